@@ -1,0 +1,4 @@
+// Anchors the game library; every behaviour registers itself where it is defined.
+namespace skylift {
+int gameLinkAnchor = 0;
+}

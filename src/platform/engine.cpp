@@ -1,0 +1,510 @@
+#include "platform/engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/ads/ads_platform.h"
+#include "platform/audio/audio.h"
+#include "platform/core/settings.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/scheduler.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/ui.h"
+
+namespace sky {
+
+namespace {
+std::string xdgDir(const char* var, const char* fallback) {
+    if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/skylift";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/skylift";
+    return ".skylift";
+}
+}  // namespace
+
+Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
+    if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
+    if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
+    if (opts_.assetsDir.empty()) {
+        // Beside the binary when installed, else the source tree the build came from.
+        opts_.assetsDir = SKYLIFT_SOURCE_ASSETS;
+    }
+    std::error_code ec;
+    if (opts_.dataDir != ":memory:") std::filesystem::create_directories(opts_.dataDir, ec);
+    std::filesystem::create_directories(opts_.configDir, ec);
+
+    log_ = std::make_unique<Log>();
+    log_->setStderr(opts_.logToStderr);
+    if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
+    settings_ = std::make_unique<Settings>(opts_.configDir, *log_);
+    prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
+    scheduler_ = std::make_unique<Scheduler>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
+    templates_ = std::make_unique<Templates>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    window_ = std::make_unique<Window>(*this);
+    input_ = std::make_unique<Input>(*this);
+    physics_ = std::make_unique<Physics>(*this);
+    navigation_ = std::make_unique<Navigation>(*this);
+    audio_ = std::make_unique<Audio>(*this);
+    renderer_ = std::make_unique<Renderer>(*this);
+    ui_ = std::make_unique<Ui>(*this);
+    device_ = std::make_unique<Device>(*this);
+    ads_ = std::make_unique<AdsPlatform>(*this);
+    modules_ = {window_.get(), input_.get(), physics_.get(), navigation_.get(), ui_.get(),
+                audio_.get(), device_.get(), ads_.get(), renderer_.get()};
+}
+
+Engine::~Engine() {
+    // Behaviours' on-destroy may reach services: tear the scene down first.
+    for (SceneObject* o : objects_) o->kept_ = false;
+    clearScene();
+    for (SceneObject* o : std::vector<SceneObject*>(objects_)) destroyNow(*o);
+    flushDestroys();
+    scheduler_->clear();
+    tweens_->clear();
+    ads_.reset();
+    device_.reset();
+    ui_.reset();
+    renderer_.reset();
+    audio_.reset();
+    navigation_.reset();
+    physics_.reset();
+    input_.reset();
+    window_.reset();
+}
+
+float Engine::randomRange(float lo, float hi) {
+    std::uniform_real_distribution<float> d(lo, hi);
+    return d(rng_);
+}
+int Engine::randomRange(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uniform_int_distribution<int> d(lo, hi - 1);
+    return d(rng_);
+}
+
+// ---- objects ------------------------------------------------------------------------
+
+void Engine::registerObject(SceneObject& o) {
+    o.id_ = nextId_++;
+    o.sceneGeneration_ = sceneGeneration_;
+    objects_.push_back(&o);
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    auto p = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *p;
+    owned_.push_back(std::move(p));
+    registerObject(o);
+    if (parent) {
+        o.prototype_ = parent->prototype_;
+        o.transform_.setParent(&parent->transform(), false);
+    }
+    o.awoken_ = !o.prototype_ && o.activeInHierarchy();
+    return o;
+}
+
+SceneObject& Engine::createPrototype(std::string name) {
+    auto p = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *p;
+    o.prototype_ = true;
+    owned_.push_back(std::move(p));
+    registerObject(o);
+    return o;
+}
+
+static bool nameMatchesPath(const SceneObject& o, std::string_view path) {
+    // "a/b/c": o is c, its parent b, and b's parent a (which must be a root).
+    const Transform* t = &o.transform();
+    while (true) {
+        size_t slash = path.rfind('/');
+        std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!t || t->sceneObject().name() != last) return false;
+        if (slash == std::string_view::npos) return t->parent() == nullptr;
+        path = path.substr(0, slash);
+        t = t->parent();
+    }
+}
+
+SceneObject* Engine::find(std::string_view n) const {
+    bool isPath = n.find('/') != std::string_view::npos;
+    if (!n.empty() && n[0] == '/') n.remove_prefix(1);
+    for (SceneObject* o : objects_) {
+        if (o->prototype_ || o->destroyed() || !o->activeInHierarchy()) continue;
+        if (isPath ? nameMatchesPath(*o, n) : o->name() == n) return o;
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::findPath(std::string_view n) const {
+    if (!n.empty() && n[0] == '/') n.remove_prefix(1);
+    for (SceneObject* o : objects_) {
+        if (o->prototype_ || o->destroyed()) continue;
+        if (nameMatchesPath(*o, n)) return o;
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    for (SceneObject* o : objects_)
+        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : objects_)
+        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : objects_)
+        if (!o->prototype_ && !o->destroyed() && !o->transform().parent()) out.push_back(o);
+    return out;
+}
+
+namespace {
+void collect(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collect(c->sceneObject(), out);
+}
+}  // namespace
+
+SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject& root = copyAsPrototype(original);
+    if (parent) root.transform_.setParent(&parent->transform_, false);
+    adopt(root);
+    return root;
+}
+
+SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
+    // The whole copy is built inert first, so awake sees every field and child.
+    std::vector<SceneObject*> src;
+    collect(const_cast<SceneObject&>(original), src);
+    std::vector<SceneObject*> dst;
+    dst.reserve(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        SceneObject* s = src[i];
+        SceneObject& d = createPrototype(s->name());
+        d.tag_ = s->tag_;
+        d.layer_ = s->layer_;
+        d.activeSelf_ = i == 0 ? (original.prototype_ ? true : s->activeSelf_) : s->activeSelf_;
+        d.transform_.localPosition_ = s->transform_.localPosition_;
+        d.transform_.localRotation_ = s->transform_.localRotation_;
+        d.transform_.localScale_ = s->transform_.localScale_;
+        if (i > 0) {
+            size_t pi = static_cast<size_t>(std::find(src.begin(), src.end(), &s->transform_.parent()->sceneObject()) - src.begin());
+            d.transform_.parent_ = &dst[pi]->transform_;
+            dst[pi]->transform_.children_.push_back(&d.transform_);
+        }
+        dst.push_back(&d);
+    }
+    auto remap = [&](SceneObject* o) -> SceneObject* {
+        auto it = std::find(src.begin(), src.end(), o);
+        return it == src.end() ? o : dst[static_cast<size_t>(it - src.begin())];
+    };
+    for (size_t i = 0; i < src.size(); ++i) {
+        for (auto& sb : src[i]->behaviours_) {
+            if (sb->destroyed_ || !sb->class_->create) continue;
+            auto nb = sb->class_->create();
+            nb->object_ = dst[i];
+            nb->class_ = sb->class_;
+            nb->enabled_ = sb->enabled_;
+            for (const ClassInfo* c = sb->class_; c; c = c->base)
+                for (auto& f : c->fields) f.copy(*sb, *nb, remap);
+            dst[i]->behaviours_.push_back(std::move(nb));
+        }
+    }
+    return *dst[0];
+}
+
+void Engine::adopt(SceneObject& root) {
+    std::vector<SceneObject*> all;
+    collect(root, all);
+    for (SceneObject* d : all) {
+        d->prototype_ = false;
+        d->awoken_ = false;
+        d->sceneGeneration_ = sceneGeneration_;
+    }
+    // Join the scene: awake and on-enable run now, top-down.
+    if (root.activeInHierarchy()) root.propagateActive(false);
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    // Place the copy before it wakes, so awake and on-enable see the final pose.
+    Vec3 keepPos = original.transform_.localPosition_;
+    Quat keepRot = original.transform_.localRotation_;
+    auto& orig = const_cast<SceneObject&>(original);
+    bool wasProto = orig.prototype_;
+    orig.prototype_ = true;  // keep the original inert while borrowing its pose
+    orig.transform_.localPosition_ = position;
+    orig.transform_.localRotation_ = rotation;
+    // Parent pose applies after: convert the world pose into the parent's space.
+    if (parent) {
+        orig.transform_.localPosition_ = parent->transform().inverseTransformPoint(position);
+        orig.transform_.localRotation_ = glm::inverse(parent->transform().rotation()) * rotation;
+    }
+    orig.prototype_ = wasProto;
+    SceneObject& copy = instantiate(original, parent);
+    orig.transform_.localPosition_ = keepPos;
+    orig.transform_.localRotation_ = keepRot;
+    return copy;
+}
+
+void Engine::destroy(SceneObject& o, float delay) {
+    if (o.destroyed()) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<SceneObject>(&o), delay});
+        return;
+    }
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(&o);
+}
+
+void Engine::destroy(Behaviour& b) {
+    if (b.destroyed_) return;
+    behaviourDestroyQueue_.push_back(&b);
+}
+
+void Engine::keepAcrossLoads(SceneObject& o) {
+    Transform& r = o.transform().root();
+    r.sceneObject().kept_ = true;
+}
+
+// ---- activation and tick lists --------------------------------------------------------
+
+void Engine::onActivated(Behaviour& b) {
+    b.enabledCalled_ = true;
+    const ClassInfo& c = *b.class_;
+    if (c.hasUpdate) updates_.push_back(&b);
+    if (c.hasFixedUpdate) fixedUpdates_.push_back(&b);
+    if (c.hasLateUpdate) lateUpdates_.push_back(&b);
+    if (c.hasGui) guis_.push_back(&b);
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        startQueue_.push_back(&b);
+    }
+    b.onEnable();
+}
+
+void Engine::onDeactivated(Behaviour& b) {
+    b.enabledCalled_ = false;
+    listsDirty_ = true;
+    b.onDisable();
+    // Sequences stop with their object, as game code expects.
+    if (!b.sceneObject().activeInHierarchy()) scheduler_->stopAll(b);
+}
+
+void Engine::compactLists() {
+    if (!listsDirty_) return;
+    auto gone = [](Behaviour* b) { return !b->enabledCalled_ || b->destroyed_; };
+    std::erase_if(updates_, gone);
+    std::erase_if(fixedUpdates_, gone);
+    std::erase_if(lateUpdates_, gone);
+    std::erase_if(guis_, gone);
+    // A behaviour re-enabled in the same frame may now appear twice; keep the first.
+    auto dedupe = [](std::vector<Behaviour*>& v) {
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size();)
+                if (v[j] == v[i]) v.erase(v.begin() + static_cast<long>(j));
+                else ++j;
+    };
+    dedupe(updates_);
+    dedupe(fixedUpdates_);
+    dedupe(lateUpdates_);
+    dedupe(guis_);
+    listsDirty_ = false;
+}
+
+void Engine::runStarts() {
+    // Index loop: a start may activate more behaviours.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (b->destroyed_ || b->started_) continue;
+        if (!b->enabledCalled_) {
+            // Waits until it is active again.
+            b->startQueued_ = false;
+            continue;
+        }
+        b->started_ = true;
+        b->start();
+    }
+    startQueue_.clear();
+}
+
+void Engine::tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)()) {
+    // Behaviours added during the loop are ticked from the next frame on.
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b->enabledCalled_ || b->destroyed_ || !b->started_) continue;
+        (b->*step)();
+    }
+}
+
+// ---- the frame ------------------------------------------------------------------------
+
+void Engine::frame(float realDelta) {
+    Time& t = time_;
+    t.unscaledDeltaTime = realDelta;
+    t.unscaledTime += realDelta;
+    float scaled = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
+    ++t.frameCount;
+
+    // 1. events
+    for (EngineModule* m : modules_) m->beginFrame();
+
+    // 2. physics steps
+    runStarts();
+    if (t.timeScale > 0) {
+        fixedAccumulator_ += scaled;
+        while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-6f) {
+            fixedAccumulator_ -= t.fixedDeltaTime;
+            t.inFixedStep = true;
+            t.deltaTime = t.fixedDeltaTime;
+            t.fixedTime += t.fixedDeltaTime;
+            compactLists();
+            tickList(fixedUpdates_, &Behaviour::fixedUpdate);
+            for (EngineModule* m : modules_) m->physicsStep(t.fixedDeltaTime);
+            t.inFixedStep = false;
+            runStarts();
+        }
+    }
+
+    // 3. starts and frame steps
+    t.deltaTime = scaled;
+    t.time += scaled;
+    runStarts();
+    compactLists();
+    tickList(updates_, &Behaviour::update);
+
+    // 4. timed calls, sequences, tweens, delayed destroys, background loads
+    scheduler_->advance(scaled, realDelta);
+    tweens_->advance(scaled, realDelta);
+    scenes_->advanceAsync(realDelta);
+    if (scaled > 0)
+        for (auto& d : delayedDestroys_) {
+            d.remaining -= scaled;
+            if (d.remaining <= 0 && d.target) destroy(*d.target);
+        }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target || d.remaining <= 0; });
+
+    // 5. late steps and GUI
+    compactLists();
+    tickList(lateUpdates_, &Behaviour::lateUpdate);
+    tickList(guis_, &Behaviour::onGui);
+    for (EngineModule* m : modules_) m->endFrame();
+
+    // 6. destroys; a requested scene switch
+    flushDestroys();
+    scenes_->applyPending();
+    if (afterFrame) afterFrame();
+
+    // 7. render
+    if (!opts_.headless)
+        for (EngineModule* m : modules_) m->render();
+}
+
+void Engine::run() {
+    if (opts_.headless) {
+        while (!quit_) frame(opts_.headlessFrame);
+        return;
+    }
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        frame(std::min(dt, 0.25f));
+    }
+}
+
+// ---- destruction ----------------------------------------------------------------------
+
+void Engine::destroyNow(SceneObject& root) {
+    std::vector<SceneObject*> all;
+    collect(root, all);
+    // on-disable then on-destroy, children after parents, like the engines game code expects.
+    for (SceneObject* o : all)
+        for (auto& b : o->behaviours_)
+            if (b->enabledCalled_) onDeactivated(*b);
+    for (SceneObject* o : all) {
+        for (auto& b : o->behaviours_) {
+            if (b->destroyed_) continue;
+            if (o->awoken_) b->onDestroy();
+            b->destroyed_ = true;
+            b->life_->alive = false;
+        }
+        o->destroyPending_ = true;
+        o->life_->alive = false;
+        deadObjects_ = true;
+        for (EngineModule* m : modules_) m->onObjectDestroyed(*o);
+    }
+    if (Transform* p = root.transform_.parent_) {
+        auto& c = p->children_;
+        c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
+        root.transform_.parent_ = nullptr;
+    }
+    listsDirty_ = true;
+}
+
+void Engine::flushDestroys() {
+    // Destroying one behaviour alone.
+    for (size_t i = 0; i < behaviourDestroyQueue_.size(); ++i) {
+        Behaviour* b = behaviourDestroyQueue_[i];
+        if (b->destroyed_) continue;
+        if (b->enabledCalled_) onDeactivated(*b);
+        if (b->sceneObject().awoken_) b->onDestroy();
+        b->destroyed_ = true;
+        b->life_->alive = false;
+        listsDirty_ = true;
+        deadBehaviours_ = true;
+    }
+    behaviourDestroyQueue_.clear();
+    // Index loop: on-destroy may destroy more.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        SceneObject* o = destroyQueue_[i];
+        if (!o->life_->alive) continue;
+        destroyNow(*o);
+    }
+    destroyQueue_.clear();
+    compactLists();
+    // Free the memory of everything dead.
+    if (deadBehaviours_)
+        for (auto& o : owned_) std::erase_if(o->behaviours_, [](auto& b) { return b->destroyed_; });
+    deadBehaviours_ = false;
+    if (!deadObjects_) return;
+    deadObjects_ = false;
+    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(objects_, [](SceneObject* o) { return !o->life_->alive; });
+    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->life_->alive; });
+}
+
+void Engine::clearScene() {
+    for (SceneObject* o : std::vector<SceneObject*>(objects_)) {
+        if (!o->life_->alive || o->transform().parent()) continue;
+        if (o->kept_ && !o->prototype_) continue;
+        destroyNow(*o);
+    }
+    flushDestroys();
+    delayedDestroys_.clear();
+    templates_->clear();
+    for (EngineModule* m : modules_) m->onSceneUnloaded();
+    ++sceneGeneration_;
+}
+
+}  // namespace sky

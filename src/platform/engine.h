@@ -1,0 +1,211 @@
+#pragma once
+// The engine: owns the scene objects, the clock, and every service. Game code reaches
+// the services through here (behaviour.engine().prefs(), ...), never through globals.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+
+namespace sky {
+
+class Scheduler;
+class Tweens;
+class Prefs;
+class Log;
+class SceneManager;
+class Templates;
+class Physics;
+class Navigation;
+class Input;
+class Audio;
+class Window;
+class Renderer;
+class Ui;
+class Device;
+class Settings;
+class AdsPlatform;
+
+// A service with hooks at fixed points of the frame. Services are created by the engine
+// in a fixed order and called in that order.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void beginFrame() {}                    // poll events, before anything else
+    virtual void physicsStep(float dt) {}           // after behaviours' physics steps
+    virtual void endFrame() {}                      // after late steps and GUI, before destroys
+    virtual void render() {}                        // last, not in headless mode
+    virtual void onObjectDestroyed(SceneObject&) {} // before the object's memory goes
+    virtual void onSceneUnloaded() {}
+    // The "settings" object of a scene file that is being loaded (physics layers, navigation...).
+    virtual void onSceneSettings(const Json& settings) {}
+};
+
+struct EngineOptions {
+    bool headless = true;
+    std::string dataDir;    // saves and logs; empty = XDG default
+    std::string configDir;  // settings.json; empty = XDG default
+    std::string assetsDir;  // empty = the build's source assets
+    uint64_t seed = 1;
+    float headlessFrame = 1.f / 60.f;
+    bool logToStderr = true;
+    std::vector<std::string> args;  // the command line, for services that read flags
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions opts = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineOptions& options() const { return opts_; }
+    bool headless() const { return opts_.headless; }
+
+    // ---- objects ----
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // By name, or by a path of names from a root; active objects only.
+    SceneObject* find(std::string_view nameOrPath) const;
+    // By path from a root, inactive objects included (scene references, the driver).
+    SceneObject* findPath(std::string_view path) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findBehaviour(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findBehaviours(bool includeInactive = false) const;
+    std::vector<SceneObject*> roots() const;  // scene roots, prototypes excluded
+    const std::vector<SceneObject*>& allObjects() const { return objects_; }
+
+    // Deep copy; references inside the copy point into the copy. Awake and on-enable
+    // run at once; the copy joins the frame at the next safe point.
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    // Deferred to the end of the frame (or `delay` scaled seconds); runs on-destroy.
+    void destroy(SceneObject& o, float delay = 0);
+    void destroy(Behaviour& b);
+    void keepAcrossLoads(SceneObject& o);
+    // An inactive object outside the scene, used as a template; never ticked or found.
+    SceneObject& createPrototype(std::string name);
+
+    // ---- the loop ----
+    // One frame of `realDelta` seconds (headless runs pass a fixed length).
+    void frame(float realDelta);
+    // Runs frames until quit: fixed-length frames headless, wall-clock frames in a window.
+    void run();
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Called once per frame, after step 6; used by the driver and tools.
+    std::function<void()> afterFrame;
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    std::mt19937_64& random() { return rng_; }
+    float randomRange(float lo, float hi);
+    int randomRange(int lo, int hiExclusive);
+
+    // ---- services ----
+    Scheduler& scheduler() { return *scheduler_; }
+    Tweens& tweens() { return *tweens_; }
+    Prefs& prefs() { return *prefs_; }
+    Log& log() { return *log_; }
+    SceneManager& scenes() { return *scenes_; }
+    Templates& templates() { return *templates_; }
+    Physics& physics() { return *physics_; }
+    Navigation& navigation() { return *navigation_; }
+    Input& input() { return *input_; }
+    Audio& audio() { return *audio_; }
+    Window& window() { return *window_; }
+    Renderer& renderer() { return *renderer_; }
+    Ui& ui() { return *ui_; }
+    Device& device() { return *device_; }
+    Settings& settings() { return *settings_; }
+    AdsPlatform& ads() { return *ads_; }
+
+    // ---- used by the scene model ----
+    void onActivated(Behaviour& b);    // entered active-and-enabled
+    void onDeactivated(Behaviour& b);  // left it
+    void registerObject(SceneObject& o);
+    // Destroys every scene object not kept across loads, at once.
+    void clearScene();
+    // Turns a prototype subtree built by a loader into live scene objects (awake, on-enable).
+    void adopt(SceneObject& root);
+    // A deep copy that stays an inert prototype until adopted.
+    SceneObject& copyAsPrototype(const SceneObject& original);
+    const std::vector<EngineModule*>& modules() const { return modules_; }
+    uint32_t sceneGeneration() const { return sceneGeneration_; }
+
+private:
+    void runStarts();
+    void tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)());
+    void flushDestroys();
+    void destroyNow(SceneObject& o);
+    void compactLists();
+
+    EngineOptions opts_;
+    Time time_;
+    std::mt19937_64 rng_;
+    bool quit_ = false;
+    float fixedAccumulator_ = 0;
+    uint32_t nextId_ = 1;
+    uint32_t sceneGeneration_ = 1;
+
+    std::vector<SceneObject*> objects_;  // every live object, prototypes included
+    std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;
+    bool listsDirty_ = false;
+    bool deadObjects_ = false;
+    bool deadBehaviours_ = false;
+    struct DelayedDestroy {
+        Ref<SceneObject> target;
+        float remaining;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Behaviour*> behaviourDestroyQueue_;
+
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Templates> templates_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Ui> ui_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<AdsPlatform> ads_;
+    std::vector<EngineModule*> modules_;
+};
+
+template <class T>
+T* Engine::findBehaviour(bool includeInactive) const {
+    for (SceneObject* o : objects_) {
+        if (o->isPrototype() || o->destroyed()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (auto* t = o->getBehaviour<T>()) return t;
+    }
+    return nullptr;
+}
+template <class T>
+std::vector<T*> Engine::findBehaviours(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* o : objects_) {
+        if (o->isPrototype() || o->destroyed()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (auto* t : o->getBehaviours<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace sky

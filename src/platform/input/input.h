@@ -1,0 +1,74 @@
+#pragma once
+// Named engine axes and buttons (keys, mouse, gamepads), the back key, the pointer, and
+// the on-screen controls' virtual axes and buttons. A virtual control falls back to the
+// engine axis or button of the same name while no on-screen control registered it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace sky {
+
+struct Touch {
+    int id = 0;
+    Vec2 position{0};  // window pixels, origin bottom-left
+    enum Phase { Began, Moved, Stationary, Ended } phase = Began;
+};
+
+class Input : public EngineModule {
+public:
+    explicit Input(Engine& e);
+    ~Input() override;
+
+    // Engine axes (-1..1) and buttons by name: "Horizontal", "Vertical", "TurnForce",
+    // "Shift", "Energy", "Slow", "Mouse ScrollWheel", "Mouse X", "Mouse Y", "Fire1", ...
+    float getAxis(std::string_view name) const;
+    float getAxisRaw(std::string_view name) const;
+    bool getButton(std::string_view name) const;
+    bool getButtonDown(std::string_view name) const;
+    bool getButtonUp(std::string_view name) const;
+    // Keys by SDL name ("Escape", "W", "Space", "Left Shift").
+    bool getKey(std::string_view key) const;
+    bool getKeyDown(std::string_view key) const;
+    bool getKeyUp(std::string_view key) const;
+    // Escape or the gamepad's back button, pressed this frame.
+    bool backPressed() const;
+    Vec2 mousePosition() const;  // window pixels, origin bottom-left
+    bool getMouseButton(int button) const;
+    bool getMouseButtonDown(int button) const;
+    bool getMouseButtonUp(int button) const;
+    const std::vector<Touch>& touches() const;
+
+    // The on-screen joystick kit's registry.
+    void registerVirtualAxis(std::string_view name);
+    void unregisterVirtualAxis(std::string_view name);
+    void registerVirtualButton(std::string_view name);
+    void unregisterVirtualButton(std::string_view name);
+    bool virtualAxisRegistered(std::string_view name) const;
+    bool virtualButtonRegistered(std::string_view name) const;
+    void setVirtualAxis(std::string_view name, float value);
+    void setVirtualButton(std::string_view name, bool down);
+    float virtualAxis(std::string_view name) const;
+    bool virtualButton(std::string_view name) const;
+    bool virtualButtonDown(std::string_view name) const;
+    bool virtualButtonUp(std::string_view name) const;
+
+    // Injection, for the window's event pump and the driver.
+    void setKey(std::string_view key, bool down);
+    void setMouse(Vec2 pos, int button, bool down);
+    void setMousePosition(Vec2 pos);
+    void addScroll(float amount);
+
+    void beginFrame() override;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sky

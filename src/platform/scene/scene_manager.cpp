@@ -1,0 +1,353 @@
+#include "platform/scene/scene_manager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "platform/engine.h"
+#include "platform/log/log.h"
+
+namespace sky {
+
+namespace {
+
+struct BuildError : std::runtime_error {
+    std::string pointer;
+    BuildError(std::string ptr, const std::string& why) : std::runtime_error(why), pointer(std::move(ptr)) {}
+};
+
+Vec3 readVec3(const Json& j, const std::string& ptr) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        throw BuildError(ptr, "expected an array of 3 numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+// Builds objects as prototypes; nothing is live until the whole file succeeded.
+class Builder : public RefResolver {
+public:
+    Builder(Engine& e, Templates& t) : engine_(e), templates_(t) {}
+
+    SceneObject& buildObject(const Json& j, const std::string& ptr, SceneObject* parent) {
+        if (!j.is_object()) throw BuildError(ptr, "expected an object");
+        static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
+                                                    "scale", "behaviours", "children", "template", "keep"};
+        for (auto& [k, v] : j.items())
+            if (!known.count(k)) throw BuildError(ptr + "/" + k, "unknown key \"" + k + "\"");
+        SceneObject* o = nullptr;
+        if (j.contains("template")) {
+            if (!j["template"].is_string()) throw BuildError(ptr + "/template", "expected a template name");
+            std::string tname = j["template"].get<std::string>();
+            SceneObject* proto = templates_.load(tname);
+            if (!proto) throw BuildError(ptr + "/template", "unknown template \"" + tname + "\"");
+            o = &engine_.copyAsPrototype(*proto);
+            if (parent) o->transform().setParent(&parent->transform(), false);
+            fromTemplate_.insert(o);
+        } else {
+            o = &engine_.createPrototype(j.value("name", std::string("Object")));
+            if (parent) o->transform().setParent(&parent->transform(), false);
+        }
+        built_.push_back(o);
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw BuildError(ptr + "/name", "expected a text");
+            o->setName(j["name"].get<std::string>());
+        }
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) throw BuildError(ptr + "/tag", "expected a text");
+            o->setTag(j["tag"].get<std::string>());
+        }
+        if (j.contains("layer")) {
+            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+                throw BuildError(ptr + "/layer", "expected a layer from 0 to 31");
+            o->setLayer(j["layer"].get<int>());
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw BuildError(ptr + "/active", "expected a bool");
+            activeFlags_.push_back({o, j["active"].get<bool>()});
+        }
+        if (j.contains("keep") && j["keep"].is_boolean() && j["keep"].get<bool>()) keep_.push_back(o);
+        Transform& t = o->transform();
+        if (j.contains("position")) t.setLocalPosition(readVec3(j["position"], ptr + "/position"));
+        if (j.contains("rotation")) t.setLocalEulerAngles(readVec3(j["rotation"], ptr + "/rotation"));
+        if (j.contains("scale")) t.setLocalScale(readVec3(j["scale"], ptr + "/scale"));
+        if (j.contains("behaviours")) {
+            const Json& bs = j["behaviours"];
+            if (!bs.is_array()) throw BuildError(ptr + "/behaviours", "expected an array");
+            for (size_t i = 0; i < bs.size(); ++i) buildBehaviour(*o, bs[i], ptr + "/behaviours/" + std::to_string(i));
+        }
+        if (j.contains("children")) {
+            const Json& cs = j["children"];
+            if (!cs.is_array()) throw BuildError(ptr + "/children", "expected an array");
+            for (size_t i = 0; i < cs.size(); ++i) buildObject(cs[i], ptr + "/children/" + std::to_string(i), o);
+        }
+        return *o;
+    }
+
+    void buildBehaviour(SceneObject& o, const Json& j, const std::string& ptr) {
+        if (!j.is_object() || !j.contains("class") || !j["class"].is_string())
+            throw BuildError(ptr, "expected {\"class\": NAME, \"fields\": {...}}");
+        std::string cname = j["class"].get<std::string>();
+        const ClassInfo* info = Registry::instance().find(cname);
+        if (!info) throw BuildError(ptr + "/class", "unknown class \"" + cname + "\"");
+        if (!info->create) throw BuildError(ptr + "/class", "class \"" + cname + "\" cannot be created");
+        for (auto& [k, v] : j.items())
+            if (k != "class" && k != "fields" && k != "enabled") throw BuildError(ptr + "/" + k, "unknown key \"" + k + "\"");
+        // A template copy may already carry this class: fields then override it.
+        Behaviour* b = nullptr;
+        if (fromTemplate_.count(&o)) b = firstBehaviourOfType(&o, info->type);
+        if (!b) b = &o.addBehaviourByClass(*info);
+        if (j.contains("enabled")) {
+            if (!j["enabled"].is_boolean()) throw BuildError(ptr + "/enabled", "expected a bool");
+            b->setEnabled(j["enabled"].get<bool>());
+        }
+        if (!j.contains("fields")) return;
+        const Json& fs = j["fields"];
+        if (!fs.is_object()) throw BuildError(ptr + "/fields", "expected an object");
+        for (auto& [k, v] : fs.items()) {
+            const FieldInfo* f = info->findField(k);
+            std::string fptr = ptr + "/fields/" + k;
+            if (!f) throw BuildError(fptr, "class \"" + cname + "\" has no field \"" + k + "\"");
+            if (f->isReference) {
+                refs_.push_back({Ref<Behaviour>(b), f, v, fptr});
+                continue;
+            }
+            try {
+                f->set(*b, v, nullptr);
+            } catch (const FieldError& e) {
+                throw BuildError(fptr, e.what());
+            }
+        }
+    }
+
+    void resolveRefs() {
+        for (auto& r : refs_) {
+            try {
+                r.field->set(*r.target, r.value, this);
+            } catch (const FieldError& e) {
+                throw BuildError(r.pointer, e.what());
+            }
+        }
+    }
+
+    // Paths name objects from a root of this build (or a kept object of the engine).
+    SceneObject* resolve(const std::string& path) override {
+        std::string_view p = path;
+        if (!p.empty() && p[0] == '/') p.remove_prefix(1);
+        size_t slash = p.find('/');
+        std::string_view head = p.substr(0, slash);
+        for (SceneObject* o : built_) {
+            if (o->transform().parent() || o->name() != head) continue;
+            if (slash == std::string_view::npos) return o;
+            if (Transform* t = o->transform().find(p.substr(slash + 1))) return &t->sceneObject();
+        }
+        if (rootForRelative_) {
+            if (p.empty() || p == ".") return rootForRelative_;
+            if (Transform* t = rootForRelative_->transform().find(p)) return &t->sceneObject();
+        }
+        return engine_.findPath(p);
+    }
+
+    void finishFlags() {
+        for (auto& [o, a] : activeFlags_) o->setActive(a);
+    }
+    void abandon() {
+        for (SceneObject* o : built_)
+            if (!o->transform().parent()) engine_.destroy(*o);
+        built_.clear();
+    }
+
+    std::vector<SceneObject*> roots() const {
+        std::vector<SceneObject*> r;
+        for (SceneObject* o : built_)
+            if (!o->transform().parent()) r.push_back(o);
+        return r;
+    }
+    SceneObject* rootForRelative_ = nullptr;
+    std::vector<SceneObject*> keep_;
+
+private:
+    struct PendingRef {
+        Ref<Behaviour> target;
+        const FieldInfo* field;
+        Json value;
+        std::string pointer;
+    };
+    Engine& engine_;
+    Templates& templates_;
+    std::vector<SceneObject*> built_;
+    std::vector<PendingRef> refs_;
+    std::vector<std::pair<SceneObject*, bool>> activeFlags_;
+    std::set<SceneObject*> fromTemplate_;
+};
+
+}  // namespace
+
+
+SceneManager::SceneManager(Engine& e) : engine_(e) {
+    std::ifstream in(engine_.options().assetsDir + "/scenes/build.json");
+    if (!in) return;
+    try {
+        Json j = Json::parse(in);
+        for (auto& s : j.at("scenes")) build_.push_back(s.get<std::string>());
+    } catch (const std::exception& ex) {
+        engine_.log().error(std::string("assets/scenes/build.json: ") + ex.what());
+    }
+}
+SceneManager::~SceneManager() = default;
+
+std::string SceneManager::scenePath(const std::string& name) const {
+    return engine_.options().assetsDir + "/scenes/" + name + ".json";
+}
+
+int SceneManager::activeSceneIndex() const {
+    auto it = std::find(build_.begin(), build_.end(), active_);
+    return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
+}
+
+bool SceneManager::loadScene(const std::string& name) {
+    std::ifstream probe(scenePath(name));
+    if (!probe) {
+        engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
+        return false;
+    }
+    pending_ = name;
+    return true;
+}
+
+bool SceneManager::loadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(build_.size())) {
+        engine_.log().error("Scene with build index " + std::to_string(index) + " couldn't be loaded");
+        return false;
+    }
+    return loadScene(build_[static_cast<size_t>(index)]);
+}
+
+SceneLoad* SceneManager::loadSceneAsync(const std::string& name) {
+    std::ifstream probe(scenePath(name));
+    if (!probe) {
+        engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
+        return nullptr;
+    }
+    async_ = SceneLoad{name, 0, false, true};
+    asyncActive_ = true;
+    asyncTime_ = 0;
+    return &async_;
+}
+
+void SceneManager::advanceAsync(float dt) {
+    if (!asyncActive_) return;
+    // Reading and parsing is quick; progress is paced so a loading bar is seen to fill.
+    asyncTime_ += dt;
+    async_.progress = std::min(0.9f, asyncTime_ / 0.6f * 0.9f);
+    if (async_.progress >= 0.9f && async_.allowSceneActivation) {
+        pending_ = async_.scene;
+        asyncActive_ = false;
+    }
+}
+
+void SceneManager::applyPending() {
+    if (pending_.empty()) return;
+    std::string name = std::move(pending_);
+    pending_.clear();
+    switchNow(name);
+}
+
+bool SceneManager::switchNow(const std::string& name) {
+    std::ifstream in(scenePath(name));
+    Json doc;
+    std::string error;
+    try {
+        doc = Json::parse(in);
+    } catch (const std::exception& e) {
+        engine_.log().error(scenePath(name) + ": : " + e.what());
+        return false;
+    }
+    engine_.clearScene();
+    active_ = name;
+    if (!buildJson(doc, scenePath(name), error)) {
+        engine_.log().error(error);
+        return false;
+    }
+    async_.progress = 1;
+    async_.isDone = true;
+    return true;
+}
+
+bool SceneManager::buildFile(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": : cannot open the file";
+        return false;
+    }
+    Json doc;
+    try {
+        doc = Json::parse(in);
+    } catch (const std::exception& e) {
+        error = file + ": : " + e.what();
+        return false;
+    }
+    return buildJson(doc, file, error);
+}
+
+bool SceneManager::buildJson(const Json& doc, const std::string& file, std::string& error) {
+    Builder b(engine_, engine_.templates());
+    try {
+        if (!doc.is_object()) throw BuildError("", "expected a JSON object");
+        for (auto& [k, v] : doc.items())
+            if (k != "objects" && k != "settings" && k != "name") throw BuildError("/" + k, "unknown key \"" + k + "\"");
+        if (doc.contains("settings")) {
+            if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
+        }
+        if (!doc.contains("objects") || !doc["objects"].is_array()) throw BuildError("/objects", "expected an array");
+        const Json& objs = doc["objects"];
+        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
+        b.resolveRefs();
+    } catch (const BuildError& e) {
+        error = file + ": " + e.pointer + ": " + e.what();
+        b.abandon();
+        return false;
+    }
+    if (doc.contains("settings"))
+        for (EngineModule* m : engine_.modules()) m->onSceneSettings(doc["settings"]);
+    b.finishFlags();
+    for (SceneObject* o : b.keep_) engine_.keepAcrossLoads(*o);
+    for (SceneObject* r : b.roots()) engine_.adopt(*r);
+    return true;
+}
+
+// ---- templates ----------------------------------------------------------------------
+
+SceneObject* Templates::load(const std::string& name) {
+    for (auto& [n, o] : loaded_)
+        if (n == name && o->lifeToken()->alive) return o;
+    std::string file = engine_.options().assetsDir + "/templates/" + name + ".json";
+    std::ifstream in(file);
+    if (!in) {
+        engine_.log().error("no template \"" + name + "\" (" + file + ")");
+        return nullptr;
+    }
+    Json doc;
+    try {
+        doc = Json::parse(in);
+    } catch (const std::exception& e) {
+        engine_.log().error(file + ": : " + e.what());
+        return nullptr;
+    }
+    Builder b(engine_, *this);
+    SceneObject* root = nullptr;
+    try {
+        root = &b.buildObject(doc, "", nullptr);
+        b.rootForRelative_ = root;
+        b.resolveRefs();
+    } catch (const BuildError& e) {
+        engine_.log().error(file + ": " + e.pointer + ": " + e.what());
+        b.abandon();
+        return nullptr;
+    }
+    b.finishFlags();
+    loaded_.emplace_back(name, root);
+    return root;
+}
+
+void Templates::clear() { loaded_.clear(); }
+
+}  // namespace sky

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace sky;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+void note(const std::string& e) {
+    if (gEvents) gEvents->push_back(e);
+}
+
+class Probe : public Behaviour {
+public:
+    std::string label = "p";
+    int hits = 0;
+    Ref<SceneObject> other;
+    void awake() override { note(label + ":awake"); }
+    void onEnable() override { note(label + ":enable"); }
+    void start() override { note(label + ":start"); }
+    void update() override { note(label + ":update"); }
+    void onDisable() override { note(label + ":disable"); }
+    void onDestroy() override { note(label + ":destroy"); }
+    void Hit() { ++hits; }
+    void HitBy(int n) { hits += n; }
+};
+SKY_CLASS(Probe, r) {
+    r.field("label", &Probe::label);
+    r.field("hits", &Probe::hits);
+    r.field("other", &Probe::other);
+    r.op("Hit", &Probe::Hit);
+    r.op("HitBy", &Probe::HitBy);
+}
+
+EngineOptions quiet() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+struct SceneTest : testing::Test {
+    std::vector<std::string> events;
+    Engine engine{quiet()};
+    void SetUp() override { gEvents = &events; }
+    void TearDown() override { gEvents = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, LifecycleOrderAndStartOnceWhenFirstActive) {
+    SceneObject& parent = engine.createObject("parent");
+    parent.setActive(false);
+    SceneObject& child = engine.createObject("child", &parent);
+    child.addBehaviour<Probe>().label = "c";
+    EXPECT_TRUE(events.empty()) << "nothing wakes under an inactive parent";
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.setActive(true);
+    engine.frame(1.f / 60);
+    engine.frame(1.f / 60);
+    parent.setActive(false);
+    parent.setActive(true);
+    engine.frame(1.f / 60);
+    std::vector<std::string> want = {"c:awake", "c:enable", "c:start", "c:update", "c:update",
+                                     "c:disable", "c:enable", "c:update"};
+    EXPECT_EQ(events, want);
+}
+
+TEST_F(SceneTest, FindSeesActiveOnlyButChildLookupFindsInactive) {
+    SceneObject& ui = engine.createObject("UICamera");
+    SceneObject& screen = engine.createObject("pause_screen", &ui);
+    screen.setActive(false);
+    screen.setTag("Screen");
+    EXPECT_EQ(engine.find("pause_screen"), nullptr);
+    EXPECT_EQ(engine.findWithTag("Screen"), nullptr);
+    ASSERT_NE(ui.transform().find("pause_screen"), nullptr);
+    screen.setActive(true);
+    EXPECT_EQ(engine.find("pause_screen"), &screen);
+    EXPECT_EQ(engine.find("UICamera/pause_screen"), &screen);
+    EXPECT_EQ(engine.findWithTag("Screen"), &screen);
+}
+
+TEST_F(SceneTest, MessagesReachEveryBehaviourWithTheOperation) {
+    SceneObject& o = engine.createObject("o");
+    auto& a = o.addBehaviour<Probe>();
+    auto& b = o.addBehaviour<Probe>();
+    EXPECT_EQ(o.sendMessage("HitBy", 3), 2);
+    EXPECT_EQ(o.sendMessage("NoSuchOp"), 0);
+    EXPECT_EQ(a.hits, 3);
+    EXPECT_EQ(b.hits, 3);
+}
+
+TEST_F(SceneTest, DestroyIsDeferredAndRefsReadAbsent) {
+    SceneObject& o = engine.createObject("o");
+    o.addBehaviour<Probe>().label = "o";
+    Ref<SceneObject> ref(o);
+    engine.frame(1.f / 60);
+    engine.destroy(o);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    engine.frame(1.f / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(events.back(), "o:destroy");
+}
+
+TEST_F(SceneTest, CopyPointsInnerReferencesIntoTheCopy) {
+    SceneObject& root = engine.createObject("root");
+    SceneObject& inner = engine.createObject("inner", &root);
+    SceneObject& outside = engine.createObject("outside");
+    auto& p = root.addBehaviour<Probe>();
+    p.other = Ref<SceneObject>(inner);
+    auto& q = inner.addBehaviour<Probe>();
+    q.other = Ref<SceneObject>(outside);
+    SceneObject& copy = engine.instantiate(root);
+    auto* cp = copy.getBehaviour<Probe>();
+    ASSERT_NE(cp, nullptr);
+    ASSERT_NE(cp->other.get(), nullptr);
+    EXPECT_NE(cp->other.get(), &inner);
+    EXPECT_EQ(cp->other.get(), &copy.transform().find("inner")->sceneObject());
+    EXPECT_EQ(copy.transform().find("inner")->sceneObject().getBehaviour<Probe>()->other.get(), &outside);
+}
+
+TEST_F(SceneTest, TimedCallsAndSequencesFreezeAtTimeScaleZero) {
+    SceneObject& o = engine.createObject("o");
+    auto& p = o.addBehaviour<Probe>();
+    p.invoke("Hit", 0.5f);
+    int steps = 0;
+    struct Seq {
+        static Sequence run(int& n) {
+            co_await seconds(0.5f);
+            ++n;
+        }
+    };
+    p.startSequence(Seq::run(steps));
+    engine.time().timeScale = 0;
+    for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+    EXPECT_EQ(p.hits, 0);
+    EXPECT_EQ(steps, 0);
+    engine.time().timeScale = 1;
+    for (int i = 0; i < 40; ++i) engine.frame(1.f / 60);
+    EXPECT_EQ(p.hits, 1);
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
+    struct Case {
+        const char* json;
+        const char* want;
+    };
+    Case cases[] = {
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})", "x.json: /objects/0/behaviours/0/class: unknown class"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": "x"}}]}]})", "x.json: /objects/0/behaviours/0/fields/hits: expected an int"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"bad": 1}}]}]})", "x.json: /objects/0/behaviours/0/fields/bad: class \"Probe\" has no field"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"other": "zz/y"}}]}]})", "x.json: /objects/0/behaviours/0/fields/other: no object at path"},
+        {R"({"objects": [{"name": "a", "template": "NoSuchTemplate"}]})", "x.json: /objects/0/template: unknown template"},
+    };
+    for (auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(engine.scenes().buildJson(Json::parse(c.json), "x.json", err));
+        EXPECT_NE(err.find(c.want), std::string::npos) << err;
+        engine.frame(1.f / 60);
+        EXPECT_TRUE(engine.roots().empty()) << "nothing half-built after: " << c.json;
+    }
+}
+
+TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {
+    std::string err;
+    auto doc = Json::parse(R"({"objects": [
+        {"name": "UICamera", "children": [{"name": "screen", "active": false}]},
+        {"name": "x", "position": [1, 2, 3], "behaviours": [{"class": "Probe", "fields": {"label": "x", "other": "UICamera/screen"}}]}
+    ]})");
+    ASSERT_TRUE(engine.scenes().buildJson(doc, "x.json", err)) << err;
+    SceneObject* x = engine.find("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->transform().position(), Vec3(1, 2, 3));
+    auto* p = x->getBehaviour<Probe>();
+    ASSERT_TRUE(p->other);
+    EXPECT_EQ(p->other->name(), "screen");
+    EXPECT_EQ(events.front(), "x:awake");
+}
