@@ -359,6 +359,14 @@ void Engine::tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)()) 
 
 void Engine::frame(float realDelta) {
     Time& t = time_;
+    if (suspended_) {
+        for (EngineModule* m : modules_) m->beginFrame();
+        for (EngineModule* m : modules_) m->suspendedFrame(realDelta);
+        if (afterFrame) afterFrame();
+        if (!opts_.headless)
+            for (EngineModule* m : modules_) m->render();
+        return;
+    }
     t.unscaledDeltaTime = realDelta;
     t.unscaledTime += realDelta;
     float scaled = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;

@@ -43,6 +43,8 @@ public:
     virtual void onSceneUnloaded() {}
     // The "settings" object of a scene file that is being loaded (physics layers, navigation...).
     virtual void onSceneSettings(const Json& settings) {}
+    // Runs instead of the game's frame while the game is suspended (a full-screen ad).
+    virtual void suspendedFrame(float realDelta) {}
 };
 
 struct EngineOptions {
@@ -99,6 +101,10 @@ public:
     // Runs frames until quit: fixed-length frames headless, wall-clock frames in a window.
     void run();
     void quit() { quit_ = true; }
+    // While suspended (a full-screen ad covers the game) the game's frames stand still:
+    // only events, suspendedFrame hooks and rendering run; the time scale is untouched.
+    void setSuspended(bool s) { suspended_ = s; }
+    bool suspended() const { return suspended_; }
     bool quitRequested() const { return quit_; }
     // Called once per frame, after step 6; used by the driver and tools.
     std::function<void()> afterFrame;
@@ -150,6 +156,7 @@ private:
     Time time_;
     std::mt19937_64 rng_;
     bool quit_ = false;
+    bool suspended_ = false;
     float fixedAccumulator_ = 0;
     uint32_t nextId_ = 1;
     uint32_t sceneGeneration_ = 1;

@@ -109,6 +109,8 @@ void Input::setMouse(Vec2 pos, int b, bool down) {
 void Input::setMousePosition(Vec2 pos) { impl_->mouse = pos; }
 void Input::addScroll(float a) { impl_->scrollPending += a; }
 
+void Input::handleEvent(const void*) {}
+
 void Input::beginFrame() {
     // Edges are measured against the previous frame's state.
     impl_->keysPrev = impl_->keys;

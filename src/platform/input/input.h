@@ -60,6 +60,9 @@ public:
     void setMouse(Vec2 pos, int button, bool down);
     void setMousePosition(Vec2 pos);
     void addScroll(float amount);
+    // The window passes every SDL event here (an SDL_Event*; kept opaque so that no game
+    // file sees SDL).
+    void handleEvent(const void* sdlEvent);
 
     void beginFrame() override;
 

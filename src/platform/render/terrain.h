@@ -1,0 +1,39 @@
+#pragma once
+// A heightmap terrain: heights on a square grid spanning `size` (x width, y height
+// range, z length) from the object's position. Shared by the renderer (mesh, colours)
+// and the physics (heightfield collider).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+
+namespace sky {
+
+class Terrain : public Behaviour {
+public:
+    // Asset file "terrain/NAME.r16": little-endian uint16 heights, resolution x resolution,
+    // rows along +z. Empty: heights come from setHeights().
+    std::string source;
+    Vec3 size{1000, 100, 1000};
+    int resolution = 257;
+
+    void awake() override;
+    // Heights normalised 0..1 (times size.y), row-major, rows along +z.
+    void setHeights(int resolution, std::vector<float> heights01);
+    // Optional per-vertex colours (same layout as the heights).
+    void setColors(std::vector<Color> colors);
+    float sampleHeight(Vec3 worldPos) const;  // world y of the surface under worldPos
+    Vec3 sampleNormal(Vec3 worldPos) const;
+    const std::vector<float>& heights() const { return heights_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    uint64_t revision() const { return revision_; }
+
+private:
+    float heightAt(int x, int z) const;
+    std::vector<float> heights_;
+    std::vector<Color> colors_;
+    uint64_t revision_ = 0;
+};
+
+}  // namespace sky
