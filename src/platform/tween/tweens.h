@@ -7,7 +7,17 @@
 // Keys ignore case. Defaults: time 1 s, delay 0, easeOutExpo, no loop, world space
 // (scaling is always local). "speed" gives the time as distance over speed.
 // Completion sends the "oncomplete" operation to "oncompletetarget" (default: the
-// tweened object). Tweens advance in scaled time and end quietly with their object.
+// tweened object, with "oncompleteparams" as its argument). Tweens advance in scaled
+// time ("ignoretimescale" true: real time) and end quietly with their object.
+//
+// Targets: "x", "y", "z" for single axes, or a Vec3 under "position", "scale" or
+// "rotation" ("position" may also be a SceneObject* whose position is the goal). The
+// "by" kinds take the same keys or "amount" as an offset (rotation in degrees).
+// Rotation runs through Euler angle values, so a target of 7200 turns twenty times.
+// "looptype": "none", "loop" or "pingPong"; a looping tween runs until stopped and
+// never completes. Starting a tween of one kind takes the axes it animates over from a
+// running tween of the same kind on that object. Start values are read when a tween
+// starts running, after its delay.
 #include <initializer_list>
 #include <string>
 #include <utility>
