@@ -1,0 +1,27 @@
+#pragma once
+// What the 2D toolkit hands the renderer each frame: textured quads in window pixels
+// (origin top-left), already sorted back to front, and the textures they sample. A
+// texture's revision changes whenever its pixels do (a font atlas gaining glyphs), so
+// the renderer re-uploads only then.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace sky {
+
+struct UiTexture {
+    int id = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+    uint64_t revision = 0;
+};
+
+struct UiQuad {
+    int texture = 0;    // UiTexture id
+    Vec2 p0{0}, p1{0};  // top-left and bottom-right corners, window pixels, origin top-left
+    Vec2 uv0{0}, uv1{0};  // texture coordinates at p0 and p1 (v = 0 is the top row)
+    Color color{};      // multiplies the texel; premultiply nothing
+};
+
+}  // namespace sky
