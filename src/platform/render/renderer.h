@@ -1,16 +1,71 @@
 #pragma once
-// The OpenGL 3.3 renderer; reads the scene, never changes it.
+// The OpenGL 3.3 renderer; reads the scene, never changes it. Without a window it keeps
+// the material library and the scene's render settings but draws nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/engine.h"
+#include "platform/render/material.h"
 
 namespace sky {
 
+struct RenderSettings {
+    Color sky{0.38f, 0.62f, 0.92f, 1};
+    Color horizon{0.80f, 0.88f, 0.96f, 1};
+    Color fogColor{0.78f, 0.86f, 0.95f, 1};
+    float fogStart = 150, fogEnd = 900;
+    Color ambient{0.45f, 0.50f, 0.58f, 1};  // sky half of the hemispheric ambient
+    Color groundAmbient{0.30f, 0.27f, 0.22f, 1};
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+    int cameras = 0;
+    int uiQuads = 0;
+};
+
+struct FrameTimeStats {
+    double p50 = 0, p90 = 0, p99 = 0, max = 0;  // milliseconds
+    int hitches = 0;  // over twice the 16.7 ms budget and 1.5 times the frame before
+};
+// Percentiles and hitches of a list of frame times in milliseconds.
+FrameTimeStats computeFrameStats(std::vector<double> frameMs);
+
 class Renderer : public EngineModule {
 public:
-    explicit Renderer(Engine& e) : engine_(e) {}
-    ~Renderer() override = default;
+    explicit Renderer(Engine& e);
+    ~Renderer() override;
+
+    // A shared material of assets/materials.json by name; null when absent.
+    const Material* findMaterial(const std::string& name);
+    const RenderSettings& settings() const { return settings_; }
+    // Draws the current scene and writes it to a PNG; false (and a log line) without a
+    // window or when the file cannot be written.
+    bool saveScreenshot(const std::string& path);
+    const RenderStats& stats() const { return stats_; }
+
+    void onSceneSettings(const Json& settings) override;
+    void onSceneUnloaded() override;
+    void render() override;
+
+    struct Impl;
 
 private:
+    void loadMaterials();
+    void drawFrame();
     Engine& engine_;
+    RenderSettings settings_;
+    RenderStats stats_;
+    std::vector<std::unique_ptr<Material>> materials_;
+    bool materialsLoaded_ = false;
+    std::unique_ptr<Impl> impl_;
+    // The frame benchmark (--bench-frames N).
+    int benchFrames_ = 0;
+    std::vector<double> benchTimes_;
+    uint64_t lastFrameCounter_ = 0;
 };
 
 }  // namespace sky

@@ -1,0 +1,185 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/settings.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace sky {
+
+namespace {
+bool parseSize(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 64 || b < 64) return false;
+    w = a;
+    h = b;
+    return true;
+}
+}  // namespace
+
+Window::Window(Engine& e) : engine_(e) {
+    if (e.headless()) return;
+    int w = 1280, h = 720;
+    bool fullscreen = false;
+    const auto& args = e.options().args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fullscreen") fullscreen = true;
+        else if (args[i] == "--windowed") fullscreen = false;
+        else if (args[i] == "--size" && i + 1 < args.size()) {
+            if (!parseSize(args[++i], w, h)) e.log().warning("window: --size expects WIDTHxHEIGHT, got \"" + args[i] + "\"");
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        e.log().error(std::string("window: SDL video init failed: ") + SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow("Skylift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win) {
+        e.log().error(std::string("window: cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        e.log().error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(win);
+        return;
+    }
+    handle_ = win;
+    context_ = ctx;
+    fullscreen_ = fullscreen;
+    bool benchmark = false;
+    for (auto& a : args)
+        if (a == "--bench-frames" || a == "--no-vsync") benchmark = true;
+    // A benchmark measures the frame, not the display's refresh.
+    setVsync(!benchmark && e.settings().get<bool>("/window/vsync", true));
+    updateSize();
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (handle_) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(handle_));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void Window::updateSize() {
+    if (!handle_) return;
+    auto* win = static_cast<SDL_Window*>(handle_);
+    int lw = 0, lh = 0;
+    SDL_GetWindowSize(win, &lw, &lh);
+    SDL_GL_GetDrawableSize(win, &width_, &height_);
+    dpiScale_ = lw > 0 ? static_cast<float>(width_) / static_cast<float>(lw) : 1.f;
+}
+
+void Window::setFullscreen(bool on) {
+    if (!handle_) return;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(handle_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine_.log().warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    updateSize();
+}
+
+void Window::setVsync(bool on) {
+    vsync_ = on;
+    if (!handle_) return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        engine_.log().warning(std::string("window: vsync unavailable: ") + SDL_GetError());
+}
+
+void Window::setFocus(bool f) {
+    focused_ = f;
+    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss", true)) return;
+    if (!f && !pausedByFocus_) {
+        pausedByFocus_ = true;
+        audioWasPaused_ = engine_.audio().paused();
+        engine_.audio().setPaused(true);
+        // An ad overlay may already hold the game suspended; then it owns the flag.
+        suspendedByFocus_ = !engine_.suspended();
+        if (suspendedByFocus_) engine_.setSuspended(true);
+    } else if (f && pausedByFocus_) {
+        pausedByFocus_ = false;
+        // The game may have paused audio itself meanwhile; only undo our own pause.
+        if (!audioWasPaused_) engine_.audio().setPaused(false);
+        if (suspendedByFocus_) engine_.setSuspended(false);
+        suspendedByFocus_ = false;
+    }
+}
+
+void Window::beginFrame() {
+    if (!handle_) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: engine_.quit(); break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
+                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
+                    std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
+                    std::string path;
+                    do {
+                        path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
+                    } while (std::filesystem::exists(path));
+                    if (saveScreenshot(path)) engine_.log().info("screenshot saved to " + path);
+                }
+                break;
+            default: break;
+        }
+        engine_.input().handleEvent(&ev);
+    }
+}
+
+bool Window::gamePausedByFocus() const { return pausedByFocus_; }
+
+void Window::swap() {
+    if (handle_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(handle_));
+}
+
+bool Window::saveScreenshot(const std::string& path) {
+    if (!handle_) {
+        engine_.log().warning("screenshot: no window to read");
+        return false;
+    }
+    int w = width_, h = height_;
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
+        engine_.log().error("screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sky
