@@ -22,6 +22,9 @@ struct UiQuad {
     Vec2 p0{0}, p1{0};  // top-left and bottom-right corners, window pixels, origin top-left
     Vec2 uv0{0}, uv1{0};  // texture coordinates at p0 and p1 (v = 0 is the top row)
     Color color{};      // multiplies the texel; premultiply nothing
+    // Radians, counter-clockwise as seen on screen, about the centre of p0..p1 (spinning
+    // icons, wobbling buttons); 0 for almost every quad.
+    float rotation = 0;
 };
 
 }  // namespace sky
