@@ -1,13 +1,20 @@
 #pragma once
 // Audio sources, the listener, clips played at a point and the global listener pause
 // that holds every source. Over OpenAL Soft; without a device a silent backend keeps
-// the same state so tests can check it.
+// the same state (playing, time, the end of a clip) so tests can check it.
+//
+// Clips are assets/sounds/NAME.wav (PCM, 8 or 16 bit, mono or stereo), loaded once.
+// Audio runs in real time: the game's time scale does not slow it, the listener pause
+// holds it.
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
 
 namespace sky {
+
+class AudioSource;
+class AudioListener;
 
 class Audio : public EngineModule {
 public:
@@ -16,15 +23,26 @@ public:
     // The global listener pause: holds every source while true.
     bool paused() const { return paused_; }
     void setPaused(bool p);
+    // 0..1, from "/audio/master", "/audio/music", "/audio/effects"; read every frame.
     float masterVolume = 1, musicVolume = 1, effectsVolume = 1;
+    // Writes the three volumes back to the settings file.
+    void saveVolumes();
     // Plays a clip by name ("blast", "capture", ...) at a world point, fire and forget.
     void playClipAtPoint(const std::string& clip, Vec3 point, float volume = 1);
+    // Seconds, or 0 for a clip that cannot be loaded (logged once per name).
+    float clipLength(const std::string& clip);
+    // True when sound reaches a device; false for the silent backend.
+    bool hasDevice() const;
+    // Clips started by playOneShot or playClipAtPoint that have not finished.
+    int activeOneShots() const;
     void endFrame() override;
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
+    friend class AudioSource;
+    friend class AudioListener;
     Engine& engine_;
     bool paused_ = false;
     std::unique_ptr<Impl> impl_;
@@ -39,18 +57,22 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool music = false;       // music volume instead of effects volume
-    float spatialBlend = 0;   // 0 = 2D, 1 = 3D
+    float spatialBlend = 0;   // 0 = 2D, 1 = 3D (from 0.5 on it is placed in the world)
     float minDistance = 1, maxDistance = 500;
+    bool ignoreListenerPause = false;  // keeps playing under the listener pause (UI sounds)
 
     void play();
     void stop();
     void pause();
     void unPause();
     void playOneShot(const std::string& clipName, float volumeScale = 1);
-    bool isPlaying() const { return playing_; }
+    // Playing and not paused by pause(); the listener pause does not change it.
+    bool isPlaying() const { return playing_ && !pausedSelf_; }
+    // Seconds into the clip.
     float time() const { return time_; }
+    float clipLength() const;
 
-    void awake() override;
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -58,6 +80,7 @@ public:
 
 private:
     friend class Audio;
+    Voice& voice();
     bool playing_ = false;
     bool pausedSelf_ = false;
     float time_ = 0;

@@ -8,26 +8,102 @@
 
 namespace sky {
 
+using nlohmann::json;
+
+const json& Settings::defaults() {
+    static const json d = json::parse(R"({
+  "window": {"vsync": true, "pauseOnFocusLoss": true, "fullscreen": false,
+             "width": 1280, "height": 720},
+  "audio": {"master": 1.0, "music": 1.0, "effects": 1.0},
+  "ui": {"scale": 1.0},
+  "app": {"packageName": "com.skylift.rescue"},
+  "device": {"launchLinks": true},
+  "ads": {"enabled": true},
+  "input": {
+    "gamepadDeadzone": 0.2,
+    "bindings": {
+      "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
+      "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty",
+                   "invert": true},
+      "TurnForce": {"negative": ["Q"], "positive": ["E"], "gamepadAxis": "rightx"},
+      "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
+                "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
+      "Energy": {"positive": ["R"], "negative": ["F"],
+                 "gamepadPositive": ["rightshoulder"], "gamepadNegative": ["leftshoulder"]},
+      "Slow": {"positive": ["X"], "gamepadPositive": ["y"]},
+      "Mouse ScrollWheel": {"mouse": "wheel"},
+      "Mouse X": {"mouse": "x", "scale": 0.1},
+      "Mouse Y": {"mouse": "y", "scale": 0.1},
+      "Fire1": {"positive": ["Return"], "mouseButtons": [0], "gamepadPositive": ["a"]},
+      "Fire2": {"positive": ["Left Alt"], "mouseButtons": [1], "gamepadPositive": ["x"]},
+      "Submit": {"positive": ["Return", "Keypad Enter"], "gamepadPositive": ["a"]},
+      "Cancel": {"positive": ["Escape"], "gamepadPositive": ["b"]},
+      "Back": {"positive": ["Escape", "AC Back"], "gamepadPositive": ["back", "b"]}
+    }
+  }
+})");
+    return d;
+}
+
+namespace {
+// Fills what `into` lacks from `from`. Binding entries stay whole: a player who rebinds
+// "Horizontal" to other keys must not get the default keys mixed back in.
+void fillDefaults(json& into, const json& from, bool leafChildren) {
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (!into.contains(it.key())) {
+            into[it.key()] = it.value();
+        } else if (!leafChildren && it.value().is_object() && into[it.key()].is_object()) {
+            fillDefaults(into[it.key()], it.value(), it.key() == "bindings");
+        }
+    }
+}
+}  // namespace
+
 Settings::Settings(const std::string& dir, Log& log) : log_(log) {
+    data_ = defaults();
     if (dir.empty()) return;
     path_ = dir + "/settings.json";
     std::ifstream in(path_);
-    if (!in) return;
+    if (!in) {
+        log_.info("writing default settings to " + path_);
+        save();
+        return;
+    }
     try {
-        data_ = nlohmann::json::parse(in);
-        if (!data_.is_object()) throw std::runtime_error("not a JSON object");
+        json loaded = json::parse(in);
+        if (!loaded.is_object()) throw std::runtime_error("not a JSON object");
+        fillDefaults(loaded, defaults(), false);
+        data_ = std::move(loaded);
     } catch (const std::exception& e) {
+        in.close();
         std::string aside = path_ + ".damaged";
         std::error_code ec;
         std::filesystem::rename(path_, aside, ec);
-        log_.error("settings file " + path_ + " is damaged (" + e.what() + "); moved to " + aside +
-                   " and using defaults");
-        data_ = nlohmann::json::object();
+        if (ec) {
+            // Never overwrite a file we could not keep aside: the player may want it back.
+            log_.error("settings file " + path_ + " is damaged (" + e.what() +
+                       ") and could not be moved aside (" + ec.message() + "); using defaults");
+            path_.clear();
+        } else {
+            log_.error("settings file " + path_ + " is damaged (" + e.what() + "); moved to " + aside +
+                       " and using defaults");
+            save();
+        }
+        data_ = defaults();
     }
 }
 
-void Settings::set(const std::string& pointer, nlohmann::json value) {
-    data_[nlohmann::json::json_pointer(pointer)] = std::move(value);
+json Settings::value(const std::string& pointer) const {
+    try {
+        auto p = json::json_pointer(pointer);
+        if (data_.contains(p)) return data_.at(p);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void Settings::set(const std::string& pointer, json value) {
+    data_[json::json_pointer(pointer)] = std::move(value);
 }
 
 bool Settings::save() {

@@ -10,6 +10,10 @@ class Log;
 
 class Settings {
 public:
+    // Reads DIR/settings.json; values the file lacks come from defaults(). A missing file
+    // is written with the defaults so players can find and edit it; a damaged one is kept
+    // aside as settings.json.damaged and replaced by the defaults. An empty DIR keeps
+    // everything in memory.
     Settings(const std::string& dir, Log& log);
     // A value by JSON pointer ("/window/vsync"), or `fallback` when absent or of another type.
     template <class T>
@@ -21,10 +25,16 @@ public:
         }
         return fallback;
     }
+    // The raw value at a pointer, or null when absent.
+    nlohmann::json value(const std::string& pointer) const;
     void set(const std::string& pointer, nlohmann::json value);
     bool save();  // atomic: write a temporary file, then rename
     const nlohmann::json& data() const { return data_; }
     const std::string& path() const { return path_; }
+
+    // Every setting with its default. "/input/bindings" holds one entry per engine axis
+    // or button name; a player's entry for a name replaces the default entry whole.
+    static const nlohmann::json& defaults();
 
 private:
     Log& log_;

@@ -2,6 +2,18 @@
 // Named engine axes and buttons (keys, mouse, gamepads), the back key, the pointer, and
 // the on-screen controls' virtual axes and buttons. A virtual control falls back to the
 // engine axis or button of the same name while no on-screen control registered it.
+//
+// The bindings come from the settings ("/input/bindings"). Each entry names, for one
+// axis or button: "positive" and "negative" keys (SDL key names), "mouseButtons"
+// (0 left, 1 right, 2 middle), "gamepadPositive" / "gamepadNegative" buttons and
+// "gamepadAxis" / "gamepadAxisNegative" (SDL game controller names: "a", "back",
+// "leftshoulder", "leftx", "lefttrigger", ...), "invert", "mouse" ("x", "y", "wheel")
+// with its "scale", and the key smoothing "sensitivity", "gravity" (units per second)
+// and "snap".
+//
+// Edges (getKeyDown, getButtonUp, ...) belong to the frame whose beginFrame follows the
+// event, so a press and release that both arrive between two frames still show a down
+// and an up edge in the next frame.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,27 +31,37 @@ struct Touch {
 
 class Input : public EngineModule {
 public:
+    // The touch made from the left mouse button, so on-screen controls work with a mouse.
+    static constexpr int kMouseTouchId = -1;
+
     explicit Input(Engine& e);
     ~Input() override;
 
     // Engine axes (-1..1) and buttons by name: "Horizontal", "Vertical", "TurnForce",
     // "Shift", "Energy", "Slow", "Mouse ScrollWheel", "Mouse X", "Mouse Y", "Fire1", ...
+    // getAxis moves key input smoothly towards its target; getAxisRaw does not.
     float getAxis(std::string_view name) const;
     float getAxisRaw(std::string_view name) const;
     bool getButton(std::string_view name) const;
     bool getButtonDown(std::string_view name) const;
     bool getButtonUp(std::string_view name) const;
-    // Keys by SDL name ("Escape", "W", "Space", "Left Shift").
+    bool hasBinding(std::string_view name) const;
+    // Keys by SDL name ("Escape", "W", "Space", "Left Shift"); case is ignored.
     bool getKey(std::string_view key) const;
     bool getKeyDown(std::string_view key) const;
     bool getKeyUp(std::string_view key) const;
-    // Escape or the gamepad's back button, pressed this frame.
+    // The "Back" binding (Escape, the gamepad's back button) pressed this frame.
     bool backPressed() const;
     Vec2 mousePosition() const;  // window pixels, origin bottom-left
+    Vec2 mouseDelta() const;     // pixels moved during the last frame
     bool getMouseButton(int button) const;
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
     const std::vector<Touch>& touches() const;
+    // The window's size in pixels, used to flip y and to scale finger coordinates when
+    // an event does not name a live window.
+    void setScreenSize(Vec2 pixels);
+    Vec2 screenSize() const;
 
     // The on-screen joystick kit's registry.
     void registerVirtualAxis(std::string_view name);
@@ -63,6 +85,12 @@ public:
     // The window passes every SDL event here (an SDL_Event*; kept opaque so that no game
     // file sees SDL).
     void handleEvent(const void* sdlEvent);
+
+    // Rumbles every open gamepad (strengths 0..1); false when none could.
+    bool rumble(float lowFrequency, float highFrequency, float seconds);
+    int gamepadCount() const;
+    // Re-reads "/input/bindings" from the settings.
+    void reloadBindings();
 
     void beginFrame() override;
 

@@ -1,0 +1,354 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+using namespace sky;
+
+namespace {
+
+constexpr float kFrame = 0.1f;
+
+struct InputTest : testing::Test {
+    std::unique_ptr<Engine> engine;
+    std::string configDir;
+
+    // A fresh engine whose settings file holds `settings` (nothing when empty).
+    Input& start(const std::string& settings = {}) {
+        configDir = testing::TempDir() + "/skylift-input-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(configDir);
+        std::filesystem::create_directories(configDir);
+        if (!settings.empty()) std::ofstream(configDir + "/settings.json") << settings;
+        EngineOptions o;
+        o.dataDir = ":memory:";
+        o.configDir = configDir;
+        o.logToStderr = false;
+        engine = std::make_unique<Engine>(o);
+        engine->input().setScreenSize({800, 600});
+        return engine->input();
+    }
+    Input& in() { return engine->input(); }
+    void frame(float dt = kFrame) { engine->frame(dt); }
+    void send(const SDL_Event& e) { in().handleEvent(&e); }
+};
+
+SDL_Event key(SDL_Keycode sym, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    return e;
+}
+SDL_Event mouseButton(int x, int y, bool down, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 7;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+SDL_Event padButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 7;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+
+const Touch* touch(const Input& in, int id) {
+    for (const Touch& t : in.touches())
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(InputTest, DefaultKeysDriveEveryGameAxis) {
+    start();
+    struct Case {
+        const char* key;
+        const char* axis;
+        float raw;
+    } cases[] = {
+        {"D", "Horizontal", 1},    {"Left", "Horizontal", -1}, {"W", "Vertical", 1},
+        {"Down", "Vertical", -1},  {"E", "TurnForce", 1},      {"Q", "TurnForce", -1},
+        {"Space", "Shift", 1},     {"Left Shift", "Shift", 1}, {"Left Ctrl", "Shift", -1},
+        {"C", "Shift", -1},        {"R", "Energy", 1},         {"F", "Energy", -1},
+        {"X", "Slow", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " -> " + c.axis);
+        in().setKey(c.key, true);
+        frame();
+        EXPECT_EQ(in().getAxisRaw(c.axis), c.raw);
+        EXPECT_GT(in().getAxis(c.axis) * c.raw, 0) << "the smoothed axis moves the same way at once";
+        in().setKey(c.key, false);
+        for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(in().getAxisRaw(c.axis), 0);
+        EXPECT_EQ(in().getAxis(c.axis), 0);
+    }
+    in().setKey("Return", true);
+    frame();
+    EXPECT_TRUE(in().getButton("Fire1"));
+    EXPECT_FALSE(in().getButton("Fire2"));
+}
+
+TEST_F(InputTest, SettingsFileRebindsWholeEntriesAndKeepsOtherDefaults) {
+    start(R"({"input": {"bindings": {
+        "Horizontal": {"positive": ["l"], "negative": ["J"]},
+        "Energy": {"positive": 5},
+        "Hover": {"positive": ["H"]}
+    }}})");
+    in().setKey("L", true);
+    in().setKey("D", true);
+    in().setKey("W", true);
+    in().setKey("H", true);
+    in().setKey("R", true);
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), 1) << "names compare without case";
+    in().setKey("L", false);
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), 0) << "D is no longer bound: the entry was replaced whole";
+    EXPECT_EQ(in().getAxisRaw("Vertical"), 1) << "an entry the file lacks keeps its default";
+    EXPECT_TRUE(in().getButton("Hover")) << "players may add names";
+    EXPECT_EQ(in().getAxisRaw("Energy"), 1) << "a broken entry falls back to its default";
+    EXPECT_TRUE(engine->log().contains("binding \"Energy\" in the settings is invalid"));
+    EXPECT_EQ(in().getAxisRaw("NoSuchAxis"), 0);
+    EXPECT_TRUE(engine->log().contains("no binding named \"NoSuchAxis\""));
+}
+
+TEST_F(InputTest, SmoothedAxisEasesSnapsThroughZeroAndRawDoesNot) {
+    start();
+    in().setKey("D", true);
+    frame();
+    EXPECT_NEAR(in().getAxis("Horizontal"), 0.3f, 1e-4);
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), 1);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FLOAT_EQ(in().getAxis("Horizontal"), 1);
+
+    in().setKey("D", false);
+    frame();
+    EXPECT_NEAR(in().getAxis("Horizontal"), 0.7f, 1e-4) << "falls back by gravity";
+    in().setKey("A", true);
+    frame();
+    EXPECT_NEAR(in().getAxis("Horizontal"), -0.3f, 1e-4) << "a reversal snaps through zero";
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), -1);
+    in().setKey("D", true);
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), 0) << "opposite keys cancel";
+}
+
+TEST_F(InputTest, VirtualControlsOverrideAndFallBackToEngineInput) {
+    start();
+    in().setKey("D", true);
+    in().setMouse({10, 10}, 1, true);
+    frame();
+    EXPECT_EQ(in().virtualAxis("Horizontal"), in().getAxis("Horizontal")) << "unregistered: the engine axis";
+    EXPECT_GT(in().virtualAxis("Horizontal"), 0);
+    EXPECT_TRUE(in().virtualButton("Fire2")) << "unregistered: the engine button (right mouse)";
+    EXPECT_TRUE(in().virtualButtonDown("Fire2"));
+
+    in().setVirtualAxis("Horizontal", -0.4f);  // a value without a registered control is not read
+    EXPECT_GT(in().virtualAxis("Horizontal"), 0);
+    in().registerVirtualAxis("Horizontal");
+    in().registerVirtualButton("Fire2");
+    EXPECT_FLOAT_EQ(in().virtualAxis("Horizontal"), -0.4f);
+    EXPECT_FALSE(in().virtualButton("Fire2")) << "the on-screen button is up although the mouse is down";
+    in().setVirtualButton("Fire2", true);
+    frame();
+    EXPECT_TRUE(in().virtualButton("Fire2"));
+    EXPECT_TRUE(in().virtualButtonDown("Fire2"));
+    frame();
+    EXPECT_FALSE(in().virtualButtonDown("Fire2"));
+
+    in().unregisterVirtualAxis("Horizontal");
+    EXPECT_GT(in().virtualAxis("Horizontal"), 0);
+    EXPECT_FALSE(in().virtualAxisRegistered("Horizontal"));
+    EXPECT_TRUE(in().virtualButtonRegistered("Fire2"));
+}
+
+TEST_F(InputTest, PressAndReleaseBetweenFramesStillShowBothEdges) {
+    start();
+    in().setKey("Return", true);
+    in().setKey("Return", false);
+    in().registerVirtualButton("Fire2");
+    in().setVirtualButton("Fire2", true);
+    in().setVirtualButton("Fire2", false);
+    frame();
+    EXPECT_TRUE(in().getKeyDown("Return"));
+    EXPECT_TRUE(in().getKeyUp("Return"));
+    EXPECT_TRUE(in().getKey("Return")) << "a tap counts as held for its frame";
+    EXPECT_TRUE(in().getButtonDown("Fire1"));
+    EXPECT_TRUE(in().getButtonUp("Fire1"));
+    EXPECT_TRUE(in().virtualButtonDown("Fire2"));
+    EXPECT_TRUE(in().virtualButtonUp("Fire2"));
+    frame();
+    EXPECT_FALSE(in().getKeyDown("Return"));
+    EXPECT_FALSE(in().getKey("Return"));
+    EXPECT_FALSE(in().getButtonDown("Fire1"));
+    EXPECT_FALSE(in().virtualButton("Fire2"));
+
+    in().setKey("Escape", true);
+    frame();
+    EXPECT_TRUE(in().backPressed());
+    frame();
+    EXPECT_FALSE(in().backPressed()) << "held, not pressed again";
+}
+
+TEST_F(InputTest, SdlKeyboardAndWheelEvents) {
+    start();
+    send(key(SDLK_w, true));
+    send(key(SDLK_LSHIFT, true));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1;
+    send(wheel);
+    frame();
+    EXPECT_TRUE(in().getKey("W"));
+    EXPECT_TRUE(in().getKey("Left Shift"));
+    EXPECT_EQ(in().getAxisRaw("Vertical"), 1);
+    EXPECT_EQ(in().getAxisRaw("Shift"), 1);
+    EXPECT_LT(in().getAxisRaw("Mouse ScrollWheel"), 0);
+    send(key(SDLK_w, true, /*repeat=*/true));
+    frame();
+    EXPECT_FALSE(in().getKeyDown("W")) << "key repeat is not a new press";
+    EXPECT_EQ(in().getAxisRaw("Mouse ScrollWheel"), 0) << "the wheel counts for one frame";
+    send(key(SDLK_ESCAPE, true));
+    frame();
+    EXPECT_TRUE(in().backPressed());
+}
+
+TEST_F(InputTest, MouseMakesOneTouchAndTouchMadeMouseDoesNotDoubleCount) {
+    start();
+    send(mouseButton(100, 50, true));
+    frame();
+    EXPECT_EQ(in().mousePosition(), Vec2(100, 550)) << "origin bottom-left";
+    EXPECT_TRUE(in().getMouseButtonDown(0));
+    ASSERT_EQ(in().touches().size(), 1u);
+    EXPECT_EQ(in().touches()[0].id, Input::kMouseTouchId);
+    EXPECT_EQ(in().touches()[0].phase, Touch::Began);
+    frame();
+    EXPECT_EQ(in().touches()[0].phase, Touch::Stationary);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 120;
+    move.motion.y = 40;
+    move.motion.xrel = 20;
+    move.motion.yrel = -10;
+    send(move);
+    frame();
+    EXPECT_EQ(in().touches()[0].phase, Touch::Moved);
+    EXPECT_EQ(in().touches()[0].position, Vec2(120, 560));
+    EXPECT_EQ(in().mouseDelta(), Vec2(20, 10));
+    EXPECT_FLOAT_EQ(in().getAxisRaw("Mouse X"), 2.f);
+    send(mouseButton(120, 40, false));
+    frame();
+    ASSERT_EQ(in().touches().size(), 1u);
+    EXPECT_EQ(in().touches()[0].phase, Touch::Ended);
+    frame();
+    EXPECT_TRUE(in().touches().empty());
+
+    // A finger: SDL also reports it as a mouse; that copy must not become a second touch.
+    send(finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f));
+    send(mouseButton(400, 150, true, SDL_TOUCH_MOUSEID));
+    // And a mouse click SDL reports as a finger: we already make our own touch from it.
+    send(finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f, SDL_MOUSE_TOUCHID));
+    frame();
+    ASSERT_EQ(in().touches().size(), 1u);
+    EXPECT_EQ(in().touches()[0].position, Vec2(400, 450));
+    EXPECT_TRUE(in().getMouseButton(0)) << "the pointer still follows the finger";
+}
+
+TEST_F(InputTest, SeveralFingersAtOnceAndQuickTaps) {
+    start();
+    send(finger(SDL_FINGERDOWN, 11, 0.25f, 0.5f));
+    send(finger(SDL_FINGERDOWN, 22, 0.75f, 0.5f));
+    frame();
+    ASSERT_EQ(in().touches().size(), 2u);
+    int left = in().touches()[0].id, right = in().touches()[1].id;
+    EXPECT_NE(left, right);
+    send(finger(SDL_FINGERMOTION, 22, 0.8f, 0.5f));
+    send(finger(SDL_FINGERUP, 11, 0.25f, 0.5f));
+    frame();
+    EXPECT_EQ(touch(in(), left)->phase, Touch::Ended);
+    EXPECT_EQ(touch(in(), right)->phase, Touch::Moved);
+    EXPECT_EQ(touch(in(), right)->position, Vec2(640, 300));
+    frame();
+    EXPECT_EQ(in().touches().size(), 1u);
+
+    // Down and up before a frame: the tap begins in one frame and ends in the next.
+    send(finger(SDL_FINGERDOWN, 33, 0.5f, 0.5f));
+    send(finger(SDL_FINGERUP, 33, 0.5f, 0.5f));
+    frame();
+    ASSERT_EQ(in().touches().size(), 2u);
+    const Touch* tap = nullptr;
+    for (const Touch& t : in().touches())
+        if (t.id != right) tap = &t;
+    ASSERT_NE(tap, nullptr);
+    int tapId = tap->id;
+    EXPECT_EQ(tap->phase, Touch::Began);
+    frame();
+    EXPECT_EQ(touch(in(), tapId)->phase, Touch::Ended);
+}
+
+TEST_F(InputTest, GamepadSticksTriggersAndButtonsMapToTheSameNames) {
+    start();
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767));  // stick pushed up
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000));    // inside the dead zone
+    send(padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767));
+    send(padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
+    send(padButton(SDL_CONTROLLER_BUTTON_A, true));
+    frame();
+    EXPECT_FLOAT_EQ(in().getAxis("Vertical"), 1) << "sticks are not smoothed; up is +1";
+    EXPECT_EQ(in().getAxisRaw("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(in().getAxisRaw("Shift"), -1);
+    EXPECT_EQ(in().getAxisRaw("Energy"), 1);
+    EXPECT_TRUE(in().getButtonDown("Fire1"));
+    EXPECT_EQ(in().gamepadCount(), 1);
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 16384));
+    frame();
+    EXPECT_NEAR(in().getAxisRaw("Horizontal"), (0.5f - 0.2f) / 0.8f, 1e-3) << "rescaled past the dead zone";
+    send(padButton(SDL_CONTROLLER_BUTTON_BACK, true));
+    frame();
+    EXPECT_TRUE(in().backPressed());
+    EXPECT_FALSE(in().rumble(1, 1, 0.2f)) << "no real gamepad is open";
+}
+
+TEST_F(InputTest, FocusLossReleasesHeldKeys) {
+    start();
+    in().setKey("W", true);
+    frame();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    send(e);
+    frame();
+    EXPECT_FALSE(in().getKey("W"));
+    EXPECT_TRUE(in().getKeyUp("W"));
+}
