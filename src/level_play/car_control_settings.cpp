@@ -1,0 +1,10 @@
+#include "level_play/car_control_settings.h"
+
+namespace skylift {
+
+CarControlSettings& CarControlSettings::instance() {
+    static CarControlSettings settings;
+    return settings;
+}
+
+}  // namespace skylift

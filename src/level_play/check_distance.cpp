@@ -1,0 +1,82 @@
+#include "level_play/check_distance.h"
+
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "level_play/level_table.h"
+#include "level_play/play.h"
+#include "platform/engine.h"
+
+namespace skylift {
+
+SKY_CLASS(checkDistance, r) {
+    r.field("speed", &checkDistance::speed);
+    r.field("bar", &checkDistance::bar);
+    r.field("filling", &checkDistance::filling);
+    r.field("increse", &checkDistance::increse);
+    r.field("zDist", &checkDistance::zDist);
+    r.field("once", &checkDistance::once);
+    r.field("hitAllPoints", &checkDistance::hitAllPoints);
+    r.op("CheckForAnimation", &checkDistance::CheckForAnimation);
+    r.op("CallLevelComplete", &checkDistance::CallLevelComplete);
+    r.op("BackToControlles", &checkDistance::BackToControlles);
+}
+
+void checkDistance::start() {
+    once = false;
+    hitAllPoints = false;
+}
+
+void checkDistance::update() {
+    if (!hitAllPoints) return;
+    sky::SceneObject* pauseButton = engine().find("pause_button");
+    if (zDist < -1.8f || zDist > 1.8f) {
+        if (pauseButton) hud::setButtonEnabled(pauseButton, true);
+        if (bar) bar->setActive(false);
+        increse = 0;
+        return;
+    }
+    if (pauseButton) hud::setButtonEnabled(pauseButton, false);
+    if (bar) bar->setActive(true);
+    if (increse < 1) {
+        increse += engine().time().deltaTime * speed;
+        hud::setClip(filling.get(), 0, 0, increse, 1);
+    }
+    if (bar && bar->activeSelf() && !once && hud::clipWidth(filling.get(), 0) >= 1) {
+        once = true;
+        if (play::playScript) play::playScript->start_fading();
+        invoke("CheckForAnimation", 1.1f);
+    }
+}
+
+void checkDistance::CheckForAnimation() {
+    if (bar) bar->setActive(false);
+    hud::setClip(filling.get(), 0, 0, 0, 1);
+    play* p = play::playScript;
+    if (p) p->HideControlles();
+    const int L = savedLevel(engine().prefs(), "levelConditions");
+    if (L == 1) {
+        GameManager::Instance().level_completed = true;
+        invoke("CallLevelComplete", 4);
+    } else if ((L == 7 || L == 9) && p) {
+        if (p->int_Counter == 0 || p->int_Counter == 1) {
+            invoke("BackToControlles", 4);
+        } else if (p->int_Counter == 2) {
+            GameManager::Instance().level_completed = true;
+            invoke("CallLevelComplete", 4);
+        }
+    }
+}
+
+void checkDistance::CallLevelComplete() {
+    GameManager::Instance().level_completed = true;
+    if (play::playScript) play::playScript->levelComplete();
+}
+
+void checkDistance::BackToControlles() {
+    play* p = play::playScript;
+    if (p) p->ShowControlles();
+    once = false;
+    if (p) ++p->int_Counter;
+}
+
+}  // namespace skylift

@@ -1,0 +1,77 @@
+#include "level_play/collision_script.h"
+
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "level_play/play.h"
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_manager.h"
+
+namespace skylift {
+
+namespace {
+// The device service has no vibration yet on desktop; a crash is felt through the blast.
+void vibrate(sky::Engine&) {}
+}  // namespace
+
+SKY_CLASS(CollisionScript, r) {
+    r.field("once", &CollisionScript::once);
+    r.field("blastPrefab", &CollisionScript::blastPrefab);
+    r.field("finishDelay", &CollisionScript::finishDelay);
+    r.op("CallGameOver", &CollisionScript::CallGameOver);
+    r.op("CallLevelComplete", &CollisionScript::CallLevelComplete);
+    r.op("FalseOnce", &CollisionScript::FalseOnce);
+}
+
+void CollisionScript::start() {
+    once = false;
+    blastPrefab = sky::Ref<sky::SceneObject>(engine().templates().load("BlastParticles"));
+}
+
+void CollisionScript::onTriggerEnter(sky::Collider& other) {
+    if (once) return;
+    GameManager& gm = GameManager::Instance();
+    const sky::SceneObject& o = other.sceneObject();
+    if (!gm.game_over && !gm.level_completed && !gm.pause && o.compareTag("Water")) crash();
+    if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
+        once = true;
+        invoke("FalseOnce", 5);
+        gm.level_completed = true;
+        if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
+        if (play::playScript) play::playScript->HideControlles();
+        // The level is already won and the controls are gone: bring up its end screen.
+        invoke("CallLevelComplete", finishDelay);
+    }
+}
+
+void CollisionScript::onCollisionEnter(const sky::Collision& collision) {
+    GameManager& gm = GameManager::Instance();
+    if (once || gm.game_over || gm.level_completed || gm.pause) return;
+    if (!collision.sceneObject) return;
+    if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic")) crash();
+}
+
+void CollisionScript::crash() {
+    sky::Engine& e = engine();
+    once = true;
+    invoke("FalseOnce", 5);
+    GameManager::Instance().game_over = true;
+    hud::playSound(e.find("BlastSound"));
+    if (blastPrefab) e.instantiate(*blastPrefab, transform().position(), sky::Quat(1, 0, 0, 0));
+    vibrate(e);
+    if (play::playScript) play::playScript->HideControlles();
+    invoke("CallGameOver", 1.5f);
+}
+
+void CollisionScript::CallGameOver() {
+    if (play::playScript) play::playScript->GameOver();
+}
+
+void CollisionScript::CallLevelComplete() {
+    if (play::playScript) play::playScript->levelComplete();
+}
+
+void CollisionScript::FalseOnce() { once = false; }
+
+}  // namespace skylift

@@ -1,0 +1,27 @@
+#pragma once
+// On the helicopter: water, "gameover" and "Traffic" contacts blow it up and lose the
+// level; a "Finish" trigger wins it.
+#include "platform/scene/behaviour.h"
+
+namespace skylift {
+
+class CollisionScript : public sky::Behaviour {
+public:
+    bool once = false;
+    sky::Ref<sky::SceneObject> blastPrefab;
+    // Delay of the finish step after a "Finish" trigger, seconds.
+    float finishDelay = 1;
+
+    void start() override;
+    void onTriggerEnter(sky::Collider& other) override;
+    void onCollisionEnter(const sky::Collision& collision) override;
+
+    void CallGameOver();
+    void CallLevelComplete();
+    void FalseOnce();
+
+private:
+    void crash();
+};
+
+}  // namespace skylift

@@ -1,0 +1,170 @@
+#include "level_play/hud_camera.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "level_play/ads_bridge.h"
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "level_play/play.h"
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tweens.h"
+
+namespace skylift {
+
+using sky::SceneObject;
+
+SKY_CLASS(HudCamera, r) {
+    r.field("count", &HudCamera::count);
+    r.field("horns", &HudCamera::horns);
+    r.field("timer", &HudCamera::timer);
+    r.field("RewardPopup", &HudCamera::RewardPopup);
+    r.field("NoInternetPopup", &HudCamera::NoInternetPopup);
+    r.op("vexaAdd", &HudCamera::vexaAdd);
+    r.op("stuck", &HudCamera::stuck);
+    r.op("TimeZero", &HudCamera::TimeZero);
+    r.op("pause_game", &HudCamera::pause_game);
+    r.op("PlayHorn", &HudCamera::PlayHorn);
+    r.op("addTimeWithReward", &HudCamera::addTimeWithReward);
+    r.op("ShowMeAd", &HudCamera::ShowMeAd);
+    r.op("RewardGranted", &HudCamera::RewardGranted);
+    r.op("InternetNotAvaiable", &HudCamera::InternetNotAvaiable);
+    r.op("closerewardpopup", &HudCamera::closerewardpopup);
+    r.op("closeNoInternet", &HudCamera::closeNoInternet);
+}
+
+namespace {
+void setHeliKinematic(bool k) {
+    if (!play::playScript || !play::playScript->heli) return;
+    if (auto* rb = play::playScript->heli->getBehaviour<sky::Rigidbody>()) rb->setKinematic(k);
+}
+void hideControls() {
+    if (play::playScript) play::playScript->HideControlles();
+}
+SceneObject* child(SceneObject& ui, const char* name) {
+    sky::Transform* t = ui.transform().find(name);
+    return t ? &t->sceneObject() : nullptr;
+}
+}  // namespace
+
+void HudCamera::update() {
+    GameManager& gm = GameManager::Instance();
+    play* p = play::playScript;
+    const bool started = p && p->levelStarted;
+    if (count < 1 && !gm.game_over && !gm.level_completed && !gm.pause && started) {
+        gm.game_over = true;
+        hideControls();
+        if (SceneObject* screen = child(sceneObject(), "game_over_screen")) {
+            screen->setActive(true);
+            hud::slideY(screen, 0, 0.2f, 0, "vexaAdd", &sceneObject());
+        }
+        setHeliKinematic(true);
+    }
+    if (started && count > 0 && !gm.game_over && !gm.pause && !gm.level_completed) {
+        count -= engine().time().deltaTime;
+        const int minutes = static_cast<int>(std::floor(count / 60));
+        const int seconds = static_cast<int>(std::floor(std::fmod(count, 60.f)));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+        hud::setText(timer.get(), buf);
+    }
+}
+
+void HudCamera::vexaAdd() {
+    hideControls();
+    invoke("stuck", 1.1f);
+}
+
+void HudCamera::stuck() {
+    invoke("TimeZero", 1.1f);
+    engine().audio().setPaused(true);
+}
+
+void HudCamera::TimeZero() {
+    if (GameManager::Instance().pause) {
+        engine().time().timeScale = 0;
+    } else if (!(play::playScript && play::playScript->pressing)) {
+        engine().time().timeScale = 0;
+    }
+}
+
+void HudCamera::cancelPendingFreeze() {
+    cancelInvoke("stuck");
+    cancelInvoke("TimeZero");
+}
+
+void HudCamera::pause_game() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.game_over || gm.level_completed) return;
+    ads::showVexaInterstitial(engine());
+    gm.pause = true;
+    setHeliKinematic(true);
+    hideControls();
+    engine().audio().setPaused(true);
+    if (SceneObject* screen = child(sceneObject(), "pause_screen")) {
+        screen->setActive(true);
+        hud::slideY(screen, 0, 0.2f, 0, "stuck", &sceneObject());
+    }
+}
+
+void HudCamera::PlayHorn() {
+    if (horns.size() < 2) {
+        if (!horns.empty()) hud::playSound(horns[0].get());
+        return;
+    }
+    hud::playSound(horns[static_cast<size_t>(engine().randomRange(0, 2))].get());
+}
+
+void HudCamera::addTimeWithReward() {
+    if (play::playScript) play::playScript->holdGame();
+    else GameManager::Instance().pause = true;
+    if (RewardPopup) RewardPopup->setActive(true);
+    engine().time().timeScale = 0;
+}
+
+void HudCamera::ShowMeAd() {
+    sky::Ref<HudCamera> self(this);
+    ads::showRewardedAd(
+        engine(),
+        [self] {
+            if (self) self->RewardGranted();
+        },
+        [self] {
+            if (self) self->InternetNotAvaiable();
+        });
+}
+
+void HudCamera::RewardGranted() {
+    engine().time().timeScale = 1;
+    count += 200;
+    closerewardpopup();
+}
+
+void HudCamera::closerewardpopup() {
+    if (play::playScript) play::playScript->releaseGame();
+    else {
+        engine().time().timeScale = 1;
+        GameManager::Instance().pause = false;
+    }
+    if (RewardPopup) RewardPopup->setActive(false);
+}
+
+void HudCamera::InternetNotAvaiable() {
+    engine().time().timeScale = 1;
+    if (RewardPopup) RewardPopup->setActive(false);
+    if (NoInternetPopup) NoInternetPopup->setActive(true);
+    invoke("closeNoInternet", 5);
+}
+
+void HudCamera::closeNoInternet() {
+    if (play::playScript) play::playScript->releaseGame();
+    else {
+        engine().time().timeScale = 1;
+        GameManager::Instance().pause = false;
+    }
+    if (NoInternetPopup) NoInternetPopup->setActive(false);
+}
+
+}  // namespace skylift

@@ -1,0 +1,27 @@
+#include "missions/drop_it.h"
+
+#include "level_play/play.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tweens.h"
+
+namespace skylift {
+
+SKY_CLASS(DropIt, r) {
+    r.field("Liftable", &DropIt::Liftable);
+    r.op("Drop", &DropIt::Drop);
+}
+
+void DropIt::Drop(sky::SceneObject* g) {
+    if (!g) return;
+    Liftable = sky::Ref<sky::SceneObject>(g);
+    engine().tweens().stop(*g);
+    // Created through the registry: the body's class is the physics service's to build.
+    if (!g->getBehaviour<sky::Rigidbody>())
+        if (const sky::ClassInfo* rb = sky::Registry::instance().find("Rigidbody"); rb && rb->create)
+            g->addBehaviourByClass(*rb);
+    Liftable.reset();
+    if (play* p = play::playScript) p->lifted = false;
+}
+
+}  // namespace skylift
