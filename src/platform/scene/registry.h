@@ -23,6 +23,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/scene/op_arg.h"
+#include "platform/scene/scene_object.h"
 
 namespace sky {
 
