@@ -1,5 +1,15 @@
 #pragma once
 // The 2D toolkit: HUD units, sprites, text, buttons and the immediate-mode overlay.
+//
+// Elements (Sprite, TextMesh, Button, ...) live on scene objects under a HudCanvas. Each
+// frame the toolkit walks every active canvas in hierarchy order, lays its elements out
+// from their local transforms and rebuilds the draw list; the overlay drawn by GUI passes
+// goes on top. Pointer presses (mouse and every finger) go to the topmost element under
+// them, which keeps that pointer until it is released.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine.h"
@@ -7,24 +17,120 @@
 
 namespace sky {
 
+class HudCanvas;
+class UiElement;
+class Font;
+
+// A named region of the sprite atlas.
+struct UiSprite {
+    Vec2 uv0{0}, uv1{0};   // top-left and bottom-right texture coordinates
+    Vec2 size{0};          // pixels in the atlas
+    Vec4 border{0};        // 9-slice border in pixels: left, top, right, bottom
+};
+
+// A rectangle in window pixels, origin top-left.
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+};
+
+// One pointer's state change this frame: the mouse (id -1) or a finger.
+struct UiPointer {
+    int id = -1;
+    Vec2 position{0};  // window pixels, origin top-left
+    enum Phase { Began, Moved, Ended } phase = Began;
+};
+
 class Ui : public EngineModule {
 public:
-    explicit Ui(Engine& e) : engine_(e) {}
-    ~Ui() override = default;
+    static constexpr int kAtlasTexture = 1;
+    static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
-    // The quads to draw this frame, back to front, overlay last; rebuilt in endFrame.
+    explicit Ui(Engine& e);
+    ~Ui() override;
+
+    // ---- what the renderer draws ----
+    // The quads of this frame, back to front, overlay last; rebuilt in endFrame.
     const std::vector<UiQuad>& drawList() const { return drawList_; }
-    const UiTexture* texture(int id) const {
-        for (auto& t : textures_)
-            if (t.id == id) return &t;
-        return nullptr;
-    }
+    const UiTexture* texture(int id) const;
     int textureCount() const { return static_cast<int>(textures_.size()); }
 
+    // ---- window ----
+    // The drawable size in pixels (the window's, or 1280x720 without one).
+    Vec2 screenSize() const;
+    // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
+    float screenScale() const;
+
+    // ---- sprites and fonts ----
+    // The sprite of that name; a missing name is logged once and answers a visible
+    // placeholder (magenta), so a bad scene value shows instead of vanishing.
+    const UiSprite& sprite(std::string_view name);
+    bool hasSprite(std::string_view name) const;
+    // Regular or bold DejaVu Sans.
+    Font& font(bool bold);
+    // Registers a texture made at run time (fonts); the toolkit owns it.
+    UiTexture& addTexture(int width, int height);
+    UiTexture* mutableTexture(int id);
+
+    // ---- immediate-mode overlay, for GUI passes (drawn on top of every canvas) ----
+    void overlayRect(UiRect r, Color c);
+    void overlayTexture(UiRect r, std::string_view spriteName, Color c = {});
+    void overlayTexture(UiRect r, int textureId, Color c = {}, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1});
+    // Text of `size` pixels, centred in the rectangle.
+    void overlayLabel(UiRect r, std::string_view text, float size, Color c = {}, bool bold = false);
+    // A button drawn on top of everything; true when a press began inside it this frame.
+    // The press is consumed: no canvas element and no other overlay button sees it.
+    bool overlayButton(UiRect r, std::string_view label, Color face = Color(0.16f, 0.45f, 0.85f, 1),
+                       Color text = {});
+    // An opaque region of the overlay: presses inside it never reach the canvases (an ad
+    // or a consent form covering the game).
+    void overlayBlock(UiRect r);
+
+    // ---- used by the elements ----
+    void addCanvas(HudCanvas& c);
+    void removeCanvas(HudCanvas& c);
+    // Lets go of every pointer the element holds (it was disabled or destroyed).
+    void releasePointers(UiElement& e);
+    // The pointer changes of this frame, after overlay buttons took theirs.
+    const std::vector<UiPointer>& pointers() const { return pointers_; }
+    std::vector<UiQuad>& quads() { return drawList_; }
+    void noteInteractive(UiElement& e);
+
+    void beginFrame() override;
+    void endFrame() override;
+    void suspendedFrame(float realDelta) override;
+    void onSceneUnloaded() override;
+
+    // Rebuilds the draw list at once (tests, and the driver after a change).
+    void layout();
+
 private:
+    void loadAtlas();
+    void gatherPointers();
+    void dispatchPointers();
+    bool blockedByOverlay(Vec2 p) const;
+    void pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c);
+    std::vector<UiQuad>& overlayTarget() { return built_ ? drawList_ : overlay_; }
+
     Engine& engine_;
-    std::vector<UiQuad> drawList_;
     std::vector<UiTexture> textures_;
+    std::unordered_map<std::string, UiSprite, StringHash, std::equal_to<>> sprites_;
+    std::vector<std::string> missingLogged_;
+    UiSprite white_, placeholder_;
+    std::unique_ptr<Font> fonts_[2];
+    std::vector<HudCanvas*> canvases_;
+    std::vector<UiQuad> drawList_, overlay_;
+    bool built_ = false;  // this frame's list is built; later overlay calls append to it
+    std::vector<UiPointer> pointers_;
+    std::vector<Ref<UiElement>> interactive_;  // last layout, back to front
+    struct Capture {
+        int pointer;
+        Ref<UiElement> element;
+    };
+    std::vector<Capture> captures_;
+    std::vector<UiRect> blocks_, nextBlocks_;
+    std::vector<int> consumed_;  // pointers an overlay button took this frame
+    bool mouseWasDown_ = false;
 };
 
 }  // namespace sky

@@ -1,0 +1,94 @@
+#include "platform/ui/button.h"
+
+#include "platform/log/log.h"
+
+namespace sky {
+
+void Button::tap() {
+    if (!sceneObject().activeInHierarchy() || !enabled()) {
+        engine().log().warning("Button \"" + name() + "\": tap refused, the button is inactive or disabled");
+        return;
+    }
+    if (!interactable) {
+        engine().log().warning("Button \"" + name() + "\": tap refused, the button is not interactable");
+        return;
+    }
+    fire();
+}
+
+void Button::fire() {
+    ++clicks_;
+    if (operation.empty()) return;
+    SceneObject* to = target ? target.get() : &sceneObject();
+    int ran = hasArg ? to->sendMessage(operation, OpArg(intArg)) : to->sendMessage(operation);
+    if (ran == 0)
+        engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() + "\" has the operation \"" +
+                               operation + "\"");
+}
+
+void Button::modify(const UiXform&, UiXform& self) {
+    if (!interactable) {
+        self.tint = self.tint * disabledColor;
+    } else if (pressed()) {
+        self.ax *= pressedScale;
+        self.ay *= pressedScale;
+        self.tint = self.tint * pressedColor;
+    }
+}
+
+bool Button::localBounds(Vec2& min, Vec2& max) const {
+    if (size.x > 0 && size.y > 0) {
+        min = -size * 0.5f;
+        max = size * 0.5f;
+        return true;
+    }
+    for (auto& b : sceneObject().behaviours()) {
+        auto* e = dynamic_cast<UiElement*>(b.get());
+        if (e && e != this && e->enabled() && e->localBounds(min, max)) return true;
+    }
+    return false;
+}
+
+void Button::emit(Ui& ui, const UiXform& xf) {
+    Vec2 min, max;
+    if (!localBounds(min, max)) {
+        hit_ = {};
+        return;
+    }
+    UiXform x = xf;
+    if (pressed() && interactable && pressedScale > 0) {  // the hit area does not shrink with the look
+        x.ax /= pressedScale;
+        x.ay /= pressedScale;
+    }
+    hit_ = pixelBounds(x, min, max);
+    ui.noteInteractive(*this);
+}
+
+bool Button::hitTest(Vec2 p) const { return hit_.contains(p); }
+
+void Button::pointerDown(const UiPointer&) { ++pressCount_; }
+
+void Button::pointerUp(const UiPointer& p, bool cancelled) {
+    if (pressCount_ > 0) --pressCount_;
+    if (!cancelled && hit_.contains(p.position) && interactable && isActiveAndEnabled()) fire();
+}
+
+void Button::onDisable() {
+    UiElement::onDisable();
+    pressCount_ = 0;
+}
+
+SKY_CLASS(Button, r) {
+    r.field("size", &Button::size);
+    r.field("interactable", &Button::interactable);
+    r.field("target", &Button::target);
+    r.field("operation", &Button::operation);
+    r.field("hasArg", &Button::hasArg);
+    r.field("intArg", &Button::intArg);
+    r.field("pressedScale", &Button::pressedScale);
+    r.field("pressedColor", &Button::pressedColor);
+    r.field("disabledColor", &Button::disabledColor);
+    r.op("Tap", &Button::tap);
+}
+
+}  // namespace sky

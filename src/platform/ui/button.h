@@ -1,0 +1,46 @@
+#pragma once
+// A button: a hit area that runs an operation by name on a target object (with an
+// optional int argument, as level buttons call OnButtonClick(n)). It draws nothing of
+// its own; it presses its object's graphics (scale and tint) and greys them out while
+// not interactable. A disabled button component, or an inactive object, ignores taps.
+#include <string>
+
+#include "platform/ui/ui_element.h"
+
+namespace sky {
+
+class Button : public UiElement {
+public:
+    Vec2 size{0};  // hit area in HUD units, centred on the object; 0 = its graphic's bounds
+    bool interactable = true;
+    Ref<SceneObject> target;  // empty = this object
+    std::string operation;
+    bool hasArg = false;
+    int intArg = 0;
+    float pressedScale = 0.92f;
+    Color pressedColor{0.82f, 0.82f, 0.82f, 1};
+    Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
+
+    // The player's tap: runs the operation unless the button is inactive, disabled or
+    // not interactable (logged as refused).
+    void tap();
+    bool pressed() const { return pressCount_ > 0; }
+    void setInteractable(bool on) { interactable = on; }
+    int clicks() const { return clicks_; }
+
+    void modify(const UiXform& parent, UiXform& self) override;
+    void emit(Ui& ui, const UiXform& xf) override;
+    bool localBounds(Vec2& min, Vec2& max) const override;
+    bool hitTest(Vec2 pixel) const override;
+    void pointerDown(const UiPointer& p) override;
+    void pointerUp(const UiPointer& p, bool cancelled) override;
+    void onDisable() override;
+
+private:
+    void fire();
+    int pressCount_ = 0;
+    int clicks_ = 0;
+    UiRect hit_;
+};
+
+}  // namespace sky

@@ -1,0 +1,80 @@
+#pragma once
+// A TrueType font baked on demand into a glyph texture of the toolkit, one bitmap per
+// code point and pixel size, so text stays sharp at any window size.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/ui_element.h"
+
+namespace sky {
+
+enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct Glyph {
+    int x = 0, y = 0, w = 0, h = 0;  // bitmap in the texture, pixels
+    float xoff = 0, yoff = 0;        // bitmap's top-left from the pen on the baseline (y down)
+    float advance = 0;
+};
+
+// How a block of text is set.
+struct TextStyle {
+    float size = 32;            // line height in local units
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    float maxWidth = 0;         // local units; 0 = no wrapping
+    float lineSpacing = 1;
+    Color color{};
+};
+
+class Font {
+public:
+    Font(Ui& ui, Log& log);
+    ~Font();
+    // Loads a TTF file; false (and logged) when it cannot be read. Without a font, text
+    // draws as placeholder boxes.
+    bool load(const std::string& path);
+    bool loaded() const { return !data_.empty(); }
+    int textureId() const { return texture_; }
+
+    // The glyph at `pixels` pixel height, baked when first asked for.
+    const Glyph* glyph(uint32_t codepoint, int pixels);
+    float ascent(int pixels) const;   // above the baseline, positive
+    float descent(int pixels) const;  // below, negative
+    float kerning(uint32_t a, uint32_t b, int pixels) const;
+    // Width in local units of `text` set at `size` (the widest line).
+    float measure(std::string_view text, float size, int pixels);
+
+    // The widest line (local units) and the line count of the last text set or measured.
+    float lastWidth() const;
+    int lastLineCount() const { return static_cast<int>(lines_.size()); }
+
+    // Sets text in the local space of xf around its origin.
+    void draw(Ui& ui, const UiXform& xf, std::string_view text, const TextStyle& style, Vec2 offset = {0, 0});
+
+private:
+    bool pack(int w, int h, int& x, int& y);
+    void clearCache();
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    void breakLines(std::string_view text, float size, int pixels, float maxWidth);
+
+    Ui& ui_;
+    Log& log_;
+    std::vector<unsigned char> data_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+    int texture_ = 0;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    std::vector<Line> lines_;
+};
+
+// Pixel height at which text of `size` local units is baked for the placement xf.
+int textPixels(const UiXform& xf, float size);
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+#include "platform/ui/hud_canvas.h"
+
+namespace sky {
+
+void HudCanvas::onEnable() { engine().ui().addCanvas(*this); }
+void HudCanvas::onDisable() { engine().ui().removeCanvas(*this); }
+
+UiXform HudCanvas::rootXform() const {
+    Ui& ui = engine().ui();
+    float k = ui.screenScale() * std::max(pixelsPerUnit, 1e-4f);
+    UiXform x;
+    x.origin = ui.screenSize() * 0.5f;
+    x.ax = Vec2(k, 0);
+    x.ay = Vec2(0, -k);
+    x.unitPixels = std::max(pixelsPerUnit, 1e-4f);
+    return x;
+}
+
+Vec2 HudCanvas::halfExtents() const {
+    Ui& ui = engine().ui();
+    float k = ui.screenScale() * std::max(pixelsPerUnit, 1e-4f);
+    return ui.screenSize() * (0.5f / k);
+}
+
+Vec2 HudCanvas::toPixels(Vec2 hud) const { return rootXform().map(hud); }
+
+Vec2 HudCanvas::toHud(Vec2 pixels) const {
+    UiXform x = rootXform();
+    Vec2 d = pixels - x.origin;
+    return {d.x / x.ax.x, d.y / x.ay.y};
+}
+
+SKY_CLASS(HudCanvas, r) {
+    r.field("pixelsPerUnit", &HudCanvas::pixelsPerUnit);
+    r.field("sortingOrder", &HudCanvas::sortingOrder);
+}
+
+}  // namespace sky

@@ -1,0 +1,41 @@
+#pragma once
+// A text label in DejaVu Sans: size in HUD units (the line height), colour, alignment
+// around the object's origin, wrapping at maxWidth, and an optional outline or shadow.
+#include <string>
+
+#include "platform/ui/font.h"
+
+namespace sky {
+
+class TextMesh : public UiElement {
+public:
+    std::string text;
+    float fontSize = 32;
+    Color color{};
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    float maxWidth = 0;
+    float lineSpacing = 1;
+    bool bold = false;
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 2;  // HUD units
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.6f};
+    Vec2 shadowOffset{2, -2};
+
+    void setText(std::string t) { text = std::move(t); }
+    void setColor(Color c) { color = c; }
+    float alpha() const { return color.a * 255.f; }
+    void setAlpha(float a255) { color.a = math::clamp01(a255 / 255.f); }
+
+    void emit(Ui& ui, const UiXform& xf) override;
+    bool localBounds(Vec2& min, Vec2& max) const override;
+
+private:
+    float lastWidth_ = 0;
+    int lastLines_ = 1;
+};
+
+void describeTextFields(ClassBuilder<TextMesh>& r);
+
+}  // namespace sky

@@ -1,0 +1,360 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/settings.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/window.h"
+#include "platform/ui/font.h"
+#include "platform/ui/hud_canvas.h"
+#include "platform/ui/ui_element.h"
+
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace sky {
+
+namespace {
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}  // namespace
+
+Ui::Ui(Engine& e) : engine_(e) {
+    drawList_.reserve(1024);
+    overlay_.reserve(256);
+    loadAtlas();
+}
+
+Ui::~Ui() = default;
+
+const UiTexture* Ui::texture(int id) const {
+    for (auto& t : textures_)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+UiTexture* Ui::mutableTexture(int id) {
+    for (auto& t : textures_)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+UiTexture& Ui::addTexture(int width, int height) {
+    UiTexture t;
+    t.id = textures_.empty() ? kAtlasTexture : textures_.back().id + 1;
+    t.width = width;
+    t.height = height;
+    t.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    t.revision = 1;
+    textures_.push_back(std::move(t));
+    return textures_.back();
+}
+
+// The atlas is texture 1. Without its files the toolkit still works: a small built-in
+// texture holds the white pixel and the placeholder, so a broken install shows boxes.
+void Ui::loadAtlas() {
+    std::string dir = engine_.options().assetsDir + "/ui/";
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load((dir + "atlas.png").c_str(), &w, &h, &n, 4);
+    nlohmann::json meta;
+    if (pixels) {
+        std::ifstream in(dir + "atlas.json");
+        try {
+            meta = nlohmann::json::parse(in);
+        } catch (const std::exception& e) {
+            engine_.log().error(std::string("UI: atlas.json cannot be read: ") + e.what());
+            meta = nlohmann::json();
+        }
+    } else {
+        engine_.log().error("UI: the sprite atlas " + dir + "atlas.png cannot be read; sprites draw as placeholders");
+    }
+    if (!pixels || !meta.is_object()) {
+        if (pixels) stbi_image_free(pixels);
+        UiTexture& t = addTexture(4, 4);
+        for (int i = 0; i < 16; ++i) {
+            bool magenta = i >= 8;  // rows 2 and 3
+            t.rgba[i * 4 + 0] = 255;
+            t.rgba[i * 4 + 1] = magenta ? 0 : 255;
+            t.rgba[i * 4 + 2] = 255;
+            t.rgba[i * 4 + 3] = 255;
+        }
+        white_ = {Vec2(0.125f, 0.125f), Vec2(0.375f, 0.375f), Vec2(2), Vec4(0)};
+        placeholder_ = {Vec2(0.125f, 0.625f), Vec2(0.375f, 0.875f), Vec2(64), Vec4(0)};
+        sprites_["white"] = white_;
+        return;
+    }
+    UiTexture& t = addTexture(w, h);
+    std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, t.rgba.begin());
+    stbi_image_free(pixels);
+    float iw = 1.f / static_cast<float>(w), ih = 1.f / static_cast<float>(h);
+    if (meta.contains("sprites") && meta["sprites"].is_object()) {
+        for (auto& [name, s] : meta["sprites"].items()) {
+            try {
+                float x = s.at("x").get<float>(), y = s.at("y").get<float>();
+                float sw = s.at("w").get<float>(), sh = s.at("h").get<float>();
+                UiSprite sp;
+                // Half a texel in, so linear filtering never bleeds a neighbour in.
+                sp.uv0 = Vec2((x + 0.5f) * iw, (y + 0.5f) * ih);
+                sp.uv1 = Vec2((x + sw - 0.5f) * iw, (y + sh - 0.5f) * ih);
+                sp.size = Vec2(sw, sh);
+                if (s.contains("border")) {
+                    auto& b = s["border"];
+                    sp.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>());
+                }
+                sprites_[name] = sp;
+            } catch (const std::exception& e) {
+                engine_.log().error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
+            }
+        }
+    }
+    if (auto it = sprites_.find("white"); it != sprites_.end()) white_ = it->second;
+    if (auto it = sprites_.find("missing"); it != sprites_.end()) placeholder_ = it->second;
+    else placeholder_ = white_;
+}
+
+bool Ui::hasSprite(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+
+const UiSprite& Ui::sprite(std::string_view name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (std::find(missingLogged_.begin(), missingLogged_.end(), name) == missingLogged_.end()) {
+        missingLogged_.emplace_back(name);
+        engine_.log().warning("UI: no sprite named \"" + std::string(name) + "\" in the atlas; drawing a placeholder");
+    }
+    return placeholder_;
+}
+
+Font& Ui::font(bool bold) {
+    auto& f = fonts_[bold ? 1 : 0];
+    if (!f) {
+        f = std::make_unique<Font>(*this, engine_.log());
+        f->load(bold ? kFontBold : kFontRegular);
+    }
+    return *f;
+}
+
+Vec2 Ui::screenSize() const {
+    if (engine_.headless()) return {kReferenceWidth, kReferenceHeight};
+    Window& w = engine_.window();
+    if (w.width() <= 0 || w.height() <= 0) return {kReferenceWidth, kReferenceHeight};
+    return {static_cast<float>(w.width()), static_cast<float>(w.height())};
+}
+
+float Ui::screenScale() const {
+    Vec2 s = screenSize();
+    float fit = std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
+    float user = engine_.settings().get<float>("/ui/scale", 1.f);
+    if (!(user > 0.1f && user < 10.f)) user = 1;
+    return fit * user;
+}
+
+// ---- canvases and layout ----
+
+void Ui::addCanvas(HudCanvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void Ui::removeCanvas(HudCanvas& c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end()); }
+
+void Ui::noteInteractive(UiElement& e) { interactive_.emplace_back(&e); }
+
+namespace {
+void visit(Ui& ui, const Transform& t, const UiXform& parent) {
+    for (Transform* ct : t.children()) {
+        SceneObject& o = ct->sceneObject();
+        if (!o.activeSelf() || o.destroyed()) continue;
+        bool nestedCanvas = false;
+        for (auto& b : o.behaviours())
+            if (dynamic_cast<HudCanvas*>(b.get()) && b->isActiveAndEnabled()) nestedCanvas = true;
+        if (nestedCanvas) continue;  // it draws as a canvas of its own
+        UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
+        for (auto& b : o.behaviours())
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->modify(parent, xf);
+        for (auto& b : o.behaviours())
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+        visit(ui, *ct, xf);
+    }
+}
+}  // namespace
+
+void Ui::layout() {
+    drawList_.clear();
+    interactive_.clear();
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const HudCanvas* a, const HudCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        HudCanvas* c = canvases_[i];
+        if (!c->isActiveAndEnabled()) continue;
+        UiXform root = c->rootXform();
+        for (auto& b : c->sceneObject().behaviours())
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(*this, root);
+        visit(*this, c->transform(), root);
+    }
+    drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
+    overlay_.clear();
+    built_ = true;
+}
+
+void Ui::endFrame() { layout(); }
+
+// The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
+// ad's overlay, and takes no pointers (beginFrame did not dispatch them).
+void Ui::suspendedFrame(float) { layout(); }
+
+void Ui::onSceneUnloaded() {
+    captures_.clear();
+    interactive_.clear();
+}
+
+// ---- pointers ----
+
+void Ui::beginFrame() {
+    built_ = false;
+    blocks_.swap(nextBlocks_);
+    nextBlocks_.clear();
+    consumed_.clear();
+    gatherPointers();
+    if (!engine_.suspended()) dispatchPointers();
+}
+
+void Ui::gatherPointers() {
+    pointers_.clear();
+    Input& in = engine_.input();
+    float h = screenSize().y;
+    auto flip = [h](Vec2 p) { return Vec2(p.x, h - p.y); };
+    Vec2 mouse = flip(in.mousePosition());
+    bool down = in.getMouseButton(0);
+    if (in.getMouseButtonDown(0)) pointers_.push_back({-1, mouse, UiPointer::Began});
+    else if (down && mouseWasDown_) pointers_.push_back({-1, mouse, UiPointer::Moved});
+    if (in.getMouseButtonUp(0) || (!down && mouseWasDown_ && !in.getMouseButtonDown(0)))
+        pointers_.push_back({-1, mouse, UiPointer::Ended});
+    mouseWasDown_ = down;
+    for (const Touch& t : in.touches()) {
+        UiPointer p{t.id, flip(t.position), UiPointer::Moved};
+        if (t.phase == Touch::Began) p.phase = UiPointer::Began;
+        else if (t.phase == Touch::Ended) p.phase = UiPointer::Ended;
+        pointers_.push_back(p);
+    }
+}
+
+bool Ui::blockedByOverlay(Vec2 p) const {
+    for (const UiRect& r : blocks_)
+        if (r.contains(p)) return true;
+    return false;
+}
+
+void Ui::dispatchPointers() {
+    for (const UiPointer& p : pointers_) {
+        if (p.phase == UiPointer::Began) {
+            if (blockedByOverlay(p.position)) continue;
+            // A press that was never released (a lost event) must not hold the old element.
+            for (auto it = captures_.begin(); it != captures_.end(); ++it)
+                if (it->pointer == p.id) {
+                    Ref<UiElement> el = it->element;
+                    captures_.erase(it);
+                    if (el) el->pointerUp(p, true);
+                    break;
+                }
+            for (size_t i = interactive_.size(); i-- > 0;) {
+                UiElement* e = interactive_[i].get();
+                if (!e || !e->isActiveAndEnabled() || !e->hitTest(p.position)) continue;
+                captures_.push_back({p.id, interactive_[i]});
+                e->pointerDown(p);
+                break;
+            }
+            continue;
+        }
+        for (size_t i = 0; i < captures_.size(); ++i) {
+            if (captures_[i].pointer != p.id) continue;
+            UiElement* e = captures_[i].element.get();
+            if (p.phase == UiPointer::Ended) {
+                Ref<UiElement> keep = captures_[i].element;
+                captures_.erase(captures_.begin() + static_cast<long>(i));
+                if (e) e->pointerUp(p, false);
+            } else if (e) {
+                e->pointerMove(p);
+            }
+            break;
+        }
+    }
+    // Elements that died keep no pointer.
+    captures_.erase(std::remove_if(captures_.begin(), captures_.end(), [](const Capture& c) { return !c.element; }),
+                    captures_.end());
+}
+
+void Ui::releasePointers(UiElement& e) {
+    for (size_t i = 0; i < captures_.size();) {
+        if (captures_[i].element.get() == &e) {
+            UiPointer p{captures_[i].pointer, Vec2(0), UiPointer::Ended};
+            captures_.erase(captures_.begin() + static_cast<long>(i));
+            e.pointerUp(p, true);
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ---- overlay ----
+
+void Ui::pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c) {
+    UiQuad q;
+    q.texture = tex;
+    q.p0 = Vec2(r.x, r.y);
+    q.p1 = Vec2(r.x + r.w, r.y + r.h);
+    q.uv0 = uv0;
+    q.uv1 = uv1;
+    q.color = c;
+    overlayTarget().push_back(q);
+}
+
+void Ui::overlayRect(UiRect r, Color c) { pushQuad(r, kAtlasTexture, white_.uv0, white_.uv1, c); }
+
+void Ui::overlayTexture(UiRect r, std::string_view spriteName, Color c) {
+    const UiSprite& s = sprite(spriteName);
+    pushQuad(r, kAtlasTexture, s.uv0, s.uv1, c);
+}
+
+void Ui::overlayTexture(UiRect r, int textureId, Color c, Vec2 uv0, Vec2 uv1) { pushQuad(r, textureId, uv0, uv1, c); }
+
+void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool bold) {
+    UiXform xf;
+    xf.origin = Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    TextStyle st;
+    st.size = size;
+    st.color = c;
+    st.maxWidth = r.w;
+    // The font emits through quads(); an overlay label must land in the overlay.
+    if (built_) {
+        font(bold).draw(*this, xf, text, st);
+        return;
+    }
+    size_t before = drawList_.size();
+    font(bold).draw(*this, xf, text, st);
+    overlay_.insert(overlay_.end(), drawList_.begin() + static_cast<long>(before), drawList_.end());
+    drawList_.resize(before);
+}
+
+void Ui::overlayBlock(UiRect r) { nextBlocks_.push_back(r); }
+
+bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text) {
+    bool hit = false;
+    for (const UiPointer& p : pointers_) {
+        if (p.phase != UiPointer::Began || !r.contains(p.position)) continue;
+        if (std::find(consumed_.begin(), consumed_.end(), p.id) != consumed_.end()) continue;
+        consumed_.push_back(p.id);
+        hit = true;
+        break;
+    }
+    nextBlocks_.push_back(r);
+    const UiSprite& s = hasSprite("button_round") ? sprite("button_round") : white_;
+    Color c = hit ? Color(face.r * 0.8f, face.g * 0.8f, face.b * 0.8f, face.a) : face;
+    pushQuad(r, kAtlasTexture, s.uv0, s.uv1, c);
+    overlayLabel(r, label, std::min(r.h * 0.45f, 40.f), text, true);
+    return hit;
+}
+
+}  // namespace sky

@@ -1,0 +1,56 @@
+#include "platform/ui/ui_element.h"
+
+#include <cmath>
+
+namespace sky {
+
+UiXform UiXform::child(Vec3 position, Quat rotation, Vec3 scale) const {
+    // Rotations about x or y foreshorten the projected axes, so a flip tween reads as one.
+    Vec3 rx = rotation * Vec3(scale.x, 0, 0);
+    Vec3 ry = rotation * Vec3(0, scale.y, 0);
+    UiXform c = *this;
+    c.origin = map(Vec2(position.x, position.y));
+    c.ax = ax * rx.x + ay * rx.y;
+    c.ay = ax * ry.x + ay * ry.y;
+    return c;
+}
+
+Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1, int texture, Vec2 uv0,
+              Vec2 uv1, Color c) {
+    float sx = xf.scaleX(), sy = xf.scaleY();
+    float hw = std::fabs(x1 - x0) * 0.5f * sx, hh = std::fabs(y1 - y0) * 0.5f * sy;
+    if (hw <= 0 || hh <= 0) return;
+    Color col = c * xf.tint;
+    if (col.a <= 0) return;
+    Vec2 centre = xf.map(Vec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f));
+    // In pixels (y down) an unmirrored placement has a negative cross product.
+    float cross = xf.ax.x * xf.ay.y - xf.ax.y * xf.ay.x;
+    if (cross > 0) std::swap(uv0.y, uv1.y);
+    if (x1 < x0) std::swap(uv0.x, uv1.x);
+    if (y1 < y0) std::swap(uv0.y, uv1.y);
+    UiQuad q;
+    q.texture = texture;
+    q.p0 = centre - Vec2(hw, hh);
+    q.p1 = centre + Vec2(hw, hh);
+    q.uv0 = uv0;
+    q.uv1 = uv1;
+    q.color = col;
+    float rot = sx > 0 ? std::atan2(-xf.ax.y, xf.ax.x) : 0.f;
+    q.rotation = std::fabs(rot) < 1e-5f ? 0.f : rot;
+    ui.quads().push_back(q);
+}
+
+UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
+    Vec2 a = xf.map(min), b = xf.map(Vec2(max.x, min.y)), c = xf.map(max), d = xf.map(Vec2(min.x, max.y));
+    Vec2 lo = glm::min(glm::min(a, b), glm::min(c, d));
+    Vec2 hi = glm::max(glm::max(a, b), glm::max(c, d));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void UiElement::onDisable() { engine().ui().releasePointers(*this); }
+void UiElement::onDestroy() { engine().ui().releasePointers(*this); }
+
+
+}  // namespace sky

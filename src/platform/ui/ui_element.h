@@ -1,0 +1,58 @@
+#pragma once
+// The base of every toolkit element. An element draws itself from the placement its
+// canvas computed (UiXform) and may take pointers.
+#include "platform/scene/behaviour.h"
+#include "platform/ui/ui.h"
+
+namespace sky {
+
+// Maps an element's local HUD units (+y up) to window pixels (origin top-left).
+struct UiXform {
+    Vec2 origin{0};           // pixel position of the local origin
+    Vec2 ax{1, 0}, ay{0, -1}; // pixels per local unit along local x and y
+    float unitPixels = 1;     // reference pixels per HUD unit of the canvas
+    Color tint{};             // multiplies every colour (disabled buttons, pressed look)
+
+    Vec2 map(Vec2 p) const { return origin + ax * p.x + ay * p.y; }
+    // The placement of a child at local position, rotation and scale.
+    UiXform child(Vec3 position, Quat rotation, Vec3 scale) const;
+    float scaleX() const { return glm::length(ax); }
+    float scaleY() const { return glm::length(ay); }
+};
+
+// Local texture coordinates of an image region: top-left and bottom-right.
+struct UiUv {
+    Vec2 uv0{0}, uv1{1};
+};
+
+// Emits the local rectangle x0..x1 by y0..y1 (+y up) with the texture region uv.
+void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1, int texture, Vec2 uv0,
+              Vec2 uv1, Color c);
+
+Color operator*(const Color& a, const Color& b);
+
+class UiElement : public Behaviour {
+public:
+    // Draws into ui.quads(); called in hierarchy order, children after their parent.
+    virtual void emit(Ui& ui, const UiXform& xf) {}
+    // Adjusts the placement of this element's object and subtree before anything on
+    // it is drawn (anchors, a pressed button's look). `parent` is the parent's placement.
+    virtual void modify(const UiXform& parent, UiXform& self) {}
+    // The local rectangle the element covers, if it has one.
+    virtual bool localBounds(Vec2& min, Vec2& max) const { return false; }
+
+    // Pointers: hitTest in window pixels; the element that answers true for a press
+    // keeps that pointer until it ends.
+    virtual bool hitTest(Vec2 pixel) const { return false; }
+    virtual void pointerDown(const UiPointer& p) {}
+    virtual void pointerMove(const UiPointer& p) {}
+    virtual void pointerUp(const UiPointer& p, bool cancelled) {}
+
+    void onDisable() override;
+    void onDestroy() override;
+};
+
+// The element's pixel rectangle of the local rectangle min..max (its bounding box).
+UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max);
+
+}  // namespace sky

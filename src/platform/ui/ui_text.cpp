@@ -1,0 +1,7 @@
+#include "platform/ui/ui_text.h"
+
+namespace sky {
+
+SKY_CLASS(UiText, r) { r.base<TextMesh>(); }
+
+}  // namespace sky
