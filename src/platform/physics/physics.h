@@ -68,6 +68,8 @@ public:
     void physicsStep(float dt) override;
     void onObjectDestroyed(SceneObject& o) override;
     void onSceneUnloaded() override;
+    // {"physics": {"gravity": [x, y, z], "ignoreLayers": [[a, b], ...]}}
+    void onSceneSettings(const Json& settings) override;
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -78,6 +80,7 @@ private:
 
 class Rigidbody : public Behaviour {
 public:
+    Rigidbody();
     ~Rigidbody() override;
     float mass = 1;
     float drag = 0;
@@ -121,6 +124,7 @@ private:
 
 class Collider : public Behaviour {
 public:
+    Collider();
     ~Collider() override;
     bool isTrigger = false;
     Vec3 center{0};
