@@ -33,7 +33,10 @@ public:
 
 private:
     void note(const char* kind, Collider& o) {
-        if (gLog) gLog->push_back(sceneObject().name() + ":" + kind + ":" + o.sceneObject().name());
+        if (!gLog) return;
+        std::string line = sceneObject().name();
+        line.append(":").append(kind).append(":").append(o.sceneObject().name());
+        gLog->push_back(std::move(line));
     }
 };
 SKY_CLASS(ContactLog, r) { r.field("destroyOnEnter", &ContactLog::destroyOnEnter); }
@@ -431,6 +434,8 @@ TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
 // ---- determinism ------------------------------------------------------------------------------
 
 namespace {
+std::string bodyName(int i) { return std::string("b").append(std::to_string(i)); }
+
 uint64_t runAndHash(int steps) {
     Engine e(quiet());
     Json objects = Json::array();
@@ -439,7 +444,7 @@ uint64_t runAndHash(int steps) {
     objects.push_back(Json::parse(R"({"name": "ramp", "position": [0, 1, 0], "rotation": [20, 0, 0],
         "behaviours": [{"class": "MeshCollider", "fields": {"mesh": "cylinder"}}]})"));
     for (int i = 0; i < 24; ++i) {
-        Json o = {{"name", "b" + std::to_string(i)},
+        Json o = {{"name", bodyName(i)},
                   {"position", {0.3f * static_cast<float>(i % 5), 2.f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 3)}},
                   {"rotation", {7.f * static_cast<float>(i), 11.f * static_cast<float>(i), 0}}};
         const char* shape = i % 3 == 0 ? "BoxCollider" : (i % 3 == 1 ? "SphereCollider" : "CapsuleCollider");
@@ -452,7 +457,7 @@ uint64_t runAndHash(int steps) {
     for (int i = 0; i < steps; ++i) e.frame(0.02f);
     uint64_t h = 1469598103934665603ull;
     for (int i = 0; i < 24; ++i) {
-        Transform& t = e.find("b" + std::to_string(i))->transform();
+        Transform& t = e.find(bodyName(i))->transform();
         float f[7] = {t.position().x, t.position().y, t.position().z, t.rotation().x, t.rotation().y, t.rotation().z, t.rotation().w};
         unsigned char bytes[sizeof f];
         std::memcpy(bytes, f, sizeof f);
