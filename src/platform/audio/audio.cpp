@@ -428,6 +428,8 @@ AudioSource::Voice& AudioSource::voice() {
     return *voice_;
 }
 
+AudioSource::AudioSource() = default;
+
 AudioSource::~AudioSource() {
     if (!voice_ || !voice_->audio) return;
     Audio::Impl& m = *voice_->audio->impl_;

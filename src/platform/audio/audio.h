@@ -50,6 +50,7 @@ private:
 
 class AudioSource : public Behaviour {
 public:
+    AudioSource();
     ~AudioSource() override;
     std::string clip;  // clip name in assets/sounds (without extension)
     float volume = 1;

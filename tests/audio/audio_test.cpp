@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/audio.h"
+#include "platform/core/settings.h"
+#include "platform/engine.h"
+#include "platform/log/log.h"
+
+using namespace sky;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 0.05f;
+
+EngineOptions options(const std::string& assets = {}, const std::string& settings = {}) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-audio-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(o.configDir);
+    fs::create_directories(o.configDir);
+    if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
+    o.assetsDir = assets;
+    o.logToStderr = false;
+    return o;
+}
+
+struct AudioTest : testing::Test {
+    Engine engine{options()};
+    Audio& audio = engine.audio();
+
+    AudioSource& source(const std::string& clip, bool loop = false, float pitch = 1) {
+        auto& s = engine.createObject("src-" + clip).addBehaviour<AudioSource>();
+        s.clip = clip;
+        s.loop = loop;
+        s.pitch = pitch;
+        return s;
+    }
+    void run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) engine.frame(kFrame);
+    }
+};
+
+void writeWav(const std::string& path, int channels, int bits, int rate, int frames) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    uint32_t data = static_cast<uint32_t>(frames * channels * bits / 8);
+    f.write("RIFF", 4);
+    u32(36 + data);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(static_cast<uint16_t>(bits));
+    f.write("data", 4);
+    u32(data);
+    for (uint32_t i = 0; i < data; ++i) f.put(0);
+}
+
+}  // namespace
+
+TEST_F(AudioTest, SilentBackendKeepsTimeAndEndsNonLoopingClipsByPitch) {
+    ASSERT_FALSE(audio.hasDevice());
+    float len = audio.clipLength("blast");
+    ASSERT_NEAR(len, 2.0f, 0.01f);
+    struct Case {
+        float pitch;
+        bool loop;
+        float runFor;
+        bool playing;
+    } cases[] = {
+        {1, false, 1.0f, true},  {1, false, 2.1f, false}, {2, false, 0.9f, true},
+        {2, false, 1.1f, false}, {0.5f, false, 3.5f, true}, {1, true, 5.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + (c.loop ? " loop " : " once ") + std::to_string(c.runFor));
+        AudioSource& s = source("blast", c.loop, c.pitch);
+        s.play();
+        EXPECT_TRUE(s.isPlaying());
+        run(c.runFor);
+        EXPECT_EQ(s.isPlaying(), c.playing);
+        if (c.playing) {
+            EXPECT_NEAR(s.time(), std::fmod(c.runFor * c.pitch, len), 0.06f);
+        }
+        s.stop();
+    }
+}
+
+TEST_F(AudioTest, ListenerPauseHoldsEverySourceAndResumesThem) {
+    AudioSource& a = source("rotor", true);
+    AudioSource& b = source("music", false);
+    AudioSource& ui = source("click", false);
+    AudioSource& own = source("blast", false);
+    ui.ignoreListenerPause = true;
+    a.play();
+    b.play();
+    own.play();
+    run(0.5f);
+    own.pause();
+    audio.setPaused(true);
+    ui.play();
+    a.playOneShot("minigun");
+    audio.playClipAtPoint("blast", {0, 0, 10});
+    float ta = a.time(), tb = b.time();
+    run(1.0f);
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying()) << "held, not stopped";
+    EXPECT_FLOAT_EQ(a.time(), ta);
+    EXPECT_FLOAT_EQ(b.time(), tb);
+    EXPECT_FALSE(ui.isPlaying()) << "a source that ignores the pause plays on, here to its end";
+    EXPECT_EQ(audio.activeOneShots(), 2) << "one-shots are held too";
+
+    audio.setPaused(false);
+    run(0.5f);
+    EXPECT_NEAR(b.time(), tb + 0.5f, 0.06f);
+    EXPECT_NEAR(std::fmod(a.time() - ta + 1.2f, 1.2f), 0.5f, 0.06f);
+    EXPECT_EQ(audio.activeOneShots(), 1) << "the 0.12 s shot ended, the 2 s blast goes on";
+    EXPECT_FALSE(own.isPlaying()) << "a source paused by itself stays paused";
+    float to = own.time();
+    own.unPause();
+    run(0.5f);
+    EXPECT_NEAR(own.time(), to + 0.5f, 0.06f);
+}
+
+TEST_F(AudioTest, EnableDisableAndPlayRestarts) {
+    SceneObject& o = engine.createObject("siren");
+    o.setActive(false);
+    auto& s = o.addBehaviour<AudioSource>();
+    s.clip = "siren2";
+    s.playOnAwake = true;
+    o.setActive(true);
+    EXPECT_TRUE(s.isPlaying());
+    run(1.0f);
+    s.play();
+    EXPECT_FLOAT_EQ(s.time(), 0) << "play starts from the beginning";
+    o.setActive(false);
+    EXPECT_FALSE(s.isPlaying());
+    engine.destroy(o);
+    engine.frame(kFrame);
+    engine.frame(kFrame);  // the destroyed source left the mixer
+}
+
+TEST_F(AudioTest, MissingClipIsLoggedOnceAndNeverPlays) {
+    AudioSource& a = source("no_such_clip");
+    AudioSource& b = source("no_such_clip");
+    a.play();
+    b.play();
+    b.playOneShot("no_such_clip");
+    audio.playClipAtPoint("no_such_clip", {});
+    run(0.1f);
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_EQ(audio.activeOneShots(), 0);
+    int errors = 0;
+    for (const LogLine& l : engine.log().lines())
+        if (l.text.find("no_such_clip") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+}
+
+TEST(AudioFiles, DamagedAndUnusualWavFiles) {
+    std::string assets = testing::TempDir() + "/skylift-audio-assets";
+    fs::create_directories(assets + "/sounds");
+    std::ofstream(assets + "/sounds/garbage.wav") << "this is not audio";
+    writeWav(assets + "/sounds/stereo8.wav", 2, 8, 11025, 11025 / 2);
+    writeWav(assets + "/sounds/float.wav", 1, 32, 22050, 100);
+    Engine engine(options(assets));
+    EXPECT_EQ(engine.audio().clipLength("garbage"), 0);
+    EXPECT_TRUE(engine.log().contains("not a WAVE file"));
+    EXPECT_NEAR(engine.audio().clipLength("stereo8"), 0.5f, 1e-4);
+    EXPECT_EQ(engine.audio().clipLength("float"), 0);
+    EXPECT_TRUE(engine.log().contains("unsupported format"));
+}
+
+TEST(AudioSettings, VolumesComeFromTheSettingsFile) {
+    Engine engine(options({}, R"({"audio": {"master": 0.5, "music": 0.25, "effects": 7}})"));
+    EXPECT_FLOAT_EQ(engine.audio().masterVolume, 0.5f);
+    EXPECT_FLOAT_EQ(engine.audio().musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(engine.audio().effectsVolume, 1.f) << "clamped to 0..1";
+    engine.audio().musicVolume = 0.75f;
+    engine.audio().saveVolumes();
+    Log log;
+    log.setStderr(false);
+    Settings reread(engine.options().configDir, log);
+    EXPECT_FLOAT_EQ(reread.get("/audio/music", 0.f), 0.75f);
+    EXPECT_FLOAT_EQ(reread.get("/audio/master", 0.f), 0.5f);
+}

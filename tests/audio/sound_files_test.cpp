@@ -1,0 +1,83 @@
+// The generated sounds: each one the game names exists, is small mono 16-bit PCM,
+// never clips, is not silent, and the loops meet themselves without a click.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+struct Pcm {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+bool load(const std::string& path, Pcm& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVE", 4)) return false;
+    size_t pos = 12;
+    while (pos + 8 <= f.size()) {
+        uint32_t size;
+        std::memcpy(&size, f.data() + pos + 4, 4);
+        const char* body = f.data() + pos + 8;
+        if (!std::memcmp(f.data() + pos, "fmt ", 4)) {
+            uint16_t ch, bits;
+            uint32_t rate;
+            std::memcpy(&ch, body + 2, 2);
+            std::memcpy(&rate, body + 4, 4);
+            std::memcpy(&bits, body + 14, 2);
+            out.channels = ch;
+            out.rate = static_cast<int>(rate);
+            out.bits = bits;
+        } else if (!std::memcmp(f.data() + pos, "data", 4)) {
+            out.samples.resize(size / 2);
+            std::memcpy(out.samples.data(), body, out.samples.size() * 2);
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return out.rate > 0 && !out.samples.empty();
+}
+
+}  // namespace
+
+TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
+    struct Case {
+        const char* name;
+        float minSeconds, maxSeconds;
+        bool loop;
+    } cases[] = {
+        {"rotor", 0.5f, 3, true},       {"horn", 0.2f, 2, false},         {"horn2", 0.2f, 2, false},
+        {"siren1", 1, 2, false},        {"siren2", 2, 6, false},          {"blast", 1, 4, false},
+        {"capture", 0.3f, 2, false},    {"wave", 1, 4, true},             {"minigun", 0.05f, 0.5f, false},
+        {"enemy_shot", 0.05f, 0.5f, false}, {"rocket", 0.5f, 3, false},   {"missile_alarm", 0.1f, 1, false},
+        {"radar", 0.1f, 1, false},      {"click", 0.01f, 0.2f, false},    {"coin", 0.1f, 1, false},
+        {"unlock", 0.2f, 2, false},     {"star", 0.2f, 2, false},         {"level_complete", 1, 4, false},
+        {"game_over", 1, 4, false},     {"reload", 0.05f, 1, false},      {"machine", 0.5f, 3, true},
+        {"music", 20, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pcm p;
+        ASSERT_TRUE(load(std::string(SKYLIFT_SOURCE_ASSETS) + "/sounds/" + c.name + ".wav", p));
+        EXPECT_EQ(p.channels, 1);
+        EXPECT_EQ(p.rate, 22050);
+        EXPECT_EQ(p.bits, 16);
+        float seconds = static_cast<float>(p.samples.size()) / static_cast<float>(p.rate);
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        int peak = 0;
+        for (int16_t s : p.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_LT(peak, 32000) << "clipped";
+        EXPECT_GT(peak, 8000) << "nearly silent";
+        if (c.loop) {
+            // Across the seam the wave moves no more than it does between neighbours inside.
+            int seam = std::abs(p.samples.front() - p.samples.back());
+            EXPECT_LT(seam, 2500) << "a click where the loop repeats";
+        }
+    }
+}
