@@ -159,6 +159,7 @@ struct Tweens::Impl {
     bool advancing = false;
 
     void add(SceneObject& o, Kind kind, bool by, const Hash& args);
+    void retire(Tween& t);
     void begin(Tween& t, SceneObject& o);
     void apply(Tween& t, SceneObject& o, float eased);
     Vec3 read(const Tween& t, SceneObject& o) const;
@@ -252,10 +253,22 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
     // A new tween of a kind takes over the axes it animates from a running one.
     for (Tween& other : pool) {
         if (other.dead || other.kind != kind || other.object.get() != &o) continue;
-        if (other.mask & t.mask) other.dead = true;
+        if (other.mask & t.mask) retire(other);
         else if (kind == Kind::Rotate) other.shared = t.shared = true;
     }
     pool.push_back(std::move(t));
+}
+
+// Companion rotations keep the axes this one leaves at the values it reached.
+void Tweens::Impl::retire(Tween& t) {
+    t.dead = true;
+    if (t.kind != Kind::Rotate || !t.shared || !t.started) return;
+    SceneObject* o = t.object.get();
+    for (Tween& p : pool) {
+        if (&p == &t || p.dead || p.kind != Kind::Rotate || p.object.get() != o) continue;
+        for (int i = 0; i < 3; ++i)
+            if ((t.mask & (1 << i)) && !(p.mask & (1 << i))) p.from[i] = p.to[i] = t.current[i];
+    }
 }
 
 Vec3 Tweens::Impl::read(const Tween& t, SceneObject& o) const {
@@ -327,7 +340,7 @@ void Tweens::stop(SceneObject& o, bool includeChildren) {
     for (auto& t : impl_->pool) {
         SceneObject* so = t.object.get();
         if (!so) continue;
-        if (so == &o || (includeChildren && so->transform().isChildOf(o.transform()))) t.dead = true;
+        if (so == &o || (includeChildren && so->transform().isChildOf(o.transform()))) impl_->retire(t);
     }
 }
 void Tweens::pause(SceneObject& o) {
@@ -393,7 +406,7 @@ void Tweens::advance(float scaledDelta, float unscaledDelta) {
         if (t.time <= 0 || t.elapsed >= t.time) {
             if (t.loop == LoopType::none) {
                 m.apply(t, *o, 1);
-                t.dead = true;
+                m.retire(t);
                 if (t.onComplete.empty()) continue;
                 // The handler may start tweens and so move the pool: take what it needs first.
                 SceneObject* target = t.completeTarget.get();

@@ -1,0 +1,829 @@
+#include "platform/driver/driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
+
+namespace sky {
+
+namespace {
+
+struct StateProvider {
+    std::function<Json()> get;
+    std::function<bool(const std::string&, const Json&)> set;
+};
+std::map<std::string, StateProvider>& stateProviders() {
+    static std::map<std::string, StateProvider> m;
+    return m;
+}
+
+// The one place that asks the renderer for a picture.
+bool saveScreenshotFile(Engine& engine, const std::string& path) { return engine.renderer().saveScreenshot(path); }
+
+// ---- script syntax ----------------------------------------------------------------------
+
+struct Line {
+    int number = 0;
+    std::string text;
+    std::vector<std::string> tokens;
+    std::vector<size_t> ends;  // offset just past each token
+};
+
+std::string stripComment(const std::string& s) {
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) {
+            return s.substr(0, i);
+        }
+    }
+    return s;
+}
+
+// Splits on blanks; a token in double quotes may hold blanks (a JSON string).
+bool tokenize(Line& l, std::string& why) {
+    const std::string& s = l.text;
+    size_t i = 0;
+    while (true) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+        if (i >= s.size()) return true;
+        if (s[i] == '"') {
+            size_t j = i + 1;
+            for (; j < s.size() && s[j] != '"'; ++j)
+                if (s[j] == '\\') ++j;
+            if (j >= s.size()) {
+                why = "unterminated quote";
+                return false;
+            }
+            try {
+                l.tokens.push_back(Json::parse(s.substr(i, j + 1 - i)).get<std::string>());
+            } catch (const std::exception&) {
+                why = "bad quoted text";
+                return false;
+            }
+            l.ends.push_back(j + 1);
+            i = j + 1;
+        } else {
+            size_t j = i;
+            while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r') ++j;
+            l.tokens.push_back(s.substr(i, j - i));
+            l.ends.push_back(j);
+            i = j;
+        }
+    }
+}
+
+std::string trim(std::string s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// The raw text after the first `n` tokens (values may hold blanks: [1, 2, 3]).
+std::string restAfter(const Line& l, size_t n) {
+    if (n == 0) return trim(l.text);
+    if (n > l.ends.size()) return {};
+    return trim(l.text.substr(l.ends[n - 1]));
+}
+
+// A value as JSON; a bare word that is not JSON stands for itself as text.
+Json parseValue(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const std::exception&) {
+        return Json(text);
+    }
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool validOp(const std::string& op) {
+    return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
+bool validScreenshotName(const std::string& n) {
+    if (n.empty() || n[0] == '.') return false;
+    for (char c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+    return true;
+}
+
+// Checks one command's shape; runtime facts (does the object exist) are checked later.
+bool checkSyntax(const Line& l, std::string& why) {
+    const auto& t = l.tokens;
+    const std::string& c = t[0];
+    size_t n = t.size() - 1;
+    auto need = [&](bool ok, const char* usage) {
+        if (!ok) why = std::string("usage: ") + usage;
+        return ok;
+    };
+    double num = 0;
+    if (c == "scene") return need(n == 1, "scene NAME");
+    if (c == "run") return need(n == 1 && parseNumber(t[1], num) && num >= 0, "run SECONDS");
+    if (c == "frames")
+        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num == std::floor(num), "frames N");
+    if (c == "key" || c == "hold")
+        return need(n == 2 && (t[2] == "down" || t[2] == "up"),
+                    c == "key" ? "key NAME down|up" : "hold NAME down|up");
+    if (c == "axis") return need(n == 2 && parseNumber(t[2], num), "axis NAME VALUE");
+    if (c == "tap") return need(n == 1, "tap PATH");
+    if (c == "call") return need(n >= 2, "call PATH OPERATION [ARG]");
+    if (c == "set") return need(n >= 3, "set PATH PROP VALUE");
+    if (c == "pref") {
+        long long v = 0;
+        bool ok = n == 1 || (n == 2 && parseNumber(t[2], num) && num == std::floor(num));
+        (void)v;
+        return need(ok, "pref KEY [INTEGER]");
+    }
+    if (c == "get") return need(n == 1 || n == 2, "get PATH [PROP]");
+    if (c == "expect") {
+        if (n >= 1 && t[1] == "log") return need(n >= 2, "expect log TEXT");
+        if (n >= 1 && t[1] == "pref") return need(n >= 4 && validOp(t[3]), "expect pref KEY OP VALUE");
+        return need((n >= 4 && validOp(t[3])) || (n >= 3 && validOp(t[2])),
+                    "expect PATH [PROP] OP VALUE (OP: == != < <= > >=)");
+    }
+    if (c == "tree") return need(n <= 1, "tree [PATH]");
+    if (c == "hash") return need(n == 0, "hash");
+    if (c == "screenshot")
+        return need(n == 1 && validScreenshotName(t[1]), "screenshot NAME (letters, digits, _ - .)");
+    why = "unknown command \"" + c + "\"";
+    return false;
+}
+
+// ---- values -----------------------------------------------------------------------------
+
+// Floats as a reader wants them: 2.5, not 2.5000000000000004.
+Json tidy(const Json& j) {
+    if (j.is_number_float()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.7g", j.get<double>());
+        return Json(std::strtod(buf, nullptr));
+    }
+    if (j.is_array() || j.is_object()) {
+        Json out = j;
+        for (auto it = out.begin(); it != out.end(); ++it) *it = tidy(*it);
+        return out;
+    }
+    return j;
+}
+
+Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+bool toVec3(const Json& j, Vec3& v) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        v[static_cast<int>(i)] = j[i].get<float>();
+    }
+    return true;
+}
+
+int componentIndex(const std::string& c) {
+    if (c == "x" || c == "r") return 0;
+    if (c == "y" || c == "g") return 1;
+    if (c == "z" || c == "b") return 2;
+    if (c == "w" || c == "a") return 3;
+    double d;
+    if (parseNumber(c, d) && d >= 0 && d == std::floor(d)) return static_cast<int>(d);
+    return -1;
+}
+
+bool numbersClose(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::fabs(b)); }
+
+bool looselyEqual(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) return numbersClose(a.get<double>(), b.get<double>());
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!looselyEqual(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// ---- the hash -----------------------------------------------------------------------------
+
+Json rounded(const Json& j) {
+    if (j.is_number_float()) return Json(static_cast<long long>(std::llround(j.get<double>() * 1e4)));
+    if (j.is_array() || j.is_object()) {
+        Json out = j;
+        for (auto it = out.begin(); it != out.end(); ++it) *it = rounded(*it);
+        return out;
+    }
+    return j;
+}
+
+void appendRounded(std::string& s, float v) {
+    long long r = std::llround(static_cast<double>(v) * 1e4);
+    s += std::to_string(r == 0 ? 0 : r);
+    s += ',';
+}
+
+void dumpForHash(const SceneObject& o, std::string& s) {
+    const Transform& t = o.transform();
+    s += o.name();
+    s += '|';
+    s += o.activeSelf() ? '1' : '0';
+    s += o.tag();
+    s += '|';
+    s += std::to_string(o.layer());
+    s += '|';
+    Vec3 p = t.localPosition(), sc = t.localScale();
+    Quat q = t.localRotation();
+    if (q.w < 0) q = -q;  // q and -q are the same turn
+    for (int i = 0; i < 3; ++i) appendRounded(s, p[i]);
+    appendRounded(s, q.x);
+    appendRounded(s, q.y);
+    appendRounded(s, q.z);
+    appendRounded(s, q.w);
+    for (int i = 0; i < 3; ++i) appendRounded(s, sc[i]);
+    for (auto& b : o.behaviours()) {
+        s += '{';
+        s += b->classInfo().name;
+        s += b->enabled() ? '+' : '-';
+        for (const ClassInfo* c = &b->classInfo(); c; c = c->base)
+            for (auto& f : c->fields) {
+                s += f.name;
+                s += '=';
+                s += rounded(f.get(*b)).dump();
+                s += ';';
+            }
+        s += '}';
+    }
+    s += '[';
+    for (Transform* c : t.children()) dumpForHash(c->sceneObject(), s);
+    s += ']';
+}
+
+}  // namespace
+
+void registerDriverState(std::string name, std::function<Json()> get,
+                         std::function<bool(const std::string& field, const Json& value)> set) {
+    stateProviders()[std::move(name)] = {std::move(get), std::move(set)};
+}
+void unregisterDriverState(const std::string& name) { stateProviders().erase(name); }
+
+std::string Driver::stateHash(Engine& engine) {
+    std::string s;
+    for (SceneObject* r : engine.roots()) dumpForHash(*r, s);
+    s += "#prefs";
+    for (auto& [k, v] : engine.prefs().all()) {
+        s += k;
+        s += '=';
+        s += std::to_string(v);
+        s += ';';
+    }
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// ---- running ------------------------------------------------------------------------------
+
+struct Driver::Impl : RefResolver {
+    Engine& engine;
+    std::ostream& out;
+    std::string screenshotDir;
+    int line = 0;
+    bool failed = false;
+
+    Impl(Engine& e, std::ostream& o, std::string dir) : engine(e), out(o), screenshotDir(std::move(dir)) {}
+
+    void emit(Json j) {
+        out << tidy(j).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        out.flush();
+    }
+    void fail(const std::string& why) {
+        failed = true;
+        emit({{"line", line}, {"error", why}});
+    }
+
+    SceneObject* resolve(const std::string& path) override { return findObject(path); }
+
+    SceneObject* findObject(const std::string& path) {
+        if (!path.empty() && path[0] == '@') {
+            size_t slash = path.find('/');
+            std::string cls = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+            const ClassInfo* want = Registry::instance().find(cls);
+            for (SceneObject* o : engine.allObjects()) {
+                if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
+                for (auto& b : o->behaviours()) {
+                    if (!(want ? b->classInfo().isA(*want) : b->classInfo().name == cls)) continue;
+                    if (slash == std::string::npos) return o;
+                    Transform* t = o->transform().find(path.substr(slash + 1));
+                    return t ? &t->sceneObject() : nullptr;
+                }
+            }
+            return nullptr;
+        }
+        if (SceneObject* o = engine.findPath(path)) return o;
+        if (path.find('/') == std::string::npos) return engine.find(path);
+        return nullptr;
+    }
+
+    Behaviour* findBehaviour(SceneObject& o, const std::string& cls) {
+        const ClassInfo* want = Registry::instance().find(cls);
+        for (auto& b : o.behaviours())
+            if (want ? b->classInfo().isA(*want) : b->classInfo().name == cls) return b.get();
+        return nullptr;
+    }
+
+    // "Time", "Prefs" or a registered state, possibly written "GameManager.pause".
+    bool special(const std::string& path, std::string& name, std::string& field) {
+        if (path.find('/') != std::string::npos || path.empty() || path[0] == '@') return false;
+        size_t dot = path.find('.');
+        name = path.substr(0, dot);
+        field = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        return name == "Time" || name == "Prefs" || stateProviders().count(name);
+    }
+
+    Json objectState(SceneObject& o) {
+        Json j = {{"path", o.path()}};
+        for (const char* p : {"name", "tag", "layer", "active", "activeSelf", "position", "localPosition", "rotation",
+                              "localRotation", "localScale"})
+            j[p] = *ownProp(o, p);
+        Json bs = Json::object();
+        for (auto& b : o.behaviours()) {
+            Json f = {{"enabled", b->enabled()}};
+            for (const ClassInfo* c = &b->classInfo(); c; c = c->base)
+                for (auto& fi : c->fields) f[fi.name] = fi.get(*b);
+            std::string key = b->classInfo().name;
+            for (int i = 2; bs.contains(key); ++i) key = b->classInfo().name + "#" + std::to_string(i);
+            bs[key] = f;
+        }
+        j["behaviours"] = bs;
+        return j;
+    }
+
+    std::optional<Json> ownProp(SceneObject& o, const std::string& p) {
+        Transform& t = o.transform();
+        if (p == "name") return Json(o.name());
+        if (p == "tag") return Json(o.tag());
+        if (p == "layer") return Json(o.layer());
+        if (p == "active") return Json(o.activeInHierarchy());
+        if (p == "activeSelf") return Json(o.activeSelf());
+        if (p == "position") return vec(t.position());
+        if (p == "localPosition") return vec(t.localPosition());
+        if (p == "rotation") return vec(t.eulerAngles());
+        if (p == "localRotation") return vec(t.localEulerAngles());
+        if (p == "localScale") return vec(t.localScale());
+        return std::nullopt;
+    }
+
+    static Json component(const Json& whole, const std::string& comp, std::string& why) {
+        int i = componentIndex(comp);
+        if (!whole.is_array() || i < 0 || static_cast<size_t>(i) >= whole.size()) {
+            why = "no component \"" + comp + "\"";
+            return Json();
+        }
+        return whole[static_cast<size_t>(i)];
+    }
+
+    // Reads PROP of an object: an own property or CLASS.FIELD, each optionally .COMPONENT.
+    std::optional<Json> readProp(SceneObject& o, const std::string& prop, std::string& why) {
+        size_t dot = prop.find('.');
+        std::string head = prop.substr(0, dot);
+        if (auto own = ownProp(o, head)) {
+            if (dot == std::string::npos) return own;
+            Json c = component(*own, prop.substr(dot + 1), why);
+            if (!why.empty()) return std::nullopt;
+            return c;
+        }
+        if (dot == std::string::npos) {
+            why = "unknown property \"" + prop + "\"";
+            return std::nullopt;
+        }
+        Behaviour* b = findBehaviour(o, head);
+        if (!b) {
+            why = "\"" + o.path() + "\" has no behaviour " + head;
+            return std::nullopt;
+        }
+        std::string rest = prop.substr(dot + 1);
+        size_t dot2 = rest.find('.');
+        std::string fname = rest.substr(0, dot2);
+        Json v;
+        if (fname == "enabled") {
+            v = b->enabled();
+        } else {
+            const FieldInfo* f = b->classInfo().findField(fname);
+            if (!f) {
+                why = head + " has no field \"" + fname + "\"";
+                return std::nullopt;
+            }
+            v = f->get(*b);
+        }
+        if (dot2 == std::string::npos) return v;
+        Json c = component(v, rest.substr(dot2 + 1), why);
+        if (!why.empty()) return std::nullopt;
+        return c;
+    }
+
+    static bool withComponent(Json& whole, const std::string& comp, const Json& value, std::string& why) {
+        int i = componentIndex(comp);
+        if (!whole.is_array() || i < 0 || static_cast<size_t>(i) >= whole.size()) {
+            why = "no component \"" + comp + "\"";
+            return false;
+        }
+        whole[static_cast<size_t>(i)] = value;
+        return true;
+    }
+
+    bool writeProp(SceneObject& o, const std::string& prop, Json value, std::string& why) {
+        size_t dot = prop.find('.');
+        std::string head = prop.substr(0, dot);
+        Transform& t = o.transform();
+        if (auto own = ownProp(o, head)) {
+            if (dot != std::string::npos) {
+                Json whole = *own;
+                if (!withComponent(whole, prop.substr(dot + 1), value, why)) return false;
+                value = whole;
+            }
+            Vec3 v;
+            if (head == "active" || head == "activeSelf") {
+                if (!value.is_boolean()) return why = "expected true or false", false;
+                o.setActive(value.get<bool>());
+            } else if (head == "name" || head == "tag") {
+                if (!value.is_string()) return why = "expected a text", false;
+                if (head == "name") o.setName(value.get<std::string>());
+                else o.setTag(value.get<std::string>());
+            } else if (head == "layer") {
+                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+                    return why = "expected a layer from 0 to 31", false;
+                o.setLayer(value.get<int>());
+            } else if (!toVec3(value, v)) {
+                return why = "expected [x, y, z]", false;
+            } else if (head == "position") {
+                t.setPosition(v);
+            } else if (head == "localPosition") {
+                t.setLocalPosition(v);
+            } else if (head == "rotation") {
+                t.setEulerAngles(v);
+            } else if (head == "localRotation") {
+                t.setLocalEulerAngles(v);
+            } else {
+                t.setLocalScale(v);
+            }
+            return true;
+        }
+        if (dot == std::string::npos) return why = "unknown property \"" + prop + "\"", false;
+        Behaviour* b = findBehaviour(o, head);
+        if (!b) return why = "\"" + o.path() + "\" has no behaviour " + head, false;
+        std::string rest = prop.substr(dot + 1);
+        size_t dot2 = rest.find('.');
+        std::string fname = rest.substr(0, dot2);
+        if (fname == "enabled") {
+            if (!value.is_boolean()) return why = "expected true or false", false;
+            b->setEnabled(value.get<bool>());
+            return true;
+        }
+        const FieldInfo* f = b->classInfo().findField(fname);
+        if (!f) return why = head + " has no field \"" + fname + "\"", false;
+        if (dot2 != std::string::npos) {
+            Json whole = f->get(*b);
+            if (!withComponent(whole, rest.substr(dot2 + 1), value, why)) return false;
+            value = whole;
+        }
+        try {
+            f->set(*b, value, this);
+        } catch (const FieldError& e) {
+            why = head + "." + fname + ": " + e.what();
+            return false;
+        }
+        return true;
+    }
+
+    Json timeState() {
+        const Time& t = engine.time();
+        return {{"timeScale", t.timeScale}, {"time", t.time}, {"frame", t.frameCount},
+                {"unscaledTime", t.unscaledTime}, {"deltaTime", t.deltaTime}};
+    }
+
+    Json prefsState() {
+        Json j = Json::object();
+        for (auto& [k, v] : engine.prefs().all()) j[k] = v;
+        return j;
+    }
+
+    // The value at PATH [PROP], or nothing with a reason.
+    std::optional<Json> read(const std::string& path, const std::string& prop, std::string& why) {
+        std::string name, field;
+        if (special(path, name, field)) {
+            if (!prop.empty()) field = field.empty() ? prop : field + "." + prop;
+            if (name == "Prefs") {
+                if (field.empty()) return prefsState();
+                return Json(engine.prefs().getInt(field));
+            }
+            Json whole = name == "Time" ? timeState() : stateProviders()[name].get();
+            if (field.empty()) return whole;
+            size_t dot = field.find('.');
+            std::string f = field.substr(0, dot);
+            if (!whole.is_object() || !whole.contains(f)) {
+                why = name + " has no field \"" + f + "\"";
+                return std::nullopt;
+            }
+            if (dot == std::string::npos) return whole[f];
+            Json c = component(whole[f], field.substr(dot + 1), why);
+            if (!why.empty()) return std::nullopt;
+            return c;
+        }
+        SceneObject* o = findObject(path);
+        if (!o) {
+            why = "no object at \"" + path + "\"";
+            return std::nullopt;
+        }
+        if (prop.empty()) return objectState(*o);
+        return readProp(*o, prop, why);
+    }
+
+    bool write(const std::string& path, const std::string& prop, const Json& value, std::string& why) {
+        std::string name, field;
+        if (special(path, name, field)) {
+            if (!field.empty()) field += "." + prop;
+            else field = prop;
+            if (name == "Prefs") {
+                if (!value.is_number_integer()) return why = "saved values are integers", false;
+                engine.prefs().setInt(field, value.get<int>());
+                return true;
+            }
+            if (name == "Time") {
+                if (field != "timeScale") return why = "only Time timeScale can be set", false;
+                if (!value.is_number() || value.get<double>() < 0) return why = "expected a time scale >= 0", false;
+                engine.time().timeScale = value.get<float>();
+                return true;
+            }
+            auto& p = stateProviders()[name];
+            if (!p.set || !p.set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
+            return true;
+        }
+        SceneObject* o = findObject(path);
+        if (!o) return why = "no object at \"" + path + "\"", false;
+        return writeProp(*o, prop, value, why);
+    }
+
+    Json tree(SceneObject& o) {
+        Json bs = Json::array();
+        for (auto& b : o.behaviours()) bs.push_back(b->classInfo().name);
+        Json j = {{"name", o.name()}, {"active", o.activeSelf()}};
+        if (!bs.empty()) j["behaviours"] = bs;
+        if (o.transform().childCount()) {
+            Json cs = Json::array();
+            for (Transform* c : o.transform().children()) cs.push_back(tree(c->sceneObject()));
+            j["children"] = cs;
+        }
+        return j;
+    }
+
+    void frames(long long n) {
+        for (long long i = 0; i < n; ++i) engine.frame(engine.options().headlessFrame);
+    }
+
+    void runCommand(const Line& l) {
+        const auto& t = l.tokens;
+        const std::string& c = t[0];
+        std::string why;
+        if (c == "scene") {
+            size_t before = engine.log().lines().size();
+            if (!engine.scenes().loadScene(t[1])) return fail("no scene \"" + t[1] + "\"");
+            frames(1);  // the switch happens at the end of a frame, as in the game
+            bool ok = engine.scenes().activeScene() == t[1];
+            for (size_t i = before; ok && i < engine.log().lines().size(); ++i) {
+                const LogLine& ll = engine.log().lines()[i];
+                if (ll.level == LogLevel::Error && ll.text.find(engine.scenes().scenePath(t[1])) != std::string::npos)
+                    ok = false;
+            }
+            if (!ok) return fail("scene \"" + t[1] + "\" failed to load");
+            emit({{"line", line}, {"scene", t[1]}, {"ok", true}});
+        } else if (c == "run" || c == "frames") {
+            double v = std::stod(t[1]);
+            long long n = c == "frames" ? static_cast<long long>(v)
+                                        : std::llround(v / static_cast<double>(engine.options().headlessFrame));
+            frames(n);
+            emit({{"line", line}, {c, v}, {"frames", n}, {"time", engine.time().time}});
+        } else if (c == "key") {
+            engine.input().setKey(t[1], t[2] == "down");
+            emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
+        } else if (c == "axis") {
+            float v = std::stof(t[2]);
+            if (!engine.input().virtualAxisRegistered(t[1])) engine.input().registerVirtualAxis(t[1]);
+            engine.input().setVirtualAxis(t[1], v);
+            emit({{"line", line}, {"axis", t[1]}, {"value", v}});
+        } else if (c == "hold") {
+            if (!engine.input().virtualButtonRegistered(t[1])) engine.input().registerVirtualButton(t[1]);
+            engine.input().setVirtualButton(t[1], t[2] == "down");
+            emit({{"line", line}, {"hold", t[1]}, {"down", t[2] == "down"}});
+        } else if (c == "tap") {
+            tap(t[1]);
+        } else if (c == "call") {
+            call(l);
+        } else if (c == "set") {
+            Json v = parseValue(restAfter(l, 3));
+            if (!write(t[1], t[2], v, why)) return fail(why);
+            emit({{"line", line}, {"set", t[1] + " " + t[2]}, {"value", v}});
+        } else if (c == "pref") {
+            if (t.size() == 3) engine.prefs().setInt(t[1], static_cast<int>(std::stod(t[2])));
+            emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])},
+                  {"exists", engine.prefs().hasKey(t[1])}});
+        } else if (c == "get") {
+            auto v = read(t[1], t.size() > 2 ? t[2] : std::string(), why);
+            if (!v) return fail(why);
+            Json j = {{"line", line}, {"get", t.size() > 2 ? t[1] + " " + t[2] : t[1]}, {"value", *v}};
+            emit(j);
+        } else if (c == "expect") {
+            expect(l);
+        } else if (c == "tree") {
+            if (t.size() > 1) {
+                SceneObject* o = findObject(t[1]);
+                if (!o) return fail("no object at \"" + t[1] + "\"");
+                emit({{"line", line}, {"tree", tree(*o)}});
+            } else {
+                Json roots = Json::array();
+                for (SceneObject* r : engine.roots()) roots.push_back(tree(*r));
+                emit({{"line", line}, {"tree", roots}});
+            }
+        } else if (c == "hash") {
+            emit({{"line", line}, {"hash", Driver::stateHash(engine)}});
+        } else if (c == "screenshot") {
+            screenshot(t[1]);
+        }
+    }
+
+    void tap(const std::string& path) {
+        SceneObject* o = findObject(path);
+        if (!o) return fail("tap refused: no object at \"" + path + "\"");
+        if (!o->activeInHierarchy()) return fail("tap refused: \"" + path + "\" is not active");
+        Behaviour* button = nullptr;
+        for (auto& b : o->behaviours())
+            if (b->classInfo().findOp("Tap")) {
+                button = b.get();
+                break;
+            }
+        if (!button) return fail("tap refused: \"" + path + "\" has no button");
+        if (!button->enabled()) return fail("tap refused: the button on \"" + path + "\" is disabled");
+        if (const FieldInfo* f = button->classInfo().findField("interactable")) {
+            Json v = f->get(*button);
+            if (v.is_boolean() && !v.get<bool>())
+                return fail("tap refused: the button on \"" + path + "\" is not interactable");
+        }
+        button->call("Tap");
+        emit({{"line", line}, {"tap", path}, {"ok", true}});
+    }
+
+    void call(const Line& l) {
+        const auto& t = l.tokens;
+        SceneObject* o = findObject(t[1]);
+        if (!o) return fail("no object at \"" + t[1] + "\"");
+        const OpInfo* info = nullptr;
+        for (auto& b : o->behaviours())
+            if ((info = b->classInfo().findOp(t[2]))) break;
+        if (!info) return fail("no behaviour of \"" + t[1] + "\" has an operation \"" + t[2] + "\"");
+        OpArg arg;
+        std::string raw = restAfter(l, 3);
+        if (!raw.empty()) {
+            Json j = parseValue(raw);
+            if (info->arg == ArgKind::Object) {
+                if (!j.is_string()) return fail("operation \"" + t[2] + "\" takes an object path");
+                SceneObject* target = findObject(j.get<std::string>());
+                if (!target) return fail("no object at \"" + j.get<std::string>() + "\"");
+                arg = target;
+            } else if (j.is_boolean()) {
+                arg = j.get<bool>();
+            } else if (j.is_number_integer()) {
+                arg = j.get<int>();
+            } else if (j.is_number()) {
+                arg = j.get<float>();
+            } else if (j.is_string()) {
+                arg = j.get<std::string>();
+            } else {
+                return fail("an operation takes an int, float, bool, text or object path");
+            }
+        }
+        int n = o->sendMessage(t[2], arg);
+        emit({{"line", line}, {"call", t[1] + " " + t[2]}, {"ran", n}});
+    }
+
+    void expect(const Line& l) {
+        const auto& t = l.tokens;
+        std::string why;
+        if (t[1] == "log") {
+            std::string text = restAfter(l, 2);
+            if (text.size() >= 2 && text.front() == '"') {
+                Json j = parseValue(text);
+                if (j.is_string()) text = j.get<std::string>();
+            }
+            bool ok = engine.log().contains(text);
+            if (!ok) failed = true;
+            emit({{"line", line}, {"expect", "log"}, {"text", text}, {"ok", ok}});
+            return;
+        }
+        std::string path = t[1] == "pref" ? "Prefs" : t[1];
+        // "expect GameManager.pause == true" names the value in the path alone.
+        bool short_ = validOp(t[2]);
+        std::string prop = short_ ? std::string() : t[2];
+        std::string what = short_ ? t[1] : t[1] + " " + t[2];
+        std::optional<Json> actual = read(path, prop, why);
+        if (!actual) return fail(why);
+        Json want = parseValue(restAfter(l, short_ ? 3 : 4));
+        const std::string& op = short_ ? t[2] : t[3];
+        bool ok = false;
+        if (op == "==" || op == "!=") {
+            ok = looselyEqual(*actual, want) == (op == "==");
+        } else {
+            if (!actual->is_number() || !want.is_number())
+                return fail(what + ": " + op + " compares numbers; got " + actual->dump());
+            double a = actual->get<double>(), b = want.get<double>();
+            ok = op == "<" ? a < b : op == "<=" ? a <= b : op == ">" ? a > b : a >= b;
+        }
+        if (!ok) failed = true;
+        emit({{"line", line}, {"expect", what}, {"op", op}, {"expected", want}, {"actual", *actual}, {"ok", ok}});
+    }
+
+    void screenshot(const std::string& name) {
+        if (engine.headless() || screenshotDir.empty()) {
+            engine.log().error("screenshots need a window (run with --script FILE --screenshot DIR, without --headless)");
+            return;
+        }
+        std::string path = screenshotDir + "/" + name + ".png";
+        if (!saveScreenshotFile(engine, path)) return fail("screenshot " + path + " could not be saved");
+        emit({{"line", line}, {"screenshot", path}, {"ok", true}});
+    }
+};
+
+Driver::Driver(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+Driver::~Driver() = default;
+
+int Driver::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin);
+    std::ifstream in(path);
+    if (!in) {
+        out_ << Json({{"line", 0}, {"error", "cannot open script " + path}}).dump() << '\n';
+        return 2;
+    }
+    return run(in);
+}
+
+int Driver::run(std::istream& script) {
+    Impl impl(engine_, out_, screenshotDir_);
+    // The whole script is checked first, so that a typo stops it before anything runs.
+    std::vector<Line> lines;
+    std::string text;
+    int number = 0;
+    bool malformed = false;
+    while (std::getline(script, text)) {
+        ++number;
+        Line l;
+        l.number = number;
+        l.text = stripComment(text);
+        std::string why;
+        if (!tokenize(l, why) || (!l.tokens.empty() && !checkSyntax(l, why))) {
+            impl.emit({{"line", number}, {"error", "line " + std::to_string(number) + ": " + why}});
+            malformed = true;
+            continue;
+        }
+        if (!l.tokens.empty()) lines.push_back(std::move(l));
+    }
+    if (malformed) return 2;
+
+    Log& log = engine_.log();
+    auto logLine = [&impl](const LogLine& l) { impl.emit({{"log", logLevelName(l.level)}, {"text", l.text}}); };
+    for (const LogLine& l : log.lines()) logLine(l);  // what start-up said
+    auto previous = log.sink;
+    log.sink = logLine;
+    for (const Line& l : lines) {
+        impl.line = l.number;
+        impl.runCommand(l);
+    }
+    log.sink = previous;
+    return impl.failed ? 1 : 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,54 @@
+#pragma once
+// The automation driver: plays the game from a script, one command per line, and
+// answers with one JSON object per line. End-to-end tests, benchmarks and tools use it.
+//
+//   scene NAME | run SECONDS | frames N | key NAME down|up | axis NAME VALUE
+//   hold NAME down|up | tap PATH | call PATH OPERATION [ARG] | set PATH PROP VALUE
+//   pref KEY [VALUE] | get PATH [PROP] | expect PATH PROP OP VALUE
+//   expect pref KEY OP VALUE | expect log TEXT | tree [PATH] | hash | screenshot NAME
+//
+// Exit status of a run: 0 when every expect held, 1 when one failed or a command was
+// refused (the run goes on), 2 for a malformed script (nothing runs).
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "platform/scene/registry.h"
+
+namespace sky {
+
+class Engine;
+
+// Named state that is not a scene object ("GameManager"): its fields are read as
+// `get GameManager` or `GameManager.pause` and written with `set GameManager pause true`.
+// `set` returns false when the field is unknown or the value does not fit.
+void registerDriverState(std::string name, std::function<Json()> get,
+                         std::function<bool(const std::string& field, const Json& value)> set);
+void unregisterDriverState(const std::string& name);
+
+class Driver {
+public:
+    Driver(Engine& engine, std::ostream& out);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Where `screenshot NAME` saves NAME.png; empty = screenshots are refused.
+    void setScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
+    // Checks the whole script, then runs it. Returns the exit status.
+    int run(std::istream& script);
+    // Runs the script file, or standard input for "-".
+    int runFile(const std::string& path);
+
+    // A stable hash of the simulation state: transforms, active flags, behaviour fields
+    // and saved keys.
+    static std::string stateHash(Engine& engine);
+
+private:
+    struct Impl;
+    Engine& engine_;
+    std::ostream& out_;
+    std::string screenshotDir_;
+};
+
+}  // namespace sky

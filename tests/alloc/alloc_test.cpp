@@ -1,0 +1,83 @@
+// Counts every heap allocation of the program, to show that a steady-state frame of the
+// scene, the clock, timed calls and tweens allocates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine.h"
+#include "platform/time/scheduler.h"
+#include "platform/tween/tweens.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++gAllocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace sky;
+
+namespace {
+
+// Spins a little every frame, every physics step and late; re-schedules its own timed call.
+class Worker : public Behaviour {
+public:
+    float angle = 0;
+    int ticks = 0;
+    void start() override { invoke("Tick", 0.05f + 0.001f * static_cast<float>(sceneObject().id() % 50)); }
+    void update() override { angle += engine().time().deltaTime; }
+    void fixedUpdate() override { angle -= 0.5f * engine().time().deltaTime; }
+    void lateUpdate() override { transform().setLocalEulerAngles({0, angle, 0}); }
+    void Tick() {
+        ++ticks;
+        invoke("Tick", 0.05f);
+    }
+};
+SKY_CLASS(Worker, r) { r.op("Tick", &Worker::Tick); }
+
+}  // namespace
+
+TEST(Allocation, ASteadyFrameOfBehavioursTimedCallsAndTweensAllocatesNothing) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.logToStderr = false;
+    Engine engine(o);
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 1000; ++i) {
+        SceneObject& so = engine.createObject("worker" + std::to_string(i));
+        so.addBehaviour<Worker>();
+        objects.push_back(&so);
+    }
+    for (int i = 0; i < 300; ++i) {
+        SceneObject& so = *objects[static_cast<size_t>(i)];
+        engine.tweens().moveTo(so, {{"y", 2.f}, {"time", 0.7f}, {"looptype", "pingPong"}, {"easetype", "easeOutBack"}});
+        engine.tweens().scaleTo(so, {{"scale", Vec3(1.5f)}, {"time", 0.4f}, {"looptype", "loop"}});
+        engine.tweens().rotateTo(so, {{"z", 720.f}, {"time", 1.1f}, {"looptype", "pingPong"}, {"islocal", true}});
+    }
+    for (int i = 0; i < 240; ++i) engine.frame(1.f / 60);  // warm up: starts, first calls, pools grow
+    ASSERT_EQ(engine.tweens().count(), 900);
+    ASSERT_EQ(engine.scheduler().pendingCalls(), 1000u);
+
+    long before = gAllocations.load();
+    ASSERT_GT(before, 1000) << "the counting allocator is in place";
+    for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+    long during = gAllocations.load() - before;
+    EXPECT_EQ(during, 0) << "allocations in 120 steady frames";
+    EXPECT_GT(objects[0]->getBehaviour<Worker>()->ticks, 40) << "the timed calls kept firing";
+}

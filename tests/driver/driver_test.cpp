@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/driver/driver.h"
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace sky;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PressMe : public Behaviour {
+public:
+    bool interactable = true;
+    int taps = 0;
+    void Tap() { ++taps; }
+};
+SKY_CLASS(PressMe, r) {
+    r.field("interactable", &PressMe::interactable);
+    r.field("taps", &PressMe::taps);
+    r.op("Tap", &PressMe::Tap);
+}
+
+class Tally : public Behaviour {
+public:
+    int count = 0;
+    float speed = 1.5f;
+    std::string label = "a";
+    Vec3 offset{0};
+    Ref<SceneObject> aim;
+    void Add(int n) { count += n; }
+    void Rename(std::string s) { label = std::move(s); }
+    void Aim(SceneObject* o) { aim = o; }
+    void Bump() { ++count; }
+};
+SKY_CLASS(Tally, r) {
+    r.field("count", &Tally::count);
+    r.field("speed", &Tally::speed);
+    r.field("label", &Tally::label);
+    r.field("offset", &Tally::offset);
+    r.field("aim", &Tally::aim);
+    r.op("Add", &Tally::Add);
+    r.op("Rename", &Tally::Rename);
+    r.op("Aim", &Tally::Aim);
+    r.op("Bump", &Tally::Bump);
+}
+
+EngineOptions quiet() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+const char* kScene = R"({"objects": [
+  {"name": "UICamera", "children": [
+    {"name": "pause_button", "behaviours": [{"class": "PressMe"}]},
+    {"name": "off_button", "active": false, "behaviours": [{"class": "PressMe"}]},
+    {"name": "grey_button", "behaviours": [{"class": "PressMe", "fields": {"interactable": false}}]},
+    {"name": "label"}
+  ]},
+  {"name": "Heli", "position": [0, 10, 0], "behaviours": [{"class": "Tally", "fields": {"count": 2}}]}
+]})";
+
+struct Output {
+    int rc = 0;
+    std::vector<Json> lines;
+    // The first line that has `key`.
+    const Json* with(const std::string& key) const {
+        for (auto& l : lines)
+            if (l.contains(key)) return &l;
+        return nullptr;
+    }
+    int errors() const {
+        int n = 0;
+        for (auto& l : lines) n += l.contains("error");
+        return n;
+    }
+};
+
+std::vector<Json> parseLines(const std::string& text) {
+    std::vector<Json> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        Json j = Json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
+        if (j.is_object()) out.push_back(j);
+    }
+    return out;
+}
+
+struct DriverTest : testing::Test {
+    Engine engine{quiet()};
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine.scenes().buildJson(Json::parse(kScene), "test.json", error)) << error;
+        engine.frame(1.f / 60);
+    }
+    Output run(const std::string& script) {
+        std::ostringstream out;
+        Driver d(engine, out);
+        std::istringstream in(script);
+        Output o;
+        o.rc = d.run(in);
+        o.lines = parseLines(out.str());
+        return o;
+    }
+    Tally& tally() { return *engine.findPath("Heli")->getBehaviour<Tally>(); }
+};
+
+}  // namespace
+
+TEST_F(DriverTest, ReadsWritesAndChecksState) {
+    Output o = run(R"(# a comment line
+set Heli Tally.count 5
+set Heli position.y 12.5   # trailing comment
+set Heli Tally.offset [1, 2, 3]
+set Heli Tally.label "two words"
+set Heli Tally.aim UICamera/label
+expect Heli Tally.count == 5
+expect Heli Tally.offset.y == 2
+expect Heli position == [0, 12.5, 0]
+expect Heli Tally.speed > 1
+expect @Tally name == "Heli"
+expect UICamera/off_button activeSelf == false
+set UICamera/off_button active true
+expect UICamera/off_button active == true
+pref Coins 40
+expect pref Coins >= 40
+set Time timeScale 0
+expect Time timeScale == 0
+get Heli
+)");
+    EXPECT_EQ(o.rc, 0) << o.lines.back().dump();
+    EXPECT_EQ(o.errors(), 0);
+    EXPECT_EQ(tally().count, 5);
+    EXPECT_EQ(tally().label, "two words");
+    EXPECT_EQ(tally().aim.get(), engine.findPath("UICamera/label"));
+    EXPECT_EQ(engine.prefs().getInt("Coins"), 40);
+    const Json* whole = o.with("get");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ((*whole)["value"]["behaviours"]["Tally"]["count"], 5);
+    EXPECT_EQ((*whole)["value"]["behaviours"]["Tally"]["aim"], "UICamera/label");
+    EXPECT_EQ((*whole)["value"]["position"], Json::parse("[0, 12.5, 0]"));
+}
+
+TEST_F(DriverTest, AFailedExpectationGivesOneButTheRunGoesOn) {
+    Output o = run("expect Heli Tally.count == 3\ncall Heli Bump\nexpect Heli Tally.count == 3\n");
+    EXPECT_EQ(o.rc, 1);
+    ASSERT_EQ(o.lines.size(), 3u);
+    EXPECT_EQ(o.lines[0]["ok"], false);
+    EXPECT_EQ(o.lines[0]["actual"], 2);
+    EXPECT_EQ(o.lines[2]["ok"], true);
+}
+
+TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
+    const char* scripts[] = {
+        "call Heli Bump\nfly to the moon\n",
+        "call Heli Bump\nkey Escape sideways\n",
+        "call Heli Bump\nexpect Heli Tally.count ~ 3\n",
+        "call Heli Bump\nrun soon\n",
+        "call Heli Bump\nscreenshot ../../escape\n",
+        "call Heli Bump\nset Heli \"unterminated\n",
+    };
+    for (const char* s : scripts) {
+        SCOPED_TRACE(s);
+        Output o = run(s);
+        EXPECT_EQ(o.rc, 2);
+        ASSERT_EQ(o.lines.size(), 1u);
+        EXPECT_EQ(o.lines[0]["line"], 2);
+        EXPECT_NE(o.lines[0]["error"].get<std::string>().find("line 2"), std::string::npos);
+        EXPECT_EQ(tally().count, 2) << "nothing ran";
+    }
+}
+
+TEST_F(DriverTest, TapActsAsAPlayerWouldAndIsRefusedOtherwise) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"UICamera/pause_button", true}, {"UICamera/off_button", false},  // inactive
+        {"UICamera/grey_button", false},                                  // not interactable
+        {"UICamera/label", false},                                        // no button
+        {"UICamera/nothing", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Output o = run(std::string("tap ") + c.path + "\n");
+        EXPECT_EQ(o.rc, c.accepted ? 0 : 1);
+        EXPECT_EQ(o.errors(), c.accepted ? 0 : 1);
+    }
+    EXPECT_EQ(engine.findPath("UICamera/pause_button")->getBehaviour<PressMe>()->taps, 1);
+    EXPECT_EQ(engine.findPath("UICamera/grey_button")->getBehaviour<PressMe>()->taps, 0);
+    engine.findPath("UICamera/pause_button")->getBehaviour<PressMe>()->setEnabled(false);
+    EXPECT_EQ(run("tap UICamera/pause_button\n").rc, 1) << "a disabled button";
+}
+
+TEST_F(DriverTest, CallPassesItsArgumentAsTheOperationWantsIt) {
+    Output o = run("call Heli Add 3\ncall Heli Rename \"b c\"\ncall Heli Aim UICamera/label\ncall Heli Missing\n");
+    EXPECT_EQ(o.rc, 1) << "an operation nobody has";
+    EXPECT_EQ(tally().count, 5);
+    EXPECT_EQ(tally().label, "b c");
+    EXPECT_EQ(tally().aim.get(), engine.findPath("UICamera/label"));
+}
+
+TEST_F(DriverTest, NamedStateProvidersAndLogLines) {
+    Json state = {{"pause", false}, {"totalPickUps", 0}};
+    registerDriverState("GameManager", [&] { return state; }, [&](const std::string& f, const Json& v) {
+        if (!state.contains(f)) return false;
+        state[f] = v;
+        return true;
+    });
+    Output o = run(R"(set GameManager pause true
+expect GameManager pause == true
+expect GameManager.totalPickUps == 0
+set GameManager nonsense 1
+call Heli Bump
+expect log "something happened"
+)");
+    unregisterDriverState("GameManager");
+    EXPECT_EQ(state["pause"], true);
+    EXPECT_EQ(o.rc, 1);
+    EXPECT_EQ(o.errors(), 1) << "the unknown field";
+    const Json* last = &o.lines.back();
+    EXPECT_EQ((*last)["ok"], false);
+
+    engine.log().warning("something happened");
+    o = run("expect log something happened\n");
+    EXPECT_EQ(o.rc, 0);
+    const Json* log = o.with("log");
+    ASSERT_TRUE(log) << "earlier log lines are printed too";
+    EXPECT_EQ((*log)["log"], "warning");
+}
+
+TEST_F(DriverTest, HashFollowsTheSimulationState) {
+    std::string a = Driver::stateHash(engine);
+    EXPECT_EQ(a, Driver::stateHash(engine));
+    EXPECT_EQ(a.size(), 16u);
+    struct Change {
+        const char* script;
+    };
+    const Change changes[] = {{"set Heli position.x 0.001"}, {"set Heli Tally.label \"z\""},
+                              {"set UICamera/label activeSelf false"}, {"pref Level 2"}};
+    std::string last = a;
+    for (const Change& c : changes) {
+        run(std::string(c.script) + "\n");
+        std::string h = Driver::stateHash(engine);
+        EXPECT_NE(h, last) << c.script;
+        last = h;
+    }
+    Engine twin{quiet()};
+    std::string error;
+    ASSERT_TRUE(twin.scenes().buildJson(Json::parse(kScene), "test.json", error));
+    twin.frame(1.f / 60);
+    EXPECT_EQ(Driver::stateHash(twin), a) << "a second run from the same start agrees";
+}
+
+// ---- the built program -----------------------------------------------------------------
+
+namespace {
+
+struct Program {
+    int rc = -1;
+    std::vector<Json> lines;
+    std::string raw;
+};
+
+Program runProgram(const std::string& args, const std::string& script) {
+    std::string dir = testing::TempDir() + "/skylift-driver-" + std::to_string(::getpid());
+    fs::create_directories(dir + "/data");
+    std::string scriptFile = dir + "/script.sky";
+    std::ofstream(scriptFile) << script;
+    std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
+    std::string cmd = std::string(SKYLIFT_BINARY) + " --data-dir " + dir + "/data --assets " + assets + " " + args +
+                      " < " + scriptFile + " 2>/dev/null";
+    Program p;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return p;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) p.raw.append(buf, n);
+    int status = ::pclose(f);
+    p.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (p.raw.rfind("{", 0) == 0) p.lines = parseLines(p.raw);
+    fs::remove_all(dir);
+    return p;
+}
+
+}  // namespace
+
+TEST(DriverProgram, ScriptOnStandardInputAnswersInJsonLines) {
+    Program p = runProgram("--headless --seed 1 --script -", R"(scene tiny
+frames 3
+run 0.5
+expect Root position.y == 2
+expect Root/Arm position == [1, 3, 3]
+expect Root/Arm rotation.y == 90
+expect Root/hidden active == false
+set Root/hidden activeSelf true
+expect Root/hidden active == true
+expect Other localScale.x == 2
+pref Level 3
+expect pref Level == 3
+expect Time frame >= 34
+tree Root
+hash
+)");
+    EXPECT_EQ(p.rc, 0) << p.raw;
+    bool sawHash = false, sawTree = false;
+    for (auto& l : p.lines) {
+        EXPECT_FALSE(l.contains("error")) << l.dump();
+        sawHash |= l.contains("hash");
+        if (l.contains("tree")) {
+            sawTree = true;
+            EXPECT_EQ(l["tree"]["children"][1]["name"], "Arm");
+        }
+    }
+    EXPECT_TRUE(sawHash);
+    EXPECT_TRUE(sawTree);
+}
+
+TEST(DriverProgram, ExitStatusTellsHowTheScriptWent) {
+    struct Case {
+        const char* script;
+        int rc;
+    };
+    const Case cases[] = {
+        {"scene tiny\nexpect Root layer == 3\n", 0},
+        {"scene tiny\nexpect Root layer == 4\nexpect Root tag == \"Player\"\n", 1},
+        {"scene tiny\nget Nowhere\n", 1},
+        {"scene nonesuch\n", 1},
+        {"scene tiny\nwobble\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Program p = runProgram("--headless --script -", c.script);
+        EXPECT_EQ(p.rc, c.rc) << p.raw;
+        EXPECT_FALSE(p.lines.empty()) << p.raw;
+    }
+    // The same script twice gives the same hash.
+    Program a = runProgram("--headless --script -", "scene tiny\nrun 1\nhash\n");
+    Program b = runProgram("--headless --script -", "scene tiny\nrun 1\nhash\n");
+    ASSERT_FALSE(a.lines.empty());
+    EXPECT_EQ(a.lines.back()["hash"], b.lines.back()["hash"]);
+}
+
+TEST(DriverProgram, CommandLine) {
+    Program help = runProgram("--help", "");
+    EXPECT_EQ(help.rc, 0);
+    for (const char* flag : {"--headless", "--data-dir", "--seed", "--scene", "--script", "--screenshot", "--fullscreen",
+                             "--windowed", "--size", "--ads", "--bench-frames", "--version", "--assets"})
+        EXPECT_NE(help.raw.find(flag), std::string::npos) << flag;
+    Program version = runProgram("--version", "");
+    EXPECT_EQ(version.rc, 0);
+    EXPECT_NE(version.raw.find("skylift"), std::string::npos);
+    for (const char* bad : {"--frobnicate", "--seed x", "--size 12", "--ads maybe", "--scene"})
+        EXPECT_EQ(runProgram(bad, "").rc, 2) << bad;
+}

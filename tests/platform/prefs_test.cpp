@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+
+using namespace sky;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PrefsTest : testing::Test {
+    std::string dir;
+    Log log;
+    void SetUp() override {
+        log.setStderr(false);
+        dir = testing::TempDir() + "/skylift-prefs-" + std::to_string(::getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file() const { return dir + "/prefs.sqlite"; }
+    std::vector<fs::path> damagedCopies() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+        {
+            std::string n = e.path().filename().string();
+            bool side = n.ends_with("-wal") || n.ends_with("-shm") || n.ends_with("-journal");
+            if (n.rfind("prefs.sqlite.damaged-", 0) == 0 && !side) out.push_back(e.path());
+        }
+        return out;
+    }
+};
+
+std::string integrity(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        else
+            verdict = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, ValuesSurviveReopeningAndKeysAreExactText) {
+    const std::string odd = "it's\"; DROP TABLE prefs; --";
+    {
+        Prefs p(dir, log);
+        EXPECT_EQ(p.getInt("Level"), 0);
+        EXPECT_EQ(p.getInt("Level", 5), 5);
+        EXPECT_FALSE(p.hasKey("Level"));
+        p.setInt("Level", 3);
+        p.setInt("level", 9);
+        p.setInt(odd, -7);
+        p.setInt("Level", 4);
+    }
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Level"), 4);
+    EXPECT_EQ(p.getInt("level"), 9) << "keys are case-sensitive";
+    EXPECT_EQ(p.getInt(odd), -7);
+    EXPECT_EQ(p.all().size(), 3u);
+    EXPECT_EQ(p.path(), file());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PrefsTest, AnEmptyFolderMeansMemoryOnly) {
+    Prefs p("", log);
+    p.setInt("Coins", 10);
+    EXPECT_EQ(p.getInt("Coins"), 10);
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(PrefsTest, AKillInTheMiddleOfABurstLosesNothingWritten) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        Log quiet;
+        quiet.setStderr(false);
+        Prefs p(dir, quiet);
+        for (int i = 0; i < 100000; ++i) {
+            p.setInt("key" + std::to_string(i), i * 7 + 1);
+            // Reported only once setInt returned, i.e. committed.
+            if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::set<int> reported;
+    int i;
+    while (reported.size() < 150 && ::read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    while (::read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before the kill";
+    ASSERT_GE(reported.size(), 150u);
+
+    Prefs p(dir, log);
+    for (int k : reported) ASSERT_EQ(p.getInt("key" + std::to_string(k)), k * 7 + 1) << "key" << k;
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_EQ(integrity(file()), "ok");
+    EXPECT_FALSE(log.contains("damaged"));
+}
+
+TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::string& path) { std::ofstream(path) << "this is not a preference store\n" << std::string(5000, 'x'); }},
+        {"corrupted header",
+         [](const std::string& path) {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(0);
+             f << "garbage garbage garbage garbage!";
+         }},
+        {"corrupted page",
+         [](const std::string& path) {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096 + 8);  // inside the table's first page, past its header
+             f << std::string(600, '\x7f');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            Prefs p(dir, log);
+            for (int k = 0; k < 200; ++k) p.setInt("some longer key name " + std::to_string(k), k);
+        }
+        fs::remove(file() + "-wal");
+        fs::remove(file() + "-shm");
+        c.damage(file());
+        std::ifstream in(file(), std::ios::binary);
+        std::string before((std::istreambuf_iterator<char>(in)), {});
+        log.clear();
+
+        Prefs p(dir, log);
+        auto aside = damagedCopies();
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream kept(aside[0], std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), before) << "kept as it was";
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.lines()[0].text.find(file()), std::string::npos);
+        EXPECT_NE(log.lines()[0].text.find(aside[0].string()), std::string::npos);
+        EXPECT_EQ(p.getInt("some longer key name 1"), 0);
+        p.setInt("Coins", 250);
+        EXPECT_EQ(Prefs(dir, log).getInt("Coins"), 250) << "the fresh store works";
+    }
+}
