@@ -1,16 +1,58 @@
 #pragma once
-// Vibration, links, quitting and screen orientation.
+// Vibration, links, quitting, screen orientation and the app's store identifier.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace sky {
 
 class Device : public EngineModule {
 public:
-    explicit Device(Engine& e) : engine_(e) {}
-    ~Device() override = default;
+    explicit Device(Engine& e);
+    ~Device() override;
+
+    // A short camera shake (shakeAmount) and a gamepad rumble.
+    void vibrate();
+    // 1 right after vibrate(), falling to 0 over kShakeSeconds; cameras read it.
+    float shakeAmount() const;
+    int vibrations() const { return vibrations_; }
+    static constexpr float kShakeSeconds = 0.3f;
+
+    // Opens an http:// or https:// link in the browser. A store link
+    // ("market://details?id=X") opens the store's web page instead. Anything else is
+    // refused with a log line. The browser is started with an argument vector, never
+    // through a shell. Headless, or with "/device/launchLinks" false, the link is only
+    // recorded. Returns whether the link was accepted.
+    bool openUrl(const std::string& url);
+    const std::string& lastOpenedUrl() const { return lastUrl_; }
+    // The link a store link or a web link becomes, or empty when it is refused.
+    static std::string browserUrl(const std::string& url);
+    // Replaces starting the browser (tests record the argument vector); true = started.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+    void setLauncher(Launcher l) { launcher_ = std::move(l); }
+
+    void quit();
+    // "landscape", "portrait", ...: recorded; a desktop window keeps its shape.
+    void requestOrientation(const std::string& orientation);
+    const std::string& orientation() const { return orientation_; }
+
+    // "/app/packageName" (default "com.skylift.rescue") and the store link made from it.
+    std::string packageName() const;
+    std::string storeLink() const;
+
+    void endFrame() override;
 
 private:
+    bool launch(const std::vector<std::string>& argv);
     Engine& engine_;
+    float shake_ = 0;
+    int vibrations_ = 0;
+    std::string lastUrl_;
+    std::string orientation_ = "landscape";
+    Launcher launcher_;
+    std::vector<int> children_;  // browser launchers not yet reaped
 };
 
 }  // namespace sky

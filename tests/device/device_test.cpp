@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/device/device.h"
+#include "platform/engine.h"
+#include "platform/log/log.h"
+
+using namespace sky;
+
+namespace {
+
+EngineOptions options(const std::string& settings = {}) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(o.configDir);
+    std::filesystem::create_directories(o.configDir);
+    if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
+    o.logToStderr = false;
+    return o;
+}
+
+struct DeviceTest : testing::Test {
+    Engine engine{options()};
+    Device& device = engine.device();
+    std::vector<std::vector<std::string>> launched;
+    void SetUp() override {
+        device.setLauncher([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv);
+            return true;
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, OnlyWebLinksOpenAndStoreLinksBecomeTheStorePage) {
+    struct Case {
+        const char* url;
+        const char* opens;  // nullptr: refused
+    } cases[] = {
+        {"https://example.com/privacy", "https://example.com/privacy"},
+        {"HTTP://Example.com", "HTTP://Example.com"},
+        {"market://details?id=com.skylift.rescue", "https://play.google.com/store/apps/details?id=com.skylift.rescue"},
+        {"market://dev?id=123", "https://play.google.com/store/apps/dev?id=123"},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"ftp://example.com/", nullptr},
+        {"https://", nullptr},
+        {"https:///path", nullptr},
+        {" https://example.com", nullptr},
+        {"https://example.com/\nrm -rf ~", nullptr},
+        {"", nullptr},
+        {"market://launch?id=x", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        engine.log().clear();
+        bool ok = device.openUrl(c.url);
+        if (c.opens) {
+            EXPECT_TRUE(ok);
+            ASSERT_EQ(launched.size(), 1u);
+            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.opens}));
+            EXPECT_EQ(device.lastOpenedUrl(), c.opens);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(launched.empty());
+            EXPECT_TRUE(engine.log().contains("refused to open"));
+        }
+    }
+}
+
+TEST_F(DeviceTest, ShellMetacharactersStayInsideOneArgument) {
+    std::string url = "https://example.com/?q=$(touch /tmp/x);echo `id`|cat&x='\"a b\"'>out";
+    ASSERT_TRUE(device.openUrl(url));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", url}));
+}
+
+TEST(DeviceHeadless, LinksAreRecordedNotLaunched) {
+    Engine engine(options());
+    ASSERT_TRUE(engine.device().openUrl(engine.device().storeLink()));
+    EXPECT_EQ(engine.device().lastOpenedUrl(), "https://play.google.com/store/apps/details?id=com.skylift.rescue");
+    EXPECT_TRUE(engine.log().contains("link recorded"));
+}
+
+TEST(DeviceSettings, PackageNameComesFromTheSettings) {
+    Engine engine(options(R"({"app": {"packageName": "org.example.heli"}})"));
+    EXPECT_EQ(engine.device().packageName(), "org.example.heli");
+    EXPECT_EQ(engine.device().storeLink(), "market://details?id=org.example.heli");
+}
+
+TEST_F(DeviceTest, VibrateShakesBrieflyQuitAndOrientation) {
+    EXPECT_EQ(device.shakeAmount(), 0);
+    device.vibrate();
+    EXPECT_FLOAT_EQ(device.shakeAmount(), 1);
+    engine.frame(0.1f);
+    EXPECT_NEAR(device.shakeAmount(), 2.f / 3.f, 1e-3);
+    engine.frame(0.1f);
+    engine.frame(0.1f);
+    EXPECT_EQ(device.shakeAmount(), 0);
+    device.vibrate();
+    EXPECT_EQ(device.vibrations(), 2);
+
+    device.requestOrientation("landscape");
+    EXPECT_EQ(device.orientation(), "landscape");
+    EXPECT_FALSE(engine.quitRequested());
+    device.quit();
+    EXPECT_TRUE(engine.quitRequested());
+}
