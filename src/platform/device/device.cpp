@@ -116,7 +116,8 @@ std::string Device::packageName() const {
 std::string Device::storeLink() const { return "market://details?id=" + packageName(); }
 
 void Device::endFrame() {
-    shake_ = std::max(0.f, shake_ - engine_.time().unscaledDeltaTime);
+    float dt = engine_.time().unscaledDeltaTime;
+    shake_ = shake_ > dt + 1e-5f ? shake_ - dt : 0;  // ends exactly, so a camera can test for zero
     for (size_t i = 0; i < children_.size();) {
         int status = 0;
         pid_t r = waitpid(children_[i], &status, WNOHANG);
