@@ -2,6 +2,8 @@
 
 #include "platform/engine.h"
 
+#include "platform/render/renderer.h"
+
 namespace sky {
 
 void ParticleSystem::awake() {
@@ -98,6 +100,9 @@ void ParticleSystem::simulate(float dt) {
         }
     }
 }
+
+void ParticleSystem::onEnable() { engine().renderer().track(Drawable::Particles, this, true); }
+void ParticleSystem::onDisable() { engine().renderer().track(Drawable::Particles, this, false); }
 
 SKY_CLASS(ParticleSystem, r) {
     declareEnum<ParticleShape>({"Cone", "Sphere"});

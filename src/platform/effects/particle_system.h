@@ -22,6 +22,8 @@ struct Particle {
 
 class ParticleSystem : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     bool looping = true;
     float duration = 5;  // seconds of one emission cycle
     bool playOnAwake = true;

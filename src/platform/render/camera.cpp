@@ -5,6 +5,8 @@
 #include "platform/engine.h"
 #include "platform/render/window.h"
 
+#include "platform/render/renderer.h"
+
 namespace sky {
 
 Vec4 Camera::viewportPixels(int w, int h) const {
@@ -68,6 +70,9 @@ Camera* Camera::main(Engine& e) {
     }
     return best ? best : first;
 }
+
+void Camera::onEnable() { engine().renderer().track(Drawable::Camera, this, true); }
+void Camera::onDisable() { engine().renderer().track(Drawable::Camera, this, false); }
 
 SKY_CLASS(Camera, r) {
     declareEnum<CameraClear>({"Skybox", "SolidColor", "Depth", "Nothing"});

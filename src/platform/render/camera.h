@@ -14,6 +14,8 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;   // field "near"
     float farClip = 1000;    // field "far"

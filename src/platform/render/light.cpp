@@ -1,6 +1,11 @@
 #include "platform/render/light.h"
 
+#include "platform/render/renderer.h"
+
 namespace sky {
+
+void Light::onEnable() { engine().renderer().track(Drawable::Light, this, true); }
+void Light::onDisable() { engine().renderer().track(Drawable::Light, this, false); }
 
 SKY_CLASS(Light, r) {
     declareEnum<LightType>({"Directional", "Point"});

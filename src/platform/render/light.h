@@ -9,6 +9,8 @@ enum class LightType { Directional, Point };
 
 class Light : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     LightType type = LightType::Point;
     Color color{1, 1, 1, 1};
     float intensity = 1;

@@ -12,6 +12,8 @@ namespace sky {
 
 class MeshRenderer : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     // "box", "sphere", "cylinder", "cone", "capsule", "torus", "plane" (unit-sized,
     // centred), or an asset mesh "meshes/NAME.obj".
     std::string mesh = "box";
@@ -37,6 +39,14 @@ public:
     // What the renderer draws with.
     const Material& drawMaterial() const;
     bool hasInstanceMaterial() const { return instance_ != nullptr; }
+
+    // The renderer's lookups for this renderer, redone when the names change.
+    struct RenderCache {
+        std::string mesh, texture;
+        int meshId = -1;
+        unsigned textureId = 0;
+    };
+    mutable RenderCache renderCache;
 
 private:
     void buildOwn();

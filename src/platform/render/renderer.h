@@ -10,6 +10,8 @@
 
 namespace sky {
 
+class Camera;
+
 struct RenderSettings {
     Color sky{0.38f, 0.62f, 0.92f, 1};
     Color horizon{0.80f, 0.88f, 0.96f, 1};
@@ -34,6 +36,9 @@ struct FrameTimeStats {
 // Percentiles and hitches of a list of frame times in milliseconds.
 FrameTimeStats computeFrameStats(std::vector<double> frameMs);
 
+// What the renderer keeps lists of; the components add themselves while active and enabled.
+enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Count };
+
 class Renderer : public EngineModule {
 public:
     explicit Renderer(Engine& e);
@@ -46,6 +51,8 @@ public:
     // window or when the file cannot be written.
     bool saveScreenshot(const std::string& path);
     const RenderStats& stats() const { return stats_; }
+    void track(Drawable kind, Behaviour* b, bool on);
+    const std::vector<Behaviour*>& tracked(Drawable kind) const { return tracked_[static_cast<int>(kind)]; }
 
     void onSceneSettings(const Json& settings) override;
     void onSceneUnloaded() override;
@@ -56,16 +63,26 @@ public:
 private:
     void loadMaterials();
     void drawFrame();
+    bool init();
+    void gatherItems();
+    void drawCamera(Camera& cam, int w, int h);
+    void drawUi(int w, int h);
+    int meshId(const std::string& name);
+    unsigned textureId(const std::string& name);
+    unsigned uiTexture(int id);
     Engine& engine_;
     RenderSettings settings_;
     RenderStats stats_;
     std::vector<std::unique_ptr<Material>> materials_;
     bool materialsLoaded_ = false;
     std::unique_ptr<Impl> impl_;
+    std::vector<Behaviour*> tracked_[static_cast<int>(Drawable::Count)];
     // The frame benchmark (--bench-frames N).
     int benchFrames_ = 0;
     std::vector<double> benchTimes_;
     uint64_t lastFrameCounter_ = 0;
+    int benchSeen_ = 0;
+    static constexpr int kBenchWarmup = 30;
 };
 
 }  // namespace sky

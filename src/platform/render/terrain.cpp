@@ -1,13 +1,45 @@
 #include "platform/render/terrain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
+#include "platform/render/renderer.h"
+
 namespace sky {
 
+namespace {
+float smoothstep(float a, float b, float x) {
+    float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
+    return t * t * (3 - 2 * t);
+}
+float valleyHeight(float u, float v) {
+    float dx = u - 0.5f, dz = v - 0.5f;
+    float r = std::sqrt(dx * dx + dz * dz) * 2;
+    float n = 0.5f + 0.25f * std::sin(u * 9.1f + 1.3f) * std::cos(v * 7.3f + 0.4f) + 0.15f * std::sin(u * 23.f + v * 17.f) +
+              0.1f * std::cos(u * 41.f - v * 37.f);
+    float h = 0.18f + n * 0.85f * smoothstep(0.25f, 0.8f, r);
+    float lx = u - 0.62f, lz = v - 0.55f;
+    h -= 0.12f * smoothstep(0.09f, 0.f, std::sqrt(lx * lx + lz * lz));
+    return std::clamp(h, 0.f, 1.f);
+}
+}  // namespace
+
 void Terrain::awake() {
+    if (source.empty() && heights_.empty() && generator == "valley" && resolution >= 2) {
+        std::vector<float> h(static_cast<size_t>(resolution) * static_cast<size_t>(resolution));
+        float k = 1.f / static_cast<float>(resolution - 1);
+        for (int z = 0; z < resolution; ++z)
+            for (int x = 0; x < resolution; ++x)
+                h[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] =
+                    valleyHeight(static_cast<float>(x) * k, static_cast<float>(z) * k);
+        setHeights(resolution, std::move(h));
+        return;
+    }
+    if (!generator.empty() && generator != "valley") engine().log().error("terrain: unknown generator \"" + generator + "\"");
     if (source.empty() || !heights_.empty()) return;
     std::string file = engine().options().assetsDir + "/" + source;
     std::ifstream in(file, std::ios::binary);
@@ -64,10 +96,14 @@ Vec3 Terrain::sampleNormal(Vec3 p) const {
     return glm::normalize(Vec3(hl - hr, 2 * step, hd - hu));
 }
 
+void Terrain::onEnable() { engine().renderer().track(Drawable::Terrain, this, true); }
+void Terrain::onDisable() { engine().renderer().track(Drawable::Terrain, this, false); }
+
 SKY_CLASS(Terrain, r) {
     r.field("source", &Terrain::source);
     r.field("size", &Terrain::size);
     r.field("resolution", &Terrain::resolution);
+    r.field("generator", &Terrain::generator);
 }
 
 }  // namespace sky

@@ -12,11 +12,16 @@ namespace sky {
 
 class Terrain : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     // Asset file "terrain/NAME.r16": little-endian uint16 heights, resolution x resolution,
     // rows along +z. Empty: heights come from setHeights().
     std::string source;
     Vec3 size{1000, 100, 1000};
     int resolution = 257;
+    // Without a source: "valley" makes a flat plateau (height 0.18) within a quarter of
+    // the span from the centre, a lake hollow beside it and mountains towards the edges.
+    std::string generator;
 
     void awake() override;
     // Heights normalised 0..1 (times size.y), row-major, rows along +z.

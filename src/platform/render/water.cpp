@@ -1,6 +1,11 @@
 #include "platform/render/water.h"
 
+#include "platform/render/renderer.h"
+
 namespace sky {
+
+void Water::onEnable() { engine().renderer().track(Drawable::Water, this, true); }
+void Water::onDisable() { engine().renderer().track(Drawable::Water, this, false); }
 
 SKY_CLASS(Water, r) {
     r.field("size", &Water::size);

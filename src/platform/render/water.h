@@ -6,6 +6,8 @@ namespace sky {
 
 class Water : public Behaviour {
 public:
+    void onEnable() override;
+    void onDisable() override;
     Vec2 size{100, 100};
     Color color{0.15f, 0.45f, 0.75f, 0.85f};
     Color deepColor{0.05f, 0.2f, 0.45f, 1};

@@ -12,8 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "platform/render/image_io.h"
 
 namespace sky {
 
@@ -174,8 +173,7 @@ bool Window::saveScreenshot(const std::string& path) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
+    if (!writePngBottomUp(path, w, h, px)) {
         engine_.log().error("screenshot: cannot write " + path);
         return false;
     }

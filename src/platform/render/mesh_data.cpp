@@ -1,0 +1,273 @@
+#include "platform/render/mesh_data.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/render/terrain.h"
+
+namespace sky {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0, 0}, Vec4(1)});
+    m.vertices.push_back({b, n, {1, 0}, Vec4(1)});
+    m.vertices.push_back({c, n, {1, 1}, Vec4(1)});
+    m.vertices.push_back({d, n, {0, 1}, Vec4(1)});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// A surface of revolution around y: profile points (radius, y) with normals (nr, ny).
+void lathe(MeshData& m, const std::vector<Vec4>& profile, int segments) {
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    int rows = static_cast<int>(profile.size());
+    for (int r = 0; r < rows; ++r) {
+        const Vec4& p = profile[static_cast<size_t>(r)];
+        for (int s = 0; s <= segments; ++s) {
+            float a = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
+            float ca = std::cos(a), sa = std::sin(a);
+            m.vertices.push_back({Vec3(p.x * ca, p.y, p.x * sa), math::normalizeSafe(Vec3(p.z * ca, p.w, p.z * sa)),
+                                  Vec2(static_cast<float>(s) / static_cast<float>(segments),
+                                       static_cast<float>(r) / static_cast<float>(std::max(1, rows - 1))),
+                                  Vec4(1)});
+        }
+    }
+    auto stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(rows); ++r)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+}
+
+void disc(MeshData& m, float y, float radius, bool up, int segments) {
+    auto centre = static_cast<uint32_t>(m.vertices.size());
+    Vec3 n(0, up ? 1 : -1, 0);
+    m.vertices.push_back({Vec3(0, y, 0), n, Vec2(0.5f), Vec4(1)});
+    for (int s = 0; s <= segments; ++s) {
+        float a = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
+        m.vertices.push_back({Vec3(radius * std::cos(a), y, radius * std::sin(a)), n,
+                              Vec2(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)), Vec4(1)});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        if (up) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+        else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    }
+}
+}  // namespace
+
+void MeshData::computeBounds() {
+    if (vertices.empty()) {
+        boundsMin = boundsMax = Vec3(0);
+        return;
+    }
+    boundsMin = boundsMax = vertices[0].position;
+    for (auto& v : vertices) {
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
+bool makePrimitive(const std::string& name, MeshData& m) {
+    m = MeshData{};
+    if (name == "box") {
+        const float h = 0.5f;
+        addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+        addQuad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+        addQuad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
+        addQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+        addQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
+        addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    } else if (name == "plane") {
+        addQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+    } else if (name == "sphere") {
+        std::vector<Vec4> prof;
+        const int rings = 8;
+        for (int i = 0; i <= rings; ++i) {
+            float a = -kPi / 2 + kPi * static_cast<float>(i) / rings;
+            prof.push_back({0.5f * std::cos(a), 0.5f * std::sin(a), std::cos(a), std::sin(a)});
+        }
+        lathe(m, prof, 14);
+    } else if (name == "cylinder") {
+        lathe(m, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, 14);
+        disc(m, 0.5f, 0.5f, true, 14);
+        disc(m, -0.5f, 0.5f, false, 14);
+    } else if (name == "cone") {
+        // Slant normal of a cone of radius 0.5 and height 1.
+        Vec2 n = glm::normalize(Vec2(1, 0.5f));
+        lathe(m, {{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, 14);
+        disc(m, -0.5f, 0.5f, false, 14);
+    } else if (name == "capsule") {
+        const float r = 0.25f, half = 0.25f;
+        std::vector<Vec4> prof;
+        const int cap = 4;
+        for (int i = 0; i <= cap; ++i) {
+            float a = -kPi / 2 + kPi / 2 * static_cast<float>(i) / cap;
+            prof.push_back({r * std::cos(a), -half + r * std::sin(a), std::cos(a), std::sin(a)});
+        }
+        for (int i = 0; i <= cap; ++i) {
+            float a = kPi / 2 * static_cast<float>(i) / cap;
+            prof.push_back({r * std::cos(a), half + r * std::sin(a), std::cos(a), std::sin(a)});
+        }
+        lathe(m, prof, 12);
+    } else if (name == "torus") {
+        const float R = 0.4f, r = 0.1f;
+        const int seg = 18, sides = 8;
+        for (int i = 0; i <= seg; ++i) {
+            float u = static_cast<float>(i) / seg * 2 * kPi;
+            for (int j = 0; j <= sides; ++j) {
+                float v = static_cast<float>(j) / sides * 2 * kPi;
+                Vec3 c(R * std::cos(u), 0, R * std::sin(u));
+                Vec3 n(std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u));
+                m.vertices.push_back({c + n * r, n, Vec2(static_cast<float>(i) / seg, static_cast<float>(j) / sides),
+                                      Vec4(1)});
+            }
+        }
+        for (uint32_t i = 0; i < static_cast<uint32_t>(seg); ++i)
+            for (uint32_t j = 0; j < static_cast<uint32_t>(sides); ++j) {
+                uint32_t a = i * (sides + 1) + j, b = a + sides + 1;
+                m.indices.insert(m.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+            }
+    } else {
+        return false;
+    }
+    m.computeBounds();
+    return true;
+}
+
+void makeTerrainMesh(const Terrain& t, MeshData& out) {
+    makeTerrainMesh(t.resolution, t.heights(), t.colors(), t.size, out);
+}
+
+void makeTerrainMesh(int res, const std::vector<float>& h, const std::vector<Color>& colors, Vec3 size, MeshData& m) {
+    m = MeshData{};
+    size_t n = static_cast<size_t>(res) * static_cast<size_t>(res);
+    if (res < 2 || h.size() != n) return;
+    bool ownColors = colors.size() == n;
+    float step = 1.f / static_cast<float>(res - 1);
+    auto at = [&](int x, int z) {
+        x = std::clamp(x, 0, res - 1);
+        z = std::clamp(z, 0, res - 1);
+        return h[static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x)] * size.y;
+    };
+    m.vertices.reserve(n);
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x) {
+            float y = at(x, z);
+            Vec3 p(static_cast<float>(x) * step * size.x, y, static_cast<float>(z) * step * size.z);
+            float dx = step * size.x, dz = step * size.z;
+            Vec3 nrm = glm::normalize(Vec3((at(x - 1, z) - at(x + 1, z)) / (2 * dx), 1, (at(x, z - 1) - at(x, z + 1)) / (2 * dz)));
+            Vec4 c;
+            if (ownColors) {
+                c = colors[static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x)].vec();
+            } else {
+                float h01 = size.y > 0 ? y / size.y : 0;
+                float slope = 1 - nrm.y;
+                const Vec4 sand(0.86f, 0.80f, 0.56f, 1), grass(0.40f, 0.62f, 0.27f, 1), dark(0.27f, 0.48f, 0.21f, 1),
+                    rock(0.55f, 0.52f, 0.48f, 1), snow(0.95f, 0.96f, 0.98f, 1);
+                // A little per-vertex variation keeps the facets readable.
+                float jitter = std::fmod(std::fabs(std::sin(static_cast<float>(x) * 12.9898f + static_cast<float>(z) * 78.233f) * 43758.5453f), 1.f);
+                c = glm::mix(grass, dark, jitter * 0.6f);
+                if (h01 < 0.06f) c = sand;
+                else if (h01 < 0.09f) c = glm::mix(sand, c, (h01 - 0.06f) / 0.03f);
+                if (slope > 0.25f) c = glm::mix(c, rock, math::clamp01((slope - 0.25f) / 0.15f));
+                if (h01 > 0.72f) c = glm::mix(c, snow, math::clamp01((h01 - 0.72f) / 0.06f) * (slope < 0.5f ? 1.f : 0.3f));
+            }
+            m.vertices.push_back({p, nrm, Vec2(static_cast<float>(x) * step, static_cast<float>(z) * step), c});
+        }
+    m.indices.reserve(static_cast<size_t>(res - 1) * static_cast<size_t>(res - 1) * 6);
+    auto r = static_cast<uint32_t>(res);
+    for (uint32_t z = 0; z + 1 < r; ++z)
+        for (uint32_t x = 0; x + 1 < r; ++x) {
+            uint32_t a = z * r + x, b = a + 1, c = a + r, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    m.computeBounds();
+}
+
+void makeGrid(int cells, MeshData& m) {
+    m = MeshData{};
+    cells = std::max(1, cells);
+    auto r = static_cast<uint32_t>(cells + 1);
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            float u = static_cast<float>(x) / static_cast<float>(cells), v = static_cast<float>(z) / static_cast<float>(cells);
+            m.vertices.push_back({Vec3(u - 0.5f, 0, v - 0.5f), Vec3(0, 1, 0), Vec2(u, v), Vec4(1)});
+        }
+    for (uint32_t z = 0; z + 1 < r; ++z)
+        for (uint32_t x = 0; x + 1 < r; ++x) {
+            uint32_t a = z * r + x, b = a + 1, c = a + r, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    m.computeBounds();
+}
+
+bool loadObj(const std::string& file, MeshData& m, std::string& error) {
+    m = MeshData{};
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file;
+        return false;
+    }
+    std::vector<Vec3> pos, nrm;
+    std::vector<Vec2> uvs;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream s(line);
+        std::string k;
+        s >> k;
+        if (k == "v") {
+            Vec3 p;
+            s >> p.x >> p.y >> p.z;
+            pos.push_back(p);
+        } else if (k == "vn") {
+            Vec3 p;
+            s >> p.x >> p.y >> p.z;
+            nrm.push_back(p);
+        } else if (k == "vt") {
+            Vec2 p;
+            s >> p.x >> p.y;
+            uvs.push_back(p);
+        } else if (k == "f") {
+            std::vector<uint32_t> face;
+            std::string tok;
+            while (s >> tok) {
+                int vi = 0, ti = 0, ni = 0;
+                bool twoSlashes = tok.find("//") != std::string::npos;
+                int got = twoSlashes ? std::sscanf(tok.c_str(), "%d//%d", &vi, &ni)
+                                     : std::sscanf(tok.c_str(), "%d/%d/%d", &vi, &ti, &ni);
+                if (got < 1) {
+                    error = file + ":" + std::to_string(lineNo) + ": bad face";
+                    return false;
+                }
+                auto fix = [](int i, size_t n) { return i < 0 ? static_cast<int>(n) + i : i - 1; };
+                vi = fix(vi, pos.size());
+                if (vi < 0 || static_cast<size_t>(vi) >= pos.size()) {
+                    error = file + ":" + std::to_string(lineNo) + ": vertex index out of range";
+                    return false;
+                }
+                MeshVertex v;
+                v.position = pos[static_cast<size_t>(vi)];
+                if (ti != 0 && (ti = fix(ti, uvs.size())) >= 0 && static_cast<size_t>(ti) < uvs.size())
+                    v.uv = uvs[static_cast<size_t>(ti)];
+                if (ni != 0 && (ni = fix(ni, nrm.size())) >= 0 && static_cast<size_t>(ni) < nrm.size())
+                    v.normal = nrm[static_cast<size_t>(ni)];
+                face.push_back(static_cast<uint32_t>(m.vertices.size()));
+                m.vertices.push_back(v);
+            }
+            for (size_t i = 2; i < face.size(); ++i) m.indices.insert(m.indices.end(), {face[0], face[i - 1], face[i]});
+        }
+    }
+    if (m.indices.empty()) {
+        error = file + ": no faces";
+        return false;
+    }
+    m.computeBounds();
+    return true;
+}
+
+}  // namespace sky

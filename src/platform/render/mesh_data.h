@@ -1,0 +1,42 @@
+#pragma once
+// Mesh geometry on the CPU: the procedural primitives (unit-sized, centred), terrain and
+// water grids, and small OBJ files. No GL here, so tests and the bare benchmark use it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace sky {
+
+class Terrain;
+
+struct MeshVertex {
+    Vec3 position{0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0};
+    Vec4 color{1};
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;  // triangles
+    Vec3 boundsMin{0}, boundsMax{0};
+    void computeBounds();
+};
+
+// "box", "sphere", "cylinder", "cone", "capsule", "torus", "plane"; false for other names.
+// Box 1x1x1; sphere diameter 1; cylinder and cone diameter 1, height 1; capsule diameter
+// 0.5, height 1; torus outer diameter 1 in the xz plane; plane 1x1 in xz facing up.
+bool makePrimitive(const std::string& name, MeshData& out);
+// Heights and colours of a terrain in its local space (origin at its object).
+// Without colours of its own, grass, rock, sand and snow by height and slope.
+void makeTerrainMesh(const Terrain& t, MeshData& out);
+void makeTerrainMesh(int resolution, const std::vector<float>& heights01, const std::vector<Color>& colors, Vec3 size,
+                     MeshData& out);
+// A flat grid of cells x cells spanning 1x1 in xz, centred (the water surface).
+void makeGrid(int cells, MeshData& out);
+// A Wavefront OBJ (v, vt, vn, f); false with `error` set when it cannot be read.
+bool loadObj(const std::string& file, MeshData& out, std::string& error);
+
+}  // namespace sky
