@@ -289,10 +289,16 @@ void Engine::keepAcrossLoads(SceneObject& o) {
 void Engine::onActivated(Behaviour& b) {
     b.enabledCalled_ = true;
     const ClassInfo& c = *b.class_;
-    if (c.hasUpdate) updates_.push_back(&b);
-    if (c.hasFixedUpdate) fixedUpdates_.push_back(&b);
-    if (c.hasLateUpdate) lateUpdates_.push_back(&b);
-    if (c.hasGui) guis_.push_back(&b);
+    // A behaviour still listed from before a disable in this frame keeps its place.
+    auto list = [&b](bool has, std::vector<Behaviour*>& v, uint8_t bit) {
+        if (!has || (b.listed_ & bit)) return;
+        v.push_back(&b);
+        b.listed_ |= bit;
+    };
+    list(c.hasUpdate, updates_, 1);
+    list(c.hasFixedUpdate, fixedUpdates_, 2);
+    list(c.hasLateUpdate, lateUpdates_, 4);
+    list(c.hasGui, guis_, 8);
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         startQueue_.push_back(&b);
@@ -310,22 +316,17 @@ void Engine::onDeactivated(Behaviour& b) {
 
 void Engine::compactLists() {
     if (!listsDirty_) return;
-    auto gone = [](Behaviour* b) { return !b->enabledCalled_ || b->destroyed_; };
-    std::erase_if(updates_, gone);
-    std::erase_if(fixedUpdates_, gone);
-    std::erase_if(lateUpdates_, gone);
-    std::erase_if(guis_, gone);
-    // A behaviour re-enabled in the same frame may now appear twice; keep the first.
-    auto dedupe = [](std::vector<Behaviour*>& v) {
-        for (size_t i = 0; i < v.size(); ++i)
-            for (size_t j = i + 1; j < v.size();)
-                if (v[j] == v[i]) v.erase(v.begin() + static_cast<long>(j));
-                else ++j;
+    auto compact = [](std::vector<Behaviour*>& v, uint8_t bit) {
+        std::erase_if(v, [bit](Behaviour* b) {
+            if (b->enabledCalled_ && !b->destroyed_) return false;
+            b->listed_ &= static_cast<uint8_t>(~bit);
+            return true;
+        });
     };
-    dedupe(updates_);
-    dedupe(fixedUpdates_);
-    dedupe(lateUpdates_);
-    dedupe(guis_);
+    compact(updates_, 1);
+    compact(fixedUpdates_, 2);
+    compact(lateUpdates_, 4);
+    compact(guis_, 8);
     listsDirty_ = false;
 }
 

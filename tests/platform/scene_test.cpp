@@ -182,3 +182,19 @@ TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {
     EXPECT_EQ(p->other->name(), "screen");
     EXPECT_EQ(events.front(), "x:awake");
 }
+
+TEST_F(SceneTest, ReenablingWithinAFrameStillTicksOncePerFrame) {
+    SceneObject& o = engine.createObject("o");
+    o.addBehaviour<Probe>().label = "a";
+    engine.frame(1.f / 60);
+    for (int i = 0; i < 3; ++i) {
+        o.setActive(false);
+        o.setActive(true);
+        o.getBehaviour<Probe>()->setEnabled(false);
+        o.getBehaviour<Probe>()->setEnabled(true);
+    }
+    events.clear();
+    engine.frame(1.f / 60);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:update"), 2);
+}

@@ -86,6 +86,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    uint8_t listed_ = 0;  // which of the engine's tick lists hold it (bit per list)
     LifeToken life_ = std::make_shared<Life>();
 };
 
