@@ -1,16 +1,82 @@
 #pragma once
-// The two ad network SDK interfaces and their simulated networks.
+// The ad module: the two ad network SDKs (simulated on this platform), the full-screen
+// ads and consent form they put in front of the game, and the controls that let tests
+// and driver scripts answer them without a window.
+//
+// Settings ("/ads/..." in settings.json) and the command line (--ads online|offline|nofill):
+//   fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline (false),
+//   consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3),
+//   rewardedSeconds s (5), videoSeconds s (8), headlessAutoClose s (0 = never),
+//   ids/{banner,customBanner,interstitial,rewarded,appOpen,vexaGame,testDevice},
+//   packageName, storeLinkPrefix.
+#include <memory>
+#include <string>
+
+#include "platform/ads/nova_ads.h"
+#include "platform/ads/vexa_ads.h"
 #include "platform/engine.h"
 
 namespace sky {
 
+// What the simulated networks do; read from the settings and the command line at start,
+// and changeable by tests.
+struct AdsConfig {
+    float fillRate = 1;
+    float loadLatency = 0.5f;
+    float initDelay = 0.3f;
+    bool offline = false;
+    bool consentRequired = false;
+    bool vexaSupported = true;
+    float interstitialCloseDelay = 3;
+    float rewardedSeconds = 5;
+    float videoSeconds = 8;
+    float headlessAutoClose = 0;
+
+    // Identifiers of the build.
+    std::string bannerId = "novamob-app-0000000000000001/1000000001";
+    std::string customBannerId = "novamob-app-0000000000000001/1000000002";
+    std::string interstitialId = "novamob-app-0000000000000001/1000000003";
+    std::string rewardedId = "novamob-app-0000000000000001/1000000004";
+    std::string appOpenId = "novamob-app-0000000000000001/1000000005";
+    std::string vexaGameId = "5000001";
+    std::string testDeviceId = "0F3C9A7B2D4E6F8091A2B3C4D5E6F708";
+    std::string packageName = "com.skylift.rescue";
+    std::string storeLinkPrefix = "https://play.google.com/store/apps/details";
+};
+
+// What covers the game at the moment.
+enum class AdScreen { None, Interstitial, Rewarded, AppOpen, VexaInterstitial, VexaRewarded, ConsentForm };
+const char* adScreenName(AdScreen s);
+
+class AdsSimulation;
+
 class AdsPlatform : public EngineModule {
 public:
-    explicit AdsPlatform(Engine& e) : engine_(e) {}
-    ~AdsPlatform() override = default;
+    explicit AdsPlatform(Engine& e);
+    ~AdsPlatform() override;
+
+    nova::NovaAds& nova();
+    vexa::VexaAds& vexa();
+    AdsConfig& config();
+
+    // ---- answering what is shown, as a player would (headless runs, tests, driver) ----
+    AdScreen showing() const;
+    bool closeAd();        // the close (or skip) control; false when nothing closable is shown
+    bool watchToEnd();     // lets the ad run to its end, then closes it
+    bool skipAd();         // closes before the end: no reward
+    bool agreeConsent();
+    bool declineConsent();
+    // Seconds the current screen has been up (real time).
+    float screenTime() const;
+
+    void endFrame() override;
+    void suspendedFrame(float realDelta) override;
+
+    AdsSimulation& simulation() { return *sim_; }
 
 private:
     Engine& engine_;
+    std::unique_ptr<AdsSimulation> sim_;
 };
 
 }  // namespace sky

@@ -1,0 +1,401 @@
+#include "ads/mob_ads_network.h"
+
+#include <exception>
+
+#include "ads/consent_controller.h"
+#include "platform/ads/ads_platform.h"
+#include "platform/device/device.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+
+using namespace sky;
+
+SKY_CLASS(MobAdsNetwork, r) {
+    declareEnum<BannerStatus>({"Show", "Hide"});
+    declareEnum<AdSizes>({"Banner", "SmartBanner"});
+    declareEnum<nova::AdPosition>({"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
+    r.field("PackageName", &MobAdsNetwork::PackageName);
+    r.field("TestMode", &MobAdsNetwork::TestMode);
+    r.field("VexaIdAndroid", &MobAdsNetwork::VexaIdAndroid);
+    r.field("RewardedPlacementId", &MobAdsNetwork::RewardedPlacementId);
+    r.field("InterstitialPlacementId", &MobAdsNetwork::InterstitialPlacementId);
+    r.field("_bannerType", &MobAdsNetwork::_bannerType);
+    r.field("_bannerPosition", &MobAdsNetwork::_bannerPosition);
+    r.field("statusOfBanner", &MobAdsNetwork::statusOfBanner);
+    r.field("Novamob_Banner", &MobAdsNetwork::Novamob_Banner);
+    r.field("_customBannerPosition", &MobAdsNetwork::_customBannerPosition);
+    r.field("statusOfCustomBanner", &MobAdsNetwork::statusOfCustomBanner);
+    r.field("Novamob_Custom_Banner", &MobAdsNetwork::Novamob_Custom_Banner);
+    r.field("Novamob_Interstitial1", &MobAdsNetwork::Novamob_Interstitial1);
+    r.field("Novamob_Rewarded", &MobAdsNetwork::Novamob_Rewarded);
+    r.field("_consentController", &MobAdsNetwork::_consentController);
+    r.field("_gameId", &MobAdsNetwork::_gameId);
+    r.field("isCustomBannerLoaded", &MobAdsNetwork::isCustomBannerLoaded);
+    r.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
+
+    r.op("InitializeAds", &MobAdsNetwork::InitializeAds);
+    r.op("ShowBanner", &MobAdsNetwork::ShowBanner);
+    r.op("ShowInterstitial", &MobAdsNetwork::ShowInterstitial);
+    r.op("ShowVexaInterstitial", &MobAdsNetwork::ShowVexaInterstitial);
+    r.op("RateUs", &MobAdsNetwork::RateUs);
+    r.op("HideBanner", &MobAdsNetwork::HideBanner);
+    r.op("RemoveBanner", &MobAdsNetwork::RemoveBanner);
+    r.op("ShowCustomBanner", &MobAdsNetwork::ShowCustomBanner);
+    r.op("HideCustomBanner", &MobAdsNetwork::HideCustomBanner);
+    r.op("ShowRewardedAd", static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::ShowRewardedAd));
+    r.op("ShowVexaRewarded", &MobAdsNetwork::ShowVexaRewarded);
+    r.op("LoadVexaInterstitial", &MobAdsNetwork::LoadVexaInterstitial);
+    r.op("LoadVexaRewarded", &MobAdsNetwork::LoadVexaRewarded);
+    r.op("RequestBanner", &MobAdsNetwork::RequestBanner);
+    r.op("RequestCustomBanner", &MobAdsNetwork::RequestCustomBanner);
+    r.op("RequestInterstitial1", &MobAdsNetwork::RequestInterstitial1);
+    r.op("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd);
+    r.op("InitializeConsentBasedAds", &MobAdsNetwork::InitializeConsentBasedAds);
+    r.op("InitializeNovaAdsConsent", &MobAdsNetwork::InitializeNovaAdsConsent);
+}
+
+namespace {
+
+// Opens the store page through the device service once it can open links.
+template <class D>
+void openLink(D& device, Log& log, const std::string& url) {
+    if constexpr (requires { device.openUrl(url); }) {
+        device.openUrl(url);
+    } else {
+        log.info("Store page: " + url);
+    }
+}
+
+}  // namespace
+
+nova::NovaAds& MobAdsNetwork::nova() { return engine().ads().nova(); }
+vexa::VexaAds& MobAdsNetwork::vexa() { return engine().ads().vexa(); }
+
+ConsentController* MobAdsNetwork::consent() {
+    if (_consentController) return _consentController.get();
+    return getBehaviour<ConsentController>();
+}
+
+// ---- singleton and start-up ---------------------------------------------------------------
+
+void MobAdsNetwork::awake() {
+    engine().keepAcrossLoads(sceneObject());
+    if (instance && instance != this) {
+        duplicate_ = true;
+        engine().destroy(sceneObject());
+        return;
+    }
+    instance = this;
+    // Identifiers the scene leaves empty are the build's.
+    const AdsConfig& c = engine().ads().config();
+    if (PackageName.empty()) PackageName = c.packageName;
+    if (VexaIdAndroid.empty()) VexaIdAndroid = c.vexaGameId;
+    if (Novamob_Banner.empty()) Novamob_Banner = c.bannerId;
+    if (Novamob_Custom_Banner.empty()) Novamob_Custom_Banner = c.customBannerId;
+    if (Novamob_Interstitial1.empty()) Novamob_Interstitial1 = c.interstitialId;
+    if (Novamob_Rewarded.empty()) Novamob_Rewarded = c.rewardedId;
+}
+
+void MobAdsNetwork::start() {
+    if (duplicate_ || instance != this) return;
+    InitializeConsentBasedAds();
+}
+
+void MobAdsNetwork::onDestroy() {
+    if (instance == this) instance = nullptr;
+    vexa().forgetListener(this);
+}
+
+void MobAdsNetwork::InitializeConsentBasedAds() {
+    ConsentController* cc = consent();
+    if (!cc) {
+        engine().log().error("MobAdsNetwork: no ConsentController is set in _consentController; ads are not started");
+        return;
+    }
+    if (cc->CanRequestAds()) InitializeAds();
+    InitializeNovaAdsConsent();
+}
+
+void MobAdsNetwork::InitializeNovaAdsConsent() {
+    ConsentController* cc = consent();
+    if (!cc) return;
+    Ref<MobAdsNetwork> self(this);
+    Ref<ConsentController> controller(cc);
+    cc->GatherConsent([self, controller](std::optional<std::string> error) {
+        if (!self) return;
+        Engine& e = self->engine();
+        if (error) {
+            e.log().error("Failed to gather consent with error: " + *error);
+            e.prefs().setInt("Consent", 0);
+        } else {
+            e.log().info("NovaAds consent updated.");
+        }
+        if (controller && controller->CanRequestAds()) self->InitializeAds();
+    });
+}
+
+// ---- initialisation -----------------------------------------------------------------------
+
+void MobAdsNetwork::InitializeAds() {
+    nova().setRaiseAdEventsOnMainThread(true);
+    Ref<MobAdsNetwork> self(this);
+    nova().initialize([self](const nova::InitializationStatus& status) {
+        if (self) self->InitComplete(status);
+    });
+    _gameId = VexaIdAndroid;
+    if (!vexa().isInitialized() && vexa().isSupported()) vexa().initialize(_gameId, TestMode, this);
+}
+
+void MobAdsNetwork::InitComplete(const nova::InitializationStatus&) {
+    Ref<MobAdsNetwork> self(this);
+    nova().runOnMainThread([self] {
+        if (!self) return;
+        self->initialized = true;
+        self->RequestBanner();
+        self->RequestCustomBanner();
+        self->RequestInterstitial1();
+        self->CreateAndLoadRewardedAd();
+    });
+}
+
+nova::AdRequest MobAdsNetwork::CreateAdRequest() { return nova::AdRequest{}; }
+
+// ---- main banner ----------------------------------------------------------------------------
+
+void MobAdsNetwork::RequestBanner() {
+    if (bannerView) {
+        bannerView->destroy();
+        bannerView.reset();
+    }
+    nova::AdSize size = _bannerType == AdSizes::Banner ? nova::AdSize::Banner() : nova::AdSize::SmartBanner();
+    bannerView = nova().createBannerView(Novamob_Banner, size, _bannerPosition);
+    Ref<MobAdsNetwork> self(this);
+    bannerView->onBannerAdLoaded = [self] {
+        if (self) self->BannerAdLoaded();
+    };
+    bannerView->loadAd(CreateAdRequest());
+}
+
+void MobAdsNetwork::BannerAdLoaded() {
+    if (statusOfBanner == BannerStatus::Hide) {
+        if (bannerView) bannerView->hide();
+    } else {
+        ShowBanner();
+    }
+}
+
+void MobAdsNetwork::ShowBanner() {
+    statusOfBanner = BannerStatus::Show;
+    if (bannerView) bannerView->show();
+    else RequestBanner();
+}
+
+void MobAdsNetwork::HideBanner() {
+    statusOfBanner = BannerStatus::Hide;
+    if (bannerView) bannerView->hide();
+}
+
+void MobAdsNetwork::RemoveBanner() {
+    if (!bannerView) return;
+    try {
+        auto view = std::move(bannerView);
+        bannerView.reset();
+        view->destroy();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
+}
+
+// ---- custom banner --------------------------------------------------------------------------
+
+void MobAdsNetwork::RequestCustomBanner() {
+    if (customBannerView) {
+        customBannerView->destroy();
+        customBannerView.reset();
+    }
+    customBannerView =
+        nova().createBannerView(Novamob_Custom_Banner, nova::AdSize::MediumRectangle(), _customBannerPosition);
+    Ref<MobAdsNetwork> self(this);
+    customBannerView->onBannerAdLoaded = [self] {
+        if (self) self->CustomBannerAdLoaded();
+    };
+    customBannerView->loadAd(CreateAdRequest());
+}
+
+void MobAdsNetwork::CustomBannerAdLoaded() {
+    if (statusOfCustomBanner == BannerStatus::Hide) {
+        if (customBannerView) customBannerView->hide();
+    } else {
+        ShowCustomBanner();
+    }
+    isCustomBannerLoaded = true;
+}
+
+void MobAdsNetwork::ShowCustomBanner() {
+    statusOfCustomBanner = BannerStatus::Show;
+    if (customBannerView) customBannerView->show();
+    else RequestCustomBanner();
+}
+
+void MobAdsNetwork::HideCustomBanner() {
+    statusOfCustomBanner = BannerStatus::Hide;
+    if (customBannerView) customBannerView->hide();
+}
+
+// ---- interstitial -----------------------------------------------------------------------------
+
+void MobAdsNetwork::RequestInterstitial1() {
+    if (interstitial1) {
+        interstitial1->destroy();
+        interstitial1.reset();
+    }
+    Ref<MobAdsNetwork> self(this);
+    nova().loadInterstitialAd(
+        Novamob_Interstitial1, CreateAdRequest(),
+        [self](std::shared_ptr<nova::InterstitialAd> ad, std::optional<nova::AdError> error) {
+            if (!self) return;
+            Log& log = self->engine().log();
+            if (!ad || error) {
+                log.error("interstitial ad1 failed to load an ad with error : " + (error ? error->message : std::string()));
+                return;
+            }
+            log.info("Interstitial ad1 loaded with response : ");
+            self->interstitial1 = ad;
+            ad->onAdFullScreenContentClosed = [self] {
+                if (!self) return;
+                self->engine().log().info("Interstitial ad1 full screen content closed.");
+                self->RequestInterstitial1();
+            };
+        });
+}
+
+void MobAdsNetwork::ShowInterstitial() {
+    try {
+        if (interstitial1 && interstitial1->canShowAd()) {
+            interstitial1->show();
+            return;
+        }
+        if (vexa().isInitialized()) vexa().show(InterstitialPlacementId, this);
+        else LoadVexaInterstitial();
+        RequestInterstitial1();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
+}
+
+// ---- secondary placements ---------------------------------------------------------------------
+
+void MobAdsNetwork::LoadVexaInterstitial() { vexa().load(InterstitialPlacementId, this); }
+void MobAdsNetwork::LoadVexaRewarded() { vexa().load(RewardedPlacementId, this); }
+
+void MobAdsNetwork::ShowVexaInterstitial() {
+    try {
+        if (vexa().isInitialized()) vexa().show(InterstitialPlacementId, this);
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
+}
+
+// ---- rewarded ---------------------------------------------------------------------------------
+
+void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+    Ref<MobAdsNetwork> self(this);
+    nova().loadRewardedAd(
+        Novamob_Rewarded, CreateAdRequest(),
+        [self](std::shared_ptr<nova::RewardedAd> ad, std::optional<nova::AdError> error) {
+            if (!self) return;
+            Log& log = self->engine().log();
+            if (ad && !error) {
+                log.info("Rewarded ad loaded with response : ");
+                self->rewardedAd = ad;
+                self->isRewardedAdLoaded = true;
+                ad->onAdFullScreenContentClosed = [self] {
+                    if (!self) return;
+                    self->CreateAndLoadRewardedAd();
+                    self->engine().log().info("Rewarded ad full screen content closed.");
+                };
+            } else {
+                log.error("Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));
+                self->isRewardedAdLoaded = false;
+            }
+        });
+}
+
+void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<void()> fail) {
+    bool loaded = isRewardedAdLoaded;
+    successAction = std::move(success);
+    failAction = std::move(fail);
+    try {
+        if (loaded) {
+            if (rewardedAd && rewardedAd->canShowAd()) {
+                Ref<MobAdsNetwork> self(this);
+                rewardedAd->show([self](const nova::Reward&) {
+                    if (self && self->successAction) self->successAction();
+                });
+            }
+            return;
+        }
+        if (vexa().isInitialized()) {
+            vexa().show(RewardedPlacementId, this);
+            return;
+        }
+        if (failAction) failAction();
+        CreateAndLoadRewardedAd();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
+}
+
+void MobAdsNetwork::ShowRewardedAd() {
+    try {
+        if (rewardedAd && rewardedAd->canShowAd()) {
+            rewardedAd->show([](const nova::Reward&) {});
+            return;
+        }
+        CreateAndLoadRewardedAd();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
+}
+
+void MobAdsNetwork::ShowVexaRewarded() { ShowRewardedAd(successAction, failAction); }
+
+// ---- store ------------------------------------------------------------------------------------
+
+void MobAdsNetwork::RateUs() {
+    std::string prefix = engine().ads().config().storeLinkPrefix;
+    openLink(engine().device(), engine().log(), prefix + "?id=" + PackageName);
+}
+
+// ---- secondary network listener ---------------------------------------------------------------
+
+void MobAdsNetwork::OnInitializationComplete() {
+    LoadVexaInterstitial();
+    LoadVexaRewarded();
+    engine().log().info("VexaAds OnInitializationComplete");
+}
+void MobAdsNetwork::OnInitializationFailed(vexa::InitializationError, const std::string&) {
+    engine().log().info("VexaAds OnInitializationFailed");
+}
+void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) { engine().log().info("VexaAds OnVexaAdsAdLoaded"); }
+void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string&, vexa::LoadError, const std::string&) {
+    engine().log().info("VexaAds OnVexaAdsFailedToLoad");
+}
+void MobAdsNetwork::OnVexaAdsShowFailure(const std::string&, vexa::ShowError, const std::string&) {
+    engine().log().info("VexaAds OnVexaAdsShowFailure");
+}
+void MobAdsNetwork::OnVexaAdsShowStart(const std::string&) { engine().log().info("VexaAds OnVexaAdsShowStart"); }
+void MobAdsNetwork::OnVexaAdsShowClick(const std::string&) { engine().log().info("VexaAds OnVexaAdsShowClick"); }
+void MobAdsNetwork::OnVexaAdsShowComplete(const std::string& placementId, vexa::ShowCompletionState) {
+    if (placementId == InterstitialPlacementId) {
+        LoadVexaInterstitial();
+    } else if (placementId == RewardedPlacementId) {
+        if (successAction) successAction();
+        LoadVexaRewarded();
+    }
+    engine().log().info("VexaAds OnVexaAdsShowComplete");
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The game's single ad service, kept across scene loads and reached through `instance`.
+// Screens call its operations; every result comes back later as a callback on the main
+// thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ads/nova_ads.h"
+#include "platform/ads/vexa_ads.h"
+#include "platform/scene/behaviour.h"
+
+class ConsentController;
+
+enum class BannerStatus { Show = 0, Hide = 1 };
+enum class AdSizes { Banner = 0, SmartBanner = 1 };
+
+class MobAdsNetwork : public sky::Behaviour,
+                      public sky::vexa::InitializationListener,
+                      public sky::vexa::LoadListener,
+                      public sky::vexa::ShowListener {
+public:
+    // The one live service; empty until the first service object has been created.
+    static inline MobAdsNetwork* instance = nullptr;
+
+    // ---- settings (scene editor); empty identifiers take the build's settings ----
+    std::string PackageName;
+    bool TestMode = false;
+    std::string VexaIdAndroid;
+    std::string RewardedPlacementId = "Rewarded_Android";
+    std::string InterstitialPlacementId = "Interstitial_Android";
+    AdSizes _bannerType = AdSizes::Banner;
+    sky::nova::AdPosition _bannerPosition = sky::nova::AdPosition::Top;
+    BannerStatus statusOfBanner = BannerStatus::Show;
+    std::string Novamob_Banner;
+    sky::nova::AdPosition _customBannerPosition = sky::nova::AdPosition::Top;
+    BannerStatus statusOfCustomBanner = BannerStatus::Show;
+    std::string Novamob_Custom_Banner;
+    std::string Novamob_Interstitial1;
+    std::string Novamob_Rewarded;
+    sky::Ref<ConsentController> _consentController;
+
+    // ---- runtime state ----
+    std::shared_ptr<sky::nova::BannerView> bannerView;
+    std::shared_ptr<sky::nova::BannerView> customBannerView;
+    std::shared_ptr<sky::nova::InterstitialAd> interstitial1;
+    std::shared_ptr<sky::nova::RewardedAd> rewardedAd;
+    std::string _gameId;
+    bool initialized = false;
+    bool isCustomBannerLoaded = false;
+    bool isRewardedAdLoaded = false;
+    std::function<void()> successAction;
+    std::function<void()> failAction;
+
+    // ---- operations other screens call ----
+    void InitializeAds();
+    void ShowBanner();
+    void ShowInterstitial();
+    void ShowVexaInterstitial();
+    void ShowRewardedAd(std::function<void()> success, std::function<void()> fail);
+    void RateUs();
+
+    // ---- further operations, for scene controls ----
+    void HideBanner();
+    void RemoveBanner();
+    void ShowCustomBanner();
+    void HideCustomBanner();
+    void ShowRewardedAd();
+    void ShowVexaRewarded();
+    void LoadVexaInterstitial();
+    void LoadVexaRewarded();
+    void RequestBanner();
+    void RequestCustomBanner();
+    void RequestInterstitial1();
+    void CreateAndLoadRewardedAd();
+    sky::nova::AdRequest CreateAdRequest();
+
+    // ---- start-up step: consent first, then ads ----
+    void InitializeConsentBasedAds();
+    void InitializeNovaAdsConsent();
+
+    // ---- primary network callbacks ----
+    void InitComplete(const sky::nova::InitializationStatus& status);
+    void BannerAdLoaded();
+    void CustomBannerAdLoaded();
+
+    // ---- secondary network listener ----
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(sky::vexa::InitializationError error, const std::string& message) override;
+    void OnVexaAdsAdLoaded(const std::string& placementId) override;
+    void OnVexaAdsFailedToLoad(const std::string& placementId, sky::vexa::LoadError error,
+                               const std::string& message) override;
+    void OnVexaAdsShowFailure(const std::string& placementId, sky::vexa::ShowError error,
+                              const std::string& message) override;
+    void OnVexaAdsShowStart(const std::string& placementId) override;
+    void OnVexaAdsShowClick(const std::string& placementId) override;
+    void OnVexaAdsShowComplete(const std::string& placementId, sky::vexa::ShowCompletionState state) override;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+private:
+    sky::nova::NovaAds& nova();
+    sky::vexa::VexaAds& vexa();
+    ConsentController* consent();
+    bool duplicate_ = false;
+};
