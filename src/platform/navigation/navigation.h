@@ -1,16 +1,53 @@
 #pragma once
-// Navigation meshes and path-finding agents, over Recast/Detour.
+// Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
+// The mesh is built from the scene's walkable static geometry the first time an agent
+// needs it after a scene load.
+#include <memory>
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace sky {
 
+struct NavSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2;
+    float agentClimb = 0.6f;
+    float agentSlope = 45;  // degrees
+    float cellSize = 0.5f;
+};
+
 class Navigation : public EngineModule {
 public:
-    explicit Navigation(Engine& e) : engine_(e) {}
-    ~Navigation() override = default;
+    explicit Navigation(Engine& e);
+    ~Navigation() override;
+
+    // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.5}}
+    void onSceneSettings(const Json& settings) override;
+    void onSceneUnloaded() override;
+
+    const NavSettings& settings() const;
+    void setSettings(const NavSettings& s);  // the mesh is rebuilt at the next need
+
+    // Builds the mesh if it is missing; false when the scene has nothing walkable.
+    bool ensureBuilt();
+    // Forgets the mesh after the walkable geometry changed.
+    void invalidate();
+    bool isBuilt() const;
+    float lastBuildSeconds() const;
+    int tileCount() const;
+
+    // The nearest point on the mesh within maxDistance of p.
+    bool samplePosition(Vec3 p, float maxDistance, Vec3& onMesh);
+    // Corners of the path from `from` to `to`, or to the nearest point that can be reached
+    // (then `complete` is false). False when there is no mesh under `from`.
+    bool calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* complete = nullptr);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
 
 private:
-    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace sky

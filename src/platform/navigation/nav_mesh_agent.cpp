@@ -1,0 +1,195 @@
+#include "platform/navigation/nav_mesh_agent.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/navigation/navigation_impl.h"
+
+namespace sky {
+
+namespace {
+constexpr int kMaxCorners = 128;
+constexpr float kArrive = 0.01f;
+
+float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+}  // namespace
+
+struct NavMeshAgent::State {
+    uint32_t meshSerial = 0;
+    dtPolyRef ref = 0;
+    Vec3 pos{0};        // where the agent last put its object
+    Vec3 destination{0};
+    bool hasDestination = false;
+    bool pending = false;
+    float corners[kMaxCorners * 3];
+    int ncorners = 0;
+    int next = 0;
+    Vec3 velocity{0};
+    float speed = 0;
+    bool warnedOffMesh = false;
+};
+
+NavMeshAgent::NavMeshAgent() : st_(std::make_unique<State>()) {}
+NavMeshAgent::~NavMeshAgent() = default;
+
+bool NavMeshAgent::setDestination(Vec3 target) {
+    st_->destination = target;
+    st_->hasDestination = true;
+    st_->pending = true;
+    return engine().navigation().ensureBuilt();
+}
+Vec3 NavMeshAgent::destination() const { return st_->hasDestination ? st_->destination : transform().position(); }
+
+void NavMeshAgent::resetPath() {
+    st_->hasDestination = false;
+    st_->pending = false;
+    st_->ncorners = 0;
+    st_->next = 0;
+    st_->velocity = Vec3(0);
+    st_->speed = 0;
+}
+
+bool NavMeshAgent::warp(Vec3 p) {
+    Navigation& nav = engine().navigation();
+    resetPath();
+    if (!nav.ensureBuilt()) return false;
+    auto& m = nav.impl();
+    float out[3];
+    dtPolyRef ref = 0;
+    m.query->findNearestPoly(&p.x, m.extents, &m.filter, &ref, out);
+    if (!ref) return false;
+    st_->ref = ref;
+    st_->meshSerial = m.serial;
+    st_->pos = Vec3(out[0], out[1], out[2]);
+    transform().setPosition(st_->pos);
+    return true;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!st_->hasDestination || st_->ncorners == 0) return st_->hasDestination ? std::numeric_limits<float>::infinity() : 0;
+    float d = 0;
+    Vec3 at = transform().position();
+    for (int i = st_->next; i < st_->ncorners; ++i) {
+        Vec3 c(st_->corners[3 * i], st_->corners[3 * i + 1], st_->corners[3 * i + 2]);
+        d += glm::length(c - at);
+        at = c;
+    }
+    return d;
+}
+bool NavMeshAgent::hasPath() const { return st_->hasDestination && st_->ncorners > 0; }
+bool NavMeshAgent::pathPending() const { return st_->pending; }
+Vec3 NavMeshAgent::velocity() const { return st_->velocity; }
+bool NavMeshAgent::isOnNavMesh() const {
+    return st_->ref != 0 && st_->meshSerial == engine().navigation().impl().serial && engine().navigation().isBuilt();
+}
+
+// Finds the polygon under the object, again whenever the game moved it or the mesh changed.
+bool NavMeshAgent::locate() {
+    auto& m = engine().navigation().impl();
+    Vec3 p = transform().position();
+    if (st_->ref && st_->meshSerial == m.serial && glm::length(p - st_->pos) < 1e-4f) return true;
+    float out[3];
+    dtPolyRef ref = 0;
+    m.query->findNearestPoly(&p.x, m.extents, &m.filter, &ref, out);
+    st_->meshSerial = m.serial;
+    st_->ref = ref;
+    if (!ref) {
+        if (!st_->warnedOffMesh) engine().log().warning("NavMeshAgent: " + sceneObject().path() + " is not on the navigation mesh");
+        st_->warnedOffMesh = true;
+        return false;
+    }
+    st_->warnedOffMesh = false;
+    st_->pos = Vec3(out[0], out[1], out[2]);
+    if (st_->pending || st_->ncorners > 0) st_->pending = st_->hasDestination;  // replan from the new place
+    return true;
+}
+
+void NavMeshAgent::plan() {
+    auto& m = engine().navigation().impl();
+    st_->pending = false;
+    bool complete = false;
+    st_->ncorners = m.plan(&st_->pos.x, &st_->destination.x, st_->corners, kMaxCorners, complete);
+    st_->next = 0;
+}
+
+Vec3 NavMeshAgent::corner(int i) const {
+    return Vec3(st_->corners[3 * i], st_->corners[3 * i + 1], st_->corners[3 * i + 2]);
+}
+
+void NavMeshAgent::update() {
+    float dt = engine().time().deltaTime;
+    if (dt <= 0) return;
+    Navigation& nav = engine().navigation();
+    if (!nav.ensureBuilt() || !locate()) return;
+    if (st_->pending) plan();
+    auto& m = nav.impl();
+
+    // Skip the corners already reached.
+    while (st_->next < st_->ncorners && flatDistance(corner(st_->next), st_->pos) <= kArrive) ++st_->next;
+    bool moving = st_->hasDestination && st_->next < st_->ncorners && !isStopped;
+    float remaining = moving ? remainingDistance() : 0;
+    if (moving && remaining <= std::max(stoppingDistance, kArrive)) moving = false;
+    float want = 0;
+    if (moving) {
+        want = speed;
+        if (autoBraking) {
+            // Brake so as to stop at the stopping distance, never below a crawl.
+            float left = std::max(0.f, remaining - stoppingDistance);
+            want = std::min(want, std::max(0.2f, std::sqrt(2 * acceleration * left)));
+        }
+    }
+    // Speed changes at the agent's acceleration; direction follows the path's corners, so
+    // the agent turns at a corner instead of swinging wide of it.
+    st_->speed = moving ? math::moveTowards(st_->speed, want, acceleration * dt) : 0;
+    float travel = st_->speed * dt;
+    if (moving && stoppingDistance > 0) travel = std::min(travel, std::max(0.f, remaining - stoppingDistance));
+    Vec3 goal = st_->pos;
+    while (travel > 1e-7f && st_->next < st_->ncorners) {
+        Vec3 c = corner(st_->next);
+        float d = flatDistance(c, goal);
+        if (d <= travel) {
+            goal = Vec3(c.x, goal.y, c.z);
+            travel -= d;
+            ++st_->next;
+        } else {
+            goal += Vec3(c.x - goal.x, 0, c.z - goal.z) * (travel / d);
+            travel = 0;
+        }
+    }
+    st_->velocity = Vec3(0);
+    if (flatDistance(goal, st_->pos) > 1e-7f) {
+        float result[3];
+        dtPolyRef visited[16];
+        int nvisited = 0;
+        m.query->moveAlongSurface(st_->ref, &st_->pos.x, &goal.x, &m.filter, result, visited, &nvisited, 16);
+        if (nvisited > 0) st_->ref = visited[nvisited - 1];
+        float h = result[1];
+        if (dtStatusSucceed(m.query->getPolyHeight(st_->ref, result, &h))) result[1] = h;
+        Vec3 now(result[0], result[1], result[2]);
+        st_->velocity = Vec3(now.x - st_->pos.x, 0, now.z - st_->pos.z) / dt;
+        st_->pos = now;
+        transform().setPosition(now);
+    }
+    Vec3 v = st_->velocity;
+    if (glm::length(Vec2(v.x, v.z)) > 0.1f) {
+        float yaw = transform().eulerAngles().y;
+        float want = std::atan2(v.x, v.z) * math::kRad2Deg;
+        float d = math::deltaAngle(yaw, want);
+        float turn = angularSpeed * dt;
+        yaw += std::clamp(d, -turn, turn);
+        transform().setRotation(math::euler(0, yaw, 0));
+    }
+}
+
+SKY_CLASS(NavMeshAgent, r) {
+    r.field("speed", &NavMeshAgent::speed);
+    r.field("acceleration", &NavMeshAgent::acceleration);
+    r.field("angularSpeed", &NavMeshAgent::angularSpeed);
+    r.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    r.field("autoBraking", &NavMeshAgent::autoBraking);
+    r.field("isStopped", &NavMeshAgent::isStopped);
+}
+
+}  // namespace sky

@@ -1,0 +1,7 @@
+#include "platform/navigation/nav_mesh_source.h"
+
+namespace sky {
+
+SKY_CLASS(NavMeshSource, r) {}
+
+}  // namespace sky

@@ -1,0 +1,429 @@
+// The navigation mesh: Recast tiles over the scene's static geometry, queried with Detour.
+// Walkable ground is terrain, static colliders on the Ground layer and anything under a
+// NavMeshSource; other static colliders are obstacles that the mesh flows round.
+#include "platform/navigation/navigation.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/layers.h"
+#include "platform/log/log.h"
+#include "platform/navigation/nav_mesh_source.h"
+#include "platform/navigation/navigation_impl.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/primitive_meshes.h"
+#include "platform/render/terrain.h"
+
+namespace sky {
+
+namespace {
+
+constexpr int kTileCells = 128;
+constexpr unsigned short kWalkFlag = 1;
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    float bmin[3] = {1e30f, 1e30f, 1e30f};
+    float bmax[3] = {-1e30f, -1e30f, -1e30f};
+
+    int vertex(Vec3 p) {
+        verts.insert(verts.end(), {p.x, p.y, p.z});
+        for (int i = 0; i < 3; ++i) {
+            bmin[i] = std::min(bmin[i], p[i]);
+            bmax[i] = std::max(bmax[i], p[i]);
+        }
+        return static_cast<int>(verts.size() / 3 - 1);
+    }
+    void triangle(int a, int b, int c, bool walkable, float cosSlope) {
+        tris.insert(tris.end(), {a, b, c});
+        auto v = [&](int i) { return Vec3(verts[3 * static_cast<size_t>(i)], verts[3 * static_cast<size_t>(i) + 1], verts[3 * static_cast<size_t>(i) + 2]); };
+        Vec3 n = glm::cross(v(b) - v(a), v(c) - v(a));
+        float l = glm::length(n);
+        bool flatEnough = l > 0 && n.y / l > cosSlope;
+        areas.push_back(walkable && flatEnough ? RC_WALKABLE_AREA : RC_NULL_AREA);
+    }
+};
+
+void addMesh(Geometry& g, const Mat4& m, const std::vector<Vec3>& v, const std::vector<int>& t, bool walkable, float cosSlope) {
+    int base = static_cast<int>(g.verts.size() / 3);
+    for (const Vec3& p : v) g.vertex(Vec3(m * Vec4(p, 1)));
+    for (size_t i = 0; i + 2 < t.size(); i += 3) g.triangle(base + t[i], base + t[i + 1], base + t[i + 2], walkable, cosSlope);
+}
+
+void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
+    int res = terrain.resolution;
+    const auto& h = terrain.heights();
+    if (res < 2 || h.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) return;
+    Vec3 o = terrain.transform().position();
+    float dx = terrain.size.x / static_cast<float>(res - 1), dz = terrain.size.z / static_cast<float>(res - 1);
+    int base = static_cast<int>(g.verts.size() / 3);
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x)
+            g.vertex(o + Vec3(dx * static_cast<float>(x), h[static_cast<size_t>(z * res + x)] * terrain.size.y, dz * static_cast<float>(z)));
+    for (int z = 0; z + 1 < res; ++z)
+        for (int x = 0; x + 1 < res; ++x) {
+            int a = base + z * res + x, b = a + 1, c = a + res, d = c + 1;
+            g.triangle(a, c, d, true, cosSlope);
+            g.triangle(a, d, b, true, cosSlope);
+        }
+}
+
+void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope) {
+    SceneObject& o = c.sceneObject();
+    bool walkable = o.layer() == layers::Ground || c.getBehaviourInParent<NavMeshSource>() != nullptr;
+    Mat4 m = o.transform().localToWorld();
+    std::vector<Vec3> v;
+    std::vector<int> t;
+    std::string err;
+    Vec3 size(0);
+    if (auto* b = dynamic_cast<BoxCollider*>(&c)) size = b->size;
+    else if (auto* s = dynamic_cast<SphereCollider*>(&c)) size = Vec3(2 * s->radius);
+    else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
+        size = Vec3(2 * k->radius);
+        size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
+    } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
+        if (!physics_meshes::load(mc->mesh, assets, v, t, err)) return;
+        for (auto& p : v) p += c.center;
+        addMesh(g, m, v, t, walkable, cosSlope);
+        return;
+    } else {
+        return;  // terrain colliders come in through their Terrain
+    }
+    physics_meshes::load("box", assets, v, t, err);
+    for (auto& p : v) p = p * size + c.center;
+    addMesh(g, m, v, t, walkable, cosSlope);
+}
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+    T* p;
+    explicit Owned(T* x) : p(x) {}
+    ~Owned() { Free(p); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T& operator*() { return *p; }
+    T* operator->() { return p; }
+};
+
+}  // namespace
+
+Navigation::Impl::Impl(Engine& e) : engine(e) {
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+}
+Navigation::Impl::~Impl() { clear(); }
+
+void Navigation::Impl::clear() {
+    if (query) dtFreeNavMeshQuery(query);
+    if (mesh) dtFreeNavMesh(mesh);
+    query = nullptr;
+    mesh = nullptr;
+    built = false;
+    failed = false;
+    tiles = 0;
+}
+
+bool Navigation::Impl::build() {
+    auto t0 = std::chrono::steady_clock::now();
+    clear();
+    ++serial;
+    const NavSettings& s = settings;
+    float cosSlope = std::cos(std::clamp(s.agentSlope, 0.f, 89.f) * math::kDeg2Rad);
+    Geometry g;
+    const std::string& assets = engine.options().assetsDir;
+    for (SceneObject* o : engine.allObjects()) {
+        if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) addTerrain(g, *t, cosSlope);
+        for (auto& b : o->behaviours()) {
+            auto* c = dynamic_cast<Collider*>(b.get());
+            if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
+            addCollider(g, *c, assets, cosSlope);
+        }
+    }
+    auto fail = [&](const std::string& why) {
+        failed = true;
+        failedObjectCount = engine.allObjects().size();
+        failedGeneration = engine.sceneGeneration();
+        engine.log().warning("navigation: " + why);
+        return false;
+    };
+    if (std::find(g.areas.begin(), g.areas.end(), RC_WALKABLE_AREA) == g.areas.end())
+        return fail("the scene has no walkable ground");
+
+    const float cs = std::max(0.05f, s.cellSize);
+    const float ch = cs * 0.5f;
+    const int walkH = static_cast<int>(std::ceil(s.agentHeight / ch));
+    const int walkClimb = static_cast<int>(std::floor(s.agentClimb / ch));
+    const int walkR = static_cast<int>(std::ceil(s.agentRadius / cs));
+    const int border = walkR + 3;
+    const float tileW = kTileCells * cs;
+    int tw = std::max(1, static_cast<int>(std::ceil((g.bmax[0] - g.bmin[0]) / tileW)));
+    int th = std::max(1, static_cast<int>(std::ceil((g.bmax[2] - g.bmin[2]) / tileW)));
+
+    int tileBits = 1;
+    while ((1 << tileBits) < tw * th) ++tileBits;
+    if (tileBits > 14) return fail("the world is too large for the cell size");
+    dtNavMeshParams params{};
+    params.orig[0] = g.bmin[0];
+    params.orig[1] = g.bmin[1];
+    params.orig[2] = g.bmin[2];
+    params.tileWidth = tileW;
+    params.tileHeight = tileW;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (22 - tileBits);
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("cannot create the mesh");
+
+    // Triangles by tile, so each tile rasterises only what reaches it.
+    std::vector<std::vector<int>> buckets(static_cast<size_t>(tw * th));
+    const float pad = static_cast<float>(border) * cs;
+    size_t ntris = g.tris.size() / 3;
+    for (size_t i = 0; i < ntris; ++i) {
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &g.verts[3 * static_cast<size_t>(g.tris[3 * i + static_cast<size_t>(k)])];
+            lo[0] = std::min(lo[0], v[0]);
+            hi[0] = std::max(hi[0], v[0]);
+            lo[1] = std::min(lo[1], v[2]);
+            hi[1] = std::max(hi[1], v[2]);
+        }
+        int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - pad - g.bmin[0]) / tileW)));
+        int x1 = std::min(tw - 1, static_cast<int>(std::floor((hi[0] + pad - g.bmin[0]) / tileW)));
+        int z0 = std::max(0, static_cast<int>(std::floor((lo[1] - pad - g.bmin[2]) / tileW)));
+        int z1 = std::min(th - 1, static_cast<int>(std::floor((hi[1] + pad - g.bmin[2]) / tileW)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) buckets[static_cast<size_t>(z * tw + x)].push_back(static_cast<int>(i));
+    }
+
+    rcContext ctx(false);
+    std::vector<int> tileTris;
+    std::vector<unsigned char> tileAreas;
+    const int nverts = static_cast<int>(g.verts.size() / 3);
+    for (int tz = 0; tz < th; ++tz)
+        for (int tx = 0; tx < tw; ++tx) {
+            const auto& bucket = buckets[static_cast<size_t>(tz * tw + tx)];
+            if (bucket.empty()) continue;
+            rcConfig cfg{};
+            cfg.cs = cs;
+            cfg.ch = ch;
+            cfg.walkableSlopeAngle = s.agentSlope;
+            cfg.walkableHeight = walkH;
+            cfg.walkableClimb = walkClimb;
+            cfg.walkableRadius = walkR;
+            cfg.maxEdgeLen = static_cast<int>(12 / cs);
+            cfg.maxSimplificationError = 1.3f;
+            cfg.minRegionArea = 8 * 8;
+            cfg.mergeRegionArea = 20 * 20;
+            cfg.maxVertsPerPoly = 6;
+            cfg.tileSize = kTileCells;
+            cfg.borderSize = border;
+            cfg.width = cfg.height = kTileCells + 2 * border;
+            cfg.detailSampleDist = cs * 6;
+            cfg.detailSampleMaxError = ch;
+            cfg.bmin[0] = g.bmin[0] + static_cast<float>(tx) * tileW - pad;
+            cfg.bmin[1] = g.bmin[1];
+            cfg.bmin[2] = g.bmin[2] + static_cast<float>(tz) * tileW - pad;
+            cfg.bmax[0] = g.bmin[0] + static_cast<float>(tx + 1) * tileW + pad;
+            cfg.bmax[1] = g.bmax[1] + s.agentHeight;
+            cfg.bmax[2] = g.bmin[2] + static_cast<float>(tz + 1) * tileW + pad;
+
+            tileTris.clear();
+            tileAreas.clear();
+            for (int i : bucket) {
+                tileTris.insert(tileTris.end(), &g.tris[3 * static_cast<size_t>(i)], &g.tris[3 * static_cast<size_t>(i)] + 3);
+                tileAreas.push_back(g.areas[static_cast<size_t>(i)]);
+            }
+            Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
+            if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) continue;
+            if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, tileTris.data(), tileAreas.data(),
+                                      static_cast<int>(tileAreas.size()), *hf, cfg.walkableClimb))
+                continue;
+            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+            Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+            if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) continue;
+            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) continue;
+            if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) continue;
+            Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
+            if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) continue;
+            if (cset->nconts == 0) continue;
+            Owned<rcPolyMesh, rcFreePolyMesh> pm(rcAllocPolyMesh());
+            if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm)) continue;
+            Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dm(rcAllocPolyMeshDetail());
+            if (!rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm)) continue;
+            if (pm->npolys == 0 || pm->nverts >= 0xffff) continue;
+            for (int i = 0; i < pm->npolys; ++i) pm->flags[i] = pm->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+            dtNavMeshCreateParams p{};
+            p.verts = pm->verts;
+            p.vertCount = pm->nverts;
+            p.polys = pm->polys;
+            p.polyAreas = pm->areas;
+            p.polyFlags = pm->flags;
+            p.polyCount = pm->npolys;
+            p.nvp = pm->nvp;
+            p.detailMeshes = dm->meshes;
+            p.detailVerts = dm->verts;
+            p.detailVertsCount = dm->nverts;
+            p.detailTris = dm->tris;
+            p.detailTriCount = dm->ntris;
+            p.walkableHeight = s.agentHeight;
+            p.walkableRadius = s.agentRadius;
+            p.walkableClimb = s.agentClimb;
+            p.tileX = tx;
+            p.tileY = tz;
+            p.tileLayer = 0;
+            rcVcopy(p.bmin, pm->bmin);
+            rcVcopy(p.bmax, pm->bmax);
+            p.cs = cs;
+            p.ch = ch;
+            p.buildBvTree = true;
+            unsigned char* data = nullptr;
+            int size = 0;
+            if (!dtCreateNavMeshData(&p, &data, &size)) continue;
+            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                continue;
+            }
+            ++tiles;
+        }
+    if (tiles == 0) return fail("no tile of the mesh has walkable ground");
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, 4096))) return fail("cannot create the mesh query");
+    extents[0] = extents[2] = std::max(2.f, s.agentRadius * 4);
+    extents[1] = std::max(4.f, s.agentHeight * 2);
+    built = true;
+    buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+    engine.log().info("navigation: built " + std::to_string(tiles) + " tiles in " +
+                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    return true;
+}
+
+// ---- Navigation ----------------------------------------------------------------------------
+
+Navigation::Navigation(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
+Navigation::~Navigation() = default;
+
+void Navigation::onSceneSettings(const Json& settings) {
+    if (!settings.is_object() || !settings.contains("navigation")) return;
+    const Json& n = settings["navigation"];
+    Log& log = impl_->engine.log();
+    if (!n.is_object()) {
+        log.error("navigation settings: expected an object");
+        return;
+    }
+    NavSettings s = impl_->settings;
+    struct Key {
+        const char* name;
+        float* value;
+        float lo, hi;
+    };
+    const Key keys[] = {{"agentRadius", &s.agentRadius, 0.01f, 50},
+                        {"agentHeight", &s.agentHeight, 0.05f, 100},
+                        {"agentClimb", &s.agentClimb, 0, 50},
+                        {"agentSlope", &s.agentSlope, 0, 89},
+                        {"cellSize", &s.cellSize, 0.05f, 10}};
+    for (auto& [key, value] : n.items()) {
+        const Key* k = nullptr;
+        for (const Key& c : keys)
+            if (key == c.name) k = &c;
+        if (!k) {
+            log.error("navigation settings: unknown key \"" + key + "\"");
+            continue;
+        }
+        if (!value.is_number() || value.get<float>() < k->lo || value.get<float>() > k->hi) {
+            log.error("navigation settings: \"" + key + "\" must be a number from " + std::to_string(k->lo) + " to " +
+                      std::to_string(k->hi));
+            continue;
+        }
+        *k->value = value.get<float>();
+    }
+    setSettings(s);
+}
+
+void Navigation::onSceneUnloaded() {
+    impl_->clear();
+    impl_->settings = NavSettings{};
+}
+
+const NavSettings& Navigation::settings() const { return impl_->settings; }
+void Navigation::setSettings(const NavSettings& s) {
+    impl_->settings = s;
+    invalidate();
+}
+
+bool Navigation::ensureBuilt() {
+    Impl& m = *impl_;
+    if (m.built) return true;
+    if (m.failed && m.failedObjectCount == m.engine.allObjects().size() && m.failedGeneration == m.engine.sceneGeneration())
+        return false;
+    return m.build();
+}
+
+void Navigation::invalidate() {
+    impl_->clear();
+    ++impl_->serial;
+}
+bool Navigation::isBuilt() const { return impl_->built; }
+float Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
+int Navigation::tileCount() const { return impl_->tiles; }
+
+bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
+    if (!ensureBuilt()) return false;
+    Impl& m = *impl_;
+    float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float out[3];
+    if (dtStatusFailed(m.query->findNearestPoly(&p.x, ext, &m.filter, &ref, out)) || !ref) return false;
+    onMesh = Vec3(out[0], out[1], out[2]);
+    return glm::length(onMesh - p) <= maxDistance;
+}
+
+int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete) {
+    constexpr int kMax = 512;
+    complete = false;
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    query->findNearestPoly(from, extents, &filter, &startRef, start);
+    if (!startRef) return 0;
+    // A destination off the mesh aims at the mesh point nearest to it, searched ever wider.
+    query->findNearestPoly(to, extents, &filter, &endRef, end);
+    for (float grow : {16.f, 128.f, 1024.f}) {
+        if (endRef) break;
+        float far[3] = {extents[0] * grow, extents[1] * grow, extents[2] * grow};
+        query->findNearestPoly(to, far, &filter, &endRef, end);
+    }
+    if (!endRef) {
+        endRef = startRef;
+        rcVcopy(end, start);
+    }
+    dtPolyRef path[kMax];
+    int n = 0;
+    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0) return 0;
+    bool whole = path[n - 1] == endRef;
+    if (!whole) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
+    int np = 0;
+    query->findStraightPath(start, end, path, n, corners, nullptr, nullptr, &np, maxCorners);
+    float dx = end[0] - to[0], dy = end[1] - to[1], dz = end[2] - to[2];
+    complete = whole && dx * dx + dy * dy + dz * dz < 1.f;
+    return np;
+}
+
+bool Navigation::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* complete) {
+    corners.clear();
+    if (!ensureBuilt()) return false;
+    float pts[256 * 3];
+    bool whole = false;
+    int n = impl_->plan(&from.x, &to.x, pts, 256, whole);
+    for (int i = 0; i < n; ++i) corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+    if (complete) *complete = whole;
+    return n > 0;
+}
+
+}  // namespace sky

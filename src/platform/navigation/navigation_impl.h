@@ -1,0 +1,36 @@
+#pragma once
+// Shared by the navigation .cpp files only: the Detour mesh and its query.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "platform/navigation/navigation.h"
+
+namespace sky {
+
+struct Navigation::Impl {
+    explicit Impl(Engine& e);
+    ~Impl();
+    void clear();
+    bool build();
+    // Straight-path corners from `from` to `to` (or the nearest reachable point) into
+    // `corners` (xyz each); returns their count, 0 when `from` is off the mesh.
+    int plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete);
+
+    Engine& engine;
+    NavSettings settings;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    uint32_t serial = 0;  // grows with every build, so agents know their polygons went stale
+    bool built = false;
+    // A failed build is retried only once the scene has changed.
+    bool failed = false;
+    size_t failedObjectCount = 0;
+    uint32_t failedGeneration = 0;
+    float buildSeconds = 0;
+    int tiles = 0;
+    // Search box around a point, half sizes.
+    float extents[3] = {2, 4, 2};
+};
+
+}  // namespace sky

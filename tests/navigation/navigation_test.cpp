@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace sky;
+
+namespace {
+
+EngineOptions quiet() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+// A 40 x 40 ground on the Ground layer with a 12 m wall across the middle.
+Json yard(float agentRadius = 0.5f) {
+    return Json::parse(R"({
+      "settings": {"navigation": {"agentRadius": )" + std::to_string(agentRadius) + R"(, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.25}},
+      "objects": [
+        {"name": "ground", "layer": 8, "position": [0, -0.5, 0],
+         "behaviours": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+        {"name": "wall", "position": [0, 1, 0],
+         "behaviours": [{"class": "BoxCollider", "fields": {"size": [12, 2, 1]}}]},
+        {"name": "walker", "position": [0, 0, -6],
+         "behaviours": [{"class": "NavMeshAgent", "fields": {"speed": 4, "stoppingDistance": 0}}]}
+      ]})");
+}
+
+struct NavigationTest : testing::Test {
+    Engine engine{quiet()};
+    NavMeshAgent* agent = nullptr;
+    void load(const Json& doc) {
+        std::string err;
+        ASSERT_TRUE(engine.scenes().buildJson(doc, "yard.json", err)) << err;
+        agent = engine.find("walker")->getBehaviour<NavMeshAgent>();
+    }
+    Vec3 pos() const { return agent->transform().position(); }
+    float flatDistanceTo(Vec3 p) const { return glm::length(Vec2(pos().x - p.x, pos().z - p.z)); }
+    bool insideWall(Vec3 p) const { return std::fabs(p.x) < 6.f && std::fabs(p.z) < 0.5f; }
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
+    load(yard());
+    EXPECT_FALSE(engine.navigation().isBuilt()) << "built when an agent first needs it";
+    agent->setDestination(Vec3(0, 0, 6));
+    EXPECT_TRUE(agent->pathPending());
+    float widest = 0;
+    for (int i = 0; i < 60 * 15 && flatDistanceTo(Vec3(0, 0, 6)) > 0.05f; ++i) {
+        engine.frame(1.f / 60);
+        ASSERT_FALSE(insideWall(pos())) << pos().x << " " << pos().z;
+        widest = std::max(widest, std::fabs(pos().x));
+        if (i == 0) {
+            EXPECT_FALSE(agent->pathPending());
+            EXPECT_TRUE(agent->hasPath());
+            EXPECT_GT(agent->remainingDistance(), 12.f + 6.f) << "the way round is longer than the straight line";
+        }
+        EXPECT_LE(glm::length(agent->velocity()), 4.f + 1e-3f);
+    }
+    EXPECT_TRUE(engine.navigation().isBuilt());
+    EXPECT_GT(widest, 6.f);
+    EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
+    EXPECT_NEAR(pos().y, 0, 0.3f) << "feet on the ground";
+    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    EXPECT_LT(agent->remainingDistance(), 0.02f);
+    EXPECT_EQ(agent->velocity(), Vec3(0));
+}
+
+TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
+    load(yard());
+    agent->setDestination(Vec3(0, 0, 6));
+    for (int i = 0; i < 60; ++i) engine.frame(1.f / 60);
+    Vec3 held = pos();
+    EXPECT_GT(glm::length(held - Vec3(0, 0, -6)), 1.f) << "it was walking";
+    agent->setEnabled(false);
+    for (int i = 0; i < 120; ++i) {
+        agent->setDestination(Vec3(0, 0, 6));  // re-aimed every frame by its owner, still standing
+        engine.frame(1.f / 60);
+    }
+    EXPECT_EQ(pos(), held);
+    agent->setEnabled(true);
+    for (int i = 0; i < 60 * 15; ++i) engine.frame(1.f / 60);
+    EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
+}
+
+TEST_F(NavigationTest, UnreachableDestinationTakesTheAgentAsNearAsItCanGet) {
+    load(yard());
+    agent->setDestination(Vec3(0, 0, 60));  // beyond the ground's far edge at z = 20
+    for (int i = 0; i < 60 * 20; ++i) engine.frame(1.f / 60);
+    EXPECT_NEAR(pos().z, 20.f - 0.5f, 0.6f);
+    EXPECT_LT(std::fabs(pos().x), 1.f);
+    std::vector<Vec3> corners;
+    bool complete = true;
+    ASSERT_TRUE(engine.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 60), corners, &complete));
+    EXPECT_FALSE(complete);
+}
+
+TEST_F(NavigationTest, AgentRadiusFromTheSceneDecidesWhatGapsAreOpen) {
+    struct Case {
+        float radius;
+        bool throughGap;
+    };
+    for (Case c : {Case{0.3f, true}, Case{1.0f, false}}) {
+        SCOPED_TRACE(c.radius);
+        Engine e(quiet());
+        Json doc = yard(c.radius);
+        // Split the wall, leaving a 1.5 m gap at x = 0.
+        doc["objects"][1]["position"] = {-3.75, 1, 0};
+        doc["objects"][1]["behaviours"][0]["fields"]["size"] = {6, 2, 1};
+        doc["objects"].push_back(Json::parse(R"({"name": "wall2", "position": [3.75, 1, 0],
+            "behaviours": [{"class": "BoxCollider", "fields": {"size": [6, 2, 1]}}]})"));
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(doc, "yard.json", err)) << err;
+        EXPECT_EQ(e.navigation().settings().agentRadius, c.radius);
+        std::vector<Vec3> corners;
+        ASSERT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
+        float widest = 0;
+        for (Vec3 p : corners) widest = std::max(widest, std::fabs(p.x));
+        EXPECT_EQ(widest < 1.f, c.throughGap) << widest;
+    }
+}
