@@ -88,7 +88,9 @@ void Scheduler::advance(float dt, float udt) {
                 continue;
             }
             c.remaining -= dt;
-            if (c.remaining > 0) continue;
+            // A little slack, so that a delay of whole frames does not slip by one
+            // through rounding.
+            if (c.remaining > 1e-5f) continue;
             Behaviour* b = c.owner.get();
             if (c.rate > 0) c.remaining += c.rate;
             else c.cancelled = true;
@@ -117,7 +119,7 @@ void Scheduler::advance(float dt, float udt) {
         case WaitKind::Scaled:
             if (!frozen) {
                 w.remaining -= dt;
-                ready = w.remaining <= 0;
+                ready = w.remaining <= 1e-5f;
             }
             break;
         case WaitKind::Realtime:

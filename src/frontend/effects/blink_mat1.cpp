@@ -1,0 +1,27 @@
+#include "frontend/effects/blink_mat1.h"
+
+#include "platform/engine.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace skylift {
+
+void BlinkMat1::start() {
+    if (auto* r = getBehaviour<sky::MeshRenderer>()) mat = &r->material();
+    Red();
+}
+
+void BlinkMat1::Red() {
+    const sky::Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+    c = c == red ? green : red;
+    if (mat) mat->setColor("_EmissionColor", c);
+    invoke("Revert", 0.8f);
+}
+
+void BlinkMat1::Revert() { invoke("Red", 0.8f); }
+
+SKY_CLASS(BlinkMat1, r) {
+    r.op("Red", &BlinkMat1::Red);
+    r.op("Revert", &BlinkMat1::Revert);
+}
+
+}  // namespace skylift

@@ -1,0 +1,15 @@
+#include "frontend/effects/deactive.h"
+
+#include "platform/engine.h"
+
+namespace skylift {
+
+void Deactive::onEnable() { invoke("OffThis", 3.5f); }
+
+void Deactive::OffThis() { sceneObject().setActive(false); }
+
+SKY_CLASS(Deactive, r) {
+    r.op("OffThis", &Deactive::OffThis);
+}
+
+}  // namespace skylift

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/scene/behaviour.h"
+
+namespace skylift {
+
+// Nudges an arrow down and back.
+class DownArrowEffect : public sky::Behaviour {
+public:
+    void start() override;
+};
+
+}  // namespace skylift

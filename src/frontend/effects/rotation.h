@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/scene/behaviour.h"
+
+namespace skylift {
+
+// Spins a prop slowly for a very long time.
+class Rotation : public sky::Behaviour {
+public:
+    void start() override;
+};
+
+}  // namespace skylift

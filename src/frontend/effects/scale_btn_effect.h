@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/scene/behaviour.h"
+
+namespace skylift {
+
+// Breathes a button in and out for as long as it exists.
+class ScaleBtnEffect : public sky::Behaviour {
+public:
+    void start() override;
+};
+
+}  // namespace skylift

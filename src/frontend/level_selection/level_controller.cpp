@@ -1,0 +1,108 @@
+#include "frontend/level_selection/level_controller.h"
+
+#include "frontend/orientation.h"
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/clipped_sprite.h"
+
+namespace skylift {
+
+void LevelController::start() {
+    engine().audio().setPaused(false);
+    engine().time().timeScale = 1;
+    if (sky::SceneObject* bg = engine().find("BgSound"))
+        if (auto* src = bg->getBehaviour<sky::AudioSource>()) src->volume = 1;
+    sky::Prefs& prefs = engine().prefs();
+    if (prefs.getInt("Level") == 0) prefs.setInt("Level", 1);
+    if (prefs.getInt("levelConditions") == 0) prefs.setInt("levelConditions", 1);
+    btnPress = false;
+    setPlayButton(50, false);
+    for (int i = 0; i < prefs.getInt("Level"); ++i) {
+        if (i >= static_cast<int>(levelsLock.size())) break;
+        if (sky::SceneObject* lock = levelsLock[static_cast<size_t>(i)].get()) lock->setActive(false);
+    }
+}
+
+void LevelController::update() {
+    forceLandscape(engine());
+    if (engine().input().getKey("Escape") && !btnPress) engine().scenes().loadScene("menu");
+    if (!isOk || !bar) return;
+    auto* clip = filling ? filling->getBehaviour<sky::ClippedSprite>() : nullptr;
+    if (!clip) return;
+    if (bar->isDone) clip->setClipRect(0, 0, 1, 1);
+    else if (bar->progress > 0) clip->setClipRect(0, 0, bar->progress, 1);
+}
+
+void LevelController::setPlayButton(int alpha, bool enabled) {
+    if (!playBt) return;
+    if (auto* s = playBt->getBehaviour<sky::Sprite>()) s->setColor32(255, 255, 255, alpha);
+    if (auto* b = playBt->getBehaviour<sky::Button>()) b->setEnabled(enabled);
+}
+
+void LevelController::OnButtonClick(int num) {
+    const int level = engine().prefs().getInt("Level");
+    if (level < num || btnPress) return;
+    setPlayButton(255, true);
+    playIt = num;
+    for (int i = 0; i < engine().prefs().getInt("Level"); ++i) {
+        if (i >= static_cast<int>(levelsHighliter.size())) break;
+        if (sky::SceneObject* h = levelsHighliter[static_cast<size_t>(i)].get()) h->setActive(playIt == i + 1);
+    }
+}
+
+void LevelController::NextButton() {
+    levelCounter = levelCounter == 2 ? 1 : levelCounter + 1;
+    slide();
+}
+
+void LevelController::BackButton() {
+    levelCounter = levelCounter - 1 <= 0 ? 2 : levelCounter - 1;
+    slide();
+}
+
+void LevelController::slide() {
+    const size_t page = static_cast<size_t>(levelCounter - 1);
+    if (!mainObj || page >= pos.size()) return;
+    engine().tweens().moveTo(*mainObj, {{"x", pos[page].x}, {"time", 0.6f}, {"delay", 0.f}, {"islocal", true},
+                                        {"easetype", "linear"}});
+}
+
+void LevelController::PlayButton() {
+    if (engine().prefs().getInt("Level") < playIt || btnPress) return;
+    // The button stays inert until a level was chosen; a stray call must not start level -1.
+    if (playIt < 1) return;
+    engine().prefs().setInt("levelConditions", playIt);
+    if (loadingMenu) loadingMenu->setActive(true);
+    btnPress = true;
+    bar = engine().scenes().loadSceneAsync("playscreen");
+    isOk = true;
+}
+
+void LevelController::GotoMenu() {
+    if (!btnPress) engine().scenes().loadScene("menu");
+}
+
+SKY_CLASS(LevelController, r) {
+    r.field("levelsLock", &LevelController::levelsLock);
+    r.field("levelsHighliter", &LevelController::levelsHighliter);
+    r.field("playBt", &LevelController::playBt);
+    r.field("mainObj", &LevelController::mainObj);
+    r.field("loadingMenu", &LevelController::loadingMenu);
+    r.field("filling", &LevelController::filling);
+    r.field("pos", &LevelController::pos);
+    r.field("btnPress", &LevelController::btnPress);
+    r.field("isOk", &LevelController::isOk);
+    r.field("levelCounter", &LevelController::levelCounter);
+    r.field("playIt", &LevelController::playIt);
+    r.op("OnButtonClick", &LevelController::OnButtonClick);
+    r.op("NextButton", &LevelController::NextButton);
+    r.op("BackButton", &LevelController::BackButton);
+    r.op("PlayButton", &LevelController::PlayButton);
+    r.op("GotoMenu", &LevelController::GotoMenu);
+}
+
+}  // namespace skylift

@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+#include "platform/scene/scene_manager.h"
+
+namespace skylift {
+
+// The level-selection screen: two sliding pages of ten level buttons with lock
+// overlays, a Play button that lights up once an unlocked level is chosen, and a
+// background load of the play scene behind a filling bar.
+class LevelController : public sky::Behaviour {
+public:
+    std::vector<sky::Ref<sky::SceneObject>> levelsLock;
+    std::vector<sky::Ref<sky::SceneObject>> levelsHighliter;
+    sky::Ref<sky::SceneObject> playBt;
+    sky::Ref<sky::SceneObject> mainObj;
+    sky::Ref<sky::SceneObject> loadingMenu;
+    sky::Ref<sky::SceneObject> filling;
+    std::vector<sky::Vec3> pos;
+
+    bool btnPress = false;
+    bool isOk = false;
+    sky::SceneLoad* bar = nullptr;
+    int levelCounter = 0;
+    int playIt = -1;
+
+    void start() override;
+    void update() override;
+    void OnButtonClick(int num);
+    void NextButton();
+    void BackButton();
+    void PlayButton();
+    void GotoMenu();
+
+private:
+    void setPlayButton(int alpha, bool enabled);
+    void slide();
+};
+
+}  // namespace skylift

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "frontend/level_selection/level_controller.h"
+#include "frontend/vehicle_selection/car_selection.h"
+#include "platform/engine.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text_mesh.h"
+
+using namespace sky;
+using namespace skylift;
+
+namespace {
+
+EngineOptions quiet() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-menus-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+struct LevelSelectTest : testing::Test {
+    Engine engine{quiet()};
+    std::vector<SceneObject*> locks, highlights;
+    SceneObject* play = nullptr;
+    SceneObject* pages = nullptr;
+    LevelController* lc = nullptr;
+
+    void open() {
+        SceneObject& root = engine.createObject("levelselection");
+        root.setActive(false);
+        auto& c = root.addBehaviour<LevelController>();
+        for (int i = 0; i < 10; ++i) {
+            locks.push_back(&engine.createObject("lock" + std::to_string(i), &root));
+            highlights.push_back(&engine.createObject("hl" + std::to_string(i), &root));
+            highlights.back()->setActive(false);
+            c.levelsLock.emplace_back(locks.back());
+            c.levelsHighliter.emplace_back(highlights.back());
+        }
+        play = &engine.createObject("Play", &root);
+        play->addBehaviour<Sprite>();
+        play->addBehaviour<Button>();
+        pages = &engine.createObject("pages", &root);
+        c.playBt = Ref<SceneObject>(play);
+        c.mainObj = Ref<SceneObject>(pages);
+        c.pos = {Vec3(0, 0, 0), Vec3(-12, 0, 0)};
+        lc = &c;
+        root.setActive(true);
+        engine.frame(1.f / 60);
+    }
+    void run(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i) engine.frame(1.f / 60);
+    }
+    int visibleLocks() const {
+        int n = 0;
+        for (auto* l : locks) n += l->activeSelf();
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelSelectTest, FirstRunUnlocksLevelOneOnlyAndPlayWaitsForAChoice) {
+    open();
+    EXPECT_EQ(engine.prefs().getInt("Level"), 1);
+    EXPECT_EQ(engine.prefs().getInt("levelConditions"), 1);
+    EXPECT_FALSE(locks[0]->activeSelf());
+    EXPECT_EQ(visibleLocks(), 9);
+    EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 50, 0.5);
+    EXPECT_FALSE(play->getBehaviour<Button>()->enabled());
+    lc->PlayButton();  // nothing chosen yet
+    EXPECT_FALSE(lc->btnPress);
+    EXPECT_EQ(engine.prefs().getInt("levelConditions"), 1);
+    lc->OnButtonClick(2);  // locked
+    EXPECT_EQ(lc->playIt, -1);
+    lc->OnButtonClick(1);
+    EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 255, 0.5);
+    EXPECT_TRUE(play->getBehaviour<Button>()->enabled());
+}
+
+TEST_F(LevelSelectTest, ReselectingMovesTheHighlightAndPlayStartsTheChosenLevel) {
+    engine.prefs().setInt("Level", 10);
+    open();
+    EXPECT_EQ(visibleLocks(), 0);
+    lc->OnButtonClick(3);
+    lc->OnButtonClick(2);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(highlights[static_cast<size_t>(i)]->activeSelf(), i == 1);
+    lc->PlayButton();
+    EXPECT_EQ(engine.prefs().getInt("levelConditions"), 2);
+    EXPECT_TRUE(lc->btnPress);
+    lc->OnButtonClick(5);  // ignored while loading
+    EXPECT_EQ(lc->playIt, 2);
+}
+
+TEST_F(LevelSelectTest, PagesWrapBetweenTheTwoPositions) {
+    struct Case {
+        std::string presses;
+        std::vector<float> xs;
+    };
+    for (const Case& c : {Case{"NNN", {0, -12, 0}}, Case{"B", {-12}}}) {
+        locks.clear();
+        highlights.clear();
+        open();
+        for (size_t i = 0; i < c.presses.size(); ++i) {
+            if (c.presses[i] == 'N') lc->NextButton();
+            else lc->BackButton();
+            run(0.8f);
+            EXPECT_NEAR(pages->transform().localPosition().x, c.xs[i], 1e-3) << c.presses << " press " << i;
+        }
+        engine.destroy(engine.findPath("levelselection")->transform().root().sceneObject());
+        engine.frame(1.f / 60);
+    }
+}
+
+namespace {
+
+struct VehicleTest : testing::Test {
+    Engine engine{quiet()};
+    CarSelection* cs = nullptr;
+    SceneObject *playBtn = nullptr, *unlockBtn = nullptr, *notEnough = nullptr, *coins = nullptr;
+    std::vector<SceneObject*> specs;
+
+    void open() {
+        specs.clear();
+        SceneObject& root = engine.createObject("vehicles");
+        root.setActive(false);
+        auto& c = root.addBehaviour<CarSelection>();
+        playBtn = &engine.createObject("play", &root);
+        unlockBtn = &engine.createObject("unlock", &root);
+        notEnough = &engine.createObject("notEnough", &root);
+        notEnough->setActive(false);
+        coins = &engine.createObject("CoinsText", &root);
+        coins->addBehaviour<TextMesh>();
+        c.playBtn = Ref<SceneObject>(playBtn);
+        c.unlockBtn = Ref<SceneObject>(unlockBtn);
+        c.notEnoughCoins = Ref<SceneObject>(notEnough);
+        for (int i = 0; i < 5; ++i) {
+            c.pairs.emplace_back(&engine.createObject("pair", &root));
+            specs.push_back(&engine.createObject("spec", &root));
+            engine.createObject("Lock", specs.back());
+            c.specs.emplace_back(specs.back());
+        }
+        cs = &c;
+        root.setActive(true);
+        engine.frame(1.f / 60);
+    }
+    void close() {
+        engine.destroy(*engine.findPath("vehicles"));
+        engine.frame(1.f / 60);
+    }
+    bool lockShown(int n) const { return specs[static_cast<size_t>(n - 1)]->transform().find("Lock")->sceneObject().activeSelf(); }
+};
+
+}  // namespace
+
+TEST_F(VehicleTest, FirstVisitGrantsCoinsOnceAndShowsVehicleOne) {
+    open();
+    EXPECT_EQ(engine.prefs().getInt("currentBike"), 1);
+    EXPECT_EQ(engine.prefs().getInt("Coins"), 100);
+    EXPECT_EQ(coins->getBehaviour<TextMesh>()->text, "100");
+    EXPECT_TRUE(playBtn->activeSelf());
+    EXPECT_FALSE(unlockBtn->activeSelf());
+    close();
+    engine.prefs().setInt("Coins", 0);  // spent down
+    open();
+    EXPECT_EQ(engine.prefs().getInt("Coins"), 0) << "no second grant";
+}
+
+TEST_F(VehicleTest, BuyingNeedsTheFullPrice) {
+    struct Case {
+        int coins;
+        bool bought;
+        int left;
+    };
+    for (Case c : {Case{499, false, 499}, Case{500, true, 0}}) {
+        engine.prefs().setInt("Once", 1);
+        engine.prefs().setInt("Coins", c.coins);
+        engine.prefs().setInt("Bike2Lock", 0);
+        open();
+        cs->NextButton();
+        ASSERT_EQ(cs->shown(), 2);
+        EXPECT_TRUE(unlockBtn->activeSelf());
+        EXPECT_TRUE(lockShown(2));
+        cs->UnlockButton();
+        EXPECT_EQ(engine.prefs().getInt("Coins"), c.left);
+        EXPECT_EQ(engine.prefs().getInt("Bike2Lock"), c.bought ? 1 : 0);
+        EXPECT_EQ(notEnough->activeSelf(), !c.bought);
+        EXPECT_EQ(playBtn->activeSelf(), c.bought);
+        EXPECT_EQ(lockShown(2), !c.bought);
+        close();
+    }
+}
+
+TEST_F(VehicleTest, PagingWrapsAndPlayRemembersTheVehicle) {
+    engine.prefs().setInt("currentBike", 5);
+    open();
+    EXPECT_EQ(cs->shown(), 5);
+    cs->NextButton();
+    EXPECT_EQ(cs->shown(), 1);
+    cs->BackButton();
+    EXPECT_EQ(cs->shown(), 5);
+    cs->BackButton();
+    cs->PlayButton();
+    EXPECT_EQ(engine.prefs().getInt("currentBike"), 4);
+}
