@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -189,4 +190,46 @@ TEST(AudioSettings, VolumesComeFromTheSettingsFile) {
     Settings reread(engine.options().configDir, log);
     EXPECT_FLOAT_EQ(reread.get("/audio/music", 0.f), 0.75f);
     EXPECT_FLOAT_EQ(reread.get("/audio/master", 0.f), 0.5f);
+}
+
+// The same model over a real OpenAL mixer (its null output needs no sound card).
+TEST(AudioOpenAl, RealMixerKeepsTheSameState) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Engine engine(options({}, R"({"audio": {"headlessDevice": true}})"));
+    Audio& audio = engine.audio();
+    if (!audio.hasDevice()) GTEST_SKIP() << "OpenAL has no null output here";
+    SceneObject& cam = engine.createObject("Main Camera");
+    cam.addBehaviour<AudioListener>();
+    SceneObject& heli = engine.createObject("heli");
+    heli.transform().setPosition({5, 0, 20});
+    auto& rotor = heli.addBehaviour<AudioSource>();
+    rotor.clip = "rotor";
+    rotor.loop = true;
+    rotor.spatialBlend = 1;
+    rotor.pitch = 1.5f;
+    auto& once = heli.addBehaviour<AudioSource>();
+    once.clip = "radar";
+    rotor.play();
+    once.play();
+    rotor.playOneShot("minigun");
+    audio.playClipAtPoint("blast", {0, 0, 3});
+    for (int i = 0; i < 6; ++i) engine.frame(kFrame);
+    EXPECT_FALSE(once.isPlaying()) << "0.25 s clip ended";
+    EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
+    audio.setPaused(true);
+    for (int i = 0; i < 4; ++i) engine.frame(kFrame);
+    EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
+    EXPECT_EQ(audio.activeOneShots(), 1);
+    audio.setPaused(false);
+    rotor.pause();
+    rotor.unPause();
+    once.play();
+    for (int i = 0; i < 4; ++i) engine.frame(kFrame);
+    EXPECT_TRUE(rotor.isPlaying());
+    EXPECT_NEAR(rotor.time(), 0.75f, 0.01f);
+    rotor.clip = "machine";
+    rotor.play();
+    EXPECT_EQ(rotor.clipLength(), audio.clipLength("machine"));
+    engine.destroy(heli);
+    engine.frame(kFrame);
 }

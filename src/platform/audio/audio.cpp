@@ -174,8 +174,10 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     masterVolume = math::clamp01(s.get("/audio/master", 1.f));
     musicVolume = math::clamp01(s.get("/audio/music", 1.f));
     effectsVolume = math::clamp01(s.get("/audio/effects", 1.f));
-    if (e.headless()) return;
-    impl_->device = alcOpenDevice(nullptr);
+    // Headless runs stay silent unless asked, so tests can still drive the real mixer.
+    if (e.headless() && !s.get("/audio/headlessDevice", false)) return;
+    std::string deviceName = s.get("/audio/device", std::string());
+    impl_->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!impl_->device) {
         e.log().warning("audio: no output device; the game runs silent");
         return;

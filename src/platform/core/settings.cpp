@@ -14,7 +14,7 @@ const json& Settings::defaults() {
     static const json d = json::parse(R"({
   "window": {"vsync": true, "pauseOnFocusLoss": true, "fullscreen": false,
              "width": 1280, "height": 720},
-  "audio": {"master": 1.0, "music": 1.0, "effects": 1.0},
+  "audio": {"master": 1.0, "music": 1.0, "effects": 1.0, "device": ""},
   "ui": {"scale": 1.0},
   "app": {"packageName": "com.skylift.rescue"},
   "device": {"launchLinks": true},

@@ -664,16 +664,19 @@ void Input::handleEvent(const void* ev) {
                 if (Pad* p = m.pad(e.cbutton.which))
                     p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                Vec2 size{static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)}, scale{1};
-                Impl::windowPixels(e.window.windowID, size, scale);
-                setScreenSize(size);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        case SDL_WINDOWEVENT: {
+            // Every window event (shown, exposed, resized) refreshes the size in pixels, so
+            // the layout is right from the first frame on.
+            Vec2 size = m.screen, scale{1};
+            if (Impl::windowPixels(e.window.windowID, size, scale)) setScreenSize(size);
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                setScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys released while another window had the focus never reach us.
                 m.releaseAll();
             }
             break;
+        }
         default: break;
     }
 }
