@@ -472,33 +472,37 @@ void Engine::destroyNow(SceneObject& root) {
 }
 
 void Engine::flushDestroys() {
-    // Destroying one behaviour alone.
-    for (size_t i = 0; i < behaviourDestroyQueue_.size(); ++i) {
-        Behaviour* b = behaviourDestroyQueue_[i];
-        if (b->destroyed_) continue;
-        if (b->enabledCalled_) onDeactivated(*b);
-        if (b->sceneObject().awoken_) b->onDestroy();
-        b->destroyed_ = true;
-        b->life_->alive = false;
-        listsDirty_ = true;
-        deadBehaviours_ = true;
+    // On-destroy handlers may destroy more, objects or behaviours: go on until both
+    // queues are empty, so nothing queued here outlives the memory freed below.
+    while (!behaviourDestroyQueue_.empty() || !destroyQueue_.empty()) {
+        // Destroying one behaviour alone. Index loop: the queue may grow.
+        for (size_t i = 0; i < behaviourDestroyQueue_.size(); ++i) {
+            Behaviour* b = behaviourDestroyQueue_[i];
+            if (b->destroyed_) continue;
+            if (b->enabledCalled_) onDeactivated(*b);
+            if (b->sceneObject().awoken_) b->onDestroy();
+            b->destroyed_ = true;
+            b->life_->alive = false;
+            listsDirty_ = true;
+            deadBehaviours_ = true;
+        }
+        behaviourDestroyQueue_.clear();
+        for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+            SceneObject* o = destroyQueue_[i];
+            if (!o->life_->alive) continue;
+            destroyNow(*o);
+        }
+        destroyQueue_.clear();
     }
-    behaviourDestroyQueue_.clear();
-    // Index loop: on-destroy may destroy more.
-    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
-        SceneObject* o = destroyQueue_[i];
-        if (!o->life_->alive) continue;
-        destroyNow(*o);
-    }
-    destroyQueue_.clear();
     compactLists();
-    // Free the memory of everything dead.
+    if (!deadBehaviours_ && !deadObjects_) return;
+    // Nothing may keep a pointer to what is freed now.
+    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     if (deadBehaviours_)
         for (auto& o : owned_) std::erase_if(o->behaviours_, [](auto& b) { return b->destroyed_; });
     deadBehaviours_ = false;
     if (!deadObjects_) return;
     deadObjects_ = false;
-    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     std::erase_if(objects_, [](SceneObject* o) { return !o->life_->alive; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->life_->alive; });
 }

@@ -198,3 +198,40 @@ TEST_F(SceneTest, ReenablingWithinAFrameStillTicksOncePerFrame) {
     engine.frame(1.f / 60);
     EXPECT_EQ(std::count(events.begin(), events.end(), "a:update"), 2);
 }
+
+namespace {
+// Adds a behaviour in its frame step and destroys it before it could start.
+class ShortLived : public Behaviour {
+public:
+    void update() override {
+        if (done) return;
+        done = true;
+        Probe& p = sceneObject().addBehaviour<Probe>();
+        p.label = "short";
+        engine().destroy(p);
+    }
+    void onDestroy() override {
+        // Destroying from on-destroy reaches the next pass of the same flush.
+        if (auto* p = sceneObject().getBehaviour<Probe>()) engine().destroy(*p);
+    }
+    bool done = false;
+};
+SKY_CLASS(ShortLived, r) {}
+}  // namespace
+
+TEST_F(SceneTest, BehavioursDestroyedBeforeTheyStartNeverStart) {
+    SceneObject& o = engine.createObject("o");
+    o.addBehaviour<ShortLived>();
+    engine.frame(1.f / 60);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "short:start"), 0);
+    EXPECT_EQ(o.getBehaviour<Probe>(), nullptr);
+
+    SceneObject& keep = engine.createObject("keep");
+    keep.addBehaviour<Probe>().label = "k";
+    keep.addBehaviour<ShortLived>().done = true;
+    engine.destroy(*keep.getBehaviour<ShortLived>());
+    engine.frame(1.f / 60);
+    EXPECT_EQ(keep.getBehaviour<Probe>(), nullptr) << "destroyed by the other's on-destroy";
+    EXPECT_EQ(keep.behaviours().size(), 0u);
+}

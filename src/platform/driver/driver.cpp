@@ -1,6 +1,7 @@
 #include "platform/driver/driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -155,9 +156,8 @@ bool checkSyntax(const Line& l, std::string& why) {
     if (c == "call") return need(n >= 2, "call PATH OPERATION [ARG]");
     if (c == "set") return need(n >= 3, "set PATH PROP VALUE");
     if (c == "pref") {
-        long long v = 0;
-        bool ok = n == 1 || (n == 2 && parseNumber(t[2], num) && num == std::floor(num));
-        (void)v;
+        bool ok = n == 1 || (n == 2 && parseNumber(t[2], num) && num == std::floor(num) && num >= INT32_MIN &&
+                             num <= INT32_MAX);
         return need(ok, "pref KEY [INTEGER]");
     }
     if (c == "get") return need(n == 1 || n == 2, "get PATH [PROP]");
@@ -571,7 +571,8 @@ struct Driver::Impl : RefResolver {
             if (!field.empty()) field += "." + prop;
             else field = prop;
             if (name == "Prefs") {
-                if (!value.is_number_integer()) return why = "saved values are integers", false;
+                if (!value.is_number_integer() || value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX)
+                    return why = "saved values are 32-bit integers", false;
                 engine.prefs().setInt(field, value.get<int>());
                 return true;
             }

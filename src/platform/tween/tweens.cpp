@@ -241,8 +241,19 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
     if (const TweenValue* v = args.find("oncomplete"))
         if (auto* s = std::get_if<std::string>(v)) t.onComplete = *s;
     t.completeTarget = t.object;
-    if (const TweenValue* v = args.find("oncompletetarget"))
-        if (auto* so = std::get_if<SceneObject*>(v); so && *so) t.completeTarget = Ref<SceneObject>(*so);
+    if (const TweenValue* v = args.find("oncompletetarget")) {
+        if (auto* so = std::get_if<SceneObject*>(v); so && *so) {
+            t.completeTarget = Ref<SceneObject>(*so);
+        } else if (auto* name = std::get_if<std::string>(v)) {
+            SceneObject* found = engine.findPath(*name);
+            if (!found) found = engine.find(*name);
+            if (found) t.completeTarget = Ref<SceneObject>(found);
+            else {
+                t.completeTarget.reset();
+                engine.log().warning("tween completion target \"" + *name + "\" not found");
+            }
+        }
+    }
     if (const TweenValue* v = args.find("oncompleteparams")) {
         if (auto* i = std::get_if<int>(v)) t.completeArg = *i;
         else if (auto* f = std::get_if<float>(v)) t.completeArg = *f;
