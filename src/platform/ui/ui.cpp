@@ -138,10 +138,14 @@ Font& Ui::font(bool bold) {
 }
 
 Vec2 Ui::screenSize() const {
-    if (engine_.headless()) return {kReferenceWidth, kReferenceHeight};
-    Window& w = engine_.window();
-    if (w.width() <= 0 || w.height() <= 0) return {kReferenceWidth, kReferenceHeight};
-    return {static_cast<float>(w.width()), static_cast<float>(w.height())};
+    if (!engine_.headless()) {
+        Window& w = engine_.window();
+        if (w.width() > 0 && w.height() > 0) return {static_cast<float>(w.width()), static_cast<float>(w.height())};
+    }
+    // Headless: the input's screen (1280x720 unless a test or the driver sets another).
+    Vec2 s = engine_.input().screenSize();
+    if (s.x > 0 && s.y > 0) return s;
+    return {kReferenceWidth, kReferenceHeight};
 }
 
 float Ui::screenScale() const {
@@ -221,20 +225,13 @@ void Ui::beginFrame() {
     if (!engine_.suspended()) dispatchPointers();
 }
 
+// The mouse arrives as the touch Input::kMouseTouchId, so one list covers both.
 void Ui::gatherPointers() {
     pointers_.clear();
-    Input& in = engine_.input();
     float h = screenSize().y;
-    auto flip = [h](Vec2 p) { return Vec2(p.x, h - p.y); };
-    Vec2 mouse = flip(in.mousePosition());
-    bool down = in.getMouseButton(0);
-    if (in.getMouseButtonDown(0)) pointers_.push_back({-1, mouse, UiPointer::Began});
-    else if (down && mouseWasDown_) pointers_.push_back({-1, mouse, UiPointer::Moved});
-    if (in.getMouseButtonUp(0) || (!down && mouseWasDown_ && !in.getMouseButtonDown(0)))
-        pointers_.push_back({-1, mouse, UiPointer::Ended});
-    mouseWasDown_ = down;
-    for (const Touch& t : in.touches()) {
-        UiPointer p{t.id, flip(t.position), UiPointer::Moved};
+    for (const Touch& t : engine_.input().touches()) {
+        if (t.phase == Touch::Stationary) continue;
+        UiPointer p{t.id, Vec2(t.position.x, h - t.position.y), UiPointer::Moved};
         if (t.phase == Touch::Began) p.phase = UiPointer::Began;
         else if (t.phase == Touch::Ended) p.phase = UiPointer::Ended;
         pointers_.push_back(p);

@@ -56,7 +56,8 @@ public:
     int textureCount() const { return static_cast<int>(textures_.size()); }
 
     // ---- window ----
-    // The drawable size in pixels (the window's, or 1280x720 without one).
+    // The drawable size in pixels: the window's; headless, the input's screen size
+    // (1280x720 unless set).
     Vec2 screenSize() const;
     // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
     float screenScale() const;
@@ -130,7 +131,6 @@ private:
     std::vector<Capture> captures_;
     std::vector<UiRect> blocks_, nextBlocks_;
     std::vector<int> consumed_;  // pointers an overlay button took this frame
-    bool mouseWasDown_ = false;
 };
 
 }  // namespace sky

@@ -1,0 +1,396 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/settings.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/clipped_sprite.h"
+#include "platform/ui/hud_canvas.h"
+#include "platform/ui/text_mesh.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/virtual_axis_pad.h"
+#include "platform/ui/virtual_button.h"
+#include "platform/ui/virtual_stick.h"
+
+using namespace sky;
+
+namespace {
+
+// The target of the buttons under test: records what arrived.
+class ClickProbe : public Behaviour {
+public:
+    int plain = 0;
+    std::vector<int> args;
+    void Ping() { ++plain; }
+    void OnButtonClick(int n) { args.push_back(n); }
+};
+SKY_CLASS(ClickProbe, r) {
+    r.op("Ping", &ClickProbe::Ping);
+    r.op("OnButtonClick", &ClickProbe::OnButtonClick);
+}
+
+EngineOptions quiet() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-ui-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+struct UiTest : testing::Test {
+    Engine engine{quiet()};
+    void load(const char* json) {
+        std::string err;
+        ASSERT_TRUE(engine.scenes().buildJson(Json::parse(json), "test.json", err)) << err;
+        engine.frame(1.f / 60);
+    }
+    SceneObject& obj(const char* path) {
+        SceneObject* o = engine.findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    // Mouse positions are given in window pixels from the top-left, as the draw list is.
+    void mouse(Vec2 topLeft, bool down) {
+        Vec2 s = engine.ui().screenSize();
+        engine.input().setMouse(Vec2(topLeft.x, s.y - topLeft.y), 0, down);
+        engine.frame(1.f / 60);
+    }
+    void click(Vec2 p) {
+        mouse(p, true);
+        mouse(p, false);
+    }
+    void finger(Uint32 type, SDL_FingerID id, Vec2 topLeft) {
+        Vec2 s = engine.ui().screenSize();
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = topLeft.x / s.x;
+        e.tfinger.y = topLeft.y / s.y;
+        engine.input().handleEvent(&e);
+    }
+    std::vector<UiQuad> quadsOf(int texture) {
+        std::vector<UiQuad> out;
+        for (auto& q : engine.ui().drawList())
+            if (q.texture == texture) out.push_back(q);
+        return out;
+    }
+};
+
+// A canvas at the reference resolution: one HUD unit is one pixel, the origin at (640, 360).
+const char* kButtons = R"({"objects": [
+  {"name": "Handler", "behaviours": [{"class": "ClickProbe"}]},
+  {"name": "UICamera", "layer": 5, "behaviours": [{"class": "HudCanvas"}], "children": [
+    {"name": "level3", "position": [-200, 0, 0], "behaviours": [
+      {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+      {"class": "Button", "fields": {"target": "Handler", "operation": "OnButtonClick", "hasArg": true, "intArg": 3}}]},
+    {"name": "ping", "position": [200, 0, 0], "behaviours": [
+      {"class": "Sprite", "fields": {"sprite": "button_round", "size": [100, 100]}},
+      {"class": "Button", "fields": {"target": "Handler", "operation": "Ping"}}]}
+  ]}]})";
+
+TEST_F(UiTest, ButtonClickSendsItsOperationAndArgumentToTheTarget) {
+    load(kButtons);
+    auto* probe = obj("Handler").getBehaviour<ClickProbe>();
+    click({440, 360});  // level3's centre
+    click({840, 360});
+    click({700, 360});  // between the buttons
+    EXPECT_EQ(probe->args, std::vector<int>({3}));
+    EXPECT_EQ(probe->plain, 1);
+
+    // A press that slides off before release is no click.
+    mouse({440, 360}, true);
+    mouse({600, 360}, true);
+    mouse({600, 360}, false);
+    EXPECT_EQ(probe->args.size(), 1u);
+}
+
+TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {
+    struct Case {
+        const char* what;
+        bool interactable, componentEnabled, objectActive, fires;
+    } cases[] = {
+        {"normal", true, true, true, true},
+        {"not interactable", false, true, true, false},
+        {"component disabled", true, false, true, false},
+        {"object inactive", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh{quiet()};
+        std::string err;
+        ASSERT_TRUE(fresh.scenes().buildJson(Json::parse(kButtons), "test.json", err)) << err;
+        SceneObject& b = *fresh.findPath("UICamera/level3");
+        auto* button = b.getBehaviour<Button>();
+        button->interactable = c.interactable;
+        button->setEnabled(c.componentEnabled);
+        b.setActive(c.objectActive);
+        fresh.frame(1.f / 60);
+        auto* probe = fresh.findPath("Handler")->getBehaviour<ClickProbe>();
+
+        for (bool down : {true, false}) {
+            fresh.input().setMouse(Vec2(440, 360), 0, down);
+            fresh.frame(1.f / 60);
+        }
+        EXPECT_EQ(probe->args.size(), c.fires ? 1u : 0u) << "click";
+
+        fresh.log().clear();
+        EXPECT_TRUE(button->call("Tap"));
+        EXPECT_EQ(probe->args.size(), c.fires ? 2u : 0u) << "tap";
+        EXPECT_EQ(fresh.log().contains("tap refused"), !c.fires);
+    }
+}
+
+TEST_F(UiTest, NotInteractableButtonLooksGreyedAndPressedButtonShrinks) {
+    load(kButtons);
+    auto before = quadsOf(Ui::kAtlasTexture);
+    ASSERT_EQ(before.size(), 2u);
+    obj("UICamera/level3").getBehaviour<Button>()->interactable = false;
+    mouse({840, 360}, true);  // hold "ping"
+    auto after = quadsOf(Ui::kAtlasTexture);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_LT(after[0].color.r, before[0].color.r);
+    EXPECT_LT(after[0].color.a, before[0].color.a);
+    EXPECT_LT(after[1].p1.x - after[1].p0.x, before[1].p1.x - before[1].p0.x);
+    mouse({840, 360}, false);
+    EXPECT_EQ(obj("Handler").getBehaviour<ClickProbe>()->plain, 1) << "the shrunken look keeps the hit area";
+}
+
+TEST_F(UiTest, ClippedSpritesAndFillsEmitThePartShown) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "bar", "behaviours": [{"class": "ClippedSprite", "fields": {"sprite": "bar", "size": [400, 40]}}]},
+      {"name": "gauge", "position": [0, 100, 0], "behaviours": [{"class": "UiImage", "fields": {"sprite": "bar", "size": [400, 40]}}]}
+    ]}]})");
+    auto* clip = obj("UICamera/bar").getBehaviour<ClippedSprite>();
+    auto* fill = obj("UICamera/gauge").getBehaviour<UiImage>();
+    const UiSprite& s = engine.ui().sprite("bar");
+    struct Case {
+        float amount;
+        int quads;
+        float width;  // pixels
+    } cases[] = {{1, 1, 400}, {0.25f, 1, 100}, {0, 0, 0}, {1.2f, 1, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        clip->setClipRect(0, 0, c.amount, 1);
+        fill->fillAmount = c.amount;
+        engine.frame(1.f / 60);
+        auto q = quadsOf(Ui::kAtlasTexture);
+        ASSERT_EQ(q.size(), static_cast<size_t>(2 * c.quads));
+        for (const UiQuad& quad : q) {
+            EXPECT_FLOAT_EQ(quad.p0.x, 440) << "both fill from the left edge";
+            EXPECT_NEAR(quad.p1.x - quad.p0.x, c.width, 1e-3);
+            EXPECT_NEAR((quad.uv1.x - quad.uv0.x) / (s.uv1.x - s.uv0.x), std::min(c.amount, 1.f), 1e-4);
+            EXPECT_NEAR(quad.p1.y - quad.p0.y, 40, 1e-3);
+        }
+    }
+    // A clip of the upper half keeps the top rows of the sprite.
+    clip->setClipRect(0, 0.5f, 1, 0.5f);
+    fill->fillAmount = 0;
+    engine.frame(1.f / 60);
+    auto q = quadsOf(Ui::kAtlasTexture);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_NEAR(q[0].p0.y, 340, 1e-3);
+    EXPECT_NEAR(q[0].p1.y, 360, 1e-3);
+    EXPECT_NEAR(q[0].uv0.y, s.uv0.y, 1e-5);
+}
+
+TEST_F(UiTest, LayoutScalesWithTheWindowAndTheUiScaleAndAnchorsStickToEdges) {
+    const char* scene = R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "centre", "position": [100, 50, 0], "behaviours": [{"class": "Sprite", "fields": {"size": [100, 20]}}]},
+      {"name": "right", "position": [-60, 0, 0], "behaviours": [{"class": "UiAnchor", "fields": {"anchor": "Right"}}],
+       "children": [{"name": "icon", "behaviours": [{"class": "Sprite", "fields": {"size": [40, 40]}}]}]}
+    ]}]})";
+    struct Case {
+        Vec2 screen;
+        float uiScale;
+        float k;  // pixels per HUD unit
+    } cases[] = {{{1280, 720}, 1, 1}, {{2560, 1440}, 1, 2}, {{1920, 720}, 1, 1}, {{1280, 720}, 1.5f, 1.5f}, {{640, 720}, 1, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " scale " << c.uiScale);
+        Engine e{quiet()};
+        e.settings().set("/ui/scale", c.uiScale);
+        e.input().setScreenSize(c.screen);
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(Json::parse(scene), "test.json", err)) << err;
+        e.frame(1.f / 60);
+        auto& list = e.ui().drawList();
+        ASSERT_EQ(list.size(), 2u);
+        Vec2 mid = c.screen * 0.5f;
+        const UiQuad& centre = list[0];
+        EXPECT_NEAR((centre.p0.x + centre.p1.x) / 2, mid.x + 100 * c.k, 1e-3);
+        EXPECT_NEAR((centre.p0.y + centre.p1.y) / 2, mid.y - 50 * c.k, 1e-3);
+        EXPECT_NEAR(centre.p1.x - centre.p0.x, 100 * c.k, 1e-3);
+        const UiQuad& icon = list[1];
+        EXPECT_NEAR((icon.p0.x + icon.p1.x) / 2, c.screen.x - 60 * c.k, 1e-3) << "stays 60 units from the right edge";
+    }
+}
+
+TEST_F(UiTest, TransformScaleRotationAndFlipsReachTheQuads) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"pixelsPerUnit": 100}}], "children": [
+      {"name": "panel", "position": [1, 0, 0], "scale": [2, 2, 1], "rotation": [0, 0, 90], "children": [
+        {"name": "icon", "position": [0.5, 0, 0], "behaviours": [{"class": "Sprite", "fields": {"size": [0.5, 0.25], "flipX": true}}]}]}
+    ]}]})");
+    auto& list = engine.ui().drawList();
+    ASSERT_EQ(list.size(), 1u);
+    const UiQuad& q = list[0];
+    // Parent at x = 100 px; the child's 0.5 along the parent's turned x axis is 100 px up.
+    EXPECT_NEAR((q.p0.x + q.p1.x) / 2, 740, 1e-3);
+    EXPECT_NEAR((q.p0.y + q.p1.y) / 2, 260, 1e-3);
+    EXPECT_NEAR(q.p1.x - q.p0.x, 100, 1e-3);
+    EXPECT_NEAR(q.p1.y - q.p0.y, 50, 1e-3);
+    EXPECT_NEAR(q.rotation, 3.14159265f / 2, 1e-4);
+    EXPECT_GT(q.uv0.x, q.uv1.x) << "flipped";
+}
+
+TEST_F(UiTest, MissingSpriteIsLoggedOnceAndDrawnAsAPlaceholder) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "a", "behaviours": [{"class": "Sprite", "fields": {"sprite": "no such sprite", "size": [10, 10]}}]},
+      {"name": "b", "behaviours": [{"class": "Sprite", "fields": {"sprite": "no such sprite", "size": [10, 10]}}]}]}]})");
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.ui().drawList().size(), 2u);
+    int lines = 0;
+    for (auto& l : engine.log().lines())
+        if (l.text.find("no such sprite") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(UiTest, TextMeshBakesGlyphsAlignsAndWraps) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "label", "behaviours": [{"class": "TextMesh", "fields": {"text": "TIME 120", "fontSize": 40, "alignment": "MiddleLeft"}}]}]}]})");
+    auto* text = obj("UICamera/label").getBehaviour<TextMesh>();
+    const int fontTex = engine.ui().font(false).textureId();
+    const UiTexture* tex = engine.ui().texture(fontTex);
+    ASSERT_NE(tex, nullptr);
+    auto glyphs = quadsOf(fontTex);
+    ASSERT_EQ(glyphs.size(), 7u) << "one quad per visible glyph";
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (auto& q : glyphs) {
+        minX = std::min(minX, q.p0.x);
+        maxX = std::max(maxX, q.p1.x);
+        minY = std::min(minY, q.p0.y);
+        maxY = std::max(maxY, q.p1.y);
+    }
+    EXPECT_NEAR(minX, 640, 4) << "left-aligned at the origin";
+    EXPECT_GT(maxX - minX, 100);
+    EXPECT_LT(maxY - minY, 40);
+    EXPECT_LT(minY, 360);
+    EXPECT_GT(maxY, 340);
+
+    text->maxWidth = 100;
+    text->setText("one two three four");
+    engine.frame(1.f / 60);
+    float top = 1e9f, bottom = -1e9f;
+    for (auto& q : quadsOf(fontTex)) {
+        top = std::min(top, q.p0.y);
+        bottom = std::max(bottom, q.p1.y);
+        EXPECT_LE(q.p1.x, 640 + 100 + 1) << "wrapped inside the width";
+    }
+    EXPECT_GT(bottom - top, 100) << "several lines";
+}
+
+const char* kSticks = R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+  {"name": "stick", "position": [-400, -150, 0], "behaviours": [{"class": "VirtualStick", "fields": {"size": 200, "travel": 0.5}}]},
+  {"name": "turn", "position": [400, -150, 0], "behaviours": [{"class": "VirtualAxisPad", "fields": {"axis": "TurnForce", "size": [200, 80]}}]},
+  {"name": "fire", "position": [400, 50, 0], "behaviours": [{"class": "VirtualButton", "fields": {"button": "Fire2", "size": 100}}]}
+]}]})";
+
+TEST_F(UiTest, StickDragSetsTheVirtualAxesAndSpringsBack) {
+    load(kSticks);
+    Input& in = engine.input();
+    const Vec2 centre{240, 510};  // (-400, -150) in HUD units; full deflection at 50 px
+    EXPECT_TRUE(in.virtualAxisRegistered("Horizontal"));
+    mouse(centre, true);
+    EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0);
+    struct Case {
+        Vec2 drag;
+        float h, v;
+    } cases[] = {{{25, 0}, 0.5f, 0}, {{0, -50}, 0, 1}, {{200, 0}, 1, 0}, {{-30, 40}, -0.6f, -0.8f}};
+    for (const Case& c : cases) {
+        mouse(centre + c.drag, true);
+        EXPECT_NEAR(in.virtualAxis("Horizontal"), c.h, 1e-4) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(in.virtualAxis("Vertical"), c.v, 1e-4) << c.drag.x << "," << c.drag.y;
+    }
+    mouse(centre + Vec2(200, 0), false);
+    EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(in.virtualAxis("Vertical"), 0);
+}
+
+TEST_F(UiTest, SeveralFingersWorkTheKitAtOnce) {
+    load(kSticks);
+    Input& in = engine.input();
+    finger(SDL_FINGERDOWN, 1, {240, 510});  // stick
+    finger(SDL_FINGERDOWN, 2, {1090, 510});  // plus half of the pad
+    finger(SDL_FINGERDOWN, 3, {1040, 310});  // fire
+    engine.frame(1.f / 60);
+    finger(SDL_FINGERMOTION, 1, {240, 460});
+    engine.frame(1.f / 60);
+    EXPECT_NEAR(in.virtualAxis("Vertical"), 1, 1e-4);
+    EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 1);
+    EXPECT_TRUE(in.virtualButton("Fire2"));
+
+    finger(SDL_FINGERMOTION, 2, {990, 510});  // slides to the minus half
+    finger(SDL_FINGERUP, 3, {1040, 310});
+    engine.frame(1.f / 60);
+    EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), -1);
+    EXPECT_FALSE(in.virtualButton("Fire2"));
+    EXPECT_NEAR(in.virtualAxis("Vertical"), 1, 1e-4) << "the stick keeps its own finger";
+
+    finger(SDL_FINGERDOWN, 4, {1090, 510});  // both halves held: no turn
+    engine.frame(1.f / 60);
+    EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 0);
+}
+
+TEST_F(UiTest, DisabledControlsUnregisterSoTheEngineAxisIsReadAgain) {
+    load(kSticks);
+    Input& in = engine.input();
+    in.setKey("Right", true);
+    mouse({1090, 510}, true);  // plus half of "TurnForce"
+    engine.frame(0.5f);
+    EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0) << "the stick owns the axis";
+    EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 1);
+
+    obj("UICamera/stick").setActive(false);
+    obj("UICamera/turn").setActive(false);
+    obj("UICamera/fire").getBehaviour<VirtualButton>()->setEnabled(false);
+    engine.frame(0.5f);
+    EXPECT_FALSE(in.virtualAxisRegistered("Horizontal"));
+    EXPECT_FALSE(in.virtualAxisRegistered("TurnForce"));
+    EXPECT_FALSE(in.virtualButtonRegistered("Fire2"));
+    EXPECT_GT(in.virtualAxis("Horizontal"), 0.5f) << "falls back to the Right key";
+    EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), in.getAxis("TurnForce"));
+}
+
+// A GUI pass that draws an overlay button over a HUD button.
+class OverlayProbe : public Behaviour {
+public:
+    int clicks = 0;
+    void onGui() override {
+        if (engine().ui().overlayButton({380, 320, 120, 80}, "OK")) ++clicks;
+        engine().ui().overlayLabel({0, 0, 300, 40}, "Consent", 20);
+    }
+};
+SKY_CLASS(OverlayProbe, r) {}
+
+TEST_F(UiTest, OverlayButtonsDrawOnTopAndTakeTheClick) {
+    load(kButtons);
+    SceneObject& o = engine.createObject("overlay");
+    auto& probe = o.addBehaviour<OverlayProbe>();
+    engine.frame(1.f / 60);
+    auto& list = engine.ui().drawList();
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0].p0.x, 390) << "canvas first";
+    EXPECT_NE(list.back().texture, Ui::kAtlasTexture) << "overlay text last";
+
+    click({440, 360});  // over level3 and the overlay button
+    EXPECT_EQ(probe.clicks, 1);
+    EXPECT_TRUE(obj("Handler").getBehaviour<ClickProbe>()->args.empty());
+    click({840, 360});  // outside the overlay
+    EXPECT_EQ(probe.clicks, 1);
+    EXPECT_EQ(obj("Handler").getBehaviour<ClickProbe>()->plain, 1);
+}
+
+}  // namespace
