@@ -1,0 +1,85 @@
+// The helicopter's per-step cost: one input step (which hands its list to the flight
+// model) plus one flight-model step with its feedback. Also counts the heap allocations
+// of a step, which should be none once the action list has its working size.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "aircraft/controllers/helicopter_player_controller.h"
+#include "aircraft/input_model/helicopter_input_model.h"
+#include "aircraft/input_model/input_controller.h"
+#include "aircraft/physics_model/helicopter_physics_model.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Aerokit;
+
+namespace {
+
+void BM_FlightStep(benchmark::State& state) {
+    sky::EngineOptions o;
+    o.dataDir = ":memory:";
+    o.logToStderr = false;
+    sky::Engine engine(o);
+
+    sky::SceneObject& inputObj = engine.createObject("Input");
+    auto& model = inputObj.addBehaviour<InputModel::HelicopterInputModel>();
+    auto& input = inputObj.addBehaviour<InputModel::InputController>();
+    input.InputModel = &model;
+    input.ChangeControllers(state.range(0) != 0);
+    engine.input().registerVirtualAxis("Vertical");
+    engine.input().registerVirtualAxis("Horizontal");
+    engine.input().registerVirtualAxis("Shift");
+    engine.input().setVirtualAxis("Vertical", 0.8f);
+    engine.input().setVirtualAxis("Horizontal", 0.35f);
+    engine.input().setVirtualAxis("Shift", 1.f);
+
+    sky::SceneObject& heli = engine.createObject("Helicopter");
+    heli.addBehaviour<sky::Rigidbody>().mass = 50;
+    sky::SceneObject& proto = engine.createObject("PhysicsModelTemplate", &heli);
+    auto& settings = proto.addBehaviour<PhysicsModel::HelicopterPhysicSettings>();
+    auto& flight = proto.addBehaviour<PhysicsModel::HelicopterPhysicsModel>();
+    flight.PhysicSettings = &settings;
+    auto& player = heli.addBehaviour<Controllers::HelicopterPlayerController>();
+    player.PhysicsModel = &flight;
+    player.InputController = &input;
+    player.MainRotorController = &heli.addBehaviour<Controllers::RotorController>();
+    engine.frame(0.001f);  // starts: the player copies its model and subscribes
+    engine.time().deltaTime = engine.time().fixedDeltaTime;
+
+    for (int i = 0; i < 10; ++i) {  // warm up: the action list grows to its size
+        input.fixedUpdate();
+        player.Processing();
+    }
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        input.fixedUpdate();
+        player.Processing();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/step"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FlightStep)->Arg(1)->Arg(0)->ArgName("mobile");
+
+}  // namespace
+
+BENCHMARK_MAIN();

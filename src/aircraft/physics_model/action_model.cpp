@@ -1,0 +1,7 @@
+#include "aircraft/physics_model/action_model.h"
+
+namespace Aerokit::PhysicsModel {
+
+SKY_CLASS_NAMED(ActionModel, "ActionModel", r) {}
+
+}  // namespace Aerokit::PhysicsModel
