@@ -235,7 +235,11 @@ TEST_F(TweenTest, StopPauseAndResume) {
     run(0.5f);
     EXPECT_NEAR(x(), 0.25f, 1e-4);
     tw.resume(obj);
-    run(0.25f);
+    run(0.125f);
+    obj.setActive(false);  // rests with its object
+    run(0.5f);
+    obj.setActive(true);
+    run(0.125f);
     EXPECT_NEAR(x(), 0.5f, 1e-4);
     tw.stop(obj);
     EXPECT_EQ(tw.count(obj), 0);

@@ -400,7 +400,8 @@ void Tweens::advance(float scaledDelta, float unscaledDelta) {
             t.dead = true;
             continue;
         }
-        if (t.paused || m.allPaused) continue;
+        // Like any component of the object, a tween rests while its object is inactive.
+        if (t.paused || m.allPaused || !o->activeInHierarchy()) continue;
         float dt = t.ignoreTimeScale ? unscaledDelta : scaledDelta;
         if (dt <= 0) continue;
         if (!t.started) {

@@ -17,7 +17,7 @@
 // "looptype": "none", "loop" or "pingPong"; a looping tween runs until stopped and
 // never completes. Starting a tween of one kind takes the axes it animates over from a
 // running tween of the same kind on that object. Start values are read when a tween
-// starts running, after its delay.
+// starts running, after its delay. A tween rests while its object is inactive.
 #include <initializer_list>
 #include <string>
 #include <utility>
