@@ -17,6 +17,8 @@ const json& Settings::defaults() {
   "audio": {"master": 1.0, "music": 1.0, "effects": 1.0, "device": ""},
   "ui": {"scale": 1.0},
   "app": {"packageName": "com.skylift.rescue"},
+  "links": {"privacyPolicy": "https://skylift.example/privacy",
+            "developerPage": "https://play.google.com/store/apps/developer?id=Skylift"},
   "device": {"launchLinks": true},
   "ads": {"enabled": true},
   "input": {
