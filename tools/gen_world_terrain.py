@@ -31,6 +31,15 @@ def pad_top(i):
     return STARTS[i][1] - PAD_CLEAR
 
 
+# Landing spots (x, z) of the levels that are won or counted by landing.
+LANDING_SPOTS = {
+    1: [(668.0, 232.0)],
+    7: [(196.0, 455.0), (300.0, 540.0), (170.0, 575.0)],
+    9: [(40.0, -208.0), (-45.0, -222.0), (110.0, -232.0)],
+}
+SPOT_RADIUS = 6.0
+
+
 # (x, z, ground height): the shape of the regions.
 CONTROL = [
     # central valley: farmland
@@ -136,7 +145,26 @@ def height(x, z):
             ground = pad_top(i) - PAD_HEIGHT + 0.05
             k = smoothstep(PAD_RADIUS * 1.3, PAD_RADIUS * 3.2, d)
             h = ground + (h - ground) * k
+    for spots in LANDING_SPOTS.values():
+        for sx, sz in spots:
+            d = math.hypot(x - sx, z - sz)
+            if d < SPOT_RADIUS * 3:
+                ground = spot_ground(sx, sz)
+                k = smoothstep(SPOT_RADIUS * 1.3, SPOT_RADIUS * 3, d)
+                h = ground + (h - ground) * k
     return h
+
+
+_spot_cache = {}
+
+
+def spot_ground(sx, sz):
+    """Ground under a landing spot: the shaped land there, before any flattening."""
+    key = (sx, sz)
+    if key not in _spot_cache:
+        h = base_height(sx, sz) + noise(sx, sz)
+        _spot_cache[key] = SEABED + (h - SEABED) * coast_mask(sx, sz)
+    return _spot_cache[key]
 
 
 class Heightfield:

@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
@@ -55,27 +56,15 @@ std::string text(const SceneObject* o) {
     return m ? m->text : std::string();
 }
 
-namespace {
-// Buttons of the toolkit expose "interactable"; found through the registry so any
-// button class works.
-const sky::FieldInfo* interactableField(const sky::Behaviour& b) {
-    for (const sky::ClassInfo* c = &b.classInfo(); c; c = c->base)
-        if (const sky::FieldInfo* f = c->findField("interactable")) return f;
-    return nullptr;
-}
-}  // namespace
-
 void setButtonEnabled(SceneObject* o, bool enabled) {
     if (!o) return;
-    for (auto& b : o->behaviours())
-        if (const sky::FieldInfo* f = interactableField(*b)) f->set(*b, sky::Json(enabled), nullptr);
+    if (auto* b = o->getBehaviour<sky::Button>()) b->setEnabled(enabled);
 }
 
 bool buttonEnabled(const SceneObject* o) {
     if (!o) return false;
-    for (auto& b : o->behaviours())
-        if (const sky::FieldInfo* f = interactableField(*b)) return f->get(*b).get<bool>();
-    return false;
+    auto* b = o->getBehaviour<sky::Button>();
+    return b && b->enabled();
 }
 
 sky::Color color(const SceneObject* o) {

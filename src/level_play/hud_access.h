@@ -27,7 +27,7 @@ void setClip(sky::SceneObject* o, float x, float y, float w, float h);
 void setText(sky::SceneObject* o, const std::string& text);
 std::string text(const sky::SceneObject* o);
 
-// The toolkit button on `o`: enabled buttons respond to taps.
+// The button component on `o`: a disabled one ignores taps.
 void setButtonEnabled(sky::SceneObject* o, bool enabled);
 bool buttonEnabled(const sky::SceneObject* o);
 

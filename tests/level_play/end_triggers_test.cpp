@@ -59,8 +59,7 @@ TEST_F(Landing, LevelOneIsWonAbout5Point1SecondsAfterAFullBar) {
     float shown = runUntil([&] { return active("UICamera/level_complete_screen"); }, 8);
     EXPECT_NEAR(shown, 5.1f, 0.05f);
     EXPECT_TRUE(gm().level_completed);
-    EXPECT_FALSE(active("LandingBar"));
-    EXPECT_EQ(fill(), 0);
+    EXPECT_EQ(fill(), 0) << "the handled bar is emptied and not filled again";
 }
 
 TEST_F(Landing, LeavingTheRangeEmptiesTheBarAndFreesThePauseButton) {

@@ -36,7 +36,7 @@ TEST_P(TimerFormat, MinutesAndSecondsAreTwoDigitsAtLeast) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerFormat,
                          ::testing::Values(Format{125.5f, "02:05"}, Format{59.99f, "00:59"}, Format{600, "10:00"},
-                                           Format{1.2f, "00:01"}, Format{0.5f, "00:00"}, Format{212, "03:32"}));
+                                           Format{1.2f, "00:01"}, Format{0.995f, "00:00"}, Format{212, "03:32"}));
 
 TEST_F(PlayFixture, ATimeOutLosesWithTheFirstScreenAndFreezesAbout2Point4SecondsLater) {
     load(1);

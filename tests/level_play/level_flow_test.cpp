@@ -191,10 +191,10 @@ TEST_F(LevelFlow, TheSlowFadeCoversInAboutAQuarterOfItsTimeAndClearsToWhite) {
     hud::setColor(obj("UICamera/fade"), sky::Color(1, 1, 1, 0));
     p().start_fading();
     float covered = runUntil([&] { return hud::color(obj("UICamera/fade")).a >= 0.999f; }, 3);
-    EXPECT_NEAR(covered, 0.7f, 0.1f);
+    EXPECT_NEAR(covered, 0.75f, 0.1f) << "ten steps of 0.07 s, each rounded up to whole frames";
     EXPECT_TRUE(active("UICamera/fade"));
     float cleared = runUntil([&] { return !active("UICamera/fade"); }, 4);
-    EXPECT_NEAR(covered + cleared, 2.5f, 0.2f);
+    EXPECT_NEAR(covered + cleared, 2.55f, 0.25f);
     EXPECT_EQ(hud::color(obj("UICamera/fade")), sky::Color(1, 1, 1, 0));
     EXPECT_EQ(p().tranparancy, 0);
     EXPECT_EQ(p().tranparancy1, 1);

@@ -97,11 +97,11 @@ inline sky::Json playSceneJson() {
            {{"name", "ChangeControlBt"}, {"behaviours", {{{"class", "Sprite"}}}}},
            {{"name", "Captured"}, {"active", false}}}}},
         ui,
-        {{"name", "HornA"}, {"behaviours", {{{"class", "AudioSource"}}}}},
-        {{"name", "HornB"}, {"behaviours", {{{"class", "AudioSource"}}}}},
-        {{"name", "CaptureSound"}, {"behaviours", {{{"class", "AudioSource"}}}}},
-        {{"name", "WaveSound"}, {"behaviours", {{{"class", "AudioSource"}}}}},
-        {{"name", "BlastSound"}, {"behaviours", {{{"class", "AudioSource"}}}}},
+        {{"name", "HornA"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "horn"}}}}}}},
+        {{"name", "HornB"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "horn2"}}}}}}},
+        {{"name", "CaptureSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "capture"}}}}}}},
+        {{"name", "WaveSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "wave"}}}}}}},
+        {{"name", "BlastSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "blast"}}}}}}},
     });
     for (auto& s : sets) objects.push_back(s);
     return Json{{"objects", objects}};

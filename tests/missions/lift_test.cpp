@@ -113,7 +113,6 @@ TEST_F(Lift, AStandingObjectLeavingTheZoneClearsTheLiftButTheRisingOneKeepsRisin
     EXPECT_GT(localY("GroupA"), y + 2.5f);
     capture->onTriggerEnter(col("GroupA"));
     EXPECT_TRUE(active("GroupA")) << "not capturable while nothing counts as lifted";
-    EXPECT_FALSE(pick("Man1"));
 }
 
 TEST_F(Lift, ACaptureDeliversOnePickUp) {

@@ -1,0 +1,41 @@
+#include "level_play/mini_map.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/ui/map_icon.h"
+#include "platform/ui/ui.h"
+
+namespace skylift {
+
+SKY_CLASS(MiniMap, r) {
+    r.field("target", &MiniMap::target);
+    r.field("area", &MiniMap::area);
+    r.field("range", &MiniMap::range);
+    r.field("background", &MiniMap::background);
+}
+
+void MiniMap::onGui() {
+    if (!target || range <= 0) return;
+    sky::Ui& ui = engine().ui();
+    const float k = ui.screenScale();
+    const sky::UiRect box{area.x * k, area.y * k, area.z * k, area.z * k};
+    ui.overlayRect(box, background);
+    ui.overlayTexture(box, "map_frame");
+    const sky::Vec3 centre = target->transform().position();
+    const float half = range / 2;
+    const float pxPerUnit = box.w / range;
+    for (sky::MapIcon* icon : engine().findBehaviours<sky::MapIcon>()) {
+        if (!icon->visible) continue;
+        const sky::Vec3 p = icon->transform().position() - centre;
+        if (std::fabs(p.x) > half || std::fabs(p.z) > half) continue;
+        const float s = 14.f * k * icon->size;
+        const float x = box.x + box.w / 2 + p.x * pxPerUnit;
+        const float y = box.y + box.h / 2 - p.z * pxPerUnit;
+        ui.overlayTexture({x - s / 2, y - s / 2, s, s}, icon->icon, icon->color);
+    }
+    const float s = 12.f * k;
+    ui.overlayTexture({box.x + box.w / 2 - s / 2, box.y + box.h / 2 - s / 2, s, s}, "arrow_up", sky::Color(1, 1, 1, 1));
+}
+
+}  // namespace skylift

@@ -1,0 +1,651 @@
+#!/usr/bin/env python3
+"""Generates the play scene and its world.
+
+Writes assets/terrain/world.r16 (the island heightfield), assets/scenes/playscreen.json
+(world, helicopter, the ten level object sets, the HUD and its screens) and the pick-up
+templates assets/templates/{Men,Cow,Sheep}.json. Run from anywhere:
+
+    python3 tools/gen_world.py
+
+The output is committed; run it again after changing the world or the layout.
+"""
+import json
+import math
+import os
+import random
+
+import gen_world_terrain as T
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+
+GROUND, WATER_LAYER, PLAYER, PICKUP, TRIGGER = 8, 4, 9, 10, 14
+
+rng = random.Random(7)
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, behaviours=None, children=None, tag=None, layer=None, active=None,
+        template=None):
+    o = {"name": name}
+    if template:
+        o["template"] = template
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if behaviours:
+        o["behaviours"] = behaviours
+    if children:
+        o["children"] = children
+    return o
+
+
+def beh(cls, **fields):
+    b = {"class": cls}
+    if fields:
+        b["fields"] = fields
+    return b
+
+
+def mesh(kind, color, **extra):
+    return beh("MeshRenderer", mesh=kind, color=color, **extra)
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    f = {"size": r3(size)}
+    if any(center):
+        f["center"] = r3(center)
+    if trigger:
+        f["isTrigger"] = True
+    return beh("BoxCollider", **f)
+
+
+def part(name, kind, color, pos, scale, rot=None, **extra):
+    return obj(name, pos=pos, rot=rot, scale=scale, behaviours=[mesh(kind, color, **extra)])
+
+
+# ---------------------------------------------------------------------------------------
+# pick-up templates
+
+SHIRTS = ["#e8453c", "#2f7de1", "#f2b233", "#3fae5a", "#9b59b6", "#ff7f27"]
+
+
+def person(name, x, shirt, pants, skin="#f1c27d"):
+    def arm(n, side):
+        # the arm pivots at the shoulder so a pose turns it there
+        return obj(n, pos=(side * 0.29, 1.42, 0), children=[
+            part("Mesh", "box", shirt, (0, -0.3, 0), (0.13, 0.62, 0.15))])
+    return obj(name, pos=(x, 0, 0), behaviours=[beh("Animator", pose="wave", poseParameter="Pick")], children=[
+        part("LegL", "box", pants, (-0.11, 0.42, 0), (0.16, 0.84, 0.2)),
+        part("LegR", "box", pants, (0.11, 0.42, 0), (0.16, 0.84, 0.2)),
+        part("Body", "box", shirt, (0, 1.12, 0), (0.46, 0.6, 0.26)),
+        part("Head", "sphere", skin, (0, 1.63, 0), (0.32, 0.34, 0.32)),
+        part("Hair", "box", "#3b2a1a", (0, 1.77, -0.02), (0.3, 0.1, 0.3)),
+        arm("ArmL", -1), arm("ArmR", 1),
+    ])
+
+
+def beacon(color, height=9.0):
+    # A light column and a floating marker make a pick-up readable from the air.
+    return obj("Beacon", children=[
+        part("Column", "cylinder", color[:7] + "55", (0, height / 2, 0), (0.35, height, 0.35), emission=True,
+             emissionColor=color, castShadows=False),
+        part("Marker", "cone", color, (0, height + 0.9, 0), (0.9, 1.2, 0.9), rot=(180, 0, 0), emission=True,
+             emissionColor=color, castShadows=False),
+    ])
+
+
+def map_icon(icon, color):
+    return obj("MapIcon", behaviours=[beh("MapIcon", icon=icon, color=color, size=1)])
+
+
+def pickup_root(name, tag, size, center, children):
+    return obj(name, tag=tag, layer=PICKUP,
+               behaviours=[beh("DropDown"), box_collider(size, center)], children=children)
+
+
+def men_template():
+    return pickup_root("Men", "Men", (2.2, 2.0, 1.0), (0, 1.0, 0), [
+        person("Man1", -0.55, "#e8453c", "#2c3e66"),
+        person("Man2", 0.55, "#2f7de1", "#4a3b2a", skin="#c68642"),
+        map_icon("person", "#ffd21f"),
+        beacon("#ffd21f"),
+    ])
+
+
+def cow_template():
+    white, black, pink = "#f4f1ea", "#2b2b2b", "#e9a3a3"
+    legs = [part("Leg%d" % i, "box", white, (x, 0.38, z), (0.2, 0.76, 0.2))
+            for i, (x, z) in enumerate([(-0.32, 0.6), (0.32, 0.6), (-0.32, -0.6), (0.32, -0.6)])]
+    return pickup_root("Cow", "Animal", (1.2, 1.8, 2.4), (0, 0.9, 0), legs + [
+        part("Body", "box", white, (0, 1.08, 0), (0.9, 0.72, 1.7)),
+        part("Patch", "box", black, (0.2, 1.3, -0.2), (0.95, 0.4, 0.6)),
+        part("Head", "box", white, (0, 1.35, 1.05), (0.5, 0.48, 0.55)),
+        part("Snout", "box", pink, (0, 1.22, 1.36), (0.42, 0.24, 0.14)),
+        part("HornL", "cone", "#e8dcc0", (-0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
+        part("HornR", "cone", "#e8dcc0", (0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
+        part("Tail", "box", black, (0, 1.1, -0.9), (0.06, 0.5, 0.06), rot=(20, 0, 0)),
+        map_icon("animal", "#7cf06a"),
+        beacon("#7cf06a"),
+    ])
+
+
+def sheep_template():
+    wool, face = "#f7f7f2", "#3a3330"
+    legs = [part("Leg%d" % i, "box", face, (x, 0.25, z), (0.12, 0.5, 0.12))
+            for i, (x, z) in enumerate([(-0.22, 0.35), (0.22, 0.35), (-0.22, -0.35), (0.22, -0.35)])]
+    return pickup_root("Sheep", "Animal", (1.0, 1.3, 1.6), (0, 0.65, 0), legs + [
+        part("Wool", "sphere", wool, (0, 0.8, 0), (0.9, 0.75, 1.2)),
+        part("Head", "box", face, (0, 0.95, 0.65), (0.32, 0.34, 0.4)),
+        part("EarL", "box", face, (-0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
+        part("EarR", "box", face, (0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
+        map_icon("animal", "#7cf06a"),
+        beacon("#7cf06a"),
+    ])
+
+
+# ---------------------------------------------------------------------------------------
+# the world
+
+def ground_y(hf, x, z):
+    return hf.sample(x, z)
+
+
+def is_dry(hf, x, z, margin=0.8):
+    if ground_y(hf, x, z) < T.SEA_LEVEL + margin:
+        return False
+    d, level = T.river_info(x, z)
+    if d < T.RIVER_BANK + 2:
+        return False
+    mx, mz, hx, hz = T.MARSH
+    if abs(x - mx) < hx * 1.2 and abs(z - mz) < hz * 1.2 and ground_y(hf, x, z) < T.SEA_LEVEL + 0.35:
+        return False
+    return True
+
+
+def water_plane(name, center, size, level, yaw=0.0):
+    # The surface is drawn at `level`; the trigger below it is what the craft touches.
+    depth = 6.0
+    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(0, yaw, 0),
+               behaviours=[beh("Water", size=[size[0], size[1]], waveHeight=0.15, waveLength=14),
+                           box_collider((size[0], depth, size[1]), (0, -depth / 2 - 0.05, 0), trigger=True)])
+
+
+def river_segments():
+    out = []
+    pts = T.RIVER
+    for i in range(len(pts) - 1):
+        (ax, az, al), (bx, bz, bl) = pts[i], pts[i + 1]
+        length = math.hypot(bx - ax, bz - az) + 6
+        yaw = math.degrees(math.atan2(bx - ax, bz - az))
+        level = (al + bl) / 2 - 0.6
+        out.append(water_plane("River%d" % (i + 1), ((ax + bx) / 2, (az + bz) / 2),
+                               (T.RIVER_HALF_WIDTH * 2.2, length), level, yaw))
+    return out
+
+
+def pad(name, x, top, z, radius=T.PAD_RADIUS, ring="#f4f4f4", face="#39414d"):
+    # Its position is the top of the pad, where the craft's skids rest.
+    return obj(name, layer=GROUND, pos=(x, top, z),
+               behaviours=[box_collider((radius * 1.6, T.PAD_HEIGHT, radius * 1.6), (0, -T.PAD_HEIGHT / 2, 0))],
+               children=[
+                   part("Disc", "cylinder", face, (0, -T.PAD_HEIGHT / 2, 0), (radius * 2, T.PAD_HEIGHT, radius * 2)),
+                   part("Ring", "torus", ring, (0, 0.01, 0), (radius * 1.7, 0.05, radius * 1.7)),
+                   part("H1", "box", ring, (-1.1, 0.02, 0), (0.5, 0.03, 3.2)),
+                   part("H2", "box", ring, (1.1, 0.02, 0), (0.5, 0.03, 3.2)),
+                   part("H3", "box", ring, (0, 0.02, 0), (2.2, 0.03, 0.5)),
+               ])
+
+
+def landing_spot(name, x, z, hf):
+    top = T.spot_ground(x, z) + T.PAD_HEIGHT - 0.05
+    p = pad(name, x, top, z, radius=T.SPOT_RADIUS, ring="#ffcf33", face="#c0392b")
+    p["children"].append(beacon("#ffcf33", height=14))
+    p["children"].append(map_icon("pad", "#ffcf33"))
+    return p
+
+
+def tree(x, y, z, s):
+    return obj("Tree", pos=(x, y, z), scale=(s, s, s), children=[
+        part("Trunk", "cylinder", "#6b4a2b", (0, 1.2, 0), (0.5, 2.4, 0.5)),
+        part("Crown", "cone", rng.choice(["#2f7d32", "#3b8f3e", "#28652a"]), (0, 4.2, 0), (3.2, 4.8, 3.2)),
+    ])
+
+
+def building(name, x, y, z, w, h, d, color, yaw=0.0, roof="#8a4b3a"):
+    return obj(name, layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
+               behaviours=[box_collider((w, h, d), (0, h / 2, 0))], children=[
+                   part("Walls", "box", color, (0, h / 2, 0), (w, h, d)),
+                   part("Roof", "box", roof, (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)),
+                   part("Door", "box", "#4a3323", (0, 1.1, d / 2 + 0.02), (1.2, 2.2, 0.05)),
+               ])
+
+
+def barn(x, y, z, yaw):
+    return obj("Barn", layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
+               behaviours=[box_collider((10, 8, 14), (0, 4, 0))], children=[
+                   part("Walls", "box", "#b03a2e", (0, 3, 0), (10, 6, 14)),
+                   part("RoofL", "box", "#5d4037", (-2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
+                   part("RoofR", "box", "#5d4037", (2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
+                   part("Door", "box", "#f4f1ea", (0, 2, 7.02), (4, 4, 0.1)),
+               ])
+
+
+def silo(x, y, z):
+    return obj("Silo", layer=GROUND, pos=(x, y, z), behaviours=[box_collider((4, 12, 4), (0, 6, 0))], children=[
+        part("Tank", "cylinder", "#b8c2cc", (0, 6, 0), (4, 12, 4)),
+        part("Cap", "sphere", "#8e99a4", (0, 12, 0), (4, 2.4, 4)),
+    ])
+
+
+def scatter(hf, cx, cz, radius, count, min_gap, avoid, dry=True):
+    pts = []
+    tries = 0
+    while len(pts) < count and tries < count * 200:
+        tries += 1
+        a = rng.uniform(0, math.tau)
+        r = radius * math.sqrt(rng.uniform(0.05, 1))
+        x, z = cx + math.cos(a) * r, cz + math.sin(a) * r
+        if dry and not is_dry(hf, x, z):
+            continue
+        if any(math.hypot(x - px, z - pz) < min_gap for px, pz in pts + avoid):
+            continue
+        pts.append((x, z))
+    return pts
+
+
+def scenery(hf):
+    out = []
+    avoid = [(s[0], s[2]) for s in T.STARTS] + [p for v in T.LANDING_SPOTS.values() for p in v]
+    # farm of the central valley
+    out.append(barn(548, ground_y(hf, 548, 214) - 0.3, 214, 20))
+    out.append(silo(562, ground_y(hf, 562, 232) - 0.3, 232))
+    for i in range(14):
+        x, z = 520 + i * 8, 250
+        out.append(part("Fence", "box", "#8d6e4c", (x, ground_y(hf, x, z) + 0.5, z), (8, 0.15, 0.15)))
+    # fields: flat colour strips on the valley floor
+    for i, (fx, fz, col) in enumerate([(610, 115, "#c9b458"), (640, 190, "#8fbf4a"), (520, 180, "#b5c95e")]):
+        out.append(part("Field%d" % (i + 1), "box", col, (fx, ground_y(hf, fx, fz) + 0.05, fz), (40, 0.1, 30), castShadows=False))
+    # north-east town and its police station
+    town = []
+    for i in range(22):
+        gx, gz = 790 + (i % 6) * 26, 450 + (i // 6) * 30
+        if math.hypot(gx - 854, gz - 503) < 22:
+            continue
+        h = rng.uniform(6, 14)
+        town.append(building("House", gx, ground_y(hf, gx, gz) - 0.3, gz, rng.uniform(9, 14), h, rng.uniform(9, 14),
+                             rng.choice(["#d9cbb0", "#c8d6e5", "#e6b89c", "#b8d8be"])))
+    town.append(building("PoliceStation", 880, ground_y(hf, 880, 520) - 0.3, 520, 18, 8, 12, "#3d5a99", roof="#20304f"))
+    out += town
+    # south harbour city: blocks, a quay and the docks
+    for i in range(24):
+        gx, gz = 500 + (i % 6) * 30, -330 + (i // 6) * -14
+        if math.hypot(gx - 574.4, gz + 378.7) < 20:
+            continue
+        h = rng.uniform(10, 34)
+        out.append(building("Block", gx, ground_y(hf, gx, gz) - 0.5, gz, 16, h, 11,
+                            rng.choice(["#a4b0be", "#dfe4ea", "#747d8c", "#ced6e0"]), roof="#57606f"))
+    for i in range(5):
+        x = 480 + i * 45
+        out.append(obj("Dock", layer=GROUND, pos=(x, -0.2, -445), behaviours=[box_collider((10, 1, 40), (0, -0.5, 0))],
+                       children=[part("Deck", "box", "#8d6e4c", (0, -0.5, 0), (10, 1, 40))]))
+    # flooded river houses near the west coast
+    for i, (hx, hz) in enumerate([(60, -8), (95, 8), (35, -25), (130, 22)]):
+        out.append(building("FloodHouse", hx, -5.5, hz, 8, 6.5, 8, "#e3d5b8"))
+    # walled base on the east plateau
+    bx, bz = 1009, 104
+    for i, (dx, dz, w, d) in enumerate([(0, 45, 90, 2), (0, -45, 90, 2), (45, 0, 2, 90), (-45, 12, 2, 66)]):
+        x, z = bx + dx, bz + dz
+        out.append(obj("BaseWall", layer=GROUND, pos=(x, ground_y(hf, x, z) - 0.5, z),
+                       behaviours=[box_collider((w, 6, d), (0, 3, 0))],
+                       children=[part("Wall", "box", "#6d6d5e", (0, 3, 0), (w, 6, d))]))
+    # trees on dry land
+    for x, z in scatter(hf, 500, 150, 650, 220, 9, [(a, b) for a, b in avoid], dry=True):
+        if any(math.hypot(x - a, z - b) < 30 for a, b in avoid):
+            continue
+        y = ground_y(hf, x, z)
+        if y > 30:
+            continue
+        out.append(tree(x, y - 0.2, z, rng.uniform(0.8, 1.5)))
+    return out
+
+
+# ---------------------------------------------------------------------------------------
+# the ten level object sets
+
+# Where each level's pick-ups stand: (template, x, z); the rest of each quota is
+# scattered around the start.
+LEVEL1 = [("Men", 612, 196), ("Men", 540, 118), ("Cow", 604, 118), ("Sheep", 648, 150)]
+KINDS = ["Men", "Cow", "Men", "Sheep"]
+
+
+def level_sets(hf):
+    sets = []
+    for lv in range(1, 11):
+        sx, sy, sz = T.STARTS[lv - 1]
+        quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
+        children = []
+        if lv == 1:
+            spots = LEVEL1
+        else:
+            avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
+            pts = scatter(hf, sx, sz, 120, quota, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
+            pts = [p for p in pts if math.hypot(p[0] - sx, p[1] - sz) > 25][:quota]
+            while len(pts) < quota:
+                pts += scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+            spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
+        for i, (kind, x, z) in enumerate(spots):
+            y = ground_y(hf, x, z)
+            children.append(obj("%s (%d)" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
+                                pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
+        for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
+            children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
+        phase = []
+        if lv in T.LANDING_SPOTS:
+            phase = [beh("LandingPhase", landing="Landing",
+                         spots=["Level%d/LandingSpot%d" % (lv, j + 1) for j in range(len(T.LANDING_SPOTS[lv]))])]
+        sets.append(obj("Level%d" % lv, behaviours=phase, children=children))
+    return sets
+
+
+# ---------------------------------------------------------------------------------------
+# the HUD (HUD units: 200 reference pixels; the screen is 6.4 x 3.6 units at 16:9)
+
+PPU = 200.0
+HIDDEN = 15
+
+
+def text(name, s, size, pos=(0, 0), color="#ffffff", bold=False, align=None, max_width=0, active=None):
+    f = {"text": s, "fontSize": size, "color": color, "bold": bold, "shadow": True,
+         "shadowOffset": [0.012, -0.012], "outlineWidth": 0.01}
+    if align:
+        f["alignment"] = align
+    if max_width:
+        f["maxWidth"] = max_width
+    return obj(name, pos=(pos[0], pos[1], 0), active=active, behaviours=[beh("TextMesh", **f)])
+
+
+def sprite(name, spr, size, pos=(0, 0), color="#ffffff", active=None, sliced=False, children=None):
+    cls = "SlicedSprite" if sliced else "Sprite"
+    f = {"sprite": spr, "size": list(size), "color": color}
+    if sliced:
+        f["borderScale"] = 1 / PPU * 1.0
+    return obj(name, pos=(pos[0], pos[1], 0), active=active, behaviours=[beh(cls, **f)], children=children)
+
+
+def button(name, label, target, op, pos, size=(1.3, 0.36), face="#2e86de", icon=None, arg=None, label_size=0.15):
+    f = {"target": target, "operation": op, "size": list(size)}
+    if arg is not None:
+        f["hasArg"] = True
+        f["intArg"] = arg
+    kids = []
+    if icon:
+        kids.append(sprite("Icon", icon, (size[1] * 0.6, size[1] * 0.6), (-size[0] / 2 + size[1] * 0.5, 0)))
+    if label:
+        kids.append(text("Label", label, label_size, (0.08 if icon else 0, 0), bold=True))
+    return obj(name, pos=(pos[0], pos[1], 0), behaviours=[
+        beh("SlicedSprite", sprite="button", size=list(size), color=face, borderScale=1 / PPU),
+        beh("Button", **f)], children=kids)
+
+
+def round_button(name, spr, target, op, pos, size=0.5, face="#2e86de", icon_scale=0.62):
+    return obj(name, pos=(pos[0], pos[1], 0), behaviours=[
+        beh("Sprite", sprite="button_round", size=[size, size], color=face),
+        beh("Button", target=target, operation=op, size=[size, size])],
+        children=[sprite("Icon", spr, (size * icon_scale, size * icon_scale))])
+
+
+def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_color="#ffffff", dim=True):
+    kids = []
+    if dim:
+        kids.append(sprite("Dim", "white", (40, 24), color=[0, 0, 0, 0.45]))
+    kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
+                                             borderScale=1 / PPU)]))
+    kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
+    kids += children
+    return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
+
+
+TASKS = [
+    "Farm valley. Four farm folk and animals are stranded in the fields. Switch the lift beam on, hover "
+    "over each one until it is drawn up, or land on the marked pad when the bar fills.",
+    "River flood. The river has burst its banks. Lift the people and animals off the banks. Keep clear "
+    "of the water!",
+    "Ring run. Follow the rings over the hills and rescue the four hikers beyond them.",
+    "Mountain pass. Fly the narrow pass past swinging logs and turning blades, pick up the hikers and "
+    "goats, and reach the finish gate.",
+    "Harbour city. Traffic fills the streets. Lift five people off the roofs and docks without touching a car.",
+    "Police pursuit. Gunners shoot at the craft. Rescue six people in the town before your health runs out.",
+    "Three landings. Land on the three marked ledges in turn, or rescue the six stranded on the slopes.",
+    "Marsh lowlands. People flee across the marsh. Lift eight of them and their animals off the islets.",
+    "Coastal cliffs. Land on the three cliff ledges under the swinging cranes, or rescue eight from the beach.",
+    "Enemy base. Turrets guard ten prisoners. Destroy the defences and lift every prisoner out.",
+]
+
+
+def hud():
+    C = "UICamera"
+    P = "play"
+    # task screen: the ten task texts, only the level's own is shown
+    task_texts = [text("Task%d" % (i + 1), TASKS[i], 0.15, (0, 0.2), max_width=4.0, active=False) for i in range(10)]
+    task = panel("level_task_screen", (4.6, 2.9), "MISSION", task_texts + [
+        button("StartButton", "START", P, "start_level", (0, -1.0), size=(1.6, 0.42), face="#27ae60", icon="play"),
+    ], active=True)
+
+    def end_buttons(y, replay=True, next_=False, menu_op="goto_menu"):
+        row = []
+        items = []
+        if replay:
+            items.append(("Replay", "REPLAY", "replay_game", "replay", "#f39c12"))
+        if next_:
+            items.append(("Next", "NEXT", "next_level", "next", "#27ae60"))
+        items.append(("Menu", "MENU", menu_op, "home", "#2e86de"))
+        n = len(items)
+        for i, (nm, lb, op, ic, col) in enumerate(items):
+            x = (i - (n - 1) / 2) * 1.45
+            row.append(button(nm, lb, P, op, (x, y), size=(1.3, 0.4), face=col, icon=ic))
+        return row
+
+    stars = obj("Stars", pos=(0, 0.35, 0), children=[
+        sprite("Star%d" % (i + 1), "star", (0.5, 0.5), ((i - 1) * 0.62, 0.05 if i == 1 else 0), color="#ffd21f")
+        for i in range(3)])
+    complete = panel("level_complete_screen", (4.6, 2.7), "LEVEL COMPLETE", [
+        stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True),
+        title_color="#ffd21f")
+    game_complete = panel("game_complete_screen", (4.6, 2.7), "ALL TEN LEVELS COMPLETE", [
+        json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.25))]
+        + end_buttons(-0.85, replay=True, menu_op="game_finished"), title_color="#ffd21f")
+    over_time = panel("game_over_screen", (4.2, 2.3), "TIME IS UP", [
+        sprite("Clock", "clock", (0.55, 0.55), (0, 0.25), color="#ff6b6b"),
+        text("Sub", "The countdown ran out.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
+    over = panel("game_over_screen_1", (4.2, 2.3), "MISSION FAILED", [
+        sprite("Heart", "heart", (0.5, 0.5), (0, 0.25), color="#ff6b6b"),
+        text("Sub", "The helicopter is lost.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
+    pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
+        button("Resume", "RESUME", P, "resume_game", (0, 0.2), size=(1.8, 0.45), face="#27ae60", icon="play"),
+    ] + end_buttons(-0.6))
+    loading = obj("Loading", active=False, children=[
+        sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
+        text("Label", "LOADING...", 0.24, (0, 0), bold=True)])
+    rate = panel("RateUsScreen", (4.0, 2.2), "ENJOYING SKYLIFT?", [
+        text("Sub", "Rate the game in the store, it helps a lot!", 0.14, (0, 0.2), max_width=3.4),
+        button("Rate", "RATE", P, "RateUs", (-0.8, -0.55), face="#27ae60", icon="star"),
+        button("NoThanks", "NO THANKS", P, "NoThanks", (0.8, -0.55), face="#7f8c8d")], pos=(0, 10))
+    time_offer = panel("RewardTimePopup", (4.0, 2.2), "NEED MORE TIME?", [
+        text("Sub", "Watch a short video for 200 more seconds.", 0.14, (0, 0.2), max_width=3.4),
+        button("Yes", "WATCH", C, "ShowMeAd", (-0.8, -0.55), face="#27ae60", icon="play"),
+        button("No", "NO", C, "closerewardpopup", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
+    time_none = panel("NoInternetTime", (3.6, 1.4), "NO VIDEO AVAILABLE", [
+        text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0))
+    health_offer = panel("RewardHealthPopup", (4.0, 2.2), "REPAIR THE HELICOPTER?", [
+        text("Sub", "Watch a short video for a full health bar.", 0.14, (0, 0.2), max_width=3.4),
+        button("Yes", "WATCH", P, "yesBtnRewarded", (-0.8, -0.55), face="#27ae60", icon="play"),
+        button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
+    health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
+        text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
+    tutorial = obj("Tutorial", active=False, children=[
+        obj("Panel", pos=(0, -0.15, 0), behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[3.6, 1.5],
+                                                         color=[0.1, 0.14, 0.2, 0.88], borderScale=1 / PPU)]),
+        text("Text", "Left stick: fly.  Right stick: turn, climb and sink.\nTap the beam button to switch the "
+             "lift beam on, then hover over a beacon until the rescue is drawn up.", 0.13, (0, 0.05),
+             max_width=3.3),
+        button("Close", "GOT IT", P, "setTutorialoff", (0, -0.6), size=(1.2, 0.34), face="#27ae60", icon="check"),
+    ])
+
+    # the flight controls overlay
+    heli_ui = obj("heliUI", children=[
+        obj("LeftBottom", behaviours=[beh("UiAnchor", anchor="BottomLeft")], children=[
+            obj("Stick", pos=(0.95, 0.95, 0), behaviours=[beh("VirtualStick", size=1.25, knobSize=0.55)]),
+        ]),
+        obj("RightBottom", behaviours=[beh("UiAnchor", anchor="BottomRight")], children=[
+            obj("TurnLift", pos=(-0.95, 0.95, 0), behaviours=[beh("VirtualStick", size=1.25, knobSize=0.55,
+                                                                   horizontalAxis="TurnForce", verticalAxis="Shift")]),
+            round_button("LiftMode", "lift", P, "ParticlesOnOff", (-2.05, 0.55), size=0.62, face="#f39c12"),
+        ]),
+        obj("RightMiddle", behaviours=[beh("UiAnchor", anchor="Right")], children=[
+            round_button("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.05), size=0.42, face="#8e44ad"),
+            round_button("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.45), size=0.42, face="#c0392b"),
+            round_button("Horn", "arrow_up", C, "PlayHorn", (-0.95, 0.05), size=0.36, face="#34495e"),
+        ]),
+    ])
+
+    top_left = obj("TopLeft", behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[
+        sprite("HealthIcon", "heart", (0.26, 0.26), (0.25, -0.22), color="#ff5c5c"),
+        obj("HealthFrame", pos=(0.45, -0.22, 0), behaviours=[
+            beh("SlicedSprite", sprite="bar_bg", size=[1.6, 0.2], pivot=[0, 0.5], color="#1b1b1b",
+                borderScale=1 / PPU)]),
+        obj("UFOfilling", pos=(0.47, -0.22, 0), behaviours=[
+            beh("ClippedSprite", sprite="bar", size=[1.56, 0.14], pivot=[0, 0.5], color="#4cd964")]),
+        obj("map", behaviours=[beh("MiniMap", target="Helicopter", area=[24, 70, 200], range=260)]),
+    ])
+    right = obj("RightTop", behaviours=[beh("UiAnchor", anchor="Right")], children=[
+        obj("pause_button", pos=(-0.4, HIDDEN, 0), behaviours=[
+            beh("Sprite", sprite="button_round", size=[0.46, 0.46], color="#2e86de"),
+            beh("Button", target=C, operation="pause_game", size=[0.46, 0.46])], children=[
+            sprite("Icon", "pause", (0.28, 0.28)),
+            sprite("Ind", "dot", (0.14, 0.14), (0.17, 0.17), color="#ff3b30", active=False),
+            obj("ChangeControlBt", pos=(-0.6, 0, 0), behaviours=[
+                beh("Sprite", sprite="LR", size=[0.38, 0.38]),
+                beh("Button", target=P, operation="ChangeControlles", size=[0.42, 0.42])]),
+            obj("Captured", pos=(-1.6, 0, 0), active=False, behaviours=[
+                beh("TextMesh", text="RESCUED!", fontSize=0.2, color="#ffd21f", bold=True, shadow=True,
+                    shadowOffset=[0.012, -0.012]),
+                beh("AutoHide", seconds=2.0)]),
+        ]),
+    ])
+    timer = obj("timer", pos=(0, HIDDEN, 0), behaviours=[
+        beh("SlicedSprite", sprite="panel_dark", size=[1.15, 0.34], color=[0.08, 0.1, 0.14, 0.8],
+            borderScale=1 / PPU),
+        beh("TextMesh", text="", fontSize=0.22, bold=True, color="#ffffff")], children=[
+        sprite("Clock", "clock", (0.2, 0.2), (-0.42, 0))])
+    landing = obj("LandingBar", pos=(0, -1.1, 0), active=False, children=[
+        text("Label", "HOLD STEADY", 0.15, (0, 0.22), bold=True, color="#ffcf33"),
+        obj("Frame", behaviours=[beh("SlicedSprite", sprite="bar_bg", size=[2.4, 0.22], color="#1b1b1b",
+                                     borderScale=1 / PPU)]),
+        obj("filling", pos=(-1.18, 0, 0), behaviours=[
+            beh("ClippedSprite", sprite="bar", size=[2.36, 0.16], pivot=[0, 0.5], color="#ffcf33",
+                clipRect=[0, 0, 0, 1])]),
+    ])
+    loading_ad = obj("LoadingAd", active=False)
+    fade = obj("fadeImg", active=False, behaviours=[beh("Sprite", sprite="white", size=[40, 24], color=[1, 1, 1, 0])])
+
+    return obj(C, behaviours=[
+        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0),
+        beh("HudCamera", timer="UICamera/timer", horns=["HornSound1", "HornSound2"],
+            RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
+        children=[heli_ui, top_left, right, timer, landing, tutorial, task, complete, game_complete, over_time,
+                  over, pause, rate, time_offer, time_none, health_offer, health_none, loading, loading_ad, fade])
+
+
+# ---------------------------------------------------------------------------------------
+
+def sound(name, clip, loop=False, volume=1.0):
+    return obj(name, behaviours=[beh("AudioSource", clip=clip, loop=loop, volume=volume)])
+
+
+def helicopter():
+    # The kit's craft with our lift zone below it and the capture zone at its belly.
+    return obj("Helicopter", template="Helicopter", behaviours=[beh("CollisionScript")], children=[
+        obj("LiftZone", pos=(0, -13.5, 0), behaviours=[
+            box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
+            beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),
+        obj("CaptureZone", pos=(0, -0.6, 0), behaviours=[box_collider((3.2, 1.6, 3.2), trigger=True), beh("ConsumeIt")],
+            children=[obj("Flash", active=False, behaviours=[beh("AutoHide", seconds=0.6)], children=[
+                part("Glow", "sphere", "#fff6a8", (0, 0, 0), (2.4, 1.2, 2.4), emission=True, emissionColor="#fff6a8",
+                     castShadows=False)])]),
+    ])
+
+
+def scene(hf):
+    objects = [
+        obj("Sun", rot=(50, -35, 0), behaviours=[beh("Light", type="Directional", color=[1, 0.96, 0.88],
+                                                     intensity=0.9)]),
+        obj("Terrain", layer=GROUND, pos=T.ORIGIN,
+            behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES),
+                        beh("TerrainCollider")]),
+        water_plane("Sea", (475, 75), (2600, 2400), T.SEA_LEVEL),
+        water_plane("Marsh", (T.MARSH[0], T.MARSH[1]), (T.MARSH[2] * 2.2, T.MARSH[3] * 2.2), T.SEA_LEVEL + 0.02),
+    ]
+    objects += river_segments()
+    for i, (x, y, z) in enumerate(T.STARTS):
+        objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
+    objects += scenery(hf)
+    objects += level_sets(hf)
+    objects.append(helicopter())
+    objects.append(obj("HeliCamera", tag="MainCamera", pos=(580, 22, 180), behaviours=[
+        beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"),
+        beh("FollowTargetCamera", Target="Helicopter"),
+        beh("AudioListener")]))
+    objects.append(obj("play", behaviours=[beh("play",
+        map="UICamera/TopLeft/map", heli="Helicopter", heliUI="UICamera/heliUI", heliCam="HeliCamera",
+        Tutorial="UICamera/Tutorial", UFOfilling="UICamera/TopLeft/UFOfilling",
+        UFOBody=["Helicopter/Body1", "Helicopter/Body2"],
+        levels_hurdles=["Level%d" % i for i in range(1, 11)],
+        storyTexts=["UICamera/level_task_screen/Task%d" % i for i in range(1, 11)],
+        fadeImg="UICamera/fadeImg", LoadingAd="UICamera/LoadingAd",
+        RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
+    objects.append(obj("Landing", behaviours=[beh("checkDistance", bar="UICamera/LandingBar",
+                                                  filling="UICamera/LandingBar/filling")]))
+    objects.append(hud())
+    objects += [sound("CaptureSound", "capture"), sound("WaveSound", "wave", loop=True, volume=0.6),
+                sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
+    return {
+        "settings": {
+            "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP]]},
+            "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
+                       "ambient": "#74849c"},
+        },
+        "objects": objects,
+    }
+
+
+def write_json(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    hf = T.Heightfield()
+    os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
+    hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
+    for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template)]:
+        write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
+    write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
+    print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
+
+
+if __name__ == "__main__":
+    main()
