@@ -1,0 +1,365 @@
+#include <functional>
+
+#include "ads_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/ui.h"
+
+using namespace adstest;
+
+namespace {
+
+struct Ticker : Behaviour {
+    int frames = 0;
+    void update() override { ++frames; }
+};
+
+struct Counts {
+    int success = 0, fail = 0;
+    std::function<void()> onSuccess() {
+        return [this] { ++success; };
+    }
+    std::function<void()> onFail() {
+        return [this] { ++fail; };
+    }
+};
+
+}  // namespace
+SKY_CLASS(Ticker, r) {}
+
+using ServiceTest = AdsFixture;
+
+TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
+    MobAdsNetwork& first = addService();
+    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    EXPECT_TRUE(first.sceneObject().keptAcrossLoads());
+    run(2);
+    int inits = sim().novaInitializeCalls();
+    ASSERT_EQ(inits, 1);
+
+    MobAdsNetwork& second = addService("AdsManager (later scene)");
+    Ref<SceneObject> secondObject(&second.sceneObject());
+    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    run(2);
+    EXPECT_FALSE(secondObject) << "the copy destroys its own object";
+    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    EXPECT_EQ(sim().novaInitializeCalls(), inits) << "the copy never runs the start-up step";
+
+    e().clearScene();
+    EXPECT_EQ(MobAdsNetwork::instance, &first) << "the service survives a scene load";
+}
+
+TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
+    MobAdsNetwork& s = addService();
+    s.ShowBanner();
+    auto early = s.bannerView;
+    ASSERT_TRUE(early);
+    EXPECT_FALSE(early->isLoaded());
+    ASSERT_TRUE(runUntil([&] { return s.initialized; }));
+    ASSERT_TRUE(runUntil([&] { return s.bannerView && s.bannerView->isVisible(); }));
+    EXPECT_NE(s.bannerView, early) << "initialisation replaces the banner";
+    EXPECT_EQ(bannerFor(s.Novamob_Banner), s.bannerView) << "the early banner is destroyed";
+    EXPECT_EQ(s.bannerView->size(), nova::AdSize::Banner());
+    EXPECT_EQ(s.bannerView->position(), nova::AdPosition::Top);
+}
+
+TEST_F(ServiceTest, BannerStatusDecidesWhatALoadedBannerDoes) {
+    struct Case {
+        const char* name;
+        std::vector<void (MobAdsNetwork::*)()> calls;  // made while the banner is loading
+        bool visible;
+    };
+    const Case cases[] = {
+        {"show", {&MobAdsNetwork::ShowBanner}, true},
+        {"hide while loading", {&MobAdsNetwork::ShowBanner, &MobAdsNetwork::HideBanner}, false},
+        {"hide, then show again", {&MobAdsNetwork::HideBanner, &MobAdsNetwork::ShowBanner}, true},
+        {"removed", {&MobAdsNetwork::ShowBanner, &MobAdsNetwork::RemoveBanner}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(runUntil([&] { return s.bannerView != nullptr; }));  // initialisation's own request
+        for (auto call : c.calls) (s.*call)();
+        run(1);
+        bool seen = s.bannerView && s.bannerView->isVisible();
+        EXPECT_EQ(seen, c.visible);
+        if (s.bannerView) {
+            EXPECT_TRUE(s.bannerView->isLoaded());
+        }
+    }
+}
+
+TEST_F(ServiceTest, CustomBannerShowsOnceLoadedUnlessHidden) {
+    for (BannerStatus status : {BannerStatus::Show, BannerStatus::Hide}) {
+        fresh();
+        MobAdsNetwork& s = addService();
+        s.statusOfCustomBanner = status;
+        s._customBannerPosition = nova::AdPosition::BottomRight;
+        ASSERT_TRUE(runUntil([&] { return s.isCustomBannerLoaded; }));
+        ASSERT_TRUE(s.customBannerView);
+        EXPECT_EQ(s.customBannerView->size(), nova::AdSize::MediumRectangle());
+        EXPECT_EQ(s.customBannerView->isVisible(), status == BannerStatus::Show);
+        UiRect r = sim().bannerRect(*s.customBannerView);
+        EXPECT_FLOAT_EQ(r.x + r.w, 1280);
+        EXPECT_FLOAT_EQ(r.y + r.h, 720);
+        EXPECT_FLOAT_EQ(r.w, 300);
+    }
+}
+
+TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
+    struct Case {
+        const char* name;
+        bool primaryUnit;     // false: the primary unit is empty, so its loads fail
+        bool vexaSupported;
+        AdScreen shown;
+        std::vector<std::string> logs;  // after the ad (if any) is closed
+    };
+    const Case cases[] = {
+        {"primary held", true, true, AdScreen::Interstitial,
+         {"Interstitial ad1 full screen content closed."}},
+        {"secondary initialised", false, true, AdScreen::VexaInterstitial,
+         {"VexaAds OnVexaAdsShowStart", "VexaAds OnVexaAdsShowComplete"}},
+        {"secondary not initialised", false, false, AdScreen::None, {"VexaAds OnVexaAdsFailedToLoad"}},
+    };
+    const std::string primaryError = "interstitial ad1 failed to load an ad with error : "
+                                     "Invalid request: the ad unit identifier is empty.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        cfg().vexaSupported = c.vexaSupported;
+        MobAdsNetwork& s = addService();
+        if (!c.primaryUnit) s.Novamob_Interstitial1 = "";
+        run(2);
+        int primaryLoads = count("Interstitial ad1 loaded with response : ") + count(primaryError);
+        ASSERT_EQ(primaryLoads, 1);
+        EXPECT_EQ(logged(LogLevel::Error, primaryError), !c.primaryUnit);
+
+        s.ShowInterstitial();
+        EXPECT_EQ(e().ads().showing(), c.shown);
+        EXPECT_EQ(e().suspended(), c.shown != AdScreen::None);
+        e().ads().closeAd();
+        run(1);
+        for (auto& l : c.logs) EXPECT_EQ(count(l), 1) << l;
+        int after = count("Interstitial ad1 loaded with response : ") + count(primaryError);
+        EXPECT_EQ(after, 2) << "a primary interstitial is requested again";
+    }
+}
+
+TEST_F(ServiceTest, ShowVexaInterstitialNeedsAnInitialisedSecondaryNetwork) {
+    cfg().vexaSupported = false;
+    MobAdsNetwork& s = addService();
+    run(2);
+    s.ShowVexaInterstitial();
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    restart();
+    MobAdsNetwork& t = addService();
+    run(2);
+    t.ShowVexaInterstitial();
+    EXPECT_EQ(e().ads().showing(), AdScreen::VexaInterstitial);
+}
+
+TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
+    struct Case {
+        const char* name;
+        bool primaryUnit;
+        bool vexaSupported;
+        AdScreen shown;
+        bool (AdsPlatform::*answer)();  // how the player leaves the ad
+        int success, fail;
+        bool failAtOnce;
+    };
+    const Case cases[] = {
+        {"primary, watched", true, true, AdScreen::Rewarded, &AdsPlatform::watchToEnd, 1, 0, false},
+        {"primary, left early", true, true, AdScreen::Rewarded, &AdsPlatform::skipAd, 0, 0, false},
+        {"secondary, watched", false, true, AdScreen::VexaRewarded, &AdsPlatform::watchToEnd, 1, 0, false},
+        {"secondary, skipped still rewards", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 1, 0, false},
+        {"no ad anywhere", false, false, AdScreen::None, nullptr, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        cfg().vexaSupported = c.vexaSupported;
+        MobAdsNetwork& s = addService();
+        if (!c.primaryUnit) s.Novamob_Rewarded = "";
+        run(2);
+        EXPECT_EQ(s.isRewardedAdLoaded, c.primaryUnit);
+        int loadsBefore = count("Rewarded ad loaded with response : ") +
+                          count("Rewarded ad failed to load an ad with error : "
+                                "Invalid request: the ad unit identifier is empty.");
+        Counts n;
+        s.ShowRewardedAd(n.onSuccess(), n.onFail());
+        EXPECT_EQ(n.fail, c.failAtOnce ? 1 : 0) << "fail runs at once";
+        EXPECT_EQ(e().ads().showing(), c.shown);
+        if (c.answer) (e().ads().*c.answer)();
+        run(1);
+        EXPECT_EQ(n.success, c.success);
+        EXPECT_EQ(n.fail, c.fail);
+        EXPECT_FALSE(e().suspended());
+        int loadsAfter = count("Rewarded ad loaded with response : ") +
+                         count("Rewarded ad failed to load an ad with error : "
+                               "Invalid request: the ad unit identifier is empty.");
+        if (c.shown == AdScreen::Rewarded || c.shown == AdScreen::None) {
+            EXPECT_EQ(loadsAfter, loadsBefore + 1) << "a primary load follows";
+        }
+    }
+}
+
+TEST_F(ServiceTest, RewardedRequestDuringTheReloadShowsNothing) {
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded; }));
+    Counts first;
+    s.ShowRewardedAd(first.onSuccess(), first.onFail());
+    e().ads().watchToEnd();
+    ASSERT_TRUE(runUntil([&] { return count("Rewarded ad full screen content closed.") == 1; }));
+    EXPECT_EQ(first.success, 1);
+    EXPECT_TRUE(s.isRewardedAdLoaded) << "the flag survives the show";
+    EXPECT_FALSE(s.rewardedAd) << "the shown ad is gone; its successor is loading";
+
+    Counts during;
+    s.ShowRewardedAd(during.onSuccess(), during.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    run(1);
+    EXPECT_EQ(during.success + during.fail, 0);
+    EXPECT_EQ(first.success, 1);
+    ASSERT_TRUE(s.rewardedAd) << "the reload has completed";
+    s.ShowRewardedAd(during.onSuccess(), during.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::Rewarded);
+    e().ads().watchToEnd();
+    run(0.5f);
+    EXPECT_EQ(during.success, 1);
+    EXPECT_EQ(first.success, 1) << "an earlier request's action is not run again";
+}
+
+TEST_F(ServiceTest, RepeatedInitialisationReloadsEverySlotButStartsTheSecondaryOnce) {
+    MobAdsNetwork& s = addService();
+    s.InitializeAds();
+    run(2);
+    s.InitializeAds();
+    s.InitializeAds();
+    run(2);
+    // The start-up step, then three calls: four completions, each reloading all four slots.
+    EXPECT_EQ(sim().novaInitializeCalls(), 4);
+    EXPECT_EQ(count("Interstitial ad1 loaded with response : "), 4);
+    EXPECT_EQ(count("Rewarded ad loaded with response : "), 4);
+    EXPECT_EQ(sim().vexaInitializations(), 1);
+    EXPECT_EQ(count("VexaAds OnInitializationComplete"), 1);
+    EXPECT_EQ(sim().banners().size(), 2u) << "replaced banners are destroyed";
+    EXPECT_TRUE(sim().raiseAdEventsOnMainThread());
+    EXPECT_EQ(sim().vexaGameId(), s._gameId);
+}
+
+TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
+    struct Case {
+        const char* name;
+        bool offline;
+        float fillRate;
+        std::vector<std::pair<std::string, int>> logs;
+    };
+    const Case cases[] = {
+        {"online", false, 1, {{"VexaAds OnInitializationComplete", 1}, {"VexaAds OnVexaAdsAdLoaded", 2}}},
+        {"no fill", false, 0, {{"VexaAds OnInitializationComplete", 1}, {"VexaAds OnVexaAdsFailedToLoad", 2}}},
+        {"offline", true, 1, {{"VexaAds OnInitializationFailed", 1}, {"VexaAds OnInitializationComplete", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        cfg().offline = c.offline;
+        cfg().fillRate = c.fillRate;
+        addService().InitializeAds();
+        run(2);
+        for (auto& [text, n] : c.logs) EXPECT_EQ(count(text), n) << text;
+    }
+}
+
+TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
+    MobAdsNetwork& s = addService();
+    auto& ticker = e().createObject("ticker").addBehaviour<Ticker>();
+    ASSERT_TRUE(runUntil([&] { return s.interstitial1 != nullptr; }));
+    e().audio().setPaused(true);  // the game had muted itself
+    e().time().timeScale = 0.5f;
+    int frames = ticker.frames;
+    float gameTime = e().time().time;
+
+    s.ShowInterstitial();
+    run(1);
+    EXPECT_TRUE(e().suspended());
+    EXPECT_TRUE(e().audio().paused());
+    EXPECT_EQ(ticker.frames, frames);
+    EXPECT_FLOAT_EQ(e().time().time, gameTime);
+    EXPECT_FLOAT_EQ(e().time().timeScale, 0.5f);
+
+    e().ads().closeAd();
+    run(0.5f);
+    EXPECT_FALSE(e().suspended());
+    EXPECT_TRUE(e().audio().paused()) << "the game's own mute is restored";
+    EXPECT_GT(ticker.frames, frames);
+    EXPECT_EQ(count("Interstitial ad1 full screen content closed."), 1);
+
+    e().audio().setPaused(false);
+    ASSERT_TRUE(runUntil([&] { return s.interstitial1 && s.interstitial1->canShowAd(); }));
+    s.ShowInterstitial();
+    EXPECT_TRUE(e().audio().paused());
+    e().ads().closeAd();
+    EXPECT_FALSE(e().audio().paused());
+}
+
+TEST_F(ServiceTest, SimulatorObjectAnswersTheAdByOperation) {
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded; }));
+    Counts n;
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    SceneObject* sim = e().findPath("AdSimulator");
+    ASSERT_NE(sim, nullptr);
+    EXPECT_TRUE(sim->keptAcrossLoads());
+    EXPECT_EQ(sim->sendMessage("WatchToEnd"), 1);
+    run(0.5f);
+    EXPECT_EQ(n.success, 1);
+    sim->sendMessage("CloseAd");
+    EXPECT_TRUE(logged(LogLevel::Warning, "AdSimulator.CloseAd: nothing of that kind is shown"));
+}
+
+TEST_F(ServiceTest, HeadlessAutoCloseFinishesAdsWhenAsked) {
+    cfg().headlessAutoClose = 1;
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded; }));
+    Counts n;
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    run(1.5f);
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    EXPECT_EQ(n.success, 1);
+}
+
+TEST(AdsOptions, CommandLineChoosesHowTheNetworksBehave) {
+    struct Case {
+        std::vector<std::string> args;
+        bool offline;
+        float fillRate;
+    };
+    const Case cases[] = {
+        {{}, false, 1},
+        {{"--ads", "online"}, false, 1},
+        {{"--ads", "offline"}, true, 1},
+        {{"--ads", "nofill"}, false, 0},
+        {{"--ads", "sometimes"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        Engine e(options(":memory:", c.args));
+        EXPECT_EQ(e.ads().config().offline, c.offline);
+        EXPECT_FLOAT_EQ(e.ads().config().fillRate, c.fillRate);
+    }
+    Engine bad(options(":memory:", {"--ads", "sometimes"}));
+    EXPECT_TRUE(bad.log().contains("--ads sometimes: expected online, offline or nofill"));
+}
+
+TEST_F(ServiceTest, NoFillLogsTheLoadErrors) {
+    cfg().fillRate = 0;
+    MobAdsNetwork& s = addService();
+    run(2);
+    EXPECT_TRUE(logged(LogLevel::Error, "interstitial ad1 failed to load an ad with error : "
+                                        "No fill: the ad server had no ad to show."));
+    EXPECT_TRUE(logged(LogLevel::Error, "Rewarded ad failed to load an ad with error : "
+                                        "No fill: the ad server had no ad to show."));
+    EXPECT_FALSE(s.isRewardedAdLoaded);
+    EXPECT_FALSE(s.interstitial1);
+}
