@@ -124,6 +124,8 @@ TEST_F(AudioTest, ListenerPauseHoldsEverySourceAndResumesThem) {
     EXPECT_NEAR(std::fmod(a.time() - ta + 1.2f, 1.2f), 0.5f, 0.06f);
     EXPECT_EQ(audio.activeOneShots(), 1) << "the 0.12 s shot ended, the 2 s blast goes on";
     EXPECT_FALSE(own.isPlaying()) << "a source paused by itself stays paused";
+    EXPECT_TRUE(b.isAudible());
+    EXPECT_FALSE(own.isAudible());
     float to = own.time();
     own.unPause();
     run(0.5f);
@@ -216,14 +218,20 @@ TEST(AudioOpenAl, RealMixerKeepsTheSameState) {
     for (int i = 0; i < 6; ++i) engine.frame(kFrame);
     EXPECT_FALSE(once.isPlaying()) << "0.25 s clip ended";
     EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
+    EXPECT_TRUE(rotor.isAudible());
     audio.setPaused(true);
+    EXPECT_FALSE(rotor.isAudible());
+    once.play();  // started under the pause: silent until it lifts
+    EXPECT_FALSE(once.isAudible());
     for (int i = 0; i < 4; ++i) engine.frame(kFrame);
     EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
     EXPECT_EQ(audio.activeOneShots(), 1);
     audio.setPaused(false);
+    EXPECT_TRUE(once.isAudible());
     rotor.pause();
+    EXPECT_FALSE(rotor.isAudible());
     rotor.unPause();
-    once.play();
+    EXPECT_TRUE(rotor.isAudible());
     for (int i = 0; i < 4; ++i) engine.frame(kFrame);
     EXPECT_TRUE(rotor.isPlaying());
     EXPECT_NEAR(rotor.time(), 0.75f, 0.01f);

@@ -117,13 +117,13 @@ void apply(ALuint src, const Params& p) {
 }
 
 // Brings an OpenAL source to the state the model wants.
-void sync(ALuint src, bool wantPlay, bool wantPause, bool startedBefore) {
+void sync(ALuint src, bool wantPlay, bool wantPause) {
     if (!src) return;
     ALint state = AL_INITIAL;
     alGetSourcei(src, AL_SOURCE_STATE, &state);
     if (wantPlay) {
         // A clip the device already finished is not started again by a resume.
-        if (state == AL_STOPPED && startedBefore) return;
+        if (state == AL_STOPPED) return;
         if (state != AL_PLAYING) alSourcePlay(src);
     } else if (wantPause) {
         if (state == AL_PLAYING) alSourcePause(src);
@@ -273,12 +273,12 @@ void Audio::setPaused(bool p) {
     for (AudioSource* s : impl_->sources) {
         if (!s->voice_ || !s->voice_->src || !s->playing_) continue;
         bool held = p && !s->ignoreListenerPause;
-        sync(s->voice_->src, !held && !s->pausedSelf_, true, true);
+        sync(s->voice_->src, !held && !s->pausedSelf_, true);
     }
     for (auto& shot : impl_->shots) {
         if (!shot.used) continue;
         bool held = p && !shot.ignorePause;
-        sync(shot.src, !held, true, true);
+        sync(shot.src, !held, true);
     }
 }
 
@@ -310,8 +310,9 @@ static void startShot(Audio& audio, Audio::Impl& m, Audio::Impl::OneShot& s) {
     p.minDistance = s.minDistance;
     p.maxDistance = s.maxDistance;
     apply(s.src, p);
-    bool held = audio.paused() && !s.ignorePause;
-    if (!held) alSourcePlay(s.src);
+    alSourcePlay(s.src);
+    // Started paused under the listener pause, so that lifting it resumes the clip.
+    if (audio.paused() && !s.ignorePause) alSourcePause(s.src);
 }
 
 static void endShot(Audio::Impl& m, Audio::Impl::OneShot& s) {
@@ -449,6 +450,16 @@ float AudioSource::clipLength() const {
     return engine().audio().clipLength(clip);
 }
 
+bool AudioSource::isAudible() const {
+    if (!isPlaying() || !voice_ || !voice_->audio) return false;
+    if (!voice_->audio->impl_->al())
+        return !(voice_->audio->paused() && !ignoreListenerPause);
+    if (!voice_->src) return false;
+    ALint state = AL_INITIAL;
+    alGetSourcei(voice_->src, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
 void AudioSource::play() {
     Voice& v = voice();
     if (!v.audio) return;
@@ -484,21 +495,22 @@ void AudioSource::play() {
     p.minDistance = minDistance;
     p.maxDistance = maxDistance;
     apply(v.src, p);
-    bool held = v.audio->paused() && !ignoreListenerPause;
-    sync(v.src, !held, true, false);
+    alSourcePlay(v.src);
+    // Started paused under the listener pause, so that lifting it resumes the clip.
+    if (v.audio->paused() && !ignoreListenerPause) alSourcePause(v.src);
 }
 
 void AudioSource::stop() {
     playing_ = false;
     pausedSelf_ = false;
     time_ = 0;
-    if (voice_ && voice_->audio && voice_->audio->impl_->al()) sync(voice_->src, false, false, false);
+    if (voice_ && voice_->audio && voice_->audio->impl_->al()) sync(voice_->src, false, false);
 }
 
 void AudioSource::pause() {
     if (!playing_) return;
     pausedSelf_ = true;
-    if (voice_ && voice_->audio && voice_->audio->impl_->al()) sync(voice_->src, false, true, true);
+    if (voice_ && voice_->audio && voice_->audio->impl_->al()) sync(voice_->src, false, true);
 }
 
 void AudioSource::unPause() {
@@ -506,7 +518,7 @@ void AudioSource::unPause() {
     pausedSelf_ = false;
     if (!voice_ || !voice_->audio || !voice_->audio->impl_->al()) return;
     bool held = voice_->audio->paused() && !ignoreListenerPause;
-    sync(voice_->src, !held, true, true);
+    sync(voice_->src, !held, true);
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {

@@ -69,6 +69,9 @@ public:
     void playOneShot(const std::string& clipName, float volumeScale = 1);
     // Playing and not paused by pause(); the listener pause does not change it.
     bool isPlaying() const { return playing_ && !pausedSelf_; }
+    // Sounding now: playing and held neither by pause() nor by the listener pause. Over a
+    // device this asks the mixer itself.
+    bool isAudible() const;
     // Seconds into the clip.
     float time() const { return time_; }
     float clipLength() const;
