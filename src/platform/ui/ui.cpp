@@ -347,9 +347,16 @@ bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text)
         break;
     }
     nextBlocks_.push_back(r);
-    const UiSprite& s = hasSprite("button_round") ? sprite("button_round") : white_;
+    const UiSprite& s = hasSprite("button") ? sprite("button") : white_;
     Color c = hit ? Color(face.r * 0.8f, face.g * 0.8f, face.b * 0.8f, face.a) : face;
-    pushQuad(r, kAtlasTexture, s.uv0, s.uv1, c);
+    UiXform xf;  // local units are pixels, from the rectangle's bottom-left corner
+    xf.origin = Vec2(r.x, r.y + r.h);
+    size_t before = drawList_.size();
+    emitSliced(*this, xf, s, Vec2(0, 0), Vec2(r.w, r.h), c, std::min(1.f, r.h / 80.f));
+    if (!built_) {
+        overlay_.insert(overlay_.end(), drawList_.begin() + static_cast<long>(before), drawList_.end());
+        drawList_.resize(before);
+    }
     overlayLabel(r, label, std::min(r.h * 0.45f, 40.f), text, true);
     return hit;
 }

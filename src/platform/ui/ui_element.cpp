@@ -42,6 +42,38 @@ void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1,
     ui.quads().push_back(q);
 }
 
+void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c, float borderScale,
+                bool fillCenter, UiUv u) {
+    if (u.uv0.x < 0) u = {s.uv0, s.uv1};
+    // Border widths in local units (left, top, right, bottom), shrunk when the rectangle is
+    // smaller than its corners.
+    Vec4 b = s.border * (borderScale / xf.unitPixels);
+    float w = max.x - min.x, h = max.y - min.y;
+    if (b.x + b.z > w && b.x + b.z > 0) {
+        float f = w / (b.x + b.z);
+        b.x *= f;
+        b.z *= f;
+    }
+    if (b.y + b.w > h && b.y + b.w > 0) {
+        float f = h / (b.y + b.w);
+        b.y *= f;
+        b.w *= f;
+    }
+    float xs[4] = {min.x, min.x + b.x, max.x - b.z, max.x};
+    float ys[4] = {max.y, max.y - b.y, min.y + b.w, min.y};  // top to bottom
+    auto du = [&](float px) { return s.size.x > 0 ? (u.uv1.x - u.uv0.x) * px / s.size.x : 0.f; };
+    auto dv = [&](float px) { return s.size.y > 0 ? (u.uv1.y - u.uv0.y) * px / s.size.y : 0.f; };
+    float us[4] = {u.uv0.x, u.uv0.x + du(s.border.x), u.uv1.x - du(s.border.z), u.uv1.x};
+    float vs[4] = {u.uv0.y, u.uv0.y + dv(s.border.y), u.uv1.y - dv(s.border.w), u.uv1.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            if (xs[i + 1] - xs[i] <= 0 || ys[j] - ys[j + 1] <= 0) continue;
+            emitRect(ui, xf, xs[i], ys[j + 1], xs[i + 1], ys[j], Ui::kAtlasTexture, Vec2(us[i], vs[j]),
+                     Vec2(us[i + 1], vs[j + 1]), c);
+        }
+}
+
 UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     Vec2 a = xf.map(min), b = xf.map(Vec2(max.x, min.y)), c = xf.map(max), d = xf.map(Vec2(min.x, max.y));
     Vec2 lo = glm::min(glm::min(a, b), glm::min(c, d));

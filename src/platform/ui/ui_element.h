@@ -29,6 +29,11 @@ struct UiUv {
 void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1, int texture, Vec2 uv0,
               Vec2 uv1, Color c);
 
+// Emits a sprite 9-sliced over the local rectangle min..max: its atlas border keeps its
+// size (times borderScale, in reference pixels), the edges and centre stretch.
+void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c, float borderScale = 1,
+                bool fillCenter = true, UiUv uv = {Vec2(-1), Vec2(-1)});
+
 Color operator*(const Color& a, const Color& b);
 
 class UiElement : public Behaviour {

@@ -50,7 +50,7 @@ void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
     Vec2 h = size * 0.5f;
     rect_ = pixelBounds(xf, -h, h);
     const UiSprite& bg = ui.sprite(backgroundSprite);
-    emitRect(ui, xf, -h.x, -h.y, h.x, h.y, Ui::kAtlasTexture, bg.uv0, bg.uv1, color);
+    emitSliced(ui, xf, bg, -h, h, color, 0.9f);
     bool horizontal = orientation == PadOrientation::Horizontal;
     const char* minusArrow = horizontal ? "arrow_left" : "arrow_down";
     const char* plusArrow = horizontal ? "arrow_right" : "arrow_up";
