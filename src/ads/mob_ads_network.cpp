@@ -54,19 +54,6 @@ SKY_CLASS(MobAdsNetwork, r) {
     r.op("InitializeNovaAdsConsent", &MobAdsNetwork::InitializeNovaAdsConsent);
 }
 
-namespace {
-
-// Opens the store page through the device service once it can open links.
-template <class D>
-void openLink(D& device, Log& log, const std::string& url) {
-    if constexpr (requires { device.openUrl(url); }) {
-        device.openUrl(url);
-    } else {
-        log.info("Store page: " + url);
-    }
-}
-
-}  // namespace
 
 nova::NovaAds& MobAdsNetwork::nova() { return engine().ads().nova(); }
 vexa::VexaAds& MobAdsNetwork::vexa() { return engine().ads().vexa(); }
@@ -88,7 +75,7 @@ void MobAdsNetwork::awake() {
     instance = this;
     // Identifiers the scene leaves empty are the build's.
     const AdsConfig& c = engine().ads().config();
-    if (PackageName.empty()) PackageName = c.packageName;
+    if (PackageName.empty()) PackageName = engine().device().packageName();
     if (VexaIdAndroid.empty()) VexaIdAndroid = c.vexaGameId;
     if (Novamob_Banner.empty()) Novamob_Banner = c.bannerId;
     if (Novamob_Custom_Banner.empty()) Novamob_Custom_Banner = c.customBannerId;
@@ -186,8 +173,12 @@ void MobAdsNetwork::BannerAdLoaded() {
 
 void MobAdsNetwork::ShowBanner() {
     statusOfBanner = BannerStatus::Show;
-    if (bannerView) bannerView->show();
-    else RequestBanner();
+    try {
+        if (bannerView) bannerView->show();
+        else RequestBanner();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
 }
 
 void MobAdsNetwork::HideBanner() {
@@ -233,8 +224,12 @@ void MobAdsNetwork::CustomBannerAdLoaded() {
 
 void MobAdsNetwork::ShowCustomBanner() {
     statusOfCustomBanner = BannerStatus::Show;
-    if (customBannerView) customBannerView->show();
-    else RequestCustomBanner();
+    try {
+        if (customBannerView) customBannerView->show();
+        else RequestCustomBanner();
+    } catch (const std::exception& e) {
+        engine().log().info(e.what());
+    }
 }
 
 void MobAdsNetwork::HideCustomBanner() {
@@ -368,7 +363,7 @@ void MobAdsNetwork::ShowVexaRewarded() { ShowRewardedAd(successAction, failActio
 
 void MobAdsNetwork::RateUs() {
     std::string prefix = engine().ads().config().storeLinkPrefix;
-    openLink(engine().device(), engine().log(), prefix + "?id=" + PackageName);
+    engine().device().openUrl(prefix + "?id=" + PackageName);
 }
 
 // ---- secondary network listener ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "ads_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/device/device.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui.h"
 
@@ -362,4 +363,12 @@ TEST_F(ServiceTest, NoFillLogsTheLoadErrors) {
                                         "No fill: the ad server had no ad to show."));
     EXPECT_FALSE(s.isRewardedAdLoaded);
     EXPECT_FALSE(s.interstitial1);
+}
+
+TEST_F(ServiceTest, RateUsOpensTheStorePageOfThisApp) {
+    MobAdsNetwork& s = addService();
+    EXPECT_FALSE(s.PackageName.empty()) << "the build's package name";
+    s.PackageName = "com.example.heli";
+    s.RateUs();
+    EXPECT_EQ(e().device().lastOpenedUrl(), Device::browserUrl("market://details?id=com.example.heli"));
 }

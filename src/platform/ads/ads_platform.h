@@ -8,7 +8,7 @@
 //   consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3),
 //   rewardedSeconds s (5), videoSeconds s (8), headlessAutoClose s (0 = never),
 //   ids/{banner,customBanner,interstitial,rewarded,appOpen,vexaGame,testDevice},
-//   packageName, storeLinkPrefix.
+//   storeLinkPrefix (the package name is the device's, "/app/packageName").
 #include <memory>
 #include <string>
 
@@ -40,8 +40,8 @@ struct AdsConfig {
     std::string appOpenId = "novamob-app-0000000000000001/1000000005";
     std::string vexaGameId = "5000001";
     std::string testDeviceId = "0F3C9A7B2D4E6F8091A2B3C4D5E6F708";
-    std::string packageName = "com.skylift.rescue";
-    std::string storeLinkPrefix = "https://play.google.com/store/apps/details";
+    // The store's deep link to an app's page; "?id=PACKAGE" follows.
+    std::string storeLinkPrefix = "market://details";
 };
 
 // What covers the game at the moment.

@@ -202,7 +202,6 @@ AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0x
     c.appOpenId = s.get<std::string>("/ads/ids/appOpen", c.appOpenId);
     c.vexaGameId = s.get<std::string>("/ads/ids/vexaGame", c.vexaGameId);
     c.testDeviceId = s.get<std::string>("/ads/ids/testDevice", c.testDeviceId);
-    c.packageName = s.get<std::string>("/ads/packageName", c.packageName);
     c.storeLinkPrefix = s.get<std::string>("/ads/storeLinkPrefix", c.storeLinkPrefix);
     c.fillRate = std::clamp(c.fillRate, 0.f, 1.f);
     c.loadLatency = std::max(c.loadLatency, 0.f);
