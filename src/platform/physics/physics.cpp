@@ -223,6 +223,7 @@ struct Physics::Impl {
     void detach(Collider& c);
     void refresh(btCollisionObject* o);
     void refreshCollider(Collider& c);
+    void enter(btCollisionObject* o);
 
     // ---- the step ----
     void syncStructure();
@@ -359,16 +360,28 @@ void Physics::Impl::removeCollider(Collider& c) {
     structureDirty = true;
 }
 
+// Queries read the layers and the trigger flag straight off the broadphase proxy: its
+// group holds the layer bits, its mask 1 for triggers. Pairs are decided by mayMeet.
+void Physics::Impl::enter(btCollisionObject* o) {
+    int group = 0, mask = 0;
+    if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<Rigidbody::State*>(o->getUserPointer());
+        for (Collider* c : b->solids) group |= static_cast<int>(layerBit(c->state()->layer & 31));
+    } else {
+        auto* c = static_cast<Collider::State*>(o->getUserPointer());
+        group = static_cast<int>(layerBit(c->layer & 31));
+        mask = c->trigger ? 1 : 0;
+    }
+    if (auto* rb = btRigidBody::upcast(o)) world.addRigidBody(rb, group, mask);
+    else world.addCollisionObject(o, group, mask);
+}
+
 // Remove and re-add, so the broadphase forgets and re-tests the object's pairs.
 void Physics::Impl::refresh(btCollisionObject* o) {
     if (!o || o->getBroadphaseHandle() == nullptr) return;
-    if (auto* rb = btRigidBody::upcast(o)) {
-        world.removeRigidBody(rb);
-        world.addRigidBody(rb);
-    } else {
-        world.removeCollisionObject(o);
-        world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    }
+    if (auto* rb = btRigidBody::upcast(o)) world.removeRigidBody(rb);
+    else world.removeCollisionObject(o);
+    enter(o);
 }
 
 void Physics::Impl::refreshCollider(Collider& c) {
@@ -594,7 +607,7 @@ void Physics::Impl::rebuildBody(Rigidbody& r) {
     for (Collider* c : st->triggers) c->state()->relative = relPose(*c);
     st->mass = -1;  // recompute inertia for the new shape
     applyBodyParams(r);
-    world.addRigidBody(rb);
+    enter(rb);
     st->inWorld = true;
 }
 
@@ -623,7 +636,7 @@ void Physics::Impl::placeCollider(Collider& c) {
     obj->forceActivationState(st->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     st->layer = c.sceneObject().layer();
     st->version = t.version();
-    world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    enter(obj.get());
     st->object = std::move(obj);
 }
 
@@ -689,12 +702,10 @@ void Physics::Impl::syncPoses() {
         if (layer != st->layer) {
             st->layer = layer;
             if (st->body && !st->trigger) {
-                // A body meets the world on its own object's layer.
+                // A body meets the world on its own object's layer; rays see each child's.
                 auto* bs = st->body->state();
-                if (bs->rb->getUserIndex2() != st->body->sceneObject().layer()) {
-                    bs->rb->setUserIndex2(st->body->sceneObject().layer());
-                    if (bs->inWorld) refresh(bs->rb.get());
-                }
+                bs->rb->setUserIndex2(st->body->sceneObject().layer());
+                if (bs->inWorld) refresh(bs->rb.get());
             } else {
                 refreshCollider(*c);
             }
@@ -886,34 +897,31 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     // Closest hit
     Collider* collider = nullptr;
-    btVector3 normal, point;
+    btVector3 normal;
+    bool normalIsWorld = true;
     std::vector<RaycastHit>* hits = nullptr;
     float length = 0;
 
     RayCallback(uint32_t m, bool t, const btVector3& f, const btVector3& tt) : mask(m), triggers(t), all(false), from(f), to(tt) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderObject) {
-            auto* c = static_cast<const Collider::State*>(o->getUserPointer());
-            if (c->trigger && !triggers) return false;
-            return (mask >> static_cast<uint32_t>(c->layer & 31)) & 1u;
-        }
-        return o->getUserIndex() == kBodyObject;
+        return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               (triggers || proxy->m_collisionFilterMask == 0);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderFromObject(r.m_collisionObject, index);
         if (!c) return m_closestHitFraction;
+        // A compound's proxy carries all its children's layers; the child hit must match.
         if (r.m_collisionObject->getUserIndex() == kBodyObject &&
+            static_cast<const Rigidbody::State*>(r.m_collisionObject->getUserPointer())->usesCompound &&
             !((mask >> static_cast<uint32_t>(c->state()->layer & 31)) & 1u))
             return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        btVector3 p = from.lerp(to, r.m_hitFraction);
         if (all) {
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit h;
-            h.point = v3(p);
+            h.point = v3(from.lerp(to, r.m_hitFraction));
             h.normal = v3(n);
             h.distance = r.m_hitFraction * length;
             h.collider = c;
@@ -921,12 +929,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;
         }
+        // Only the closest hit's point and normal are worked out, once the ray is done.
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = n;
-        point = p;
+        normal = r.m_hitNormalLocal;
+        normalIsWorld = normalInWorldSpace;
         return r.m_hitFraction;
+    }
+    btVector3 worldNormal() const {
+        return normalIsWorld ? normal : m_collisionObject->getWorldTransform().getBasis() * normal;
     }
 };
 
@@ -948,8 +960,8 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     RayCallback cb(layerMask, triggers == QueryTriggers::Collide, from, to);
     impl_->world.rayTest(from, to, cb);
     if (!cb.collider) return false;
-    hit.point = v3(cb.point);
-    hit.normal = glm::normalize(v3(cb.normal));
+    hit.point = v3(from.lerp(to, cb.m_closestHitFraction));
+    hit.normal = glm::normalize(v3(cb.worldNormal()));
     hit.distance = cb.m_closestHitFraction * dist;
     hit.collider = cb.collider;
     fillHit(hit);
@@ -989,14 +1001,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     std::vector<Collider*>* out;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == probe) return false;
-        if (o->getUserIndex() == kColliderObject) {
-            auto* c = static_cast<const Collider::State*>(o->getUserPointer());
-            if (c->trigger && !triggers) return false;
-            return (mask >> static_cast<uint32_t>(c->layer & 31)) & 1u;
-        }
-        return o->getUserIndex() == kBodyObject;
+        if (proxy->m_clientObject == probe) return false;
+        return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               (triggers || proxy->m_collisionFilterMask == 0);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
