@@ -28,15 +28,20 @@ float valleyHeight(float u, float v) {
 }
 }  // namespace
 
+std::vector<float> valleyHeights(int resolution) {
+    if (resolution < 2) return {};
+    std::vector<float> h(static_cast<size_t>(resolution) * static_cast<size_t>(resolution));
+    float k = 1.f / static_cast<float>(resolution - 1);
+    for (int z = 0; z < resolution; ++z)
+        for (int x = 0; x < resolution; ++x)
+            h[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] =
+                valleyHeight(static_cast<float>(x) * k, static_cast<float>(z) * k);
+    return h;
+}
+
 void Terrain::awake() {
     if (source.empty() && heights_.empty() && generator == "valley" && resolution >= 2) {
-        std::vector<float> h(static_cast<size_t>(resolution) * static_cast<size_t>(resolution));
-        float k = 1.f / static_cast<float>(resolution - 1);
-        for (int z = 0; z < resolution; ++z)
-            for (int x = 0; x < resolution; ++x)
-                h[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] =
-                    valleyHeight(static_cast<float>(x) * k, static_cast<float>(z) * k);
-        setHeights(resolution, std::move(h));
+        setHeights(resolution, valleyHeights(resolution));
         return;
     }
     if (!generator.empty() && generator != "valley") engine().log().error("terrain: unknown generator \"" + generator + "\"");

@@ -10,6 +10,9 @@
 
 namespace sky {
 
+// The "valley" heights (0..1, row-major, rows along +z) of the given resolution.
+std::vector<float> valleyHeights(int resolution);
+
 class Terrain : public Behaviour {
 public:
     void onEnable() override;
