@@ -216,6 +216,9 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
         auto it = std::find(src.begin(), src.end(), o);
         return it == src.end() ? o : dst[static_cast<size_t>(it - src.begin())];
     };
+    // Every behaviour of the copy exists before any field is copied, so a reference from
+    // a parent to a behaviour of its child finds its copy.
+    std::vector<std::pair<const Behaviour*, Behaviour*>> made;
     for (size_t i = 0; i < src.size(); ++i) {
         for (auto& sb : src[i]->behaviours_) {
             if (sb->destroyed_ || !sb->class_->create) continue;
@@ -223,11 +226,13 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
             nb->object_ = dst[i];
             nb->class_ = sb->class_;
             nb->enabled_ = sb->enabled_;
-            for (const ClassInfo* c = sb->class_; c; c = c->base)
-                for (auto& f : c->fields) f.copy(*sb, *nb, remap);
+            made.emplace_back(sb.get(), nb.get());
             dst[i]->behaviours_.push_back(std::move(nb));
         }
     }
+    for (auto& [sb, nb] : made)
+        for (const ClassInfo* c = sb->class_; c; c = c->base)
+            for (auto& f : c->fields) f.copy(*sb, *nb, remap);
     return *dst[0];
 }
 
