@@ -6,7 +6,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cmath>
 
 #include "platform/core/layers.h"
@@ -200,14 +202,17 @@ bool Navigation::Impl::build() {
             for (int x = x0; x <= x1; ++x) buckets[static_cast<size_t>(z * tw + x)].push_back(static_cast<int>(i));
     }
 
-    rcContext ctx(false);
-    std::vector<int> tileTris;
-    std::vector<unsigned char> tileAreas;
     const int nverts = static_cast<int>(g.verts.size() / 3);
-    for (int tz = 0; tz < th; ++tz)
-        for (int tx = 0; tx < tw; ++tx) {
+    struct TileData {
+        unsigned char* data = nullptr;
+        int size = 0;
+    };
+    std::vector<TileData> tileData(static_cast<size_t>(tw * th));
+    // Tiles are independent: threads build them, and they join the mesh in tile order, so
+    // the result does not depend on which thread finished first.
+    auto buildTile = [&](int tx, int tz, rcContext& ctx, std::vector<int>& tileTris, std::vector<unsigned char>& tileAreas) {
             const auto& bucket = buckets[static_cast<size_t>(tz * tw + tx)];
-            if (bucket.empty()) continue;
+            if (bucket.empty()) return;
             rcConfig cfg{};
             cfg.cs = cs;
             cfg.ch = ch;
@@ -239,25 +244,25 @@ bool Navigation::Impl::build() {
                 tileAreas.push_back(g.areas[static_cast<size_t>(i)]);
             }
             Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
-            if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) continue;
+            if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
             if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, tileTris.data(), tileAreas.data(),
                                       static_cast<int>(tileAreas.size()), *hf, cfg.walkableClimb))
-                continue;
+                return;
             rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
             rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
             rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
             Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-            if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) continue;
-            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) continue;
-            if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) continue;
+            if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return;
+            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return;
+            if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
             Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-            if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) continue;
-            if (cset->nconts == 0) continue;
+            if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return;
+            if (cset->nconts == 0) return;
             Owned<rcPolyMesh, rcFreePolyMesh> pm(rcAllocPolyMesh());
-            if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm)) continue;
+            if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm)) return;
             Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dm(rcAllocPolyMeshDetail());
-            if (!rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm)) continue;
-            if (pm->npolys == 0 || pm->nverts >= 0xffff) continue;
+            if (!rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm)) return;
+            if (pm->npolys == 0 || pm->nverts >= 0xffff) return;
             for (int i = 0; i < pm->npolys; ++i) pm->flags[i] = pm->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
             dtNavMeshCreateParams p{};
@@ -286,13 +291,30 @@ bool Navigation::Impl::build() {
             p.buildBvTree = true;
             unsigned char* data = nullptr;
             int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size)) continue;
-            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                continue;
-            }
-            ++tiles;
+            if (!dtCreateNavMeshData(&p, &data, &size)) return;
+            tileData[static_cast<size_t>(tz * tw + tx)] = {data, size};
+    };
+    std::atomic<int> nextTile{0};
+    auto worker = [&] {
+        rcContext ctx(false);
+        std::vector<int> tileTris;
+        std::vector<unsigned char> tileAreas;
+        for (int i = nextTile++; i < tw * th; i = nextTile++) buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
+    };
+    int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    nthreads = std::min(nthreads, tw * th);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < nthreads; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    for (TileData& d : tileData) {
+        if (!d.data) continue;
+        if (dtStatusFailed(mesh->addTile(d.data, d.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(d.data);
+            continue;
         }
+        ++tiles;
+    }
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
     query = dtAllocNavMeshQuery();
     if (!query || dtStatusFailed(query->init(mesh, 4096))) return fail("cannot create the mesh query");
