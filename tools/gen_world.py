@@ -504,21 +504,36 @@ def hud():
         button("Close", "GOT IT", P, "setTutorialoff", (0, -0.6), size=(1.2, 0.34), face="#27ae60", icon="check"),
     ])
 
-    # the flight controls overlay
+    # the flight controls overlay; its on-screen sticks show in the touch mode, the key
+    # help in the keyboard mode (Tab switches)
+    mobile = obj("MobileControls", active=False, children=[
+        obj("Stick", pos=(1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
+                                                       beh("VirtualStick", size=1.3, knobSize=0.55)]),
+        obj("TurnPad", pos=(-2.0, 0.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
+            label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
+        obj("ShiftPad", pos=(-0.42, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.35], label="LIFT",
+            labelSize=0.12)]),
+        obj("EnergyPad", pos=(-1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
+            labelSize=0.12)]),
+    ])
+    keys = obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh(
+        "TextMesh", text="W/S forward, back   A/D bank   Q/E turn\nSpace/C lift up, down   R/F engine   "
+        "B beam   Tab touch controls", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
+        shadowOffset=[0.008, -0.008])])
+
+    def anchored_round(name, spr, target, op, pos, anchor, size, face):
+        b = round_button(name, spr, target, op, pos, size=size, face=face)
+        b["behaviours"].insert(0, beh("UiAnchor", anchor=anchor))
+        return b
     heli_ui = obj("heliUI", children=[
-        obj("LeftBottom", behaviours=[beh("UiAnchor", anchor="BottomLeft")], children=[
-            obj("Stick", pos=(0.95, 0.95, 0), behaviours=[beh("VirtualStick", size=1.25, knobSize=0.55)]),
-        ]),
-        obj("RightBottom", behaviours=[beh("UiAnchor", anchor="BottomRight")], children=[
-            obj("TurnLift", pos=(-0.95, 0.95, 0), behaviours=[beh("VirtualStick", size=1.25, knobSize=0.55,
-                                                                   horizontalAxis="TurnForce", verticalAxis="Shift")]),
-            round_button("LiftMode", "lift", P, "ParticlesOnOff", (-2.05, 0.55), size=0.62, face="#f39c12"),
-        ]),
-        obj("RightMiddle", behaviours=[beh("UiAnchor", anchor="Right")], children=[
-            round_button("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.05), size=0.42, face="#8e44ad"),
-            round_button("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.45), size=0.42, face="#c0392b"),
-            round_button("Horn", "arrow_up", C, "PlayHorn", (-0.95, 0.05), size=0.36, face="#34495e"),
-        ]),
+        mobile, keys,
+        anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.55, 2.05), "BottomRight", 0.66, "#f39c12"),
+        anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.2), "Right", 0.42, "#8e44ad"),
+        anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.3), "Right", 0.42, "#c0392b"),
+        anchored_round("Horn", "arrow_up", C, "PlayHorn", (-0.95, 0.2), "Right", 0.36, "#34495e"),
     ])
 
     top_left = obj("TopLeft", behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[
@@ -575,17 +590,47 @@ def sound(name, clip, loop=False, volume=1.0):
     return obj(name, behaviours=[beh("AudioSource", clip=clip, loop=loop, volume=volume)])
 
 
+def standin_helicopter_parts():
+    # Used only while the flight kit's template is missing: the names the level code
+    # needs, and a body to look at.
+    def body(name, color, active):
+        return obj(name, active=active, children=[
+            part("Cabin", "sphere", color, (0, 1.3, 0.3), (2.2, 1.9, 3.4)),
+            part("Tail", "box", color, (0, 1.5, -3.2), (0.35, 0.4, 4.0)),
+            part("SkidL", "box", "#333333", (-0.9, 0.08, 0), (0.12, 0.12, 3.2)),
+            part("SkidR", "box", "#333333", (0.9, 0.08, 0), (0.12, 0.12, 3.2)),
+            part("Rotor", "box", "#222222", (0, 2.45, 0.3), (8.5, 0.05, 0.25)),
+        ])
+    beam = lambda n: obj(n, active=False, children=[
+        part("Beam", "cone", "#8fe3ff55", (0, -10, 0), (6, 20, 6), emission=True, emissionColor="#8fe3ff",
+             castShadows=False)])
+    return {"tag": "Player", "layer": PLAYER,
+            "behaviours": [beh("Rigidbody", mass=1200, useGravity=True),
+                           box_collider((2.4, 2.4, 4.0), (0, 1.2, 0))],
+            "children": [body("Body1", "#e74c3c", False), body("Body2", "#f1c40f", False), beam("P"), beam("P2"),
+                         obj("CamTarget", pos=(0, 6, -14))]}
+
+
 def helicopter():
     # The kit's craft with our lift zone below it and the capture zone at its belly.
-    return obj("Helicopter", template="Helicopter", behaviours=[beh("CollisionScript")], children=[
-        obj("LiftZone", pos=(0, -13.5, 0), behaviours=[
+    have_template = os.path.exists(os.path.join(ASSETS, "templates", "Helicopter.json"))
+    craft = obj("Helicopter", template="Helicopter" if have_template else None,
+                behaviours=[beh("CollisionScript")], children=[
+        obj("LiftZone", layer=TRIGGER, pos=(0, -13.5, 0), behaviours=[
             box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
             beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),
-        obj("CaptureZone", pos=(0, -0.6, 0), behaviours=[box_collider((3.2, 1.6, 3.2), trigger=True), beh("ConsumeIt")],
+        obj("CaptureZone", layer=TRIGGER, pos=(0, -0.6, 0), behaviours=[box_collider((3.2, 1.6, 3.2), trigger=True), beh("ConsumeIt")],
             children=[obj("Flash", active=False, behaviours=[beh("AutoHide", seconds=0.6)], children=[
                 part("Glow", "sphere", "#fff6a8", (0, 0, 0), (2.4, 1.2, 2.4), emission=True, emissionColor="#fff6a8",
                      castShadows=False)])]),
     ])
+    if not have_template:
+        extra = standin_helicopter_parts()
+        craft["tag"], craft["layer"] = extra["tag"], extra["layer"]
+        craft["behaviours"] = extra["behaviours"] + craft["behaviours"]
+        craft["children"] = extra["children"] + craft["children"]
+        print("note: no Helicopter template yet; a stand-in craft was written")
+    return craft
 
 
 def scene(hf):
@@ -604,18 +649,28 @@ def scene(hf):
     objects += scenery(hf)
     objects += level_sets(hf)
     objects.append(helicopter())
-    objects.append(obj("HeliCamera", tag="MainCamera", pos=(580, 22, 180), behaviours=[
-        beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"),
-        beh("FollowTargetCamera", Target="Helicopter"),
-        beh("AudioListener")]))
+    objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
+        obj("MainCamera", tag="MainCamera", pos=(0, 5.5, -15), rot=(12, 0, 0), behaviours=[
+            beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener")])]))
+    objects.append(obj("Input", behaviours=[
+        beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
+        beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",
+            keyboardHelp="UICamera/heliUI/KeyboardHelp", switchKey="Tab")]))
     objects.append(obj("play", behaviours=[beh("play",
-        map="UICamera/TopLeft/map", heli="Helicopter", heliUI="UICamera/heliUI", heliCam="HeliCamera",
+        map="UICamera/TopLeft/map", heli="Helicopter", heliUI="UICamera/heliUI", heliCam="CameraRig",
         Tutorial="UICamera/Tutorial", UFOfilling="UICamera/TopLeft/UFOfilling",
         UFOBody=["Helicopter/Body1", "Helicopter/Body2"],
         levels_hurdles=["Level%d" % i for i in range(1, 11)],
         storyTexts=["UICamera/level_task_screen/Task%d" % i for i in range(1, 11)],
         fadeImg="UICamera/fadeImg", LoadingAd="UICamera/LoadingAd",
         RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
+    bindings = [("Return", "UICamera/level_task_screen/StartButton"), ("Escape", "UICamera/pause_screen/Resume"),
+                ("Escape", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
+                ("Return", "UICamera/pause_screen/Resume"), ("Return", "UICamera/level_complete_screen/Next"),
+                ("Return", "UICamera/Tutorial/Close")]
+    objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
+                                                 buttons=[b for _, b in bindings])]))
     objects.append(obj("Landing", behaviours=[beh("checkDistance", bar="UICamera/LandingBar",
                                                   filling="UICamera/LandingBar/filling")]))
     objects.append(hud())
@@ -623,7 +678,8 @@ def scene(hf):
                 sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
-            "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP]]},
+            "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
+                                                                 [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
             "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
                        "ambient": "#74849c"},
         },

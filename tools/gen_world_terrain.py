@@ -22,7 +22,7 @@ STARTS = [
     (574.4, 0.6, -378.7), (854.0, 8.0, 503.0), (231.0, 18.9, 512.0), (-57.0, -8.7, 155.0),
     (-18.0, -3.9, -158.0), (1009.0, 13.3, 104.0),
 ]
-PAD_CLEAR = 0.25   # the craft's pivot stands this far above the pad top
+PAD_CLEAR = 1.27  # the craft's pivot stands this far above its skids
 PAD_HEIGHT = 0.3
 PAD_RADIUS = 7.0
 

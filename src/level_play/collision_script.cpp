@@ -5,6 +5,7 @@
 #include "level_play/play.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
+#include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 
@@ -33,7 +34,7 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (once) return;
     GameManager& gm = GameManager::Instance();
     const sky::SceneObject& o = other.sceneObject();
-    if (!gm.game_over && !gm.level_completed && !gm.pause && o.compareTag("Water")) crash();
+    if (!gm.game_over && !gm.level_completed && !gm.pause && o.compareTag("Water")) crash(o);
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
         once = true;
         invoke("FalseOnce", 5);
@@ -49,11 +50,12 @@ void CollisionScript::onCollisionEnter(const sky::Collision& collision) {
     GameManager& gm = GameManager::Instance();
     if (once || gm.game_over || gm.level_completed || gm.pause) return;
     if (!collision.sceneObject) return;
-    if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic")) crash();
+    if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic")) crash(*collision.sceneObject);
 }
 
-void CollisionScript::crash() {
+void CollisionScript::crash(const sky::SceneObject& hit) {
     sky::Engine& e = engine();
+    e.log().info("crash into \"" + hit.path() + "\"");
     once = true;
     invoke("FalseOnce", 5);
     GameManager::Instance().game_over = true;

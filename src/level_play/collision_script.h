@@ -21,7 +21,7 @@ public:
     void FalseOnce();
 
 private:
-    void crash();
+    void crash(const sky::SceneObject& hit);
 };
 
 }  // namespace skylift

@@ -155,6 +155,8 @@ void play::start() {
         if (auto* src = bg->getBehaviour<sky::AudioSource>()) src->volume = 0.1f;
 
     currentBody = e.randomRange(0, 2);
+    // Only the drawn body shows, whatever the craft's own default.
+    for (auto& b : UFOBody) setActive(b, false);
     if (static_cast<size_t>(currentBody) < UFOBody.size()) setActive(UFOBody[static_cast<size_t>(currentBody)], true);
 
     HideControlles();

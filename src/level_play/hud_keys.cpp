@@ -1,0 +1,28 @@
+#include "level_play/hud_keys.h"
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+
+namespace skylift {
+
+SKY_CLASS(HudKeys, r) {
+    r.field("keys", &HudKeys::keys);
+    r.field("buttons", &HudKeys::buttons);
+}
+
+void HudKeys::update() {
+    sky::Input& in = engine().input();
+    std::string done;
+    for (size_t i = 0; i < keys.size() && i < buttons.size(); ++i) {
+        if (keys[i] == done || !in.getKeyDown(keys[i])) continue;
+        sky::SceneObject* o = buttons[i].get();
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* b = o->getBehaviour<sky::Button>();
+        if (!b || !b->isActiveAndEnabled() || !b->interactable) continue;
+        b->tap();
+        done = keys[i];
+    }
+}
+
+}  // namespace skylift

@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes: boot, menu, levelselection and vehicleselection.
+
+The HUD of each screen is a canvas of 100 reference pixels per unit, so a 1280x720
+window is 12.8 by 7.2 units around its centre; the screens' tweens move their panels
+in these units (the menu's Play button slides to x 2.42, the exit dialog rises from
+y -15).
+
+Run from the repository root: python3 tools/gen_frontend_scenes.py
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
+
+WHITE = [1, 1, 1, 1]
+INK = [0.12, 0.15, 0.22, 1]
+ACCENT = [1.0, 0.72, 0.16, 1]
+SKY_BLUE = [0.23, 0.55, 0.9, 1]
+GREEN = [0.28, 0.78, 0.36, 1]
+RED = [0.92, 0.3, 0.28, 1]
+DIM = [0, 0, 0, 0.55]
+
+
+def obj(name, pos=None, rot=None, scale=None, active=None, tag=None, layer=None, beh=None, children=None, keep=None,
+        template=None):
+    o = {"name": name}
+    if template:
+        o["template"] = template
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if keep:
+        o["keep"] = True
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if beh:
+        o["behaviours"] = beh
+    if children:
+        o["children"] = children
+    return o
+
+
+def b(cls, enabled=None, **fields):
+    d = {"class": cls}
+    if enabled is not None:
+        d["enabled"] = enabled
+    if fields:
+        d["fields"] = fields
+    return d
+
+
+def sprite(name, spr, size, color=WHITE, pos=(0, 0, 0), children=None, active=None, extra=None, sliced=False):
+    beh = [b("SlicedSprite" if sliced else "Sprite", sprite=spr, size=list(size), color=color)]
+    beh += extra or []
+    return obj(name, pos=pos, layer=5, active=active, beh=beh, children=children)
+
+
+def text(name, txt, size, color=WHITE, pos=(0, 0, 0), bold=True, align="MiddleCenter", active=None, extra=None,
+         outline=True, max_width=0):
+    fields = dict(text=txt, fontSize=size, color=color, bold=bold, alignment=align)
+    if outline:
+        fields.update(outline=True, outlineColor=[0.05, 0.08, 0.15, 0.9], outlineWidth=0.03)
+    if max_width:
+        fields["maxWidth"] = max_width
+    beh = [b("TextMesh", **fields)] + (extra or [])
+    return obj(name, pos=pos, layer=5, active=active, beh=beh)
+
+
+def button(name, spr, size, target, op, pos=(0, 0, 0), label=None, icon=None, arg=None, color=WHITE,
+           label_size=0.36, children=None, active=None, extra=None, sliced=True, scale=None):
+    fields = dict(size=list(size), target=target, operation=op)
+    if arg is not None:
+        fields.update(hasArg=True, intArg=arg)
+    kids = []
+    if icon:
+        isz = min(size) * 0.62
+        kids.append(sprite("Icon", icon, (isz, isz), pos=(0, 0, 0) if not label else (-size[0] / 2 + isz * 0.75, 0, 0)))
+    if label:
+        kids.append(text("Label", label, label_size, pos=(0.15 if icon else 0, 0, 0)))
+    kids += children or []
+    beh = [b("SlicedSprite" if sliced else "Sprite", sprite=spr, size=list(size), color=color), b("Button", **fields)]
+    beh += extra or []
+    o = obj(name, pos=pos, layer=5, active=active, beh=beh, children=kids)
+    if scale:
+        o["scale"] = list(scale)
+    return o
+
+
+def canvas(name, children, order=0):
+    return obj(name, layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=order)], children=children)
+
+
+def anchored(name, anchor, children, pos=(0, 0, 0)):
+    return obj(name, pos=pos, layer=5, beh=[b("UiAnchor", anchor=anchor)], children=children)
+
+
+def bg_sound():
+    return obj("BgSound", beh=[b("AudioSource", clip="music", loop=True, playOnAwake=True, music=True, volume=1),
+                               b("BgSoundController")])
+
+
+def render_settings(sky="#4f8fdc", horizon="#cfe6f7"):
+    return {"render": {"sky": sky, "horizon": horizon, "fog": {"color": "#c9def0", "start": 60, "end": 400},
+                       "ambient": "#71829c"}}
+
+
+def camera(pos, rot, clear="Skybox"):
+    return obj("MainCamera", tag="MainCamera", pos=pos, rot=rot,
+               beh=[b("Camera", fieldOfView=50, near=0.3, far=800, depth=0, clearFlags=clear),
+                    b("AudioListener")])
+
+
+def sun():
+    return obj("Sun", rot=[50, -35, 0], beh=[b("Light", type="Directional", color=[1, 0.96, 0.88], intensity=0.9)])
+
+
+def mesh(name, m, pos, scale, color, rot=None, emission=None, children=None, extra=None):
+    fields = dict(mesh=m, color=color)
+    if emission:
+        fields.update(emission=True, emissionColor=emission)
+    return obj(name, pos=pos, rot=rot, scale=scale, beh=[b("MeshRenderer", **fields)] + (extra or []),
+               children=children)
+
+
+def display_heli(name, body, trim, pos=(0, 0, 0), active=None, style=0):
+    """A helicopter model for the menus, built from primitives; `style` varies its shape."""
+    glass = [0.55, 0.8, 0.95, 1]
+    dark = [0.18, 0.2, 0.24, 1]
+    length = [2.2, 2.6, 2.0, 2.9, 2.4][style % 5]
+    kids = [
+        mesh("Fuselage", "capsule", (0, 0.9, 0), (1.2, length, 1.1), body, rot=(90, 0, 0)),
+        mesh("Cockpit", "sphere", (0, 1.05, length * 0.33), (1.05, 0.85, 1.0), glass),
+        mesh("Boom", "cylinder", (0, 1.05, -length * 0.75), (0.3, 1.5, 0.3), body, rot=(90, 0, 0)),
+        mesh("Fin", "box", (0, 1.45, -length * 1.12), (0.08, 0.8, 0.5), trim),
+        mesh("Stripe", "box", (0, 0.95, 0), (1.22, 0.16, length * 0.55), trim),
+        mesh("SkidL", "cylinder", (-0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
+        mesh("SkidR", "cylinder", (0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
+        mesh("Mast", "cylinder", (0, 1.7, 0), (0.15, 0.25, 0.15), dark),
+        obj("Rotor", pos=(0, 1.85, 0), beh=[b("FanRotate", RotateAxis="Y", speed=540)], children=[
+            mesh("Blade1", "box", (0, 0, 0), (4.4, 0.04, 0.22), dark),
+            mesh("Blade2", "box", (0, 0, 0), (0.22, 0.04, 4.4), dark),
+        ]),
+        obj("TailRotor", pos=(0.18, 1.45, -length * 1.12), beh=[b("FanRotate", RotateAxis="X", speed=900)], children=[
+            mesh("Blade", "box", (0, 0, 0), (0.04, 0.9, 0.12), dark),
+        ]),
+    ]
+    if style in (1, 3):
+        kids.append(mesh("Winch", "box", (0.75, 0.8, 0.2), (0.2, 0.3, 0.4), trim))
+    if style in (2, 4):
+        kids.append(mesh("Float", "capsule", (0, 0.2, 0), (1.5, 0.25, 0.5), [0.95, 0.95, 0.95, 1], rot=(0, 90, 90)))
+    return obj(name, pos=pos, active=active, children=kids)
+
+
+def scenery(heli_pos=(0, 0, 0)):
+    """A helipad on a green hill under the sky: the menus' backdrop."""
+    return [
+        sun(),
+        mesh("Ground", "plane", (0, 0, 0), (400, 1, 400), [0.42, 0.66, 0.32, 1]),
+        mesh("Hill1", "sphere", (-30, -12, 60), (60, 30, 40), [0.36, 0.6, 0.3, 1]),
+        mesh("Hill2", "sphere", (40, -16, 80), (80, 36, 50), [0.33, 0.56, 0.3, 1]),
+        mesh("Pad", "cylinder", (heli_pos[0], 0.05, heli_pos[2]), (6, 0.1, 6), [0.3, 0.32, 0.36, 1]),
+        mesh("PadRing", "torus", (heli_pos[0], 0.12, heli_pos[2]), (5, 0.3, 5), [1, 0.85, 0.2, 1]),
+        mesh("PadH1", "box", (heli_pos[0] - 0.8, 0.12, heli_pos[2]), (0.35, 0.02, 2.2), WHITE),
+        mesh("PadH2", "box", (heli_pos[0] + 0.8, 0.12, heli_pos[2]), (0.35, 0.02, 2.2), WHITE),
+        mesh("PadH3", "box", (heli_pos[0], 0.12, heli_pos[2]), (1.6, 0.02, 0.35), WHITE),
+    ] + [mesh("Tree%d" % i, "cone", (x, 2.5, z), (2.2, 5, 2.2), [0.2, 0.48, 0.25, 1])
+         for i, (x, z) in enumerate([(-14, 18), (-18, 26), (12, 22), (17, 30), (-9, 34), (22, 14), (-24, 12)])]
+
+
+def write(name, doc):
+    path = os.path.join(OUT, name + ".json")
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+# ---- boot -------------------------------------------------------------------------------
+
+def boot():
+    hud = canvas("Canvas", [
+        sprite("Backdrop", "white", (40, 40), color=[0.1, 0.25, 0.5, 1]),
+        sprite("Glow", "button_round", (5.5, 5.5), color=[0.3, 0.6, 1, 0.22], pos=(0, 1.3, 0)),
+        obj("Logo", pos=(0, 1.4, 0), layer=5, beh=[b("LogoEffect")], children=[
+            text("Title", "SKYLIFT", 1.5, color=ACCENT),
+            text("Subtitle", "helicopter rescue", 0.42, pos=(0, -0.95, 0), bold=False),
+            sprite("Icon", "lift", (0.9, 0.9), pos=(0, 1.25, 0)),
+        ]),
+        obj("Loading", pos=(-0.3, -2.2, 0), layer=5, beh=[b("LoadingDots")], children=[
+            sprite("Dot0", "dot", (0.22, 0.22), pos=(0.9, 0, 0)),
+            sprite("Dot1", "dot", (0.22, 0.22), pos=(1.25, 0, 0), active=False),
+            sprite("Dot2", "dot", (0.22, 0.22), pos=(1.6, 0, 0), active=False),
+            text("Label", "Loading", 0.42, pos=(0, 0, 0)),
+        ]),
+    ])
+    write("boot", {"settings": render_settings(), "objects": [
+        camera((0, 0, -10), (0, 0, 0), clear="SolidColor"),
+        obj("Boot", beh=[b("StartLoading")]),
+        obj("AdsManager", template="AdsManager"),
+        bg_sound(),
+        hud,
+    ]})
+
+
+# ---- menu ------------------------------------------------------------------------------
+
+def menu():
+    dialog = obj("Dialog", pos=(0, -15, 0), layer=5, children=[
+        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Panel", "panel", (6.4, 3.4), sliced=True),
+        text("Question", "Leave Skylift?", 0.55, color=INK, pos=(0, 0.75, 0), outline=False),
+        button("Yes", "button", (2.2, 0.9), "Menu", "btnYes", pos=(-1.4, -0.7, 0), label="Yes", color=RED),
+        button("No", "button", (2.2, 0.9), "Menu", "btnNo", pos=(1.4, -0.7, 0), label="No", color=GREEN),
+    ])
+    privacy = obj("Privacy", scale=(1, 0, 1), layer=5, children=[
+        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Panel", "panel", (8.4, 5.2), sliced=True),
+        text("Title", "Privacy", 0.6, color=INK, pos=(0, 1.9, 0), outline=False),
+        text("Body", "Skylift keeps your progress on this computer only. Ads are shown by our "
+             "ad partners after you have answered the consent question; you can read how your data "
+             "is used on our privacy page.", 0.3, color=INK, pos=(0, 0.45, 0), bold=False, outline=False,
+             max_width=7.2),
+        button("Link", "button", (3.2, 0.8), "Menu", "VisitWebsite", pos=(-1.8, -1.7, 0), label="Read online",
+               color=SKY_BLUE, label_size=0.3),
+        button("Accept", "button", (3.2, 0.8), "Menu", "Accept", pos=(1.8, -1.7, 0), label="Accept", color=GREEN),
+    ])
+    consent_wall = sprite("ConcentWall", "white", (40, 40), color=DIM, active=False)
+    consent = obj("ConcentPanel", layer=5, active=False, children=[
+        sprite("Panel", "panel", (7, 3.6), sliced=True),
+        text("Body", "Allow personalised ads?", 0.45, color=INK, pos=(0, 0.8, 0), outline=False),
+        button("Agree", "button", (2.6, 0.85), "Menu", "Concent_Agree", pos=(-1.5, -0.8, 0), label="Agree",
+               color=GREEN),
+        button("NoThanks", "button", (2.6, 0.85), "Menu", "Concent_NoThanks", pos=(1.5, -0.8, 0),
+               label="No thanks", color=SKY_BLUE, label_size=0.32),
+    ])
+    hud = canvas("Canvas", [
+        obj("Logo", pos=(-9, 3, 0), layer=5, children=[
+            text("Title", "SKYLIFT", 1.25, color=ACCENT),
+            text("Subtitle", "helicopter rescue", 0.36, pos=(0, -0.8, 0), bold=False),
+        ]),
+        button("Play", "button_round", (2.3, 2.3), "Menu", "btnPlay", pos=(9, -0.9, 0), icon="play", color=GREEN,
+               sliced=False, extra=[b("ScaleBtnEffect")]),
+        button("Policy", "button", (2.8, 0.8), "Menu", "PrivacyPolicy", pos=(-9, -1.2, 0), label="Privacy",
+               color=SKY_BLUE, label_size=0.32),
+        button("RateUs", "button", (2.8, 0.8), "Menu", "btnRateUs", pos=(-9, -2.2, 0), label="Rate us",
+               icon="star", color=ACCENT, label_size=0.32),
+        anchored("BottomRight", "BottomRight", [
+            button("Vehicles", "button", (2.6, 0.8), "Canvas/BottomRight/Vehicles", "Open",
+                   pos=(-1.6, 0.7, 0), label="Hangar", icon="lift", color=SKY_BLUE, label_size=0.3,
+                   extra=[b("SceneButton", scene="vehicleselection")]),
+            button("MoreGames", "button", (2.6, 0.8), "Menu", "btnFun", pos=(-4.4, 0.7, 0), label="More games",
+                   color=[0.55, 0.45, 0.85, 1], label_size=0.28),
+        ]),
+        anchored("TopRight", "TopRight", [
+            button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
+                   color=RED, sliced=False),
+        ]),
+        privacy,
+        consent_wall,
+        consent,
+    ])
+    hud["children"].append(obj("Hint", layer=5, pos=(0, -3.2, 0), children=[
+        text("Text", "Esc: quit    Enter: play", 0.24, bold=False, color=[1, 1, 1, 0.8])]))
+    # The menu looks its exit dialog up as its own child "Dialog", so the menu's object is
+    # a canvas of its own, drawn above the main one.
+    menu_obj = obj("Menu", layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=5),
+                                         b("MainMenuEfftecs", Concent="Canvas/ConcentPanel",
+                                           ConcentWall="Canvas/ConcentWall")], children=[dialog])
+    write("menu", {"settings": render_settings(), "objects": [
+        camera((7, 3.2, -9), (2, -48, 0)),
+        *scenery(),
+        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 2.6, 0)),
+        obj("AdsManager", template="AdsManager"),
+        bg_sound(),
+        hud,
+        menu_obj,
+        obj("Keys", beh=[b("KeyShortcut", key="Return", target="Menu", operation="btnPlay")]),
+    ]})
+
+
+# ---- level selection ---------------------------------------------------------------------
+
+LEVEL_NAMES = ["Farm valley", "River flood", "Ring run", "Mountain pass", "Harbour city", "Police pursuit",
+               "Three landings", "Marsh lowlands", "Coastal cliffs", "Enemy base"]
+
+
+def levelselection():
+    pages = []
+    for n in range(1, 11):
+        page = (n - 1) // 5
+        col = (n - 1) % 5
+        x = page * 12.8 + (col - 2) * 2.0
+        y = 0.15 if col % 2 == 0 else -0.35
+        pages.append(obj("Level%d" % n, pos=(x, y, 0), layer=5, children=[
+            sprite("Highlight", "button_round", (1.95, 1.95), color=[1, 0.85, 0.2, 1], active=False),
+            button("Button", "button_round", (1.6, 1.6), "LevelSelection", "OnButtonClick", arg=n,
+                   color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))]),
+            text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
+            sprite("Lock", "panel_dark", (1.6, 1.6), color=[0.1, 0.12, 0.18, 0.78], children=[
+                sprite("Padlock", "lock", (0.7, 0.7))]),
+        ]))
+    lock_paths = ["Canvas/Pages/Level%d/Lock" % n for n in range(1, 11)]
+    hl_paths = ["Canvas/Pages/Level%d/Highlight" % n for n in range(1, 11)]
+    loading = obj("LoadingPanel", layer=5, active=False, children=[
+        sprite("Shade", "white", (40, 40), color=[0.05, 0.1, 0.2, 0.85]),
+        obj("Loading", pos=(-0.45, 0.6, 0), layer=5, beh=[b("LoadingDots")], children=[
+            sprite("Dot0", "dot", (0.2, 0.2), pos=(1.05, -0.05, 0)),
+            sprite("Dot1", "dot", (0.2, 0.2), pos=(1.35, -0.05, 0), active=False),
+            sprite("Dot2", "dot", (0.2, 0.2), pos=(1.65, -0.05, 0), active=False),
+            text("Label", "Loading", 0.5),
+        ]),
+        sprite("BarBack", "bar_bg", (8, 0.5), pos=(0, -0.5, 0), sliced=True),
+        obj("Filling", pos=(0, -0.5, 0), layer=5, beh=[
+            b("ClippedSprite", sprite="bar", size=[7.8, 0.36], color=GREEN, clipRect=[0, 0, 0, 1])]),
+    ])
+    hud = canvas("Canvas", [
+        sprite("Backdrop", "white", (30, 8), color=[0.08, 0.2, 0.4, 0.3]),
+        anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.7, 0))]),
+        obj("Pages", layer=5, children=pages),
+        anchored("Left", "Left", [
+            button("Back", "button_round", (1.0, 1.0), "LevelSelection", "BackButton", pos=(0.8, 0, 0),
+                   icon="arrow_left", color=SKY_BLUE, sliced=False, extra=[b("LeftArrowEffect")])]),
+        anchored("Right", "Right", [
+            button("Next", "button_round", (1.0, 1.0), "LevelSelection", "NextButton", pos=(-0.8, 0, 0),
+                   icon="arrow_right", color=SKY_BLUE, sliced=False)]),
+        anchored("BottomLeft", "BottomLeft", [
+            button("Menu", "button_round", (1.0, 1.0), "LevelSelection", "GotoMenu", pos=(0.8, 0.8, 0),
+                   icon="home", color=SKY_BLUE, sliced=False)]),
+        button("Play", "button", (3.2, 1.0), "LevelSelection", "PlayButton", pos=(0, -2.6, 0), label="Play",
+               icon="play", color=GREEN),
+        loading,
+    ])
+    write("levelselection", {"settings": render_settings(), "objects": [
+        camera((-6, 5, -12), (12, 24, 0)),
+        *scenery(),
+        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 0.1, 0)),
+        bg_sound(),
+        hud,
+        obj("LevelSelection", beh=[b("LevelController", levelsLock=lock_paths, levelsHighliter=hl_paths,
+                                     playBt="Canvas/Play", mainObj="Canvas/Pages",
+                                     loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
+                                     pos=[[0, 0, 0], [-12.8, 0, 0]])]),
+        obj("Keys", beh=[b("KeyShortcut", key="Return", target="LevelSelection", operation="PlayButton"),
+                         b("KeyShortcut", key="Right", target="LevelSelection", operation="NextButton"),
+                         b("KeyShortcut", key="Left", target="LevelSelection", operation="BackButton")]),
+    ]})
+
+
+# ---- vehicle selection ---------------------------------------------------------------------
+
+VEHICLES = [
+    ("Sparrow", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], "Free", (3, 2, 2)),
+    ("Kestrel", [0.2, 0.5, 0.9, 1], [0.95, 0.95, 0.95, 1], "500", (4, 3, 2)),
+    ("Pelican", [0.95, 0.85, 0.2, 1], [0.2, 0.2, 0.25, 1], "1000", (3, 4, 3)),
+    ("Osprey", [0.3, 0.65, 0.35, 1], [0.9, 0.5, 0.15, 1], "1500", (5, 3, 4)),
+    ("Albatross", [0.6, 0.2, 0.7, 1], [0.95, 0.95, 0.95, 1], "2000", (5, 5, 5)),
+]
+
+
+def stat_bar(name, label, value, y):
+    return obj(name, pos=(0, y, 0), layer=5, children=[
+        text("Label", label, 0.26, pos=(-1.7, 0, 0), align="MiddleLeft", bold=False),
+        sprite("Back", "bar_bg", (2.2, 0.24), pos=(0.75, 0, 0), sliced=True),
+        obj("Fill", pos=(0.75, 0, 0), layer=5, beh=[
+            b("ClippedSprite", sprite="bar", size=[2.1, 0.16], color=ACCENT, clipRect=[0, 0, value / 5.0, 1])]),
+    ])
+
+
+def vehicleselection():
+    specs = []
+    for i, (name, body, trim, price, stats) in enumerate(VEHICLES):
+        specs.append(obj("Spec%d" % (i + 1), pos=(-3.9, 0.4, 0), layer=5, active=i == 0, children=[
+            sprite("Panel", "panel_dark", (4.2, 3.4), color=[0.1, 0.14, 0.22, 0.8], sliced=True),
+            text("Name", name, 0.5, color=ACCENT, pos=(0, 1.2, 0)),
+            stat_bar("Speed", "Speed", stats[0], 0.4),
+            stat_bar("Lift", "Lift", stats[1], -0.1),
+            stat_bar("Armour", "Armour", stats[2], -0.6),
+            obj("Lock", pos=(0, -1.25, 0), layer=5, active=i > 0, children=[
+                sprite("Padlock", "lock", (0.5, 0.5), pos=(-0.8, 0, 0)),
+                sprite("Coin", "coin", (0.4, 0.4), pos=(0.1, 0, 0)),
+                text("Price", price, 0.36, pos=(0.75, 0, 0)),
+            ]),
+        ]))
+    pairs = [display_heli("Vehicle%d" % (i + 1), v[1], v[2], pos=(0, 0.1, 0), active=i == 0, style=i)
+             for i, v in enumerate(VEHICLES)]
+    turntable = obj("Turntable", beh=[b("FanRotate", RotateAxis="Y", speed=20)], children=pairs)
+    notices = [
+        obj("AdNotReady", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+            sprite("Panel", "panel", (5.4, 0.9), color=[1, 0.9, 0.85, 1], sliced=True),
+            text("Text", "No ad right now - try again soon", 0.3, color=INK, outline=False)]),
+        obj("NotEnoughCoins", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+            sprite("Panel", "panel", (5.4, 0.9), color=[1, 0.9, 0.85, 1], sliced=True),
+            text("Text", "Not enough coins", 0.34, color=RED, outline=False)]),
+        obj("Earned", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+            sprite("Panel", "panel", (5.4, 0.9), color=[0.88, 1, 0.88, 1], sliced=True),
+            text("Text", "+100 coins!", 0.36, color=[0.1, 0.5, 0.15, 1], outline=False)]),
+    ]
+    want_ad = obj("WantAd", pos=(0, 10, 0), layer=5, children=[
+        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Panel", "panel", (6.6, 3.4), sliced=True),
+        text("Title", "Watch an ad for 100 coins?", 0.42, color=INK, pos=(0, 0.8, 0), outline=False),
+        button("Watch", "button", (2.6, 0.85), "UICamera/WantAd/Watch", "Watch", pos=(-1.5, -0.7, 0),
+               label="Watch", icon="play", color=GREEN,
+               extra=[b("WatchAdButton", target="Vehicles", onStart="NoAd")]),
+        button("Close", "button", (2.6, 0.85), "Vehicles", "NoAd", pos=(1.5, -0.7, 0), label="Later", color=RED),
+    ])
+    hud = canvas("UICamera", [
+        anchored("Top", "Top", [text("Title", "Hangar", 0.6, pos=(0, -0.7, 0))]),
+        anchored("TopRight", "TopRight", [
+            sprite("CoinPanel", "panel_dark", (2.6, 0.8), color=[0.1, 0.14, 0.22, 0.8], pos=(-1.6, -0.6, 0),
+                   sliced=True, children=[sprite("Coin", "coin", (0.55, 0.55), pos=(-0.85, 0, 0))]),
+            text("CoinsText", "0", 0.42, color=ACCENT, pos=(-1.3, -0.6, 0),
+                 extra=[b("TextEffect", enabled=False)]),
+            button("GetCoins", "button_round", (0.8, 0.8), "Vehicles", "WantAd", pos=(-3.3, -0.6, 0), icon="plus",
+                   color=GREEN, sliced=False),
+        ]),
+        *specs,
+        button("Prev", "button_round", (1.0, 1.0), "Vehicles", "BackButton", pos=(-1.2, -2.6, 0),
+               icon="arrow_left", color=SKY_BLUE, sliced=False),
+        button("Next", "button_round", (1.0, 1.0), "Vehicles", "NextButton", pos=(5.4, -2.6, 0),
+               icon="arrow_right", color=SKY_BLUE, sliced=False),
+        anchored("BottomLeft", "BottomLeft", [
+            button("Menu", "button_round", (1.0, 1.0), "Vehicles", "GotoMenu", pos=(0.8, 0.8, 0), icon="home",
+                   color=SKY_BLUE, sliced=False)]),
+        button("PlayBtn", "button", (3.0, 1.0), "Vehicles", "PlayButton", pos=(2.2, -2.6, 0), label="Fly",
+               icon="play", color=GREEN),
+        button("UnlockBtn", "button", (3.0, 1.0), "Vehicles", "UnlockButton", pos=(2.2, -2.6, 0), label="Buy",
+               icon="lock", color=ACCENT, active=False),
+        *notices,
+        obj("Congrats", pos=(0, 0.6, 0), scale=(0, 0, 0), layer=5, active=False, beh=[b("ScaleIt")], children=[
+            sprite("Panel", "panel", (5, 1.6), sliced=True),
+            sprite("Star", "star", (0.9, 0.9), pos=(-1.7, 0, 0)),
+            text("Text", "Unlocked!", 0.6, color=INK, pos=(0.4, 0, 0), outline=False)]),
+        want_ad,
+    ])
+    write("vehicleselection", {"settings": render_settings(), "objects": [
+        camera((0, 3.2, -8.5), (12, 0, 0)),
+        *scenery(),
+        turntable,
+        obj("UpgradeSound", beh=[b("AudioSource", clip="coin")]),
+        obj("UnlockSound", beh=[b("AudioSource", clip="unlock")]),
+        obj("AdsManager", template="AdsManager"),
+        bg_sound(),
+        hud,
+        obj("Vehicles", beh=[b("CarSelection", playBtn="UICamera/PlayBtn", unlockBtn="UICamera/UnlockBtn",
+                               adimage="UICamera/AdNotReady", notEnoughCoins="UICamera/NotEnoughCoins",
+                               earned="UICamera/Earned",
+                               pairs=["Turntable/Vehicle%d" % n for n in range(1, 6)],
+                               specs=["UICamera/Spec%d" % n for n in range(1, 6)])]),
+        obj("Keys", beh=[b("KeyShortcut", key="Right", target="Vehicles", operation="NextButton"),
+                         b("KeyShortcut", key="Left", target="Vehicles", operation="BackButton"),
+                         b("KeyShortcut", key="Return", target="Vehicles", operation="PlayButton")]),
+    ]})
+
+
+if __name__ == "__main__":
+    boot()
+    menu()
+    levelselection()
+    vehicleselection()
