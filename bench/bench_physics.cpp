@@ -166,7 +166,7 @@ struct Raw {
             o->setCollisionShape(&zone);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(t.pos.x, t.pos.y, t.pos.z)));
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            o->forceActivationState(ISLAND_SLEEPING);
+            o->forceActivationState(DISABLE_DEACTIVATION);
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             triggers.push_back(std::move(o));

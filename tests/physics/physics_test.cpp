@@ -155,6 +155,20 @@ TEST_F(PhysicsTest, LeavingByDeactivationOrDestructionStillSendsExit) {
     }
 }
 
+TEST_F(PhysicsTest, AStaticTriggerMovedOntoARestingBodyMeetsIt) {
+    box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Rigidbody& r = ball("crate", Vec3(0, 0.5f, 0));
+    step(300);
+    ASSERT_TRUE(r.isSleeping());
+    SceneObject& zone = box("zone", Vec3(10, 1, 0), Vec3(2), true);
+    zone.addBehaviour<ContactLog>();
+    step(2);
+    EXPECT_TRUE(take().empty());
+    zone.transform().setPosition(Vec3(0, 1, 0));
+    step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"zone:enter:crate"}));
+}
+
 TEST_F(PhysicsTest, AHandlerDestroyingAColliderStopsItsPendingEvents) {
     // Two crates enter in the same step; the first enter destroys the second crate.
     SceneObject& zone = box("zone", Vec3(0), Vec3(4), true);

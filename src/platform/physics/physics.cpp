@@ -632,8 +632,9 @@ void Physics::Impl::placeCollider(Collider& c) {
     if (st->body) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setFriction(0.6f);
-    // Static objects rest like Bullet's own static bodies, so sleeping bodies on them cost nothing.
-    obj->forceActivationState(st->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Static solids rest like Bullet's own static bodies, so sleeping bodies on them cost
+    // nothing; triggers stay awake so that one moved onto a resting body still meets it.
+    obj->forceActivationState(st->body || st->trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     st->layer = c.sceneObject().layer();
     st->version = t.version();
     enter(obj.get());
