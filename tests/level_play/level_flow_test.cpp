@@ -245,18 +245,20 @@ TEST_F(RatePrompt, TheThirdCompletionOfARunSlidesThePromptInAndBlocksTheLevelBut
     EXPECT_FALSE(p().pressing);
 }
 
-TEST_F(RatePrompt, RateSavesTheAnswerAndNoThanksStartsTheCountAgain) {
+TEST_F(RatePrompt, NoThanksFreesTheButtonsAndStartsTheCountAgain) {
     gm().rateUsCount = 2;
     winOnce();
     ASSERT_TRUE(gm().pressed);
     p().NoThanks();
     EXPECT_FALSE(gm().pressed);
+    EXPECT_EQ(gm().rateUsCount, 0);
     EXPECT_NEAR(localY("UICamera/RateUsScreen"), 10, 1e-4f);
     EXPECT_EQ(pref("rateUs"), 0);
     p().next_level();
     EXPECT_EQ(pref("levelConditions"), 2) << "the buttons work again";
+}
 
-    engine.clearScene();
+TEST_F(RatePrompt, RateOpensTheStoreOnceAndForAll) {
     gm().rateUsCount = 2;
     winOnce();
     p().RateUs();
