@@ -2,6 +2,9 @@
 
 #include "platform/scene/behaviour.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace sky {
 
 Registry& Registry::instance() {
@@ -25,7 +28,15 @@ ClassInfo& Registry::ensure(std::type_index t) {
     }
     return *p;
 }
-void Registry::publish(ClassInfo& info) { byName_[info.name] = &info; }
+void Registry::publish(ClassInfo& info) {
+    auto it = byName_.find(info.name);
+    if (it != byName_.end() && it->second != &info) {
+        // Two classes under one name would make scene files mean whichever registered last.
+        std::fprintf(stderr, "skylift: two behaviour classes are registered as \"%s\"\n", info.name.c_str());
+        std::abort();
+    }
+    byName_[info.name] = &info;
+}
 std::vector<const ClassInfo*> Registry::all() const {
     std::vector<const ClassInfo*> v;
     for (auto& [k, c] : byName_) v.push_back(c);
