@@ -1,6 +1,7 @@
 // Drawing in a real window (under Xvfb in CI); skipped where no display exists.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ protected:
     std::filesystem::path dir_;
 };
 
-TEST_F(WindowRender, ShowcaseDrawsASceneThatIsNotBlank) {
+TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     auto e = open();
     ASSERT_TRUE(e);
     EXPECT_EQ(e->window().width(), 1280);
@@ -68,6 +69,101 @@ TEST_F(WindowRender, ShowcaseDrawsASceneThatIsNotBlank) {
     // Something was batched: fewer draws than renderers.
     EXPECT_GT(e->renderer().stats().instances, e->renderer().stats().drawCalls);
     EXPECT_GT(e->renderer().stats().culled, 0);
+
+    // The same frame without the HUD: the time panel's corner changes, open ground does not.
+    SceneObject* hud = e->findPath("UICamera");
+    ASSERT_TRUE(hud);
+    EXPECT_GT(e->renderer().stats().uiQuads, 0);
+    hud->setActive(false);
+    e->frame(1.f / 60);
+    EXPECT_EQ(e->renderer().stats().uiQuads, 0);
+    Png bare = readPng(shot(*e, "showcase-3d.png"));
+    ASSERT_EQ(bare.w, 1280);
+    EXPECT_GT(img.difference(bare, 24, 18, 370, 86), 20.0) << "the HUD panel was not drawn";
+    EXPECT_LT(img.difference(bare, 420, 390, 840, 440), 3.0) << "the 3D frame changed under the HUD";
+}
+
+// Small scenes looked at through the centre pixel.
+class WindowPixels : public WindowRender {
+protected:
+    void SetUp() override {
+        WindowRender::SetUp();
+        if (IsSkipped()) return;
+        e_ = open({"--size", "320x180"});
+        ASSERT_TRUE(e_);
+    }
+    // Builds the scene, draws one frame and returns the pixel at (x, y) from the top left.
+    std::array<int, 3> pixel(const std::string& objects, float x = 0.5f, float y = 0.5f) {
+        e_->clearScene();
+        std::string err;
+        std::string doc = R"({"settings": {"render": {"ambient": "#000000", "groundAmbient": "#000000",
+            "fog": {"start": 500, "end": 1000}}}, "objects": [)" + objects + "]}";
+        EXPECT_TRUE(e_->scenes().buildJson(Json::parse(doc), "pixels.json", err)) << err;
+        e_->frame(1.f / 60);
+        Png p = readPng(shot(*e_, "pixels.png"));
+        if (p.w == 0) return {-1, -1, -1};
+        const uint8_t* c = p.at(static_cast<int>(x * static_cast<float>(p.w - 1)), static_cast<int>(y * static_cast<float>(p.h - 1)));
+        return {c[0], c[1], c[2]};
+    }
+    std::unique_ptr<Engine> e_;
+};
+
+std::string cam(const std::string& fields, const std::string& pose = R"("position": [0, 0, -5])") {
+    return R"({"name": "Cam", )" + pose + R"(, "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
+        "backgroundColor": "#000000")" + (fields.empty() ? "" : ", " + fields) + "}}]}";
+}
+const char* kNoSun = R"({"name": "Sun", "behaviours": [{"class": "Light", "fields": {"type": "Directional", "intensity": 0}}]})";
+
+TEST_F(WindowPixels, LayersEmissionAndCulling) {
+    const std::string box = R"({"name": "Box", "scale": [2, 2, 2], "behaviours": [{"class": "MeshRenderer", "fields":
+        {"mesh": "box", "color": "#000000", "emission": true, "emissionColor": [0, 1, 0]}}]})";
+    struct Case {
+        const char* what;
+        std::string objects;
+        bool green;
+    } cases[] = {
+        {"drawn", cam("") + "," + kNoSun + "," + box, true},
+        {"masked out", cam(R"("cullingMask": 256)") + "," + kNoSun + "," + box, false},
+        {"behind the camera", cam("", R"("position": [0, 0, 5])") + "," + kNoSun + "," + box, false},
+        {"emission off", cam("") + "," + kNoSun + "," +
+             R"({"name": "Box", "scale": [2, 2, 2], "behaviours": [{"class": "MeshRenderer", "fields": {"color": "#000000"}}]})",
+         false},
+    };
+    for (auto& c : cases) {
+        auto p = pixel(c.objects);
+        if (c.green) EXPECT_GT(p[1], 200) << c.what;
+        else EXPECT_LT(p[1], 30) << c.what;
+        EXPECT_LT(p[0], 30) << c.what;
+    }
+}
+
+TEST_F(WindowPixels, CamerasDrawByDepthIntoTheirViewports) {
+    auto two = [](float redDepth, float blueDepth, const char* blueRect) {
+        return std::string(R"({"name": "Red", "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
+            "backgroundColor": "#ff0000", "depth": )") + std::to_string(redDepth) + R"(}}]},
+            {"name": "Blue", "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
+            "backgroundColor": "#0000ff", "rect": )" + blueRect + R"(, "depth": )" + std::to_string(blueDepth) + "}}]}";
+    };
+    EXPECT_GT(pixel(two(0, 1, "[0, 0, 1, 1]"))[2], 200) << "the deeper camera draws last";
+    EXPECT_GT(pixel(two(1, 0, "[0, 0, 1, 1]"))[0], 200);
+    // A camera with the right half of the window leaves the left half alone.
+    std::string half = two(0, 1, "[0.5, 0, 0.5, 1]");
+    EXPECT_GT(pixel(half, 0.25f)[0], 200);
+    EXPECT_GT(pixel(half, 0.75f)[2], 200);
+}
+
+TEST_F(WindowPixels, PointLightsSwitchAndDim) {
+    auto scene = [](bool enabled, float intensity) {
+        return cam("") + "," + kNoSun + R"(, {"name": "Wall", "scale": [6, 6, 0.2], "behaviours": [{"class": "MeshRenderer",
+            "fields": {"color": "#ffffff"}}]}, {"name": "Lamp", "position": [0, 0, -2], "behaviours": [{"class": "Light",
+            "enabled": )" + (enabled ? "true" : "false") + R"(, "fields": {"type": "Point", "range": 8, "intensity": )" +
+               std::to_string(intensity) + "}}]}";
+    };
+    int full = pixel(scene(true, 1))[0], dim = pixel(scene(true, 0.3f))[0], off = pixel(scene(false, 1))[0];
+    EXPECT_GT(full, 60);
+    EXPECT_LT(dim, full);
+    EXPECT_GT(dim, off);
+    EXPECT_LT(off, 10);
 }
 
 }  // namespace
