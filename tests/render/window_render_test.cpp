@@ -83,6 +83,22 @@ TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     EXPECT_LT(img.difference(bare, 420, 390, 840, 440), 3.0) << "the 3D frame changed under the HUD";
 }
 
+TEST_F(WindowRender, ScriptedRunWritesScreenshots) {
+    std::string script = (dir_ / "shots.sky").string();
+    std::ofstream(script) << "frames 20\nscreenshot showcase\nrun 0.5\nscreenshot later\n";
+    std::string out = (dir_ / "out").string();
+    std::string cmd = std::string(SKYLIFT_BINARY) + " --data-dir " + (dir_ / "data").string() +
+                      " --size 640x360 --scene showcase --script " + script + " --screenshot " + out + " > " +
+                      (dir_ / "log.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Png first = readPng(out + "/showcase.png"), later = readPng(out + "/later.png");
+    ASSERT_EQ(first.w, 640);
+    ASSERT_EQ(later.w, 640);
+    EXPECT_GT(first.variance(0, 0, first.w, first.h), 100.0);
+    // Water, particles and the clock moved on between the two.
+    EXPECT_GT(first.difference(later, 0, 0, first.w, first.h), 0.05);
+}
+
 // Small scenes looked at through the centre pixel.
 class WindowPixels : public WindowRender {
 protected:
