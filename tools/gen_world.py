@@ -509,13 +509,13 @@ def hud():
     mobile = obj("MobileControls", active=False, children=[
         obj("Stick", pos=(1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
                                                        beh("VirtualStick", size=1.3, knobSize=0.55)]),
-        obj("TurnPad", pos=(-2.0, 0.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("TurnPad", pos=(-1.3, 0.32, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
             label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
-        obj("ShiftPad", pos=(-0.42, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("ShiftPad", pos=(-1.0, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.35], label="LIFT",
             labelSize=0.12)]),
-        obj("EnergyPad", pos=(-1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("EnergyPad", pos=(-1.6, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
             labelSize=0.12)]),
     ])
@@ -530,10 +530,10 @@ def hud():
         return b
     heli_ui = obj("heliUI", children=[
         mobile, keys,
-        anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.55, 2.05), "BottomRight", 0.66, "#f39c12"),
-        anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.2), "Right", 0.42, "#8e44ad"),
-        anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.3), "Right", 0.42, "#c0392b"),
-        anchored_round("Horn", "arrow_up", C, "PlayHorn", (-0.95, 0.2), "Right", 0.36, "#34495e"),
+        anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.45, 0.5), "BottomRight", 0.66, "#f39c12"),
+        anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.25), "Right", 0.42, "#8e44ad"),
+        anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.25), "Right", 0.42, "#c0392b"),
+        anchored_round("Horn", "arrow_up", C, "PlayHorn", (0.35, -0.1), "Left", 0.36, "#34495e"),
     ])
 
     top_left = obj("TopLeft", behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[

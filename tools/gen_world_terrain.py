@@ -13,7 +13,7 @@ ORIGIN = (-250.0, -20.0, -550.0)
 SIZE = (1450.0, 90.0, 1250.0)
 RES = 513
 
-SEA_LEVEL = -9.6
+SEA_LEVEL = -10.5
 SEABED = -19.0
 
 # Start positions of the ten levels (x, y, z) and the height of the pad top under each.

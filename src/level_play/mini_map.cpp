@@ -21,7 +21,7 @@ void MiniMap::onGui() {
     const float k = ui.screenScale();
     const sky::UiRect box{area.x * k, area.y * k, area.z * k, area.z * k};
     ui.overlayRect(box, background);
-    ui.overlayTexture(box, "map_frame");
+    ui.overlayTexture(box, "map_frame", sky::Color(1, 1, 1, 0.35f));
     const sky::Vec3 centre = target->transform().position();
     const float half = range / 2;
     const float pxPerUnit = box.w / range;
