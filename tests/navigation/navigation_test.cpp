@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
+#include "platform/render/terrain.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace sky;
@@ -123,5 +124,41 @@ TEST_F(NavigationTest, AgentRadiusFromTheSceneDecidesWhatGapsAreOpen) {
         float widest = 0;
         for (Vec3 p : corners) widest = std::max(widest, std::fabs(p.x));
         EXPECT_EQ(widest < 1.f, c.throughGap) << widest;
+    }
+}
+
+TEST(NavigationSources, WalkableGroundIsTerrainGroundLayerAndMarkedObjects) {
+    Engine e(quiet());
+    std::string err;
+    auto doc = Json::parse(R"({"objects": [
+        {"name": "terrain", "position": [-20, 0, -20], "behaviours": [{"class": "Terrain", "fields": {"size": [20, 4, 20], "resolution": 3}}]},
+        {"name": "road", "layer": 8, "position": [10, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+        {"name": "crate", "position": [30, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+        {"name": "deck", "position": [50, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}},
+                                                                {"class": "NavMeshSource"}]},
+        {"name": "zone", "layer": 8, "position": [70, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10], "isTrigger": true}}]},
+        {"name": "cart", "layer": 8, "position": [90, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}},
+                                                                            {"class": "Rigidbody", "fields": {"isKinematic": true}}]}
+    ]})");
+    ASSERT_TRUE(e.scenes().buildJson(doc, "x.json", err)) << err;
+    // A flat terrain: its heights are set by the game, not read from a file.
+    e.find("terrain")->getBehaviour<Terrain>()->setHeights(3, std::vector<float>(9, 0.25f));
+    struct Case {
+        const char* what;
+        Vec3 probe;
+        bool walkable;
+    };
+    const Case cases[] = {
+        {"terrain", {-10, 1, -10}, true},       {"ground-layer collider", {10, 0.5f, 10}, true},
+        {"other collider", {30, 0.5f, 10}, false}, {"marked collider", {50, 0.5f, 10}, true},
+        {"trigger", {70, 0.5f, 10}, false},     {"collider on a body", {90, 0.5f, 10}, false},
+    };
+    for (const Case& c : cases) {
+        Vec3 on;
+        bool found = e.navigation().samplePosition(c.probe, 0.6f, on);
+        EXPECT_EQ(found, c.walkable) << c.what;
+        if (found) {
+            EXPECT_NEAR(on.y, c.probe.y, 0.35f) << c.what;
+        }
     }
 }
