@@ -93,6 +93,21 @@ TEST_F(FeedbackTest, PlayerCopiesItsModelAndFollowsTheRegisteredInput) {
     EXPECT_TRUE(input.AcionPressed.empty()) << "a destroyed player leaves the input";
 }
 
+TEST_F(EngineTest, PlayerWithSettingsOfAnotherKindSaysNoCompatibleTypeOnceAndKeepsRunning) {
+    sky::SceneObject& root = dormant("Helicopter");
+    root.addBehaviour<sky::Rigidbody>();
+    sky::SceneObject& proto = engine.createObject("PhysicsModelTemplate", &root);
+    auto& model = proto.addBehaviour<HelicopterPhysicsModel>();
+    model.PhysicSettings = &proto.addBehaviour<Aerokit::PhysicsModel::PhysicSettings>();
+    root.addBehaviour<HelicopterPlayerController>().PhysicsModel = &model;
+    wake(root);
+    runFrames(0.2f);
+    int lines = 0;
+    for (auto& l : engine.log().lines())
+        if (l.text.find("No compatible type") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
 struct RotorCase {
     float engineForce, wantMain, wantTail;
 };

@@ -6,6 +6,8 @@
 #include "aircraft/input_model/demo_controller.h"
 #include "aircraft/input_model/helicopter_input_model.h"
 #include "aircraft/input_model/input_controller.h"
+#include "aircraft/input_model/joy_controller.h"
+#include "platform/audio/audio.h"
 #include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
 #include "platform/input/input.h"
@@ -206,6 +208,32 @@ TEST_F(InputControllerTest, DemoPanelTogglesOnlyThePanelOfTheActiveMode) {
     demo.SetVisible(true);
     EXPECT_TRUE(keyboard.activeSelf());
     EXPECT_FALSE(mobile.activeSelf());
+}
+
+TEST_F(EngineTest, MachineTurnsAndSoundsOnlyWhileDriven) {
+    sky::SceneObject& soundObj = engine.createObject("MachineSound");
+    auto& sound = soundObj.addBehaviour<sky::AudioSource>();
+    sound.clip = "machine";
+    sound.loop = true;
+    sky::SceneObject& machine = engine.createObject("machine");
+    auto& joy = machine.addBehaviour<JoyController>();
+    engine.frame(0.001f);
+    EXPECT_FLOAT_EQ(joy.speed, 50);
+
+    joy.h = 1;
+    runFrames(0.5f);
+    EXPECT_TRUE(sound.isPlaying());
+    float yaw = machine.transform().localEulerAngles().y;
+    EXPECT_GT(yaw, 20) << "80 degrees per second towards the far target";
+
+    joy.h = 0;
+    runFrames(0.5f);
+    EXPECT_FALSE(sound.isPlaying());
+    EXPECT_NEAR(machine.transform().localEulerAngles().y, yaw, 1e-3f) << "its tweens stand still";
+
+    machine.setActive(false);
+    sky::Vec3 e = machine.transform().localEulerAngles();
+    EXPECT_NEAR(e.y, 270, 1e-3f) << "disabled, it rests at -90 degrees";
 }
 
 }  // namespace
