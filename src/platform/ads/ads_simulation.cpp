@@ -762,10 +762,10 @@ void AdsSimulation::drawScreen() {
     std::string status;
     if (rewarded) {
         float length = s.kind == AdScreen::Rewarded ? config.rewardedSeconds : config.videoSeconds;
-        int left = static_cast<int>(std::ceil(std::max(0.f, length - s.time)));
+        int left = static_cast<int>(std::ceil(std::max(0.f, length - s.time - 0.01f)));
         status = s.earned ? "Reward earned - you can close the ad" : "Reward in " + std::to_string(left) + " s";
     } else if (video) {
-        int left = static_cast<int>(std::ceil(std::max(0.f, config.videoSeconds - s.time)));
+        int left = static_cast<int>(std::ceil(std::max(0.f, config.videoSeconds - s.time - 0.01f)));
         status = s.earned ? "Video finished" : "Video ends in " + std::to_string(left) + " s";
     } else {
         status = "Interstitial test ad";
@@ -785,8 +785,8 @@ void AdsSimulation::drawScreen() {
         if (rewarded && !s.earned) close = {scr.x - 250 * k, 16 * k, 234 * k, 52 * k};
         if (ui.overlayButton(close, label, Color(0.2f, 0.2f, 0.22f, 0.9f), kWhite)) closeAd();
     } else {
-        int left = static_cast<int>(std::ceil(closeDelay() - s.time));
-        ui.overlayLabel(close, "Close in " + std::to_string(left), 18 * k, Color(1, 1, 1, 0.7f));
+        int left = static_cast<int>(std::ceil(closeDelay() - s.time - 0.01f));
+        ui.overlayLabel(close, (video ? "Skip in " : "Close in ") + std::to_string(left), 18 * k, Color(1, 1, 1, 0.7f));
     }
 }
 
