@@ -13,6 +13,7 @@
 #include "aircraft/physics_model/helicopter_physics_model.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -52,23 +53,34 @@ void BM_FlightStep(benchmark::State& state) {
     engine.input().setVirtualAxis("Horizontal", 0.35f);
     engine.input().setVirtualAxis("Shift", 1.f);
 
+    // Ground for the ray to hit, as over the flight test's plateau.
+    sky::SceneObject& ground = engine.createObject("Ground");
+    ground.setLayer(8);
+    ground.transform().setPosition(sky::Vec3(0, -0.5f, 0));
+    ground.addBehaviour<sky::BoxCollider>().size = sky::Vec3(1000, 1, 1000);
+
     sky::SceneObject& heli = engine.createObject("Helicopter");
+    heli.setLayer(9);
+    heli.transform().setPosition(sky::Vec3(0, 20, 0));
     heli.addBehaviour<sky::Rigidbody>().mass = 50;
     sky::SceneObject& proto = engine.createObject("PhysicsModelTemplate", &heli);
     auto& settings = proto.addBehaviour<PhysicsModel::HelicopterPhysicSettings>();
     auto& flight = proto.addBehaviour<PhysicsModel::HelicopterPhysicsModel>();
+    settings.GroundLayerMask = 1 << 8;
     flight.PhysicSettings = &settings;
     auto& player = heli.addBehaviour<Controllers::HelicopterPlayerController>();
     player.PhysicsModel = &flight;
     player.InputController = &input;
     player.MainRotorController = &heli.addBehaviour<Controllers::RotorController>();
-    engine.frame(0.001f);  // starts: the player copies its model and subscribes
+    engine.frame(0.03f);  // starts (the player copies its model and subscribes), one physics step
     engine.time().deltaTime = engine.time().fixedDeltaTime;
 
     for (int i = 0; i < 10; ++i) {  // warm up: the action list grows to its size
         input.fixedUpdate();
         player.Processing();
     }
+    auto* live = dynamic_cast<PhysicsModel::HelicopterPhysicsModel*>(player.PhysicsModel.get());
+    if (!live || live->DistanceToGround() <= 0) state.SkipWithError("the ground ray found no ground");
     long before = gAllocations.load();
     for (auto _ : state) {
         input.fixedUpdate();
