@@ -435,6 +435,14 @@ TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
         float y = shell->transform().position().y;
         if (how == Meet) EXPECT_NEAR(y, 0.25f, 0.05f);
         else EXPECT_LT(y, -2.f);
+        if (how == IgnoreLayers) {
+            e.physics().ignoreLayerCollision(8, 12, false);
+            EXPECT_TRUE(e.physics().layersCollide(8, 12));
+            shell->transform().setPosition(Vec3(0, 3, 0));
+            shell->getBehaviour<Rigidbody>()->setVelocity(Vec3(0));
+            for (int i = 0; i < 50; ++i) e.frame(0.02f);
+            EXPECT_NEAR(shell->transform().position().y, 0.25f, 0.05f);
+        }
         if (how == IgnoreThenRestore) {
             shell->transform().setPosition(Vec3(0, 3, 0));
             shell->getBehaviour<Rigidbody>()->setVelocity(Vec3(0));

@@ -1052,11 +1052,18 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
-    // Pairs already found were admitted under the old matrix.
-    for (int i = 0; i < impl_->world.getNumCollisionObjects(); ++i) {
-        btCollisionObject* o = impl_->world.getCollisionObjectArray()[i];
-        if (o->getBroadphaseHandle())
-            impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &impl_->dispatcher);
+    // Pairs already found were admitted under the old matrix; pairs now allowed are only
+    // found again for objects that re-enter the broadphase.
+    auto& objects = impl_->world.getCollisionObjectArray();
+    if (ignore) {
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->getBroadphaseHandle())
+                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(),
+                                                                                  &impl_->dispatcher);
+    } else {
+        std::vector<btCollisionObject*> all(objects.size());
+        for (int i = 0; i < objects.size(); ++i) all[static_cast<size_t>(i)] = objects[i];
+        for (btCollisionObject* o : all) impl_->refresh(o);
     }
     for (Rigidbody* r : impl_->bodies) r->state()->rb->activate(true);
 }
@@ -1096,8 +1103,11 @@ void Physics::onObjectDestroyed(SceneObject& o) {
 }
 
 void Physics::onSceneUnloaded() {
-    impl_->resetMatrix();
-    impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    // What survives the load (objects kept across loads) meets the next scene's matrix.
+    for (int a = 0; a < 32; ++a)
+        for (int b = a; b < 32; ++b)
+            if (!impl_->layersMeet(a, b)) ignoreLayerCollision(a, b, false);
+    setGravity(Vec3(0, -9.81f, 0));
     impl_->pairs.clear();
 }
 
