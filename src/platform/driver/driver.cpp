@@ -629,7 +629,9 @@ struct Driver::Impl : RefResolver {
             long long n = c == "frames" ? static_cast<long long>(v)
                                         : std::llround(v / static_cast<double>(engine.options().headlessFrame));
             frames(n);
-            emit({{"line", line}, {c, v}, {"frames", n}, {"time", engine.time().time}});
+            Json j = {{"line", line}, {"frames", n}, {"time", engine.time().time}};
+            if (c == "run") j["run"] = v;
+            emit(j);
         } else if (c == "key") {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
