@@ -336,7 +336,16 @@ SOUNDS = {
 }
 
 
+MAX_RMS = 10 ** (-14 / 20)  # buzzy tones (horns, sirens) would drown the rest at full peak
+
+
+def level(samples):
+    rms = math.sqrt(sum(v * v for v in samples) / max(1, len(samples)))
+    return [v * MAX_RMS / rms for v in samples] if rms > MAX_RMS else samples
+
+
 def write(path, samples):
+    samples = level(samples)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)

@@ -73,7 +73,7 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
         int peak = 0;
         for (int16_t s : p.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_LT(peak, 32000) << "clipped";
-        EXPECT_GT(peak, 8000) << "nearly silent";
+        EXPECT_GT(peak, 3000) << "nearly silent";
         if (c.loop) {
             // Across the seam the wave moves no more than it does between neighbours inside.
             int seam = std::abs(p.samples.front() - p.samples.back());
