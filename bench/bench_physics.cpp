@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -229,6 +230,66 @@ void BM_Raycasts500_RawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycasts500_Ours)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycasts500_RawBullet)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The machine is shared, so the fair figure alternates the two on every step: both see
+// the same load. Counters are microseconds per step (or per 500 rays) and their ratio.
+double micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+void BM_PhysicsStep_Interleaved(benchmark::State& state) {
+    Ours ours(world());
+    Raw raw(world());
+    double tOurs = 0, tRaw = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ours.step();
+        auto t1 = std::chrono::steady_clock::now();
+        raw.step();
+        auto t2 = std::chrono::steady_clock::now();
+        tOurs += micros(t1 - t0);
+        tRaw += micros(t2 - t1);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = tOurs / n;
+    state.counters["raw_us"] = tRaw / n;
+    state.counters["ratio"] = tOurs / tRaw;
+}
+BENCHMARK(BM_PhysicsStep_Interleaved)->Iterations(kSteps)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+void BM_Raycasts500_Interleaved(benchmark::State& state) {
+    Ours ours(world());
+    Raw raw(world());
+    for (int i = 0; i < 100; ++i) {
+        ours.step();
+        raw.step();
+    }
+    Physics& p = ours.engine.physics();
+    double tOurs = 0, tRaw = 0;
+    int hitsOurs = 0, hitsRaw = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (const auto& [from, to] : world().rays) {
+            RaycastHit h;
+            Vec3 d = to - from;
+            hitsOurs += p.raycast(from, d, h, glm::length(d), kAllLayers, QueryTriggers::Collide);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (const auto& [from, to] : world().rays) {
+            btVector3 f(from.x, from.y, from.z), t(to.x, to.y, to.z);
+            btCollisionWorld::ClosestRayResultCallback cb(f, t);
+            raw.world.rayTest(f, t, cb);
+            hitsRaw += cb.hasHit();
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        tOurs += micros(t1 - t0);
+        tRaw += micros(t2 - t1);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = tOurs / n;
+    state.counters["raw_us"] = tRaw / n;
+    state.counters["ratio"] = tOurs / tRaw;
+    if (hitsOurs != hitsRaw) state.SkipWithError("the two worlds disagree on the hits");
+}
+BENCHMARK(BM_Raycasts500_Interleaved)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
