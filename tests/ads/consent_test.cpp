@@ -4,6 +4,7 @@
 #include "ads/gdpr_script.h"
 #include "ads/loading_ad.h"
 #include "ads_fixture.h"
+#include "platform/input/input.h"
 
 using namespace adstest;
 
@@ -225,4 +226,48 @@ TEST_F(AppOpenTest, FailuresAreOnlyLogged) {
     c.ShowAppOpenAd();
     EXPECT_TRUE(logged(LogLevel::Error, "App open ad is not ready yet."));
     EXPECT_EQ(e().ads().showing(), AdScreen::None);
+}
+
+TEST_F(ConsentTest, KeyboardAnswersTheFormOnlyOnceAnAnswerHasFocus) {
+    cfg().consentRequired = true;
+    addService();
+    ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
+    auto press = [&](const char* key) {
+        e().input().setKey(key, true);
+        e().frame(1.f / 60);
+        e().input().setKey(key, false);
+        e().frame(1.f / 60);
+    };
+    press("Return");
+    EXPECT_EQ(e().ads().showing(), AdScreen::ConsentForm) << "no answer is chosen for the player";
+    press("Right");
+    press("Return");
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    run(1);
+    EXPECT_EQ(sim().consentStatus(), nova::ConsentStatus::Obtained);
+    EXPECT_FALSE(sim().personalizedAds()) << "the right-hand answer declines";
+}
+
+TEST_F(ConsentTest, ClickingAnAnswerOnTheFormDecides) {
+    struct Case {
+        Vec2 click;  // window pixels of a 1280x720 window, from the top left
+        bool personalized;
+    };
+    const Case cases[] = {{{466, 510}, true}, {{814, 510}, false}};
+    for (const Case& c : cases) {
+        fresh();
+        cfg().consentRequired = true;
+        addService();
+        ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
+        e().frame(1.f / 60);
+        Vec2 at(c.click.x, 720 - c.click.y);  // the input's pointer counts from the bottom
+        e().input().setMouse(at, 0, true);
+        e().frame(1.f / 60);
+        e().input().setMouse(at, 0, false);
+        e().frame(1.f / 60);
+        EXPECT_EQ(e().ads().showing(), AdScreen::None);
+        run(1);
+        EXPECT_EQ(sim().consentStatus(), nova::ConsentStatus::Obtained);
+        EXPECT_EQ(sim().personalizedAds(), c.personalized);
+    }
 }

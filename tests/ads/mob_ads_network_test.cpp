@@ -3,6 +3,7 @@
 #include "ads_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui.h"
 
@@ -371,4 +372,34 @@ TEST_F(ServiceTest, RateUsOpensTheStorePageOfThisApp) {
     s.PackageName = "com.example.heli";
     s.RateUs();
     EXPECT_EQ(e().device().lastOpenedUrl(), Device::browserUrl("market://details?id=com.example.heli"));
+}
+
+TEST_F(ServiceTest, TemplateCarriesTheServiceWithItsConsentController) {
+    std::string error;
+    Json doc = {{"objects", Json::array({{{"name", "AdsManager"}, {"template", "AdsManager"}}})}};
+    ASSERT_TRUE(e().scenes().buildJson(doc, "ads.json", error)) << error;
+    ASSERT_NE(MobAdsNetwork::instance, nullptr);
+    MobAdsNetwork& s = *MobAdsNetwork::instance;
+    EXPECT_EQ(s._consentController.get(), s.getBehaviour<ConsentController>());
+    EXPECT_EQ(s.statusOfCustomBanner, BannerStatus::Hide);
+    ASSERT_TRUE(runUntil([&] { return s.initialized && s.bannerView && s.bannerView->isVisible(); }));
+    EXPECT_FALSE(s.customBannerView->isVisible()) << "the rectangle waits until asked";
+}
+
+TEST_F(ServiceTest, EscapeClosesAnAdOnceItsCloseControlIsUp) {
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.interstitial1 != nullptr; }));
+    auto escape = [&] {
+        e().input().setKey("Escape", true);
+        e().frame(1.f / 60);
+        e().input().setKey("Escape", false);
+        e().frame(1.f / 60);
+    };
+    s.ShowInterstitial();
+    run(1);
+    escape();
+    EXPECT_EQ(e().ads().showing(), AdScreen::Interstitial) << "too early to close";
+    run(cfg().interstitialCloseDelay);
+    escape();
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
 }

@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"
 
@@ -577,6 +578,7 @@ const void* AdsSimulation::adopt(const void* mostDerived) {
 
 bool AdsSimulation::present(Screen s) {
     if (screen_) return false;
+    formFocus_ = 0;
     screen_ = std::make_unique<Screen>(std::move(s));
     audioWasPaused_ = engine_.audio().paused();
     engine_.audio().setPaused(true);
@@ -734,15 +736,24 @@ void AdsSimulation::drawScreen() {
             y += 32 * k;
         }
         float bw = (p.w - 72 * k) * 0.5f, bh = 64 * k, by = p.y + p.h - bh - 28 * k;
+        UiRect yes{p.x + 24 * k, by, bw, bh}, no{p.x + 48 * k + bw, by, bw, bh};
+        // Keys and gamepads move a focus that starts on neither answer.
+        Input& in = engine_.input();
+        float stick = in.getAxisRaw("Horizontal");
+        if (in.getKeyDown("Left") || (stick < -0.5f && lastAxis_ >= -0.5f)) formFocus_ = 1;
+        if (in.getKeyDown("Right") || (stick > 0.5f && lastAxis_ <= 0.5f)) formFocus_ = 2;
+        if (in.getKeyDown("Tab")) formFocus_ = formFocus_ == 1 ? 2 : 1;
+        lastAxis_ = stick;
+        if (formFocus_ != 0) {
+            UiRect f = formFocus_ == 1 ? yes : no;
+            ui.overlayRect({f.x - 4 * k, f.y - 4 * k, f.w + 8 * k, f.h + 8 * k}, kInk);
+        }
         // Both answers look alike: neither is pushed on the player.
-        if (ui.overlayButton({p.x + 24 * k, by, bw, bh}, "Consent", kButton, kWhite)) {
-            answerConsent(true);
-            return;
-        }
-        if (ui.overlayButton({p.x + 48 * k + bw, by, bw, bh}, "Do not consent", kButton, kWhite)) {
-            answerConsent(false);
-            return;
-        }
+        bool agree = ui.overlayButton(yes, "Consent", kButton, kWhite);
+        bool decline = ui.overlayButton(no, "Do not consent", kButton, kWhite);
+        if (formFocus_ != 0 && in.getButtonDown("Submit")) (formFocus_ == 1 ? agree : decline) = true;
+        if (agree) answerConsent(true);
+        else if (decline) answerConsent(false);
         return;
     }
 
@@ -783,7 +794,9 @@ void AdsSimulation::drawScreen() {
         if (!s.earned && rewarded) label = video ? "Skip" : "Close - no reward";
         else if (!s.earned && video) label = "Skip";
         if (rewarded && !s.earned) close = {scr.x - 250 * k, 16 * k, 234 * k, 52 * k};
-        if (ui.overlayButton(close, label, Color(0.2f, 0.2f, 0.22f, 0.9f), kWhite)) closeAd();
+        ui.overlayLabel({close.x, close.y + close.h, close.w, 22 * k}, "Esc", 14 * k, Color(1, 1, 1, 0.6f));
+        bool key = engine_.input().backPressed() || engine_.input().getButtonDown("Submit");
+        if (ui.overlayButton(close, label, Color(0.2f, 0.2f, 0.22f, 0.9f), kWhite) || key) closeAd();
     } else {
         int left = static_cast<int>(std::ceil(closeDelay() - s.time - 0.01f));
         ui.overlayLabel(close, (video ? "Skip in " : "Close in ") + std::to_string(left), 18 * k, Color(1, 1, 1, 0.7f));

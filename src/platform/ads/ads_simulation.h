@@ -153,6 +153,8 @@ private:
 
     std::unique_ptr<Screen> screen_;
     bool audioWasPaused_ = false;
+    int formFocus_ = 0;  // consent form: 0 none, 1 agree, 2 decline
+    float lastAxis_ = 0;
     Ref<SceneObject> simulatorObject_;
 
     friend class SimBanner;
