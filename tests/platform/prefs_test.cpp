@@ -172,3 +172,31 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
         EXPECT_EQ(Prefs(dir, log).getInt("Coins"), 250) << "the fresh store works";
     }
 }
+
+TEST_F(PrefsTest, AStoreThatIsBusyIsLeftAloneAndTheGameGoesOn) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Level", 6);
+    }
+    // Another program holds the store exclusively.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "UPDATE prefs SET value = 7 WHERE key = 'Level';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Prefs p(dir, log);
+        EXPECT_TRUE(damagedCopies().empty()) << "a busy store is not damaged";
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+        p.setInt("Coins", 5);
+        EXPECT_EQ(p.getInt("Coins"), 5) << "play goes on from memory";
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    log.clear();
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Level"), 6);
+    EXPECT_TRUE(log.lines().empty());
+}

@@ -43,14 +43,24 @@ struct Prefs::Impl {
         return false;
     }
 
-    // Opens the file, checks it and reads every value; false with a reason when damaged.
+    // Opens the file, checks it and reads every value; false with a reason when it cannot,
+    // and `damaged` tells whether the file itself is bad (rather than busy or unreachable).
+    bool damaged = false;
     bool open(std::string& why) {
+        damaged = false;
+        if (openChecked(why)) return true;
+        int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+        damaged = damaged || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        return false;
+    }
+
+    bool openChecked(std::string& why) {
         values.clear();
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             why = db ? sqlite3_errmsg(db) : "cannot open";
             return false;
         }
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, 1000);
         if (path != ":memory:") {
             if (!exec("PRAGMA journal_mode=WAL", why)) return false;
             if (!exec("PRAGMA synchronous=FULL", why)) return false;
@@ -66,6 +76,7 @@ struct Prefs::Impl {
                                   : sqlite3_errmsg(db);
         sqlite3_finalize(check);
         if (verdict != "ok") {
+            damaged = damaged || rc == SQLITE_ROW;
             why = "integrity check: " + verdict;
             return false;
         }
@@ -73,6 +84,7 @@ struct Prefs::Impl {
             return false;
         sqlite3_stmt* all = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
+            damaged = sqlite3_errcode(db) == SQLITE_ERROR;  // a database, but not a store of ours
             why = sqlite3_errmsg(db);
             return false;
         }
@@ -146,7 +158,18 @@ Prefs::Prefs(const std::string& dir, Log& log) {
     path_ = dir.empty() ? std::string(":memory:") : dir + "/" + kFile;
     impl_ = new Impl(log, path_);
     std::string why;
-    if (!impl_->open(why)) impl_->replaceDamaged(why);
+    if (!impl_->open(why)) {
+        if (impl_->damaged) {
+            impl_->replaceDamaged(why);
+        } else {
+            // Busy or out of reach, not bad: leave the file alone and play on from memory.
+            log.error("Preference store " + impl_->path + " cannot be opened (" + why +
+                      "); saves are kept in memory for this run");
+            impl_->close();
+            impl_->path = ":memory:";
+            impl_->open(why);
+        }
+    }
     path_ = impl_->path;
 }
 
