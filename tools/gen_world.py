@@ -573,7 +573,7 @@ def hud():
             beh("ClippedSprite", sprite="bar", size=[2.36, 0.16], pivot=[0, 0.5], color="#ffcf33",
                 clipRect=[0, 0, 0, 1])]),
     ])
-    loading_ad = obj("LoadingAd", active=False)
+    loading_ad = obj("LoadingAd", active=False, behaviours=[beh("LoadingAd")])
     fade = obj("fadeImg", active=False, behaviours=[beh("Sprite", sprite="white", size=[40, 24], color=[1, 1, 1, 0])])
 
     return obj(C, behaviours=[
@@ -693,11 +693,26 @@ def write_json(path, doc):
         f.write("\n")
 
 
+def blast_template():
+    # The crash explosion: a fire burst and a smoke burst that clear themselves away.
+    return obj("BlastParticles", behaviours=[beh("HitCheck")], children=[
+        obj("Fire", behaviours=[beh("ParticleSystem", looping=False, duration=0.4, playOnAwake=True, emissionRate=0,
+                                    burstCount=90, startColor="#ffd24a", endColor="#d2381a00", startSize=1.6,
+                                    endSize=4.5, startSpeed=9, startLifetime=1.1, gravityModifier=-0.1,
+                                    shape="Sphere", radius=1.0, maxParticles=120, additive=True)]),
+        obj("Smoke", behaviours=[beh("ParticleSystem", looping=False, duration=0.6, playOnAwake=True, emissionRate=0,
+                                     burstCount=50, startColor="#4a4a4acc", endColor="#8a8a8a00", startSize=2.5,
+                                     endSize=9, startSpeed=4, startLifetime=3.0, gravityModifier=-0.15,
+                                     shape="Sphere", radius=1.5, maxParticles=60)]),
+    ])
+
+
 def main():
     hf = T.Heightfield()
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
-    for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template)]:
+    for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
+                     ("BlastParticles", blast_template)]:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))

@@ -1,18 +1,28 @@
 #include "level_play/ads_bridge.h"
 
+#include "ads/mob_ads_network.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
 namespace skylift::ads {
 
 void showRewardedAd(sky::Engine& e, std::function<void()> success, std::function<void()> fail) {
-    (void)success;
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) {
+        ads->ShowRewardedAd(std::move(success), std::move(fail));
+        return;
+    }
     e.log().warning("no ad service: rewarded ad not shown");
     if (fail) fail();
 }
 
-void showVexaInterstitial(sky::Engine& e) { e.log().info("no ad service: interstitial skipped"); }
+void showVexaInterstitial(sky::Engine& e) {
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->ShowVexaInterstitial();
+    else e.log().info("no ad service: interstitial skipped");
+}
 
-void rateUs(sky::Engine& e) { e.log().warning("no ad service: store page not opened"); }
+void rateUs(sky::Engine& e) {
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->RateUs();
+    else e.log().warning("no ad service: store page not opened");
+}
 
 }  // namespace skylift::ads

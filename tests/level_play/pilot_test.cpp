@@ -1,0 +1,139 @@
+// Level 1 of the real play scene flown by a scripted pilot through the on-screen controls:
+// deliveries in lift mode, a landing on the pad, a crash into the river.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "level_play/play_fixture.h"
+#include "platform/input/input.h"
+#include "level_play/check_distance.h"
+#include "platform/ui/button.h"
+
+using namespace skylift;
+using namespace skylift::testing;
+
+namespace {
+
+struct Pilot : PlayFixture {
+    sky::SceneObject* heli = nullptr;
+
+    void SetUp() override {
+        PlayFixture::SetUp();
+        engine.prefs().setInt("rateUs", 1);
+        ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
+        engine.frame(kFrame);
+        engine.frame(kFrame);
+        heli = obj("Helicopter");
+        ASSERT_NE(heli, nullptr);
+        ASSERT_NE(play::playScript, nullptr);
+        obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
+        obj("Input")->sendMessage("ChangeCotroller");  // the touch controls, which the pilot holds
+        run(3);  // up to the hover height
+    }
+    void TearDown() override {
+        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"}) engine.input().setVirtualAxis(a, 0);
+    }
+    void hold(const char* axis, float v) {
+        sky::Input& in = engine.input();
+        if (!in.virtualAxisRegistered(axis)) in.registerVirtualAxis(axis);
+        in.setVirtualAxis(axis, v);
+    }
+    // One frame of steering towards (x, z) as a player would: turn to face it (letting go
+    // early, the craft keeps turning a little), then stick forward; it stops quickly.
+    float steer(sky::Vec3 target) {
+        sky::Transform& t = heli->transform();
+        sky::Vec3 e = target - t.position();
+        e.y = 0;
+        sky::Vec3 f = t.forward(), r = t.right();
+        f.y = r.y = 0;
+        f = glm::normalize(f);
+        r = glm::normalize(r);
+        const float ef = glm::dot(e, f), er = glm::dot(e, r);
+        const float dist = std::hypot(ef, er);
+        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;  // + = to the right
+        float yawRate = 0;
+        if (auto* rb = heli->getBehaviour<sky::Rigidbody>()) yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        float turn = 0, fwd = 0;
+        const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
+        if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
+            turn = bearing > 0 ? -1.f : 1.f;  // a negative turn axis turns right
+        if (std::fabs(bearing) < 25 || dist < 3) {
+            if (std::fabs(ef) > 1) fwd = ef > 0 ? 1.f : -1.f;
+        }
+        hold("TurnForce", turn);
+        hold("Vertical", fwd);
+        hold("Horizontal", 0);
+        engine.frame(kFrame);
+        if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0)
+            std::printf("  pos %.1f %.1f %.1f yaw %.1f ef %.1f er %.1f rate %.1f\n", t.position().x, t.position().y,
+                        t.position().z, t.eulerAngles().y, ef, er, yawRate);
+        return dist;
+    }
+    // Flies over (x, z) and stays there until `done`, at most `limit` seconds.
+    template <class F>
+    bool hoverOver(sky::Vec3 target, F done, float limit) {
+        for (float t = 0; t < limit; t += kFrame) {
+            steer(target);
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
+    p().ParticlesOnOff();  // lift mode on
+    const char* pickUps[] = {"Level1/Men (1)", "Level1/Men (2)", "Level1/Animal (3)", "Level1/Animal (4)"};
+    int delivered = 0;
+    for (const char* path : pickUps) {
+        sky::SceneObject* o = obj(path);
+        ASSERT_NE(o, nullptr) << path;
+        sky::Vec3 at = o->transform().position();
+        bool captured = hoverOver(at, [&] { return !o->activeSelf(); }, 60);
+        if (getenv("PILOT_DEBUG"))
+            std::printf("%s at %g %g %g craft %g %g %g yaw %g\n", path, at.x, at.y, at.z, heli->transform().position().x,
+                        heli->transform().position().y, heli->transform().position().z,
+                        heli->transform().eulerAngles().y);
+        ASSERT_TRUE(captured) << path << " not captured; craft at " << heli->transform().position().x << ", "
+                              << heli->transform().position().z;
+        ++delivered;
+        EXPECT_EQ(gm().totalPickUps, 4 - delivered);
+    }
+    EXPECT_TRUE(gm().level_completed);
+    run(3.2f);
+    EXPECT_TRUE(active("UICamera/level_complete_screen"));
+    EXPECT_FALSE(gm().game_over);
+}
+
+TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
+    sky::Vec3 pad = obj("Level1/LandingSpot1")->transform().position();
+    ASSERT_TRUE(hoverOver(pad, [&] { return glm::distance(sky::Vec2(heli->transform().position().x, heli->transform().position().z),
+                                                          sky::Vec2(pad.x, pad.z)) < 2.0f; },
+                          60));
+    bool full = false;
+    for (float t = 0; t < 20 && !full; t += kFrame) {
+        hold("Shift", -1);
+        steer(pad);
+        full = obj("Landing")->getBehaviour<checkDistance>() && gm().level_completed;
+    }
+    hold("Shift", 0);
+    ASSERT_TRUE(full) << "craft at " << heli->transform().position().y << " over a pad at " << pad.y;
+    float shown = runUntil([&] { return active("UICamera/level_complete_screen"); }, 10);
+    EXPECT_GT(shown, 3.5f) << "4 s after the landing was handled";
+    EXPECT_FALSE(gm().game_over);
+}
+
+TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
+    sky::Vec3 river(485, 0, 122.5f);
+    ASSERT_TRUE(hoverOver(river, [&] { return false; }, 4) || true);
+    for (float t = 0; t < 30 && !gm().game_over; t += kFrame) {
+        hold("Shift", -1);
+        steer(river);
+    }
+    hold("Shift", 0);
+    ASSERT_TRUE(gm().game_over) << "craft at y " << heli->transform().position().y;
+    EXPECT_TRUE(logged("crash into \"River"));
+    float shown = runUntil([&] { return active("UICamera/game_over_screen_1"); }, 3);
+    EXPECT_NEAR(shown, 1.5f, 0.1f);
+}
