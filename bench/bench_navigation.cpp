@@ -103,55 +103,62 @@ Fixture& fixture() {
     return f;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[us.size() * 99 / 100];
+double percentile(std::vector<double>& v, int pct) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() * static_cast<size_t>(pct) / 100];
 }
 
-void BM_PathQuery_Ours(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::vector<Vec3> corners;
-    corners.reserve(256);
-    std::vector<double> us;
-    for (auto _ : state) {
-        for (auto& [a, b] : f.pairs) {
-            auto t0 = std::chrono::steady_clock::now();
-            f.engine.navigation().calculatePath(a, b, corners);
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-            benchmark::DoNotOptimize(corners.data());
-        }
-    }
-    reportPercentiles(state, us);
-}
-
-void BM_PathQuery_RawDetour(benchmark::State& state) {
+// Each pair is asked of Navigation and then of plain Detour calls on the same mesh, one
+// after the other, so that both see the same machine load.
+void BM_PathQuery_Interleaved(benchmark::State& state) {
     Fixture& f = fixture();
     auto& m = f.engine.navigation().impl();
     dtNavMeshQuery* q = dtAllocNavMeshQuery();
     q->init(m.mesh, 4096);
-    std::vector<double> us;
+    std::vector<Vec3> corners;
+    corners.reserve(256);
+    std::vector<double> ours, raw;
     dtPolyRef path[512];
     float straight[256 * 3];
+    auto micros = [](auto d) { return std::chrono::duration<double, std::micro>(d).count(); };
     for (auto _ : state) {
-        for (auto& [a, b] : f.pairs) {
-            auto t0 = std::chrono::steady_clock::now();
-            dtPolyRef ra = 0, rb = 0;
-            float pa[3], pb[3];
-            q->findNearestPoly(&a.x, m.extents, &m.filter, &ra, pa);
-            q->findNearestPoly(&b.x, m.extents, &m.filter, &rb, pb);
-            int n = 0, ns = 0;
-            q->findPath(ra, rb, pa, pb, &m.filter, path, &n, 512);
-            if (n) q->findStraightPath(pa, pb, path, n, straight, nullptr, nullptr, &ns, 256);
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-            benchmark::DoNotOptimize(straight);
+        for (size_t i = 0; i < f.pairs.size(); ++i) {
+            auto [a, b] = f.pairs[i];
+            auto askOurs = [&] {
+                auto t0 = std::chrono::steady_clock::now();
+                f.engine.navigation().calculatePath(a, b, corners);
+                ours.push_back(micros(std::chrono::steady_clock::now() - t0));
+                benchmark::DoNotOptimize(corners.data());
+            };
+            auto askRaw = [&] {
+                auto t0 = std::chrono::steady_clock::now();
+                dtPolyRef ra = 0, rb = 0;
+                float pa[3], pb[3];
+                q->findNearestPoly(&a.x, m.extents, &m.filter, &ra, pa);
+                q->findNearestPoly(&b.x, m.extents, &m.filter, &rb, pb);
+                int n = 0, ns = 0;
+                q->findPath(ra, rb, pa, pb, &m.filter, path, &n, 512);
+                if (n) q->findStraightPath(pa, pb, path, n, straight, nullptr, nullptr, &ns, 256);
+                raw.push_back(micros(std::chrono::steady_clock::now() - t0));
+                benchmark::DoNotOptimize(straight);
+            };
+            // Whoever goes second finds the pair's polygons in the cache: take turns.
+            if (i % 2 == 0) {
+                askOurs();
+                askRaw();
+            } else {
+                askRaw();
+                askOurs();
+            }
         }
     }
-    reportPercentiles(state, us);
+    state.counters["ours_p50_us"] = percentile(ours, 50);
+    state.counters["ours_p99_us"] = percentile(ours, 99);
+    state.counters["raw_p50_us"] = percentile(raw, 50);
+    state.counters["raw_p99_us"] = percentile(raw, 99);
     dtFreeNavMeshQuery(q);
 }
-BENCHMARK(BM_PathQuery_Ours)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathQuery_RawDetour)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathQuery_Interleaved)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
