@@ -352,3 +352,33 @@ TEST_F(InputTest, FocusLossReleasesHeldKeys) {
     EXPECT_FALSE(in().getKey("W"));
     EXPECT_TRUE(in().getKeyUp("W"));
 }
+
+// Events that name a live window take its size in pixels, whatever size was set before.
+TEST_F(InputTest, LiveWindowSizeFlipsAndScalesCoordinates) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* win = SDL_CreateWindow("input", 0, 0, 640, 400, SDL_WINDOW_HIDDEN);
+    if (!win) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << SDL_GetError();
+    }
+    start();  // the screen size is 800 x 600 until the window speaks
+    Uint32 id = SDL_GetWindowID(win);
+    SDL_Event shown{};
+    shown.type = SDL_WINDOWEVENT;
+    shown.window.event = SDL_WINDOWEVENT_SHOWN;
+    shown.window.windowID = id;
+    send(shown);
+    EXPECT_EQ(in().screenSize(), Vec2(640, 400));
+    SDL_Event click = mouseButton(10, 100, true);
+    click.button.windowID = id;
+    send(click);
+    SDL_Event f = finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    f.tfinger.windowID = id;
+    send(f);
+    frame();
+    EXPECT_EQ(in().mousePosition(), Vec2(10, 300));
+    EXPECT_EQ(touch(in(), 0)->position, Vec2(320, 200));
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
