@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/core/layers.h"
 #include "platform/engine.h"
@@ -326,6 +327,47 @@ TEST_F(PhysicsTest, TerrainColliderHoldsABodyOnTheHeightfield) {
     step(200);
     EXPECT_GT(r.transform().position().y, terrain.sampleHeight(r.transform().position()));
     EXPECT_LT(r.transform().position().x, 25.f) << "rolls down the ramp";
+}
+
+TEST_F(PhysicsTest, EveryShapeRestsOnItsOwnExtent) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> make;
+        float restY;  // of the object's origin on ground at y 0
+    };
+    const Case cases[] = {
+        {"box", [](SceneObject& o) { o.addBehaviour<BoxCollider>().size = Vec3(1, 2, 1); }, 1.f},
+        {"scaled box", [](SceneObject& o) { o.transform().setLocalScale(Vec3(2)); o.addBehaviour<BoxCollider>(); }, 1.f},
+        {"box with centre", [](SceneObject& o) { o.addBehaviour<BoxCollider>().center = Vec3(0, 0.5f, 0); }, 0.f},
+        {"sphere", [](SceneObject& o) { o.addBehaviour<SphereCollider>().radius = 0.75f; }, 0.75f},
+        {"upright capsule", [](SceneObject& o) { o.addBehaviour<CapsuleCollider>(); }, 1.f},
+        {"lying capsule", [](SceneObject& o) { o.addBehaviour<CapsuleCollider>().direction = 0; }, 0.5f},
+        {"convex cylinder", [](SceneObject& o) {
+             auto& m = o.addBehaviour<MeshCollider>();
+             m.mesh = "cylinder";
+             m.convex = true;
+         }, 0.5f},
+        {"children of the body", [](SceneObject& o) {
+             for (float x : {-1.f, 1.f}) {
+                 SceneObject& leg = o.engine().createObject("leg", &o);
+                 leg.transform().setLocalPosition(Vec3(x, -1, 0));
+                 leg.addBehaviour<BoxCollider>();
+             }
+         }, 1.5f},
+    };
+    box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = engine.createObject("thing");
+        o.transform().setPosition(Vec3(0, 4, 0));
+        c.make(o);
+        auto& r = o.addBehaviour<Rigidbody>();
+        r.freezeRotationX = r.freezeRotationY = r.freezeRotationZ = true;
+        step(200);
+        EXPECT_NEAR(o.transform().position().y, c.restY, 0.05f);
+        engine.destroy(o);
+        step();
+    }
 }
 
 // ---- queries --------------------------------------------------------------------------------
