@@ -178,6 +178,8 @@ TEST(AudioFiles, DamagedAndUnusualWavFiles) {
     EXPECT_NEAR(engine.audio().clipLength("stereo8"), 0.5f, 1e-4);
     EXPECT_EQ(engine.audio().clipLength("float"), 0);
     EXPECT_TRUE(engine.log().contains("unsupported format"));
+    EXPECT_EQ(engine.audio().clipLength("../sounds/stereo8"), 0) << "names never leave the sounds folder";
+    EXPECT_TRUE(engine.log().contains("not a clip name"));
 }
 
 TEST(AudioSettings, VolumesComeFromTheSettingsFile) {

@@ -224,6 +224,8 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
     Wav w;
     std::string why;
     if (name.empty()) why = "no clip named";
+    // A clip is a name inside the sounds folder, never a path out of it.
+    else if (name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') why = "not a clip name";
     if (why.empty() && !readWav(path, w, why)) why += " at " + path;
     if (!why.empty()) {
         e.log().error("audio: cannot load clip \"" + std::string(name) + "\": " + why);
