@@ -29,6 +29,14 @@ SKY_CLASS(Spinner, r) {
     r.op("Fire", &Spinner::Fire);
 }
 
+// A frame step that does next to nothing: what is left is the engine's dispatch.
+class Counter : public Behaviour {
+public:
+    int frames = 0;
+    void update() override { ++frames; }
+};
+SKY_CLASS(Counter, r) {}
+
 // A behaviour with no steps of its own, as most scene decorations are.
 class Marker : public Behaviour {
 public:
@@ -48,6 +56,15 @@ EngineOptions quiet() {
     return o;
 }
 
+// The services' own share of a frame, to read the next figure against.
+void BM_EmptyFrame(benchmark::State& state) {
+    Engine engine(quiet());
+    for (int i = 0; i < 10; ++i) engine.frame(1.f / 60);
+    for (auto _ : state) engine.frame(1.f / 60);
+    state.SetLabel("one headless frame, no objects");
+}
+BENCHMARK(BM_EmptyFrame);
+
 void BM_FrameStepPer1000Behaviours(benchmark::State& state) {
     Engine engine(quiet());
     for (int i = 0; i < 1000; ++i) engine.createObject("o" + std::to_string(i)).addBehaviour<Spinner>();
@@ -56,6 +73,15 @@ void BM_FrameStepPer1000Behaviours(benchmark::State& state) {
     state.SetLabel("one headless frame, 1000 active behaviours");
 }
 BENCHMARK(BM_FrameStepPer1000Behaviours);
+
+void BM_FrameDispatchPer1000Behaviours(benchmark::State& state) {
+    Engine engine(quiet());
+    for (int i = 0; i < 1000; ++i) engine.createObject("o" + std::to_string(i)).addBehaviour<Counter>();
+    for (int i = 0; i < 10; ++i) engine.frame(1.f / 60);
+    for (auto _ : state) engine.frame(1.f / 60);
+    state.SetLabel("one headless frame, 1000 behaviours with a trivial step");
+}
+BENCHMARK(BM_FrameDispatchPer1000Behaviours);
 
 void BM_1000RunningTweens(benchmark::State& state) {
     Engine engine(quiet());

@@ -803,6 +803,7 @@ int Driver::run(std::istream& script) {
     bool malformed = false;
     while (std::getline(script, text)) {
         ++number;
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte-order mark
         Line l;
         l.number = number;
         l.text = stripComment(text);
