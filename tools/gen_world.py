@@ -348,7 +348,7 @@ def level_sets(hf):
             spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
         for i, (kind, x, z) in enumerate(spots):
             y = ground_y(hf, x, z)
-            children.append(obj("%s (%d)" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
+            children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "level_play/play_fixture.h"
 #include "platform/input/input.h"
@@ -14,8 +18,42 @@ using namespace skylift::testing;
 
 namespace {
 
+// With PILOT_RECORD=DIR set, each flight is also written as a driver script that replays
+// the same stick inputs frame by frame (tests/e2e/level_*.sky are made this way).
+struct Recorder {
+    std::vector<std::string> lines;
+    std::map<std::string, float> axes;
+    int pending = 0;
+    void flush() {
+        if (pending) lines.push_back("frames " + std::to_string(pending));
+        pending = 0;
+    }
+    void axis(const std::string& name, float v) {
+        auto it = axes.find(name);
+        if (it != axes.end() && it->second == v) return;
+        flush();
+        axes[name] = v;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "axis %s %g", name.c_str(), v);
+        lines.push_back(buf);
+    }
+    void line(const std::string& l) {
+        flush();
+        lines.push_back(l);
+    }
+    void save(const std::string& name, const std::string& header) {
+        const char* dir = std::getenv("PILOT_RECORD");
+        if (!dir) return;
+        flush();
+        std::ofstream out(std::string(dir) + "/" + name + ".sky");
+        out << header;
+        for (auto& l : lines) out << l << "\n";
+    }
+};
+
 struct Pilot : PlayFixture {
     sky::SceneObject* heli = nullptr;
+    Recorder rec;
 
     void SetUp() override {
         PlayFixture::SetUp();
@@ -26,9 +64,20 @@ struct Pilot : PlayFixture {
         heli = obj("Helicopter");
         ASSERT_NE(heli, nullptr);
         ASSERT_NE(play::playScript, nullptr);
+        rec.line("scene playscreen");
+        rec.line("frames 1");
         obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
+        rec.line("tap UICamera/level_task_screen/StartButton");
         obj("Input")->sendMessage("ChangeCotroller");  // the touch controls, which the pilot holds
-        run(3);  // up to the hover height
+        rec.line("call Input ChangeCotroller");
+        fly(3);  // up to the hover height
+    }
+    void tick() {
+        engine.frame(kFrame);
+        ++rec.pending;
+    }
+    void fly(float seconds) {
+        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n) tick();
     }
     void TearDown() override {
         for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"}) engine.input().setVirtualAxis(a, 0);
@@ -37,6 +86,7 @@ struct Pilot : PlayFixture {
         sky::Input& in = engine.input();
         if (!in.virtualAxisRegistered(axis)) in.registerVirtualAxis(axis);
         in.setVirtualAxis(axis, v);
+        rec.axis(axis, v);
     }
     // One frame of steering towards (x, z) as a player would: turn to face it (letting go
     // early, the craft keeps turning a little), then stick forward; it stops quickly.
@@ -62,8 +112,7 @@ struct Pilot : PlayFixture {
         }
         hold("TurnForce", turn);
         hold("Vertical", fwd);
-        hold("Horizontal", 0);
-        engine.frame(kFrame);
+        tick();
         if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0)
             std::printf("  pos %.1f %.1f %.1f yaw %.1f ef %.1f er %.1f rate %.1f\n", t.position().x, t.position().y,
                         t.position().z, t.eulerAngles().y, ef, er, yawRate);
@@ -84,7 +133,8 @@ struct Pilot : PlayFixture {
 
 TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
     p().ParticlesOnOff();  // lift mode on
-    const char* pickUps[] = {"Level1/Men (1)", "Level1/Men (2)", "Level1/Animal (3)", "Level1/Animal (4)"};
+    rec.line("call play ParticlesOnOff");
+    const char* pickUps[] = {"Level1/Men1", "Level1/Men2", "Level1/Animal3", "Level1/Animal4"};
     int delivered = 0;
     for (const char* path : pickUps) {
         sky::SceneObject* o = obj(path);
@@ -101,9 +151,19 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
         EXPECT_EQ(gm().totalPickUps, 4 - delivered);
     }
     EXPECT_TRUE(gm().level_completed);
-    run(3.2f);
+    fly(3.2f);
     EXPECT_TRUE(active("UICamera/level_complete_screen"));
     EXPECT_FALSE(gm().game_over);
+    rec.line("expect GameManager totalPickUps == 0");
+    rec.line("expect GameManager level_completed == true");
+    rec.line("expect GameManager game_over == false");
+    rec.line("expect UICamera/level_complete_screen active == true");
+    for (const char* path : pickUps) rec.line(std::string("expect ") + path + " activeSelf == false");
+    rec.line("expect pref Level == 2");
+    rec.save("level_1_deliveries",
+             "# Level 1 flown by a scripted pilot on the touch controls: in lift mode it hovers over\n"
+             "# each of the four pick-ups until it is drawn up and delivered; the last delivery wins.\n"
+             "# Recorded by tests/level_play/pilot_test.cpp (PILOT_RECORD=tests/e2e).\n");
 }
 
 TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
@@ -119,9 +179,22 @@ TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
     }
     hold("Shift", 0);
     ASSERT_TRUE(full) << "craft at " << heli->transform().position().y << " over a pad at " << pad.y;
-    float shown = runUntil([&] { return active("UICamera/level_complete_screen"); }, 10);
+    float shown = 0;
+    while (!active("UICamera/level_complete_screen") && shown < 10) {
+        tick();
+        shown += kFrame;
+    }
     EXPECT_GT(shown, 3.5f) << "4 s after the landing was handled";
     EXPECT_FALSE(gm().game_over);
+    EXPECT_EQ(gm().totalPickUps, 4) << "won by the landing alone";
+    rec.line("expect GameManager level_completed == true");
+    rec.line("expect GameManager totalPickUps == 4");
+    rec.line("expect UICamera/level_complete_screen active == true");
+    rec.line("expect pref Level == 2");
+    rec.save("level_1_landing",
+             "# Level 1 won by landing: a scripted pilot flies to the marked pad and sinks onto it;\n"
+             "# the landing bar fills, the screen fades and the level-complete screen follows.\n"
+             "# Recorded by tests/level_play/pilot_test.cpp (PILOT_RECORD=tests/e2e).\n");
 }
 
 TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
