@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
 #include "platform/ui/hud_canvas.h"
+#include "platform/ui/sliced_sprite.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_image.h"
@@ -196,6 +197,35 @@ TEST_F(UiTest, ClippedSpritesAndFillsEmitThePartShown) {
     EXPECT_NEAR(q[0].p0.y, 340, 1e-3);
     EXPECT_NEAR(q[0].p1.y, 360, 1e-3);
     EXPECT_NEAR(q[0].uv0.y, s.uv0.y, 1e-5);
+}
+
+TEST_F(UiTest, SlicedSpritesKeepTheirCornersAndShrinkThemWhenTooSmall) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "panel", "behaviours": [{"class": "SlicedSprite", "fields": {"sprite": "panel", "size": [300, 100]}}]}]}]})");
+    const UiSprite& s = engine.ui().sprite("panel");
+    ASSERT_GT(s.border.x, 0);
+    auto* panel = obj("UICamera/panel").getBehaviour<SlicedSprite>();
+    struct Case {
+        Vec2 size;
+        float corner;  // expected corner width in pixels
+        size_t quads;  // no empty middle slices when the corners meet
+    } cases[] = {{{300, 100}, s.border.x, 9}, {{40, 40}, 20, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.x);
+        panel->size = c.size;
+        engine.frame(1.f / 60);
+        auto q = quadsOf(Ui::kAtlasTexture);
+        ASSERT_EQ(q.size(), c.quads);
+        EXPECT_NEAR(q[0].p1.x - q[0].p0.x, c.corner, 1e-3) << "top-left corner";
+        EXPECT_NEAR(q[0].p0.x, 640 - c.size.x / 2, 1e-3);
+        EXPECT_NEAR(q[0].p0.y, 360 - c.size.y / 2, 1e-3);
+        EXPECT_NEAR(q[0].uv0.x, s.uv0.x, 1e-5);
+        EXPECT_NEAR(q.back().p1.x, 640 + c.size.x / 2, 1e-3) << "bottom-right corner ends at the edge";
+        EXPECT_NEAR(q.back().uv1.y, s.uv1.y, 1e-5);
+        float covered = 0;
+        for (auto& quad : q) covered += (quad.p1.x - quad.p0.x) * (quad.p1.y - quad.p0.y);
+        EXPECT_NEAR(covered, c.size.x * c.size.y, 1e-2) << "the slices tile the panel";
+    }
 }
 
 TEST_F(UiTest, LayoutScalesWithTheWindowAndTheUiScaleAndAnchorsStickToEdges) {

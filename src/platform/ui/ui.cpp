@@ -188,8 +188,10 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
 void Ui::layout() {
     drawList_.clear();
     interactive_.clear();
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const HudCanvas* a, const HudCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, allocation-free, and the list is almost always in order.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     for (size_t i = 0; i < canvases_.size(); ++i) {
         HudCanvas* c = canvases_[i];
         if (!c->isActiveAndEnabled()) continue;
