@@ -1,0 +1,57 @@
+// Steady audio frames (sources playing, pausing, one-shots starting and ending) must not
+// touch the heap once every clip was loaded.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace sky;
+
+TEST(AudioAllocation, SteadyFramesDoNotAllocate) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-audio-alloc";
+    o.logToStderr = false;
+    Engine engine(o);
+    Audio& audio = engine.audio();
+    auto& rotor = engine.createObject("rotor").addBehaviour<AudioSource>();
+    rotor.clip = "rotor";
+    rotor.loop = true;
+    auto& gun = engine.createObject("gun").addBehaviour<AudioSource>();
+    gun.clip = "minigun";
+    auto step = [&](int i) {
+        if (i % 5 == 0) gun.play();
+        if (i % 3 == 0) gun.playOneShot("minigun");
+        if (i % 7 == 0) audio.playClipAtPoint("blast", {0, 0, 5});
+        audio.setPaused(i % 20 >= 15);
+        if (i % 11 == 0) rotor.pause();
+        if (i % 11 == 4) rotor.unPause();
+        rotor.pitch = 1 + 0.01f * static_cast<float>(i % 10);
+        audio.endFrame();
+        return rotor.isPlaying() + gun.isAudible() + audio.activeOneShots();
+    };
+    engine.time().unscaledDeltaTime = 0.05f;  // one-shots end and their voices come back
+    rotor.play();
+    for (int i = 0; i < 40; ++i) step(i);
+    long before = gAllocations.load();
+    int sink = 0;
+    for (int i = 40; i < 400; ++i) sink += step(i);
+    EXPECT_EQ(gAllocations.load() - before, 0) << sink;
+    EXPECT_LT(audio.activeOneShots(), 32) << "voices were recycled";
+}
