@@ -5,6 +5,7 @@
 
 #include "platform/core/layers.h"
 #include "platform/engine.h"
+#include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene_manager.h"
@@ -535,4 +536,36 @@ TEST(PhysicsDeterminism, TheSameSceneTwiceGivesTheSamePoses) {
     uint64_t a = runAndHash(300), b = runAndHash(300);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, runAndHash(299)) << "the hash sees the bodies move";
+}
+
+TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
+    struct Case {
+        const char* json;  // one extra object or settings
+        const char* wantLog;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "x", "behaviours": [{"class": "MeshCollider", "fields": {"mesh": "teapot"}}]}]})",
+         "x: unknown mesh \"teapot\""},
+        {R"({"objects": [{"name": "x", "behaviours": [{"class": "MeshCollider", "fields": {"mesh": "meshes/none.obj"}}]}]})",
+         "cannot read mesh"},
+        {R"({"objects": [{"name": "x", "behaviours": [{"class": "TerrainCollider"}]}]})", "needs a Terrain"},
+        {R"({"settings": {"physics": {"gravity": [0, "down", 0]}}, "objects": []})", "\"gravity\" expects [x, y, z]"},
+        {R"({"settings": {"physics": {"ignoreLayers": [[4, 40]]}}, "objects": []})", "bad pair [4,40]"},
+        {R"({"settings": {"physics": {"gravty": [0, -1, 0]}}, "objects": []})", "unknown key \"gravty\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Engine e(quiet());
+        Json doc = Json::parse(c.json);
+        doc["objects"].push_back(Json::parse(R"({"name": "ground", "position": [0, -0.5, 0],
+            "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]})"));
+        doc["objects"].push_back(Json::parse(R"({"name": "rock", "position": [0, 2, 0],
+            "behaviours": [{"class": "SphereCollider"}, {"class": "Rigidbody"}]})"));
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(doc, "x.json", err)) << err;
+        for (int i = 0; i < 100; ++i) e.frame(0.02f);
+        EXPECT_TRUE(e.log().contains(c.wantLog));
+        EXPECT_EQ(e.physics().gravity(), Vec3(0, -9.81f, 0)) << "a bad setting leaves the default";
+        EXPECT_NEAR(e.find("rock")->transform().position().y, 0.5f, 0.05f) << "the rest of the scene works";
+    }
 }
