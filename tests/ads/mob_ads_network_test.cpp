@@ -403,3 +403,38 @@ TEST_F(ServiceTest, EscapeClosesAnAdOnceItsCloseControlIsUp) {
     escape();
     EXPECT_EQ(e().ads().showing(), AdScreen::None);
 }
+
+TEST_F(ServiceTest, BannersAreDrawnAtTheirAnchors) {
+    struct Case {
+        nova::AdPosition position;
+        nova::AdSize size;
+        UiRect rect;  // in a 1280x720 window
+    };
+    using P = nova::AdPosition;
+    const Case cases[] = {
+        {P::Top, nova::AdSize::Banner(), {480, 0, 320, 50}},
+        {P::Bottom, nova::AdSize::Banner(), {480, 670, 320, 50}},
+        {P::TopLeft, nova::AdSize::MediumRectangle(), {0, 0, 300, 250}},
+        {P::TopRight, nova::AdSize::Banner(), {960, 0, 320, 50}},
+        {P::BottomLeft, nova::AdSize::Banner(), {0, 670, 320, 50}},
+        {P::BottomRight, nova::AdSize::MediumRectangle(), {980, 470, 300, 250}},
+        {P::Center, nova::AdSize::MediumRectangle(), {490, 235, 300, 250}},
+        {P::Bottom, nova::AdSize::SmartBanner(), {0, 670, 1280, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        auto b = sim().createBannerView("unit", c.size, c.position);
+        UiRect r = sim().bannerRect(*b);
+        EXPECT_FLOAT_EQ(r.x, c.rect.x);
+        EXPECT_FLOAT_EQ(r.y, c.rect.y);
+        EXPECT_FLOAT_EQ(r.w, c.rect.w);
+        EXPECT_FLOAT_EQ(r.h, c.rect.h);
+        b->destroy();
+    }
+    MobAdsNetwork& s = addService();
+    s._bannerType = AdSizes::SmartBanner;
+    s._bannerPosition = P::Bottom;
+    ASSERT_TRUE(runUntil([&] { return s.bannerView && s.bannerView->isVisible(); }));
+    EXPECT_EQ(s.bannerView->size(), nova::AdSize::SmartBanner());
+    EXPECT_EQ(s.bannerView->position(), P::Bottom);
+}

@@ -4,7 +4,7 @@
 // and driver scripts answer them without a window.
 //
 // Settings ("/ads/..." in settings.json) and the command line (--ads online|offline|nofill):
-//   fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline (false),
+//   enabled (true; false = offline), fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline (false),
 //   consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3),
 //   rewardedSeconds s (5), videoSeconds s (8), headlessAutoClose s (0 = never),
 //   ids/{banner,customBanner,interstitial,rewarded,appOpen,vexaGame,testDevice},

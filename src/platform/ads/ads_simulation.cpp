@@ -204,6 +204,8 @@ AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0x
     c.vexaGameId = s.get<std::string>("/ads/ids/vexaGame", c.vexaGameId);
     c.testDeviceId = s.get<std::string>("/ads/ids/testDevice", c.testDeviceId);
     c.storeLinkPrefix = s.get<std::string>("/ads/storeLinkPrefix", c.storeLinkPrefix);
+    // Ads switched off in the settings: the networks behave as if there were no connection.
+    if (!s.get<bool>("/ads/enabled", true)) c.offline = true;
     c.fillRate = std::clamp(c.fillRate, 0.f, 1.f);
     c.loadLatency = std::max(c.loadLatency, 0.f);
     c.initDelay = std::max(c.initDelay, 0.f);
