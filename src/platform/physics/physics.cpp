@@ -509,7 +509,8 @@ void Physics::Impl::applyBodyParams(Rigidbody& r) {
     auto* st = r.state();
     btRigidBody* rb = st->rb.get();
     float dt = engine.time().fixedDeltaTime;
-    bool massChanged = r.mass != st->mass || r.isKinematic() != st->kinematic;
+    bool kindChanged = r.isKinematic() != st->kinematic;
+    bool massChanged = r.mass != st->mass || kindChanged;
     if (massChanged) {
         bool wasKinematic = st->kinematic;
         st->mass = r.mass;
@@ -539,8 +540,9 @@ void Physics::Impl::applyBodyParams(Rigidbody& r) {
             }
             rb->activate(true);
         }
-        // Re-entering the world redoes pairs, islands and gravity for the new kind of body.
-        if (st->inWorld) refresh(rb);
+        // Re-entering the world redoes pairs, islands and gravity for the new kind of body;
+        // a mere change of mass keeps its contacts.
+        if (st->inWorld && kindChanged) refresh(rb);
     }
     if (r.drag != st->drag || r.angularDrag != st->angularDrag) {
         st->drag = r.drag;
