@@ -319,8 +319,18 @@ struct Driver::Impl : RefResolver {
 
     Impl(Engine& e, std::ostream& o, std::string dir) : engine(e), out(o), screenshotDir(std::move(dir)) {}
 
-    void emit(Json j) {
-        out << tidy(j).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    // Keys in the order given ("line" first, then the command), values tidied.
+    using Fields = std::initializer_list<std::pair<const char*, Json>>;
+    void emit(Fields fields) {
+        std::string text = "{";
+        for (auto& [k, v] : fields) {
+            if (text.size() > 1) text += ',';
+            text += Json(k).dump();
+            text += ':';
+            text += tidy(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        text += "}\n";
+        out << text;
         out.flush();
     }
     void fail(const std::string& why) {
@@ -629,9 +639,8 @@ struct Driver::Impl : RefResolver {
             long long n = c == "frames" ? static_cast<long long>(v)
                                         : std::llround(v / static_cast<double>(engine.options().headlessFrame));
             frames(n);
-            Json j = {{"line", line}, {"frames", n}, {"time", engine.time().time}};
-            if (c == "run") j["run"] = v;
-            emit(j);
+            if (c == "run") emit({{"line", line}, {"run", v}, {"frames", n}, {"time", engine.time().time}});
+            else emit({{"line", line}, {"frames", n}, {"time", engine.time().time}});
         } else if (c == "key") {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
@@ -659,8 +668,7 @@ struct Driver::Impl : RefResolver {
         } else if (c == "get") {
             auto v = read(t[1], t.size() > 2 ? t[2] : std::string(), why);
             if (!v) return fail(why);
-            Json j = {{"line", line}, {"get", t.size() > 2 ? t[1] + " " + t[2] : t[1]}, {"value", *v}};
-            emit(j);
+            emit({{"line", line}, {"get", t.size() > 2 ? t[1] + " " + t[2] : t[1]}, {"value", *v}});
         } else if (c == "expect") {
             expect(l);
         } else if (c == "tree") {
