@@ -80,6 +80,7 @@ TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
     Vec3 held = pos();
     EXPECT_GT(glm::length(held - Vec3(0, 0, -6)), 1.f) << "it was walking";
     agent->setEnabled(false);
+    EXPECT_EQ(agent->velocity(), Vec3(0));
     for (int i = 0; i < 120; ++i) {
         agent->setDestination(Vec3(0, 0, 6));  // re-aimed every frame by its owner, still standing
         engine.frame(1.f / 60);

@@ -114,6 +114,12 @@ void NavMeshAgent::plan() {
     st_->next = 0;
 }
 
+void NavMeshAgent::onDisable() {
+    // A disabled agent stands: it keeps its path, and starts again from rest.
+    st_->velocity = Vec3(0);
+    st_->speed = 0;
+}
+
 Vec3 NavMeshAgent::corner(int i) const {
     return Vec3(st_->corners[3 * i], st_->corners[3 * i + 1], st_->corners[3 * i + 2]);
 }

@@ -32,6 +32,7 @@ public:
     bool isOnNavMesh() const;
 
     void update() override;
+    void onDisable() override;
 
     struct State;
 
