@@ -32,7 +32,8 @@ void AppOpenAdController::LoadAppOpenAd() {
             if (!self) return;
             Log& log = self->engine().log();
             if (error || !ad) {
-                log.error("app open ad failed to load an ad with error : " + (error ? error->message : std::string()));
+                log.error("app open ad failed to load an ad with error : " +
+                          (error ? error->message : std::string()));
                 return;
             }
             log.info("App open ad loaded with response : " + ad->responseInfo().toString());
@@ -51,7 +52,9 @@ void AppOpenAdController::RegisterEventHandlers(const std::shared_ptr<nova::AppO
     };
     ad->onAdImpressionRecorded = [log] { log(LogLevel::Info, "App open ad recorded an impression."); };
     ad->onAdClicked = [log] { log(LogLevel::Info, "App open ad was clicked."); };
-    ad->onAdFullScreenContentOpened = [log] { log(LogLevel::Info, "App open ad full screen content opened."); };
+    ad->onAdFullScreenContentOpened = [log] {
+        log(LogLevel::Info, "App open ad full screen content opened.");
+    };
     ad->onAdFullScreenContentClosed = [log, self] {
         log(LogLevel::Info, "App open ad full screen content closed.");
         if (self) self->LoadAppOpenAd();

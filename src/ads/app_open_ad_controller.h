@@ -8,8 +8,8 @@
 #include "platform/scene/behaviour.h"
 
 class AppOpenAdController : public sky::Behaviour {
-public:
-    std::string _adUnitId;  // empty: the build's app-open unit
+  public:
+    std::string _adUnitId; // empty: the build's app-open unit
     std::shared_ptr<sky::nova::AppOpenAd> appOpenAd;
 
     void LoadAppOpenAd();

@@ -5,7 +5,8 @@
 using namespace sky;
 
 SKY_CLASS(ConsentController, r) {
-    r.op("ShowPrivacyOptionsForm", static_cast<void (ConsentController::*)()>(&ConsentController::ShowPrivacyOptionsForm));
+    r.op("ShowPrivacyOptionsForm",
+         static_cast<void (ConsentController::*)()>(&ConsentController::ShowPrivacyOptionsForm));
     r.op("ResetConsentInformation", &ConsentController::ResetConsentInformation);
 }
 
@@ -15,7 +16,8 @@ bool ConsentController::CanRequestAds() {
 }
 
 ConsentController::Completion ConsentController::chained(Completion onComplete) {
-    return [self = Ref<ConsentController>(this), onComplete = std::move(onComplete)](std::optional<std::string> error) {
+    return [self = Ref<ConsentController>(this),
+            onComplete = std::move(onComplete)](std::optional<std::string> error) {
         if (onComplete) onComplete(error);
         if (self) self->UpdateErrorPopup(error);
     };
@@ -51,8 +53,12 @@ void ConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
     });
 }
 
-void ConsentController::ShowPrivacyOptionsForm() { ShowPrivacyOptionsForm(nullptr); }
+void ConsentController::ShowPrivacyOptionsForm() {
+    ShowPrivacyOptionsForm(nullptr);
+}
 
-void ConsentController::ResetConsentInformation() { engine().ads().nova().resetConsentInformation(); }
+void ConsentController::ResetConsentInformation() {
+    engine().ads().nova().resetConsentInformation();
+}
 
 void ConsentController::UpdateErrorPopup(std::optional<std::string>) {}

@@ -8,17 +8,17 @@
 #include "platform/scene/behaviour.h"
 
 class ConsentController : public sky::Behaviour {
-public:
+  public:
     // An error text, or none when there was no error.
     using Completion = std::function<void(std::optional<std::string> error)>;
 
     bool CanRequestAds();
     void GatherConsent(Completion onComplete);
     void ShowPrivacyOptionsForm(Completion onComplete);
-    void ShowPrivacyOptionsForm();  // for scene controls
+    void ShowPrivacyOptionsForm(); // for scene controls
     void ResetConsentInformation();
     void UpdateErrorPopup(std::optional<std::string> message);
 
-private:
+  private:
     Completion chained(Completion onComplete);
 };

@@ -5,7 +5,9 @@
 
 using namespace sky;
 
-SKY_CLASS(GDPRScript, r) { r.op("LoadConsentForm", &GDPRScript::LoadConsentForm); }
+SKY_CLASS(GDPRScript, r) {
+    r.op("LoadConsentForm", &GDPRScript::LoadConsentForm);
+}
 
 void GDPRScript::start() {
     nova::ConsentRequestParameters params;
@@ -34,7 +36,8 @@ void GDPRScript::LoadConsentForm() {
         });
 }
 
-void GDPRScript::OnLoadConsentForm(std::shared_ptr<nova::ConsentForm> form, std::optional<nova::FormError> error) {
+void GDPRScript::OnLoadConsentForm(std::shared_ptr<nova::ConsentForm> form,
+                                   std::optional<nova::FormError> error) {
     if (error) {
         engine().log().error(error->message);
         return;

@@ -8,12 +8,13 @@
 #include "platform/scene/behaviour.h"
 
 class GDPRScript : public sky::Behaviour {
-public:
+  public:
     std::shared_ptr<sky::nova::ConsentForm> _consentForm;
 
     void LoadConsentForm();
     void OnConsentInfoUpdated(std::optional<sky::nova::FormError> error);
-    void OnLoadConsentForm(std::shared_ptr<sky::nova::ConsentForm> form, std::optional<sky::nova::FormError> error);
+    void OnLoadConsentForm(std::shared_ptr<sky::nova::ConsentForm> form,
+                           std::optional<sky::nova::FormError> error);
     void OnShowForm(std::optional<sky::nova::FormError> error);
 
     void start() override;

@@ -6,7 +6,9 @@ using namespace sky;
 
 SKY_CLASS(LoadingAd, r) {}
 
-void LoadingAd::onEnable() { startSequence(ShowAfterDelay()); }
+void LoadingAd::onEnable() {
+    startSequence(ShowAfterDelay());
+}
 
 Sequence LoadingAd::ShowAfterDelay() {
     co_await seconds(4.f);

@@ -4,9 +4,9 @@
 #include "platform/scene/behaviour.h"
 
 class LoadingAd : public sky::Behaviour {
-public:
+  public:
     void onEnable() override;
 
-private:
+  private:
     sky::Sequence ShowAfterDelay();
 };

@@ -13,7 +13,8 @@ using namespace sky;
 SKY_CLASS(MobAdsNetwork, r) {
     declareEnum<BannerStatus>({"Show", "Hide"});
     declareEnum<AdSizes>({"Banner", "SmartBanner"});
-    declareEnum<nova::AdPosition>({"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
+    declareEnum<nova::AdPosition>(
+        {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
     r.field("PackageName", &MobAdsNetwork::PackageName);
     r.field("TestMode", &MobAdsNetwork::TestMode);
     r.field("VexaIdAndroid", &MobAdsNetwork::VexaIdAndroid);
@@ -54,9 +55,12 @@ SKY_CLASS(MobAdsNetwork, r) {
     r.op("InitializeNovaAdsConsent", &MobAdsNetwork::InitializeNovaAdsConsent);
 }
 
-
-nova::NovaAds& MobAdsNetwork::nova() { return engine().ads().nova(); }
-vexa::VexaAds& MobAdsNetwork::vexa() { return engine().ads().vexa(); }
+nova::NovaAds& MobAdsNetwork::nova() {
+    return engine().ads().nova();
+}
+vexa::VexaAds& MobAdsNetwork::vexa() {
+    return engine().ads().vexa();
+}
 
 ConsentController* MobAdsNetwork::consent() {
     if (_consentController) return _consentController.get();
@@ -96,7 +100,8 @@ void MobAdsNetwork::onDestroy() {
 void MobAdsNetwork::InitializeConsentBasedAds() {
     ConsentController* cc = consent();
     if (!cc) {
-        engine().log().error("MobAdsNetwork: no ConsentController is set in _consentController; ads are not started");
+        engine().log().error(
+            "MobAdsNetwork: no ConsentController is set in _consentController; ads are not started");
         return;
     }
     if (cc->CanRequestAds()) InitializeAds();
@@ -145,7 +150,9 @@ void MobAdsNetwork::InitComplete(const nova::InitializationStatus&) {
     });
 }
 
-nova::AdRequest MobAdsNetwork::CreateAdRequest() { return nova::AdRequest{}; }
+nova::AdRequest MobAdsNetwork::CreateAdRequest() {
+    return nova::AdRequest{};
+}
 
 // ---- main banner ----------------------------------------------------------------------------
 
@@ -174,8 +181,10 @@ void MobAdsNetwork::BannerAdLoaded() {
 void MobAdsNetwork::ShowBanner() {
     statusOfBanner = BannerStatus::Show;
     try {
-        if (bannerView) bannerView->show();
-        else RequestBanner();
+        if (bannerView)
+            bannerView->show();
+        else
+            RequestBanner();
     } catch (const std::exception& e) {
         engine().log().info(e.what());
     }
@@ -204,8 +213,8 @@ void MobAdsNetwork::RequestCustomBanner() {
         customBannerView->destroy();
         customBannerView.reset();
     }
-    customBannerView =
-        nova().createBannerView(Novamob_Custom_Banner, nova::AdSize::MediumRectangle(), _customBannerPosition);
+    customBannerView = nova().createBannerView(Novamob_Custom_Banner, nova::AdSize::MediumRectangle(),
+                                               _customBannerPosition);
     Ref<MobAdsNetwork> self(this);
     customBannerView->onBannerAdLoaded = [self] {
         if (self) self->CustomBannerAdLoaded();
@@ -225,8 +234,10 @@ void MobAdsNetwork::CustomBannerAdLoaded() {
 void MobAdsNetwork::ShowCustomBanner() {
     statusOfCustomBanner = BannerStatus::Show;
     try {
-        if (customBannerView) customBannerView->show();
-        else RequestCustomBanner();
+        if (customBannerView)
+            customBannerView->show();
+        else
+            RequestCustomBanner();
     } catch (const std::exception& e) {
         engine().log().info(e.what());
     }
@@ -251,7 +262,8 @@ void MobAdsNetwork::RequestInterstitial1() {
             if (!self) return;
             Log& log = self->engine().log();
             if (!ad || error) {
-                log.error("interstitial ad1 failed to load an ad with error : " + (error ? error->message : std::string()));
+                log.error("interstitial ad1 failed to load an ad with error : " +
+                          (error ? error->message : std::string()));
                 return;
             }
             log.info("Interstitial ad1 loaded with response : ");
@@ -270,8 +282,10 @@ void MobAdsNetwork::ShowInterstitial() {
             interstitial1->show();
             return;
         }
-        if (vexa().isInitialized()) vexa().show(InterstitialPlacementId, this);
-        else LoadVexaInterstitial();
+        if (vexa().isInitialized())
+            vexa().show(InterstitialPlacementId, this);
+        else
+            LoadVexaInterstitial();
         RequestInterstitial1();
     } catch (const std::exception& e) {
         engine().log().info(e.what());
@@ -280,8 +294,12 @@ void MobAdsNetwork::ShowInterstitial() {
 
 // ---- secondary placements ---------------------------------------------------------------------
 
-void MobAdsNetwork::LoadVexaInterstitial() { vexa().load(InterstitialPlacementId, this); }
-void MobAdsNetwork::LoadVexaRewarded() { vexa().load(RewardedPlacementId, this); }
+void MobAdsNetwork::LoadVexaInterstitial() {
+    vexa().load(InterstitialPlacementId, this);
+}
+void MobAdsNetwork::LoadVexaRewarded() {
+    vexa().load(RewardedPlacementId, this);
+}
 
 void MobAdsNetwork::ShowVexaInterstitial() {
     try {
@@ -299,25 +317,25 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         rewardedAd.reset();
     }
     Ref<MobAdsNetwork> self(this);
-    nova().loadRewardedAd(
-        Novamob_Rewarded, CreateAdRequest(),
-        [self](std::shared_ptr<nova::RewardedAd> ad, std::optional<nova::AdError> error) {
-            if (!self) return;
-            Log& log = self->engine().log();
-            if (ad && !error) {
-                log.info("Rewarded ad loaded with response : ");
-                self->rewardedAd = ad;
-                self->isRewardedAdLoaded = true;
-                ad->onAdFullScreenContentClosed = [self] {
-                    if (!self) return;
-                    self->CreateAndLoadRewardedAd();
-                    self->engine().log().info("Rewarded ad full screen content closed.");
-                };
-            } else {
-                log.error("Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));
-                self->isRewardedAdLoaded = false;
-            }
-        });
+    nova().loadRewardedAd(Novamob_Rewarded, CreateAdRequest(),
+                          [self](std::shared_ptr<nova::RewardedAd> ad, std::optional<nova::AdError> error) {
+                              if (!self) return;
+                              Log& log = self->engine().log();
+                              if (ad && !error) {
+                                  log.info("Rewarded ad loaded with response : ");
+                                  self->rewardedAd = ad;
+                                  self->isRewardedAdLoaded = true;
+                                  ad->onAdFullScreenContentClosed = [self] {
+                                      if (!self) return;
+                                      self->CreateAndLoadRewardedAd();
+                                      self->engine().log().info("Rewarded ad full screen content closed.");
+                                  };
+                              } else {
+                                  log.error("Rewarded ad failed to load an ad with error : " +
+                                            (error ? error->message : std::string()));
+                                  self->isRewardedAdLoaded = false;
+                              }
+                          });
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<void()> fail) {
@@ -357,7 +375,9 @@ void MobAdsNetwork::ShowRewardedAd() {
     }
 }
 
-void MobAdsNetwork::ShowVexaRewarded() { ShowRewardedAd(successAction, failAction); }
+void MobAdsNetwork::ShowVexaRewarded() {
+    ShowRewardedAd(successAction, failAction);
+}
 
 // ---- store ------------------------------------------------------------------------------------
 
@@ -376,15 +396,21 @@ void MobAdsNetwork::OnInitializationComplete() {
 void MobAdsNetwork::OnInitializationFailed(vexa::InitializationError, const std::string&) {
     engine().log().info("VexaAds OnInitializationFailed");
 }
-void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) { engine().log().info("VexaAds OnVexaAdsAdLoaded"); }
+void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) {
+    engine().log().info("VexaAds OnVexaAdsAdLoaded");
+}
 void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string&, vexa::LoadError, const std::string&) {
     engine().log().info("VexaAds OnVexaAdsFailedToLoad");
 }
 void MobAdsNetwork::OnVexaAdsShowFailure(const std::string&, vexa::ShowError, const std::string&) {
     engine().log().info("VexaAds OnVexaAdsShowFailure");
 }
-void MobAdsNetwork::OnVexaAdsShowStart(const std::string&) { engine().log().info("VexaAds OnVexaAdsShowStart"); }
-void MobAdsNetwork::OnVexaAdsShowClick(const std::string&) { engine().log().info("VexaAds OnVexaAdsShowClick"); }
+void MobAdsNetwork::OnVexaAdsShowStart(const std::string&) {
+    engine().log().info("VexaAds OnVexaAdsShowStart");
+}
+void MobAdsNetwork::OnVexaAdsShowClick(const std::string&) {
+    engine().log().info("VexaAds OnVexaAdsShowClick");
+}
 void MobAdsNetwork::OnVexaAdsShowComplete(const std::string& placementId, vexa::ShowCompletionState) {
     if (placementId == InterstitialPlacementId) {
         LoadVexaInterstitial();

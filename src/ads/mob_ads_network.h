@@ -19,7 +19,7 @@ class MobAdsNetwork : public sky::Behaviour,
                       public sky::vexa::InitializationListener,
                       public sky::vexa::LoadListener,
                       public sky::vexa::ShowListener {
-public:
+  public:
     // The one live service; empty until the first service object has been created.
     static inline MobAdsNetwork* instance = nullptr;
 
@@ -100,7 +100,7 @@ public:
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     sky::nova::NovaAds& nova();
     sky::vexa::VexaAds& vexa();
     ConsentController* consent();

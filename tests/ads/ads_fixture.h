@@ -72,11 +72,11 @@ struct AdsFixture : testing::Test {
 
     void run(float seconds) {
         int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i) engine->frame(1.f / 60);
+        for (int i = 0; i < n; ++i)
+            engine->frame(1.f / 60);
     }
     // Runs until `pred` holds, at most `limit` seconds; true when it held.
-    template <class P>
-    bool runUntil(P pred, float limit = 10) {
+    template <class P> bool runUntil(P pred, float limit = 10) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
             if (pred()) return true;
             engine->frame(1.f / 60);
@@ -86,7 +86,8 @@ struct AdsFixture : testing::Test {
 
     int count(const std::string& text) const {
         auto& lines = engine->log().lines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
     }
     bool logged(LogLevel level, const std::string& text) const {
         for (auto& l : engine->log().lines())
@@ -100,4 +101,4 @@ struct AdsFixture : testing::Test {
     }
 };
 
-}  // namespace adstest
+} // namespace adstest

@@ -17,7 +17,7 @@ void answer(AdsPlatform& ads, Prior p) {
     if (p == Prior::Declined) ads.declineConsent();
 }
 
-}  // namespace
+} // namespace
 
 using ConsentTest = AdsFixture;
 
@@ -26,12 +26,12 @@ TEST_F(ConsentTest, StartUpInitialisesAdsOnlyWhenConsentAllowsThem) {
                                "Network error: the consent information could not be updated.";
     struct Case {
         const char* name;
-        Prior earlierRun;       // decision stored by an earlier run
+        Prior earlierRun; // decision stored by an earlier run
         bool consentRequired;
         bool offline;
-        Prior answerNow;        // answer to a form shown in this run
+        Prior answerNow; // answer to a form shown in this run
         bool formShown;
-        int initialisations;    // InitializeAds calls of the start-up step
+        int initialisations; // InitializeAds calls of the start-up step
         bool failure;
     };
     const Case cases[] = {
@@ -101,7 +101,8 @@ TEST_F(ConsentTest, DamagedConsentFileAsksAgain) {
     restart();
     EXPECT_EQ(sim().consentStatus(), nova::ConsentStatus::Unknown);
     bool warned = false;
-    for (auto& l : log().lines()) warned |= l.level == LogLevel::Warning && l.text.find("damaged consent") != std::string::npos;
+    for (auto& l : log().lines())
+        warned |= l.level == LogLevel::Warning && l.text.find("damaged consent") != std::string::npos;
     EXPECT_TRUE(warned);
     cfg().consentRequired = true;
     addService();
@@ -146,9 +147,9 @@ using LoadingAdTest = AdsFixture;
 TEST_F(LoadingAdTest, ShowsAnInterstitialFourSecondsOfGameTimeAfterActivation) {
     struct Case {
         const char* name;
-        float activeFor;     // seconds before it is deactivated (< 0: left alone)
-        float stoppedFor;    // seconds of real time with the time scale at 0 first
-        float watch;         // real seconds watched in all
+        float activeFor;  // seconds before it is deactivated (< 0: left alone)
+        float stoppedFor; // seconds of real time with the time scale at 0 first
+        float watch;      // real seconds watched in all
         bool shown;
     };
     const Case cases[] = {
@@ -221,8 +222,9 @@ TEST_F(AppOpenTest, FailuresAreOnlyLogged) {
     cfg().offline = true;
     auto& c = e().createObject("app_open").addBehaviour<AppOpenAdController>();
     run(1);
-    EXPECT_TRUE(logged(LogLevel::Error,
-                       "app open ad failed to load an ad with error : Network error: no connection to the ad server."));
+    EXPECT_TRUE(logged(
+        LogLevel::Error,
+        "app open ad failed to load an ad with error : Network error: no connection to the ad server."));
     c.ShowAppOpenAd();
     EXPECT_TRUE(logged(LogLevel::Error, "App open ad is not ready yet."));
     EXPECT_EQ(e().ads().showing(), AdScreen::None);
@@ -250,7 +252,7 @@ TEST_F(ConsentTest, KeyboardAnswersTheFormOnlyOnceAnAnswerHasFocus) {
 
 TEST_F(ConsentTest, ClickingAnAnswerOnTheFormDecides) {
     struct Case {
-        Vec2 click;  // window pixels of a 1280x720 window, from the top left
+        Vec2 click; // window pixels of a 1280x720 window, from the top left
         bool personalized;
     };
     const Case cases[] = {{{466, 510}, true}, {{814, 510}, false}};
@@ -260,7 +262,7 @@ TEST_F(ConsentTest, ClickingAnAnswerOnTheFormDecides) {
         addService();
         ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
         e().frame(1.f / 60);
-        Vec2 at(c.click.x, 720 - c.click.y);  // the input's pointer counts from the bottom
+        Vec2 at(c.click.x, 720 - c.click.y); // the input's pointer counts from the bottom
         e().input().setMouse(at, 0, true);
         e().frame(1.f / 60);
         e().input().setMouse(at, 0, false);

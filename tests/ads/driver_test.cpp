@@ -24,7 +24,8 @@ int runGame(const Case& c) {
     std::ofstream(dir + "/cfg/skylift/settings.json") << c.settings;
     std::ofstream(dir + "/script.sky") << c.script;
     std::string cmd = "XDG_CONFIG_HOME='" + dir + "/cfg' '" SKYLIFT_BINARY "' --headless --data-dir '" + dir +
-                      "/data' " + c.flags + " --script '" + dir + "/script.sky' > '" + dir + "/out.jsonl' 2>&1";
+                      "/data' " + c.flags + " --script '" + dir + "/script.sky' > '" + dir +
+                      "/out.jsonl' 2>&1";
     int rc = std::system(cmd.c_str());
     if (rc != 0) {
         std::ifstream out(dir + "/out.jsonl");
@@ -35,7 +36,7 @@ int runGame(const Case& c) {
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AdsDriver, ScriptsAnswerTheConsentFormAndTheAds) {
     const Case cases[] = {
@@ -57,7 +58,8 @@ TEST(AdsDriver, ScriptsAnswerTheConsentFormAndTheAds) {
         {"nofill", "{}", "--ads nofill",
          "scene boot\n"
          "run 2\n"
-         "expect log Rewarded ad failed to load an ad with error : No fill: the ad server had no ad to show.\n"
+         "expect log Rewarded ad failed to load an ad with error : No fill: the ad server had no ad to "
+         "show.\n"
          "expect @MobAdsNetwork MobAdsNetwork.isRewardedAdLoaded == false\n"},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ struct Counts {
     }
 };
 
-}  // namespace
+} // namespace
 SKY_CLASS(Ticker, r) {}
 
 using ServiceTest = AdsFixture;
@@ -68,7 +68,7 @@ TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
 TEST_F(ServiceTest, BannerStatusDecidesWhatALoadedBannerDoes) {
     struct Case {
         const char* name;
-        std::vector<void (MobAdsNetwork::*)()> calls;  // made while the banner is loading
+        std::vector<void (MobAdsNetwork::*)()> calls; // made while the banner is loading
         bool visible;
     };
     const Case cases[] = {
@@ -81,8 +81,9 @@ TEST_F(ServiceTest, BannerStatusDecidesWhatALoadedBannerDoes) {
         SCOPED_TRACE(c.name);
         fresh();
         MobAdsNetwork& s = addService();
-        ASSERT_TRUE(runUntil([&] { return s.bannerView != nullptr; }));  // initialisation's own request
-        for (auto call : c.calls) (s.*call)();
+        ASSERT_TRUE(runUntil([&] { return s.bannerView != nullptr; })); // initialisation's own request
+        for (auto call : c.calls)
+            (s.*call)();
         run(1);
         bool seen = s.bannerView && s.bannerView->isVisible();
         EXPECT_EQ(seen, c.visible);
@@ -112,15 +113,21 @@ TEST_F(ServiceTest, CustomBannerShowsOnceLoadedUnlessHidden) {
 TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
     struct Case {
         const char* name;
-        bool primaryUnit;     // false: the primary unit is empty, so its loads fail
+        bool primaryUnit; // false: the primary unit is empty, so its loads fail
         bool vexaSupported;
         AdScreen shown;
-        std::vector<std::string> logs;  // after the ad (if any) is closed
+        std::vector<std::string> logs; // after the ad (if any) is closed
     };
     const Case cases[] = {
-        {"primary held", true, true, AdScreen::Interstitial,
+        {"primary held",
+         true,
+         true,
+         AdScreen::Interstitial,
          {"Interstitial ad1 full screen content closed."}},
-        {"secondary initialised", false, true, AdScreen::VexaInterstitial,
+        {"secondary initialised",
+         false,
+         true,
+         AdScreen::VexaInterstitial,
          {"VexaAds OnVexaAdsShowStart", "VexaAds OnVexaAdsShowComplete"}},
         {"secondary not initialised", false, false, AdScreen::None, {"VexaAds OnVexaAdsFailedToLoad"}},
     };
@@ -142,7 +149,8 @@ TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
         EXPECT_EQ(e().suspended(), c.shown != AdScreen::None);
         e().ads().closeAd();
         run(1);
-        for (auto& l : c.logs) EXPECT_EQ(count(l), 1) << l;
+        for (auto& l : c.logs)
+            EXPECT_EQ(count(l), 1) << l;
         int after = count("Interstitial ad1 loaded with response : ") + count(primaryError);
         EXPECT_EQ(after, 2) << "a primary interstitial is requested again";
     }
@@ -167,7 +175,7 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
         bool primaryUnit;
         bool vexaSupported;
         AdScreen shown;
-        bool (AdsPlatform::*answer)();  // how the player leaves the ad
+        bool (AdsPlatform::*answer)(); // how the player leaves the ad
         int success, fail;
         bool failAtOnce;
     };
@@ -175,7 +183,8 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
         {"primary, watched", true, true, AdScreen::Rewarded, &AdsPlatform::watchToEnd, 1, 0, false},
         {"primary, left early", true, true, AdScreen::Rewarded, &AdsPlatform::skipAd, 0, 0, false},
         {"secondary, watched", false, true, AdScreen::VexaRewarded, &AdsPlatform::watchToEnd, 1, 0, false},
-        {"secondary, skipped still rewards", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 1, 0, false},
+        {"secondary, skipped still rewards", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 1, 0,
+         false},
         {"no ad anywhere", false, false, AdScreen::None, nullptr, 0, 1, true},
     };
     for (const Case& c : cases) {
@@ -260,8 +269,14 @@ TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
     };
     const Case cases[] = {
         {"online", false, 1, {{"VexaAds OnInitializationComplete", 1}, {"VexaAds OnVexaAdsAdLoaded", 2}}},
-        {"no fill", false, 0, {{"VexaAds OnInitializationComplete", 1}, {"VexaAds OnVexaAdsFailedToLoad", 2}}},
-        {"offline", true, 1, {{"VexaAds OnInitializationFailed", 1}, {"VexaAds OnInitializationComplete", 0}}},
+        {"no fill",
+         false,
+         0,
+         {{"VexaAds OnInitializationComplete", 1}, {"VexaAds OnVexaAdsFailedToLoad", 2}}},
+        {"offline",
+         true,
+         1,
+         {{"VexaAds OnInitializationFailed", 1}, {"VexaAds OnInitializationComplete", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +285,8 @@ TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
         cfg().fillRate = c.fillRate;
         addService().InitializeAds();
         run(2);
-        for (auto& [text, n] : c.logs) EXPECT_EQ(count(text), n) << text;
+        for (auto& [text, n] : c.logs)
+            EXPECT_EQ(count(text), n) << text;
     }
 }
 
@@ -278,7 +294,7 @@ TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
     MobAdsNetwork& s = addService();
     auto& ticker = e().createObject("ticker").addBehaviour<Ticker>();
     ASSERT_TRUE(runUntil([&] { return s.interstitial1 != nullptr; }));
-    e().audio().setPaused(true);  // the game had muted itself
+    e().audio().setPaused(true); // the game had muted itself
     e().time().timeScale = 0.5f;
     int frames = ticker.frames;
     float gameTime = e().time().time;
@@ -408,7 +424,7 @@ TEST_F(ServiceTest, BannersAreDrawnAtTheirAnchors) {
     struct Case {
         nova::AdPosition position;
         nova::AdSize size;
-        UiRect rect;  // in a 1280x720 window
+        UiRect rect; // in a 1280x720 window
     };
     using P = nova::AdPosition;
     const Case cases[] = {

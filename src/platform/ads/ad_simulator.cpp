@@ -18,7 +18,7 @@ namespace {
 void refused(Engine& e, const char* op) {
     e.log().warning(std::string("AdSimulator.") + op + ": nothing of that kind is shown");
 }
-}  // namespace
+} // namespace
 
 void AdSimulator::CloseAd() {
     if (!engine().ads().closeAd()) refused(engine(), "CloseAd");
@@ -35,6 +35,8 @@ void AdSimulator::AgreeConsent() {
 void AdSimulator::DeclineConsent() {
     if (!engine().ads().declineConsent()) refused(engine(), "DeclineConsent");
 }
-std::string AdSimulator::showing() const { return adScreenName(engine().ads().showing()); }
+std::string AdSimulator::showing() const {
+    return adScreenName(engine().ads().showing());
+}
 
-}  // namespace sky
+} // namespace sky

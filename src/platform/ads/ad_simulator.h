@@ -9,7 +9,7 @@
 namespace sky {
 
 class AdSimulator : public Behaviour {
-public:
+  public:
     void CloseAd();
     void WatchToEnd();
     void SkipAd();
@@ -20,4 +20,4 @@ public:
     void setShowing(std::string) {}
 };
 
-}  // namespace sky
+} // namespace sky

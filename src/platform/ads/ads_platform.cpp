@@ -7,19 +7,43 @@ namespace sky {
 AdsPlatform::AdsPlatform(Engine& e) : engine_(e), sim_(std::make_unique<AdsSimulation>(e)) {}
 AdsPlatform::~AdsPlatform() = default;
 
-nova::NovaAds& AdsPlatform::nova() { return *sim_; }
-vexa::VexaAds& AdsPlatform::vexa() { return *sim_; }
-AdsConfig& AdsPlatform::config() { return sim_->config; }
+nova::NovaAds& AdsPlatform::nova() {
+    return *sim_;
+}
+vexa::VexaAds& AdsPlatform::vexa() {
+    return *sim_;
+}
+AdsConfig& AdsPlatform::config() {
+    return sim_->config;
+}
 
-AdScreen AdsPlatform::showing() const { return sim_->showing(); }
-bool AdsPlatform::closeAd() { return sim_->closeAd(); }
-bool AdsPlatform::watchToEnd() { return sim_->watchToEnd(); }
-bool AdsPlatform::skipAd() { return sim_->skipAd(); }
-bool AdsPlatform::agreeConsent() { return sim_->answerConsent(true); }
-bool AdsPlatform::declineConsent() { return sim_->answerConsent(false); }
-float AdsPlatform::screenTime() const { return sim_->screenTime(); }
+AdScreen AdsPlatform::showing() const {
+    return sim_->showing();
+}
+bool AdsPlatform::closeAd() {
+    return sim_->closeAd();
+}
+bool AdsPlatform::watchToEnd() {
+    return sim_->watchToEnd();
+}
+bool AdsPlatform::skipAd() {
+    return sim_->skipAd();
+}
+bool AdsPlatform::agreeConsent() {
+    return sim_->answerConsent(true);
+}
+bool AdsPlatform::declineConsent() {
+    return sim_->answerConsent(false);
+}
+float AdsPlatform::screenTime() const {
+    return sim_->screenTime();
+}
 
-void AdsPlatform::endFrame() { sim_->frame(engine_.time().unscaledDeltaTime); }
-void AdsPlatform::suspendedFrame(float realDelta) { sim_->suspendedFrame(realDelta); }
+void AdsPlatform::endFrame() {
+    sim_->frame(engine_.time().unscaledDeltaTime);
+}
+void AdsPlatform::suspendedFrame(float realDelta) {
+    sim_->suspendedFrame(realDelta);
+}
 
-}  // namespace sky
+} // namespace sky

@@ -4,9 +4,9 @@
 // and driver scripts answer them without a window.
 //
 // Settings ("/ads/..." in settings.json) and the command line (--ads online|offline|nofill):
-//   enabled (true; false = offline), fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline (false),
-//   consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3),
-//   rewardedSeconds s (5), videoSeconds s (8), headlessAutoClose s (0 = never),
+//   enabled (true; false = offline), fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline
+//   (false), consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3), rewardedSeconds s
+//   (5), videoSeconds s (8), headlessAutoClose s (0 = never),
 //   ids/{banner,customBanner,interstitial,rewarded,appOpen,vexaGame,testDevice},
 //   storeLinkPrefix (the package name is the device's, "/app/packageName").
 #include <memory>
@@ -51,7 +51,7 @@ const char* adScreenName(AdScreen s);
 class AdsSimulation;
 
 class AdsPlatform : public EngineModule {
-public:
+  public:
     explicit AdsPlatform(Engine& e);
     ~AdsPlatform() override;
 
@@ -61,9 +61,9 @@ public:
 
     // ---- answering what is shown, as a player would (headless runs, tests, driver) ----
     AdScreen showing() const;
-    bool closeAd();        // the close (or skip) control; false when nothing closable is shown
-    bool watchToEnd();     // lets the ad run to its end, then closes it
-    bool skipAd();         // closes before the end: no reward
+    bool closeAd();    // the close (or skip) control; false when nothing closable is shown
+    bool watchToEnd(); // lets the ad run to its end, then closes it
+    bool skipAd();     // closes before the end: no reward
     bool agreeConsent();
     bool declineConsent();
     // Seconds the current screen has been up (real time).
@@ -74,9 +74,9 @@ public:
 
     AdsSimulation& simulation() { return *sim_; }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<AdsSimulation> sim_;
 };
 
-}  // namespace sky
+} // namespace sky

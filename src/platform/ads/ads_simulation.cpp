@@ -19,13 +19,20 @@ namespace sky {
 
 const char* adScreenName(AdScreen s) {
     switch (s) {
-        case AdScreen::None: return "none";
-        case AdScreen::Interstitial: return "interstitial";
-        case AdScreen::Rewarded: return "rewarded";
-        case AdScreen::AppOpen: return "appOpen";
-        case AdScreen::VexaInterstitial: return "vexaInterstitial";
-        case AdScreen::VexaRewarded: return "vexaRewarded";
-        case AdScreen::ConsentForm: return "consentForm";
+    case AdScreen::None:
+        return "none";
+    case AdScreen::Interstitial:
+        return "interstitial";
+    case AdScreen::Rewarded:
+        return "rewarded";
+    case AdScreen::AppOpen:
+        return "appOpen";
+    case AdScreen::VexaInterstitial:
+        return "vexaInterstitial";
+    case AdScreen::VexaRewarded:
+        return "vexaRewarded";
+    case AdScreen::ConsentForm:
+        return "consentForm";
     }
     return "none";
 }
@@ -42,19 +49,17 @@ std::string storageFile(const Engine& e) {
 
 // ---- ads handed to the game ----
 
-template <class Base>
-class SimFullScreen : public Base {
-public:
+template <class Base> class SimFullScreen : public Base {
+  public:
     SimFullScreen(AdsSimulation& sim, AdScreen kind, std::string unit, nova::ResponseInfo info)
         : sim_(&sim), kind_(kind), unit_(std::move(unit)), info_(std::move(info)) {}
     bool canShowAd() const override { return state_ == Loaded; }
     void destroy() override { state_ = Destroyed; }
     nova::ResponseInfo responseInfo() const override { return info_; }
 
-protected:
+  protected:
     // Copies of the handlers run, so that a handler may destroy or replace the ad.
-    template <class... A>
-    void raise(std::function<void(A...)> nova::FullScreenAd::*event, A... args) {
+    template <class... A> void raise(std::function<void(A...)> nova::FullScreenAd::*event, A... args) {
         auto self = self_.lock();
         if (!self) return;
         sim_->post(0, [self, event, args...] {
@@ -86,7 +91,7 @@ protected:
         raise<const nova::AdValue&>(&nova::FullScreenAd::onAdPaid, nova::AdValue{1200, "USD"});
     }
 
-public:
+  public:
     enum State { Loaded, Shown, Destroyed };
     AdsSimulation* sim_;
     AdScreen kind_;
@@ -97,29 +102,32 @@ public:
 };
 
 class SimInterstitial : public SimFullScreen<nova::InterstitialAd> {
-public:
+  public:
     using SimFullScreen::SimFullScreen;
     void show() override {
-        presentAd([this, keep = self_.lock()](bool) { raise(&nova::FullScreenAd::onAdFullScreenContentClosed); });
+        presentAd(
+            [this, keep = self_.lock()](bool) { raise(&nova::FullScreenAd::onAdFullScreenContentClosed); });
     }
 };
 
 class SimAppOpen : public SimFullScreen<nova::AppOpenAd> {
-public:
+  public:
     using SimFullScreen::SimFullScreen;
     void show() override {
-        presentAd([this, keep = self_.lock()](bool) { raise(&nova::FullScreenAd::onAdFullScreenContentClosed); });
+        presentAd(
+            [this, keep = self_.lock()](bool) { raise(&nova::FullScreenAd::onAdFullScreenContentClosed); });
     }
 };
 
 class SimRewarded : public SimFullScreen<nova::RewardedAd> {
-public:
+  public:
     using SimFullScreen::SimFullScreen;
     void show(std::function<void(const nova::Reward&)> onReward) override {
         presentAd([this, keep = self_.lock(), onReward = std::move(onReward)](bool completed) {
             if (completed && onReward)
                 sim_->post(0, [onReward, keep] {
-                    if (static_cast<SimRewarded&>(*keep).state_ != Destroyed) onReward(nova::Reward{"coins", 1});
+                    if (static_cast<SimRewarded&>(*keep).state_ != Destroyed)
+                        onReward(nova::Reward{"coins", 1});
                 });
             raise(&nova::FullScreenAd::onAdFullScreenContentClosed);
         });
@@ -127,18 +135,19 @@ public:
 };
 
 class SimConsentForm : public nova::ConsentForm {
-public:
-    explicit SimConsentForm(std::function<void(bool, nova::FormCallback)> present) : present_(std::move(present)) {}
+  public:
+    explicit SimConsentForm(std::function<void(bool, nova::FormCallback)> present)
+        : present_(std::move(present)) {}
     void show(nova::FormCallback onDismissed) override { present_(true, std::move(onDismissed)); }
 
-private:
+  private:
     std::function<void(bool, nova::FormCallback)> present_;
 };
 
-}  // namespace
+} // namespace
 
 class SimBanner : public nova::BannerView {
-public:
+  public:
     SimBanner(AdsSimulation& sim, std::string unit, nova::AdSize size, nova::AdPosition pos)
         : sim_(sim), unit_(std::move(unit)), size_(size), pos_(pos) {}
     void loadAd(const nova::AdRequest&) override {
@@ -171,13 +180,13 @@ public:
 
     std::weak_ptr<SimBanner> self_;
 
-private:
+  private:
     AdsSimulation& sim_;
     std::string unit_;
     nova::AdSize size_;
     nova::AdPosition pos_;
     bool loaded_ = false;
-    bool shown_ = true;  // a banner appears when it loads unless hidden first
+    bool shown_ = true; // a banner appears when it loads unless hidden first
     bool destroyed_ = false;
 };
 
@@ -266,7 +275,8 @@ void AdsSimulation::frame(float realDelta) {
 void AdsSimulation::suspendedFrame(float realDelta) {
     if (screen_) {
         screen_->time += realDelta;
-        if (screen_->kind == AdScreen::Rewarded && screen_->time >= config.rewardedSeconds) screen_->earned = true;
+        if (screen_->kind == AdScreen::Rewarded && screen_->time >= config.rewardedSeconds)
+            screen_->earned = true;
         if ((screen_->kind == AdScreen::VexaInterstitial || screen_->kind == AdScreen::VexaRewarded) &&
             screen_->time >= config.videoSeconds)
             screen_->earned = true;
@@ -286,7 +296,8 @@ bool AdsSimulation::fills() {
 }
 
 std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
-    if (unit.empty()) return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
+    if (unit.empty())
+        return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
     if (config.offline) return nova::AdError{kErrorNetwork, "Network error: no connection to the ad server."};
     if (!fills()) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
     return std::nullopt;
@@ -304,7 +315,9 @@ void AdsSimulation::initialize(std::function<void(const nova::InitializationStat
     });
 }
 
-void AdsSimulation::runOnMainThread(std::function<void()> action) { post(0, std::move(action)); }
+void AdsSimulation::runOnMainThread(std::function<void()> action) {
+    post(0, std::move(action));
+}
 
 std::shared_ptr<nova::BannerView> AdsSimulation::createBannerView(const std::string& unit, nova::AdSize size,
                                                                   nova::AdPosition position) {
@@ -396,13 +409,16 @@ void AdsSimulation::saveConsent() {
     if (ec) engine_.log().error(consentPath_ + ": could not write the consent information: " + ec.message());
 }
 
-void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameters& params, nova::FormCallback cb) {
+void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameters& params,
+                                             nova::FormCallback cb) {
     auto& dbg = params.consentDebugSettings;
     bool testDevice = std::find(dbg.testDeviceHashedIds.begin(), dbg.testDeviceHashedIds.end(),
                                 config.testDeviceId) != dbg.testDeviceHashedIds.end();
     post(config.loadLatency, [this, cb = std::move(cb), testDevice, geo = dbg.debugGeography] {
         if (config.offline) {
-            if (cb) cb(nova::FormError{kErrorNetwork, "Network error: the consent information could not be updated."});
+            if (cb)
+                cb(nova::FormError{kErrorNetwork,
+                                   "Network error: the consent information could not be updated."});
             return;
         }
         bool required = config.consentRequired;
@@ -410,7 +426,8 @@ void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameter
         if (testDevice && geo == nova::DebugGeography::EEA) required = true;
         if (testDevice && geo == nova::DebugGeography::NotEEA) required = false;
         if (required) {
-            if (consent_.status != nova::ConsentStatus::Obtained) consent_.status = nova::ConsentStatus::Required;
+            if (consent_.status != nova::ConsentStatus::Obtained)
+                consent_.status = nova::ConsentStatus::Required;
             consent_.formAvailable = true;
         } else {
             consent_.status = nova::ConsentStatus::NotRequired;
@@ -431,8 +448,7 @@ void AdsSimulation::resetConsentInformation() {
 
 namespace {
 // Either answer is a decision: the network serves ads, personalised only after "agree".
-void presentForm(AdsSimulation& sim, nova::FormCallback cb,
-                 std::function<void(bool)> record) {
+void presentForm(AdsSimulation& sim, nova::FormCallback cb, std::function<void(bool)> record) {
     AdsSimulation::Screen s;
     s.kind = AdScreen::ConsentForm;
     s.onAnswer = [&sim, cb, record](bool agree) {
@@ -446,12 +462,13 @@ void presentForm(AdsSimulation& sim, nova::FormCallback cb,
             if (cb) cb(nova::FormError{kErrorInternal, "Another form or ad is being shown."});
         });
 }
-}  // namespace
+} // namespace
 
 void AdsSimulation::loadAndShowConsentFormIfRequired(nova::FormCallback cb) {
     post(config.loadLatency, [this, cb = std::move(cb)] {
         if (config.offline) {
-            if (cb) cb(nova::FormError{kErrorNetwork, "Network error: the consent form could not be loaded."});
+            if (cb)
+                cb(nova::FormError{kErrorNetwork, "Network error: the consent form could not be loaded."});
             return;
         }
         if (consent_.status != nova::ConsentStatus::Required) {
@@ -471,7 +488,8 @@ void AdsSimulation::loadConsentForm(
     post(config.loadLatency, [this, cb = std::move(cb)] {
         if (!cb) return;
         if (config.offline) {
-            cb(nullptr, nova::FormError{kErrorNetwork, "Network error: the consent form could not be loaded."});
+            cb(nullptr,
+               nova::FormError{kErrorNetwork, "Network error: the consent form could not be loaded."});
             return;
         }
         if (!consent_.formAvailable) {
@@ -491,7 +509,8 @@ void AdsSimulation::loadConsentForm(
 
 // ---- secondary network ------------------------------------------------------------------
 
-void AdsSimulation::initialize(const std::string& gameId, bool testMode, vexa::InitializationListener* listener) {
+void AdsSimulation::initialize(const std::string& gameId, bool testMode,
+                               vexa::InitializationListener* listener) {
     if (vexaState_ != VexaState::NotInitialized) return;
     vexaState_ = VexaState::Initializing;
     ++vexaInits_;
@@ -502,14 +521,16 @@ void AdsSimulation::initialize(const std::string& gameId, bool testMode, vexa::I
         if (forgotten_.count(owner)) listener = nullptr;
         if (gameId.empty()) {
             vexaState_ = VexaState::NotInitialized;
-            if (listener) listener->OnInitializationFailed(vexa::InitializationError::InvalidArgument,
-                                                           "The game identifier is empty.");
+            if (listener)
+                listener->OnInitializationFailed(vexa::InitializationError::InvalidArgument,
+                                                 "The game identifier is empty.");
             return;
         }
         if (config.offline) {
             vexaState_ = VexaState::NotInitialized;
-            if (listener) listener->OnInitializationFailed(vexa::InitializationError::InternalError,
-                                                           "Network error: the VexaAds servers could not be reached.");
+            if (listener)
+                listener->OnInitializationFailed(vexa::InitializationError::InternalError,
+                                                 "Network error: the VexaAds servers could not be reached.");
             return;
         }
         vexaState_ = VexaState::Initialized;
@@ -525,7 +546,8 @@ void AdsSimulation::load(const std::string& placement, vexa::LoadListener* liste
         auto fail = [&](LoadError e, const std::string& msg) {
             if (listener) listener->OnVexaAdsFailedToLoad(placement, e, msg);
         };
-        if (vexaState_ != VexaState::Initialized) return fail(LoadError::InitializeFailed, "VexaAds is not initialized.");
+        if (vexaState_ != VexaState::Initialized)
+            return fail(LoadError::InitializeFailed, "VexaAds is not initialized.");
         if (placement.empty()) return fail(LoadError::InvalidArgument, "The placement identifier is empty.");
         if (config.offline) return fail(LoadError::Timeout, "Network error: the ad request timed out.");
         if (!fills()) return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
@@ -537,9 +559,12 @@ void AdsSimulation::load(const std::string& placement, vexa::LoadListener* liste
 void AdsSimulation::show(const std::string& placement, vexa::ShowListener* listener) {
     const void* owner = adopt(listener);
     auto failure = [&](vexa::ShowError e, std::string msg) {
-        post(0, [listener, placement, e, msg] {
-            if (listener) listener->OnVexaAdsShowFailure(placement, e, msg);
-        }, owner);
+        post(
+            0,
+            [listener, placement, e, msg] {
+                if (listener) listener->OnVexaAdsShowFailure(placement, e, msg);
+            },
+            owner);
     };
     if (vexaState_ != VexaState::Initialized)
         return failure(vexa::ShowError::NotInitialized, "VexaAds is not initialized.");
@@ -553,15 +578,22 @@ void AdsSimulation::show(const std::string& placement, vexa::ShowListener* liste
     s.onClose = [this, listener, placement, owner](bool completed) {
         if (forgotten_.count(owner)) return;
         auto state = completed ? vexa::ShowCompletionState::Completed : vexa::ShowCompletionState::Skipped;
-        post(0, [listener, placement, state] {
-            if (listener) listener->OnVexaAdsShowComplete(placement, state);
-        }, owner);
+        post(
+            0,
+            [listener, placement, state] {
+                if (listener) listener->OnVexaAdsShowComplete(placement, state);
+            },
+            owner);
     };
-    if (!present(std::move(s))) return failure(vexa::ShowError::AlreadyShowing, "An ad is already being shown.");
+    if (!present(std::move(s)))
+        return failure(vexa::ShowError::AlreadyShowing, "An ad is already being shown.");
     vexaLoaded_.erase(placement);
-    post(0, [listener, placement] {
-        if (listener) listener->OnVexaAdsShowStart(placement);
-    }, owner);
+    post(
+        0,
+        [listener, placement] {
+            if (listener) listener->OnVexaAdsShowStart(placement);
+        },
+        owner);
 }
 
 void AdsSimulation::forgetListener(const void* listener) {
@@ -599,10 +631,13 @@ void AdsSimulation::dismiss(bool completed) {
 
 float AdsSimulation::closeDelay() const {
     switch (screen_ ? screen_->kind : AdScreen::None) {
-        case AdScreen::Interstitial:
-        case AdScreen::AppOpen: return config.interstitialCloseDelay;
-        case AdScreen::VexaInterstitial: return std::min(config.interstitialCloseDelay, config.videoSeconds);
-        default: return 0;  // rewarded ads may be left early, without their reward
+    case AdScreen::Interstitial:
+    case AdScreen::AppOpen:
+        return config.interstitialCloseDelay;
+    case AdScreen::VexaInterstitial:
+        return std::min(config.interstitialCloseDelay, config.videoSeconds);
+    default:
+        return 0; // rewarded ads may be left early, without their reward
     }
 }
 
@@ -665,13 +700,20 @@ UiRect AdsSimulation::bannerRect(const nova::BannerView& b) const {
     float h = sz.height * k;
     float cx = (scr.x - w) * 0.5f, right = scr.x - w, bottom = scr.y - h;
     switch (b.position()) {
-        case nova::AdPosition::Top: return {cx, 0, w, h};
-        case nova::AdPosition::Bottom: return {cx, bottom, w, h};
-        case nova::AdPosition::TopLeft: return {0, 0, w, h};
-        case nova::AdPosition::TopRight: return {right, 0, w, h};
-        case nova::AdPosition::BottomLeft: return {0, bottom, w, h};
-        case nova::AdPosition::BottomRight: return {right, bottom, w, h};
-        case nova::AdPosition::Center: return {cx, (scr.y - h) * 0.5f, w, h};
+    case nova::AdPosition::Top:
+        return {cx, 0, w, h};
+    case nova::AdPosition::Bottom:
+        return {cx, bottom, w, h};
+    case nova::AdPosition::TopLeft:
+        return {0, 0, w, h};
+    case nova::AdPosition::TopRight:
+        return {right, 0, w, h};
+    case nova::AdPosition::BottomLeft:
+        return {0, bottom, w, h};
+    case nova::AdPosition::BottomRight:
+        return {right, bottom, w, h};
+    case nova::AdPosition::Center:
+        return {cx, (scr.y - h) * 0.5f, w, h};
     }
     return {cx, 0, w, h};
 }
@@ -679,7 +721,7 @@ UiRect AdsSimulation::bannerRect(const nova::BannerView& b) const {
 namespace {
 const Color kInk(0.1f, 0.11f, 0.14f, 1), kPaper(0.97f, 0.97f, 0.95f, 1), kAccent(0.98f, 0.62f, 0.1f, 1);
 const Color kButton(0.16f, 0.45f, 0.85f, 1), kWhite(1, 1, 1, 1), kDim(0, 0, 0, 0.72f);
-}  // namespace
+} // namespace
 
 void AdsSimulation::drawBanners() {
     Ui& ui = engine_.ui();
@@ -695,19 +737,22 @@ void AdsSimulation::drawBanners() {
         ui.overlayRect({in.x, in.y, 34 * k, 16 * k}, kAccent);
         ui.overlayLabel({in.x, in.y, 34 * k, 16 * k}, "Ad", 11 * k, kWhite, true);
         bool big = b->size().height >= 200;
-        std::string size = b->size().fullWidth ? "smart banner" : std::to_string(b->size().width) + "x" +
-                                                                      std::to_string(b->size().height);
+        std::string size = b->size().fullWidth
+                               ? "smart banner"
+                               : std::to_string(b->size().width) + "x" + std::to_string(b->size().height);
         if (big) {
-            ui.overlayRect({in.x + in.w * 0.1f, in.y + 28 * k, in.w * 0.8f, in.h * 0.45f}, Color(0.3f, 0.55f, 0.8f, 1));
+            ui.overlayRect({in.x + in.w * 0.1f, in.y + 28 * k, in.w * 0.8f, in.h * 0.45f},
+                           Color(0.3f, 0.55f, 0.8f, 1));
             ui.overlayLabel({in.x, in.y + 28 * k, in.w, in.h * 0.45f}, "Skyhook Cargo", 22 * k, kWhite, true);
-            ui.overlayLabel({in.x, in.y + in.h * 0.62f, in.w, 24 * k}, "Haul it higher. Free to play.", 14 * k, kInk);
+            ui.overlayLabel({in.x, in.y + in.h * 0.62f, in.w, 24 * k}, "Haul it higher. Free to play.",
+                            14 * k, kInk);
             ui.overlayLabel({in.x, in.y + in.h * 0.78f, in.w, 20 * k}, "Test ad - " + size, 12 * k,
                             Color(0.45f, 0.45f, 0.5f, 1));
         } else {
-            ui.overlayLabel({in.x + 36 * k, in.y, in.w - 36 * k, in.h * 0.6f}, "Skyhook Cargo - haul it higher", 15 * k,
-                            kInk, true);
-            ui.overlayLabel({in.x + 36 * k, in.y + in.h * 0.55f, in.w - 36 * k, in.h * 0.45f}, "Test ad - " + size,
-                            11 * k, Color(0.45f, 0.45f, 0.5f, 1));
+            ui.overlayLabel({in.x + 36 * k, in.y, in.w - 36 * k, in.h * 0.6f},
+                            "Skyhook Cargo - haul it higher", 15 * k, kInk, true);
+            ui.overlayLabel({in.x + 36 * k, in.y + in.h * 0.55f, in.w - 36 * k, in.h * 0.45f},
+                            "Test ad - " + size, 11 * k, Color(0.45f, 0.45f, 0.5f, 1));
         }
     }
 }
@@ -754,8 +799,10 @@ void AdsSimulation::drawScreen() {
         bool agree = ui.overlayButton(yes, "Consent", kButton, kWhite);
         bool decline = ui.overlayButton(no, "Do not consent", kButton, kWhite);
         if (formFocus_ != 0 && in.getButtonDown("Submit")) (formFocus_ == 1 ? agree : decline) = true;
-        if (agree) answerConsent(true);
-        else if (decline) answerConsent(false);
+        if (agree)
+            answerConsent(true);
+        else if (decline)
+            answerConsent(false);
         return;
     }
 
@@ -765,10 +812,11 @@ void AdsSimulation::drawScreen() {
     UiRect art{scr.x * 0.15f, scr.y * 0.14f, scr.x * 0.7f, scr.y * 0.5f};
     ui.overlayRect(art, video ? Color(0.2f, 0.35f, 0.25f, 1) : Color(0.3f, 0.55f, 0.8f, 1));
     ui.overlayRect({art.x, art.y + art.h * 0.7f, art.w, art.h * 0.3f}, Color(0.25f, 0.45f, 0.2f, 1));
-    ui.overlayLabel({art.x, art.y + art.h * 0.2f, art.w, 70 * k}, video ? "Harbour Hero" : "Skyhook Cargo", 54 * k,
-                    kWhite, true);
+    ui.overlayLabel({art.x, art.y + art.h * 0.2f, art.w, 70 * k}, video ? "Harbour Hero" : "Skyhook Cargo",
+                    54 * k, kWhite, true);
     ui.overlayLabel({art.x, art.y + art.h * 0.2f + 74 * k, art.w, 34 * k},
-                    video ? "Rescue boats in the storm - play free" : "Haul it higher. Free to play.", 24 * k, kWhite);
+                    video ? "Rescue boats in the storm - play free" : "Haul it higher. Free to play.", 24 * k,
+                    kWhite);
     ui.overlayRect({0, 0, 110 * k, 30 * k}, kAccent);
     ui.overlayLabel({0, 0, 110 * k, 30 * k}, video ? "VexaAds" : "Test Ad", 16 * k, kWhite, true);
 
@@ -776,7 +824,8 @@ void AdsSimulation::drawScreen() {
     if (rewarded) {
         float length = s.kind == AdScreen::Rewarded ? config.rewardedSeconds : config.videoSeconds;
         int left = static_cast<int>(std::ceil(std::max(0.f, length - s.time - 0.01f)));
-        status = s.earned ? "Reward earned - you can close the ad" : "Reward in " + std::to_string(left) + " s";
+        status =
+            s.earned ? "Reward earned - you can close the ad" : "Reward in " + std::to_string(left) + " s";
     } else if (video) {
         int left = static_cast<int>(std::ceil(std::max(0.f, config.videoSeconds - s.time - 0.01f)));
         status = s.earned ? "Video finished" : "Video ends in " + std::to_string(left) + " s";
@@ -793,16 +842,19 @@ void AdsSimulation::drawScreen() {
     UiRect close{scr.x - 190 * k, 16 * k, 174 * k, 52 * k};
     if (closable()) {
         std::string label = "Close";
-        if (!s.earned && rewarded) label = video ? "Skip" : "Close - no reward";
-        else if (!s.earned && video) label = "Skip";
+        if (!s.earned && rewarded)
+            label = video ? "Skip" : "Close - no reward";
+        else if (!s.earned && video)
+            label = "Skip";
         if (rewarded && !s.earned) close = {scr.x - 250 * k, 16 * k, 234 * k, 52 * k};
         ui.overlayLabel({close.x, close.y + close.h, close.w, 22 * k}, "Esc", 14 * k, Color(1, 1, 1, 0.6f));
         bool key = engine_.input().backPressed() || engine_.input().getButtonDown("Submit");
         if (ui.overlayButton(close, label, Color(0.2f, 0.2f, 0.22f, 0.9f), kWhite) || key) closeAd();
     } else {
         int left = static_cast<int>(std::ceil(closeDelay() - s.time - 0.01f));
-        ui.overlayLabel(close, (video ? "Skip in " : "Close in ") + std::to_string(left), 18 * k, Color(1, 1, 1, 0.7f));
+        ui.overlayLabel(close, (video ? "Skip in " : "Close in ") + std::to_string(left), 18 * k,
+                        Color(1, 1, 1, 0.7f));
     }
 }
 
-}  // namespace sky
+} // namespace sky

@@ -23,7 +23,7 @@ class SceneObject;
 struct UiRect;
 
 class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
-public:
+  public:
     explicit AdsSimulation(Engine& e);
     ~AdsSimulation() override;
 
@@ -42,25 +42,28 @@ public:
                         nova::LoadCallback<nova::RewardedAd> onLoaded) override;
     void loadAppOpenAd(const std::string& adUnitId, const nova::AdRequest& request,
                        nova::LoadCallback<nova::AppOpenAd> onLoaded) override;
-    void requestConsentInfoUpdate(const nova::ConsentRequestParameters& params, nova::FormCallback onUpdated) override;
+    void requestConsentInfoUpdate(const nova::ConsentRequestParameters& params,
+                                  nova::FormCallback onUpdated) override;
     nova::ConsentStatus consentStatus() const override { return consent_.status; }
     bool isConsentFormAvailable() const override { return consent_.formAvailable; }
     void resetConsentInformation() override;
     void loadAndShowConsentFormIfRequired(nova::FormCallback onDismissed) override;
     void loadConsentForm(
-        std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> onLoaded) override;
+        std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> onLoaded)
+        override;
 
     // ---- vexa::VexaAds ----
     bool isInitialized() const override { return vexaState_ == VexaState::Initialized; }
     bool isSupported() const override { return config.vexaSupported; }
-    void initialize(const std::string& gameId, bool testMode, vexa::InitializationListener* listener) override;
+    void initialize(const std::string& gameId, bool testMode,
+                    vexa::InitializationListener* listener) override;
     void load(const std::string& placementId, vexa::LoadListener* listener) override;
     void show(const std::string& placementId, vexa::ShowListener* listener) override;
     void forgetListener(const void* listener) override;
 
     // ---- what tests and tools look at ----
     int novaInitializeCalls() const { return novaInitCalls_; }
-    int vexaInitializations() const { return vexaInits_; }  // started, not ignored
+    int vexaInitializations() const { return vexaInits_; } // started, not ignored
     bool vexaLoaded(const std::string& placementId) const { return vexaLoaded_.count(placementId) > 0; }
     bool vexaTestMode() const { return vexaTestMode_; }
     const std::string& vexaGameId() const { return vexaGameId_; }
@@ -81,29 +84,29 @@ public:
     bool answerConsent(bool agree);
 
     // ---- frame hooks ----
-    void frame(float realDelta);           // the game runs: time passes, events are delivered
-    void suspendedFrame(float realDelta);  // something covers the game
+    void frame(float realDelta);          // the game runs: time passes, events are delivered
+    void suspendedFrame(float realDelta); // something covers the game
 
     // Queues `fn` for delivery after `delay` real seconds, from a later frame. `owner`
     // lets forgetListener drop it.
     void post(float delay, std::function<void()> fn, const void* owner = nullptr);
-    bool fills();  // one draw against the fill rate
+    bool fills(); // one draw against the fill rate
     std::optional<nova::AdError> loadError(const std::string& adUnitId);
 
     struct Screen {
         AdScreen kind = AdScreen::None;
         float time = 0;
-        bool earned = false;  // watched to the end
+        bool earned = false; // watched to the end
         std::string title;
         const void* owner = nullptr;
         // Runs when the screen goes: `completed` is true when it ran to its end.
         std::function<void(bool completed)> onClose;
-        std::function<void(bool agree)> onAnswer;  // consent form
+        std::function<void(bool agree)> onAnswer; // consent form
     };
     // Puts a screen over the game; false when one is already up.
     bool present(Screen s);
 
-private:
+  private:
     struct Event {
         float remaining;
         int64_t frame;
@@ -125,8 +128,7 @@ private:
     void loadConsent();
     void saveConsent();
     void ensureSimulatorObject();
-    template <class L>
-    const void* adopt(L* listener) {
+    template <class L> const void* adopt(L* listener) {
         return listener ? adopt(dynamic_cast<const void*>(listener)) : nullptr;
     }
     const void* adopt(const void* mostDerived);
@@ -153,11 +155,11 @@ private:
 
     std::unique_ptr<Screen> screen_;
     bool audioWasPaused_ = false;
-    int formFocus_ = 0;  // consent form: 0 none, 1 agree, 2 decline
+    int formFocus_ = 0; // consent form: 0 none, 1 agree, 2 decline
     float lastAxis_ = 0;
     Ref<SceneObject> simulatorObject_;
 
     friend class SimBanner;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -15,7 +15,15 @@
 namespace sky::nova {
 
 // The SDK's seven anchor positions, by number.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
 // Banner sizes in density-independent pixels; a full-width banner spans the screen.
 struct AdSize {
@@ -60,7 +68,7 @@ struct InitializationStatus {
 
 // What an ad covering the whole screen has in common.
 class FullScreenAd {
-public:
+  public:
     virtual ~FullScreenAd() = default;
     virtual bool canShowAd() const = 0;
     virtual void destroy() = 0;
@@ -75,26 +83,26 @@ public:
 };
 
 class InterstitialAd : public FullScreenAd {
-public:
+  public:
     // Throws std::logic_error when the ad was destroyed.
     virtual void show() = 0;
 };
 
 class RewardedAd : public FullScreenAd {
-public:
+  public:
     // `onUserEarnedReward` runs only when the player has watched the ad to the end.
     // Throws std::logic_error when the ad was destroyed.
     virtual void show(std::function<void(const Reward&)> onUserEarnedReward) = 0;
 };
 
 class AppOpenAd : public FullScreenAd {
-public:
+  public:
     virtual void show() = 0;
 };
 
 // A banner anchored at one of the positions; it appears when loaded unless hidden.
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual void show() = 0;
@@ -103,7 +111,7 @@ public:
     virtual void destroy() = 0;
 
     virtual bool isLoaded() const = 0;
-    virtual bool isVisible() const = 0;  // shown and loaded: the player sees it
+    virtual bool isVisible() const = 0; // shown and loaded: the player sees it
     virtual AdSize size() const = 0;
     virtual AdPosition position() const = 0;
     virtual const std::string& adUnitId() const = 0;
@@ -139,7 +147,7 @@ struct FormError {
 using FormCallback = std::function<void(std::optional<FormError> error)>;
 
 class ConsentForm {
-public:
+  public:
     virtual ~ConsentForm() = default;
     // Shows the form; the completion comes once the player has answered it.
     virtual void show(FormCallback onDismissed) = 0;
@@ -147,7 +155,7 @@ public:
 
 // The SDK itself.
 class NovaAds {
-public:
+  public:
     virtual ~NovaAds() = default;
 
     // Ad events (loaded, closed, reward earned) are raised on the main thread.
@@ -172,7 +180,8 @@ public:
     virtual bool isConsentFormAvailable() const = 0;
     virtual void resetConsentInformation() = 0;
     virtual void loadAndShowConsentFormIfRequired(FormCallback onDismissed) = 0;
-    virtual void loadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
+    virtual void
+    loadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
 };
 
-}  // namespace sky::nova
+} // namespace sky::nova

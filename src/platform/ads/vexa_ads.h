@@ -10,7 +10,14 @@
 namespace sky::vexa {
 
 enum class InitializationError { Unknown = 0, InternalError = 1, InvalidArgument = 2, AdBlockerDetected = 3 };
-enum class LoadError { Unknown = 0, InitializeFailed = 1, InternalError = 2, InvalidArgument = 3, NoFill = 4, Timeout = 5 };
+enum class LoadError {
+    Unknown = 0,
+    InitializeFailed = 1,
+    InternalError = 2,
+    InvalidArgument = 3,
+    NoFill = 4,
+    Timeout = 5
+};
 enum class ShowError {
     NotInitialized = 0,
     NotReady = 1,
@@ -23,30 +30,32 @@ enum class ShowError {
 enum class ShowCompletionState { Skipped = 0, Completed = 1, Unknown = 2 };
 
 class InitializationListener {
-public:
+  public:
     virtual ~InitializationListener() = default;
     virtual void OnInitializationComplete() = 0;
     virtual void OnInitializationFailed(InitializationError error, const std::string& message) = 0;
 };
 
 class LoadListener {
-public:
+  public:
     virtual ~LoadListener() = default;
     virtual void OnVexaAdsAdLoaded(const std::string& placementId) = 0;
-    virtual void OnVexaAdsFailedToLoad(const std::string& placementId, LoadError error, const std::string& message) = 0;
+    virtual void OnVexaAdsFailedToLoad(const std::string& placementId, LoadError error,
+                                       const std::string& message) = 0;
 };
 
 class ShowListener {
-public:
+  public:
     virtual ~ShowListener() = default;
-    virtual void OnVexaAdsShowFailure(const std::string& placementId, ShowError error, const std::string& message) = 0;
+    virtual void OnVexaAdsShowFailure(const std::string& placementId, ShowError error,
+                                      const std::string& message) = 0;
     virtual void OnVexaAdsShowStart(const std::string& placementId) = 0;
     virtual void OnVexaAdsShowClick(const std::string& placementId) = 0;
     virtual void OnVexaAdsShowComplete(const std::string& placementId, ShowCompletionState state) = 0;
 };
 
 class VexaAds {
-public:
+  public:
     virtual ~VexaAds() = default;
     virtual bool isInitialized() const = 0;
     virtual bool isSupported() const = 0;
@@ -58,4 +67,4 @@ public:
     virtual void forgetListener(const void* listener) = 0;
 };
 
-}  // namespace sky::vexa
+} // namespace sky::vexa
