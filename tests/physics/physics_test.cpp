@@ -123,6 +123,26 @@ TEST_F(PhysicsTest, BothSidesAndTheBodyObjectOfAChildColliderHearTheTrigger) {
     EXPECT_EQ(got, (std::vector<std::string>{"heli:enter:zone", "skid:enter:zone", "zone:enter:skid"}));
 }
 
+TEST_F(PhysicsTest, ATriggerOnAChildOfABodyFollowsItsOwnTransform) {
+    box("person", Vec3(0, 0, 0), Vec3(1), false).addBehaviour<ContactLog>();
+    SceneObject& heli = engine.createObject("heli");
+    heli.transform().setPosition(Vec3(0, 20, 0));
+    auto& body = heli.addBehaviour<Rigidbody>();
+    body.useGravity = false;
+    SceneObject& hook = engine.createObject("hook", &heli);
+    hook.transform().setLocalPosition(Vec3(0, -2, 0));
+    auto& zone = hook.addBehaviour<SphereCollider>();
+    zone.isTrigger = true;
+    step(2);
+    EXPECT_TRUE(take().empty());
+    hook.transform().setLocalPosition(Vec3(0, -20, 0));  // the winch lowers the hook onto the person
+    step();
+    auto got = take();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"person:enter:hook"}));
+    EXPECT_NEAR(heli.transform().position().y, 20, 1e-3f) << "the body itself did not move";
+}
+
 TEST_F(PhysicsTest, LeavingByDeactivationOrDestructionStillSendsExit) {
     enum How { Deactivate, Destroy, DisableCollider, DestroyZone };
     for (How how : {Deactivate, Destroy, DisableCollider, DestroyZone}) {

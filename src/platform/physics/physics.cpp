@@ -81,7 +81,6 @@ struct Collider::State {
     std::vector<float> heights;
     // Static solids and triggers own a Bullet object; body solids live in the body's shape.
     std::unique_ptr<btCollisionObject> object;
-    btTransform relative = btTransform::getIdentity();  // to the body, for triggers on bodies
 };
 
 struct Rigidbody::State {
@@ -606,7 +605,6 @@ void Physics::Impl::rebuildBody(Rigidbody& r) {
         st->usesCompound = true;
     }
     rb->setCollisionShape(shape);
-    for (Collider* c : st->triggers) c->state()->relative = relPose(*c);
     st->mass = -1;  // recompute inertia for the new shape
     applyBodyParams(r);
     enter(rb);
@@ -626,7 +624,6 @@ void Physics::Impl::placeCollider(Collider& c) {
     obj->setUserPointer(st);
     Transform& t = c.transform();
     btTransform pose(bt(t.rotation()), bt(t.position() + t.rotation() * st->offset));
-    if (st->body) pose = st->body->state()->rb->getWorldTransform() * st->relative;
     obj->setWorldTransform(pose);
     obj->setInterpolationWorldTransform(pose);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -688,10 +685,13 @@ void Physics::Impl::syncPoses() {
             }
             if (st->inWorld) world.updateSingleAabb(rb);
         }
+        // Triggers ride with their body but follow their own transforms, so a zone the game
+        // moves under its body (a lowered winch) goes with it.
         for (Collider* c : st->triggers) {
             btCollisionObject* o = c->state()->object.get();
             if (!o) continue;
-            o->setWorldTransform(st->rb->getWorldTransform() * c->state()->relative);
+            Transform& t = c->transform();
+            o->setWorldTransform(btTransform(bt(t.rotation()), bt(t.position() + t.rotation() * c->state()->offset)));
         }
     }
     for (Collider* c : colliders) {
