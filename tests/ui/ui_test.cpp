@@ -188,6 +188,21 @@ TEST_F(UiTest, ClippedSpritesAndFillsEmitThePartShown) {
             EXPECT_NEAR(quad.p1.y - quad.p0.y, 40, 1e-3);
         }
     }
+    // Sliced, the bar keeps its rounded ends and the clip cuts through the slices.
+    clip->sliced = true;
+    clip->setClipRect(0, 0, 0.25f, 1);
+    fill->fillAmount = 0;
+    engine.frame(1.f / 60);
+    float covered = 0, right = 0;
+    for (const UiQuad& quad : quadsOf(Ui::kAtlasTexture)) {
+        covered += quad.p1.x - quad.p0.x;
+        right = std::max(right, quad.p1.x);
+        EXPECT_GE(quad.p0.x, 440 - 1e-3);
+    }
+    EXPECT_NEAR(right, 540, 1e-3);
+    EXPECT_NEAR(covered, 100 * 3, 1e-2) << "three rows of slices, a quarter of the width each";
+    clip->sliced = false;
+
     // A clip of the upper half keeps the top rows of the sprite.
     clip->setClipRect(0, 0.5f, 1, 0.5f);
     fill->fillAmount = 0;

@@ -11,6 +11,12 @@ void ClippedSprite::emit(Ui& ui, const UiXform& xf) {
     float cx1 = math::clamp01(clipRect.x + clipRect.z), cy1 = math::clamp01(clipRect.y + clipRect.w);
     if (cx1 <= cx0 || cy1 <= cy0) return;
     UiUv u = uvs(s);
+    if (sliced) {
+        Vec4 local(min.x + (max.x - min.x) * cx0, min.y + (max.y - min.y) * cy0, min.x + (max.x - min.x) * cx1,
+                   min.y + (max.y - min.y) * cy1);
+        emitSliced(ui, xf, s, min, max, color, borderScale, true, u, &local);
+        return;
+    }
     auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
     float x0 = lerp(min.x, max.x, cx0), x1 = lerp(min.x, max.x, cx1);
     float y0 = lerp(min.y, max.y, cy0), y1 = lerp(min.y, max.y, cy1);
@@ -24,6 +30,8 @@ SKY_CLASS(ClippedSprite, r) {
     r.base<Sprite>();
     r.field("clipRect", &ClippedSprite::clipRect);
     r.property("clipWidth", &ClippedSprite::clipWidth, &ClippedSprite::setClipWidth);
+    r.field("sliced", &ClippedSprite::sliced);
+    r.field("borderScale", &ClippedSprite::borderScale);
 }
 
 }  // namespace sky

@@ -9,6 +9,9 @@ namespace sky {
 class ClippedSprite : public Sprite {
 public:
     Vec4 clipRect{0, 0, 1, 1};  // x, y, width, height
+    // Draw the sprite 9-sliced (rounded bar ends keep their shape at any length).
+    bool sliced = false;
+    float borderScale = 1;
 
     void setClipRect(float x, float y, float w, float h) { clipRect = {x, y, w, h}; }
     float clipWidth() const { return clipRect.z; }

@@ -43,7 +43,7 @@ void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1,
 }
 
 void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c, float borderScale,
-                bool fillCenter, UiUv u) {
+                bool fillCenter, UiUv u, const Vec4* clip) {
     if (u.uv0.x < 0) u = {s.uv0, s.uv1};
     // Border widths in local units (left, top, right, bottom), shrunk when the rectangle is
     // smaller than its corners.
@@ -68,9 +68,21 @@ void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter) continue;
-            if (xs[i + 1] - xs[i] <= 0 || ys[j] - ys[j + 1] <= 0) continue;
-            emitRect(ui, xf, xs[i], ys[j + 1], xs[i + 1], ys[j], Ui::kAtlasTexture, Vec2(us[i], vs[j]),
-                     Vec2(us[i + 1], vs[j + 1]), c);
+            float x0 = xs[i], x1 = xs[i + 1], y0 = ys[j + 1], y1 = ys[j];
+            Vec2 uv0(us[i], vs[j]), uv1(us[i + 1], vs[j + 1]);
+            if (clip) {
+                // Cut the slice to the clip, moving its texture coordinates along.
+                float cx0 = std::max(x0, clip->x), cx1 = std::min(x1, clip->z);
+                float cy0 = std::max(y0, clip->y), cy1 = std::min(y1, clip->w);
+                if (cx1 <= cx0 || cy1 <= cy0) continue;
+                auto at = [](float a, float b, float t) { return a + (b - a) * t; };
+                float w0 = (cx0 - x0) / (x1 - x0), w1 = (cx1 - x0) / (x1 - x0);
+                float h0 = (y1 - cy1) / (y1 - y0), h1 = (y1 - cy0) / (y1 - y0);  // v from the top
+                Vec2 n0(at(uv0.x, uv1.x, w0), at(uv0.y, uv1.y, h0)), n1(at(uv0.x, uv1.x, w1), at(uv0.y, uv1.y, h1));
+                x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1, uv0 = n0, uv1 = n1;
+            }
+            if (x1 - x0 <= 0 || y1 - y0 <= 0) continue;
+            emitRect(ui, xf, x0, y0, x1, y1, Ui::kAtlasTexture, uv0, uv1, c);
         }
 }
 

@@ -30,9 +30,10 @@ void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1,
               Vec2 uv1, Color c);
 
 // Emits a sprite 9-sliced over the local rectangle min..max: its atlas border keeps its
-// size (times borderScale, in reference pixels), the edges and centre stretch.
+// size (times borderScale, in reference pixels), the edges and centre stretch. With a
+// clip (local x0, y0, x1, y1) only the part inside it is drawn.
 void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c, float borderScale = 1,
-                bool fillCenter = true, UiUv uv = {Vec2(-1), Vec2(-1)});
+                bool fillCenter = true, UiUv uv = {Vec2(-1), Vec2(-1)}, const Vec4* clip = nullptr);
 
 Color operator*(const Color& a, const Color& b);
 
