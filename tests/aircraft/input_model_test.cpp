@@ -6,6 +6,7 @@
 #include "aircraft/input_model/demo_controller.h"
 #include "aircraft/input_model/helicopter_input_model.h"
 #include "aircraft/input_model/input_controller.h"
+#include "aircraft/input_model/input_mode_view.h"
 #include "aircraft/input_model/joy_controller.h"
 #include "platform/audio/audio.h"
 #include "aircraft/ui_text.h"
@@ -208,6 +209,27 @@ TEST_F(InputControllerTest, DemoPanelTogglesOnlyThePanelOfTheActiveMode) {
     demo.SetVisible(true);
     EXPECT_TRUE(keyboard.activeSelf());
     EXPECT_FALSE(mobile.activeSelf());
+}
+
+TEST_F(InputControllerTest, OnScreenControlsShowOnlyInTheMobileModeAndAKeySwitches) {
+    InputController& c = make("input", false);
+    sky::SceneObject& controls = engine.createObject("MobileControls");
+    auto& view = engine.createObject("view").addBehaviour<InputModeView>();
+    view.mobileControls = &controls;
+    engine.frame(1.f / 60);
+    EXPECT_EQ(view.InputController.get(), &c) << "an empty reference takes the registered controller";
+    EXPECT_FALSE(controls.activeSelf()) << "hidden, they leave the axes to the keys";
+
+    engine.input().setKey("Tab", true);
+    engine.frame(1.f / 60);
+    engine.input().setKey("Tab", false);
+    engine.frame(1.f / 60);
+    EXPECT_TRUE(c.isMobile);
+    EXPECT_TRUE(controls.activeSelf());
+
+    c.ChangeCotroller();  // the on-screen button's way
+    engine.frame(1.f / 60);
+    EXPECT_FALSE(controls.activeSelf());
 }
 
 TEST_F(EngineTest, MachineTurnsAndSoundsOnlyWhileDriven) {
