@@ -7,6 +7,14 @@
 //   pref KEY [VALUE] | get PATH [PROP] | expect PATH PROP OP VALUE
 //   expect pref KEY OP VALUE | expect log TEXT | tree [PATH] | hash | screenshot NAME
 //
+// PATH: object names joined by '/' from a root, inactive objects included ("UICamera/
+// pause_screen"); "@Class" for the first active object with a behaviour of that class
+// (optionally followed by "/child"); "Time", "Prefs" or a registered state name.
+// PROP: CLASS.FIELD (also CLASS.enabled), or the object's own active, activeSelf, name,
+// tag, layer, position, localPosition, rotation, localRotation, localScale; any of them
+// may name a component (position.y, HudCamera.offset.x). VALUE is JSON; a bare word that
+// is not JSON is text. A token in double quotes may hold blanks.
+//
 // Exit status of a run: 0 when every expect held, 1 when one failed or a command was
 // refused (the run goes on), 2 for a malformed script (nothing runs).
 #include <functional>
