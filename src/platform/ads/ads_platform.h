@@ -3,12 +3,17 @@
 // ads and consent form they put in front of the game, and the controls that let tests
 // and driver scripts answer them without a window.
 //
-// Settings ("/ads/..." in settings.json) and the command line (--ads online|offline|nofill):
-//   enabled (true; false = offline), fillRate 0..1 (1), loadLatency s (0.5), initDelay s (0.3), offline
-//   (false), consentRequired (false), vexaSupported (true), interstitialCloseDelay s (3), rewardedSeconds s
-//   (5), videoSeconds s (8), headlessAutoClose s (0 = never),
-//   ids/{banner,customBanner,interstitial,rewarded,appOpen,vexaGame,testDevice},
-//   storeLinkPrefix (the package name is the device's, "/app/packageName").
+// Settings ("/ads/..." in settings.json), with their defaults:
+//   enabled true (false: as offline)     fillRate 1 (0..1)
+//   loadLatency 0.5 s                    initDelay 0.3 s
+//   offline false                        consentRequired false
+//   vexaSupported true                   interstitialCloseDelay 3 s
+//   rewardedSeconds 5 s                  videoSeconds 8 s
+//   headlessAutoClose 0 s (never)        storeLinkPrefix "market://details"
+//   ids/banner, ids/customBanner, ids/interstitial, ids/rewarded, ids/appOpen,
+//   ids/vexaGame, ids/testDevice         (the values below)
+// The command line's --ads online|offline|nofill overrides offline and fillRate. The
+// package name is the device's ("/app/packageName").
 #include <memory>
 #include <string>
 
