@@ -214,6 +214,29 @@ TEST_F(UiTest, ClippedSpritesAndFillsEmitThePartShown) {
     EXPECT_NEAR(q[0].uv0.y, s.uv0.y, 1e-5);
 }
 
+TEST_F(UiTest, RadialFillSweepsClockwiseFromTheTop) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "cooldown", "behaviours": [{"class": "UiImage", "fields": {"sprite": "button_round", "size": [200, 200],
+        "fillMethod": "Radial360", "fillAmount": 0.25}}]}]}]})");
+    auto* img = obj("UICamera/cooldown").getBehaviour<UiImage>();
+    struct Case {
+        float amount;
+        bool quadrants[4];  // top-right, bottom-right, bottom-left, top-left
+    } cases[] = {{0.25f, {true, false, false, false}}, {0.5f, {true, true, false, false}}, {1, {true, true, true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        img->fillAmount = c.amount;
+        engine.frame(1.f / 60);
+        bool seen[4] = {};
+        for (const UiQuad& q : quadsOf(Ui::kAtlasTexture)) {
+            Vec2 m = (q.p0 + q.p1) * 0.5f - Vec2(640, 360);  // pixels, y down
+            EXPECT_LE(glm::length(m), 100.f);
+            seen[m.x >= 0 ? (m.y < 0 ? 0 : 1) : (m.y >= 0 ? 2 : 3)] = true;
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[i], c.quadrants[i]) << "quadrant " << i;
+    }
+}
+
 TEST_F(UiTest, SlicedSpritesKeepTheirCornersAndShrinkThemWhenTooSmall) {
     load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
       {"name": "panel", "behaviours": [{"class": "SlicedSprite", "fields": {"sprite": "panel", "size": [300, 100]}}]}]}]})");
