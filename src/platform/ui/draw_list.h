@@ -22,8 +22,9 @@ struct UiQuad {
     Vec2 p0{0}, p1{0};  // top-left and bottom-right corners, window pixels, origin top-left
     Vec2 uv0{0}, uv1{0};  // texture coordinates at p0 and p1 (v = 0 is the top row)
     Color color{};      // multiplies the texel; premultiply nothing
-    // Radians, counter-clockwise as seen on screen, about the centre of p0..p1 (spinning
-    // icons, wobbling buttons); 0 for almost every quad.
+    // Radians, counter-clockwise as seen on screen, about the centre c of p0..p1 (spinning
+    // icons, wobbling buttons, pie fills); 0 for almost every quad. A corner at offset
+    // (dx, dy) from c (y down) goes to c + (dx cos r + dy sin r, -dx sin r + dy cos r).
     float rotation = 0;
 };
 
