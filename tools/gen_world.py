@@ -495,13 +495,14 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    tutorial = obj("Tutorial", active=False, children=[
-        obj("Panel", pos=(0, -0.15, 0), behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[3.6, 1.5],
-                                                         color=[0.1, 0.14, 0.2, 0.88], borderScale=1 / PPU)]),
-        text("Text", "Left stick: fly.  Right stick: turn, climb and sink.\nTap the beam button to switch the "
-             "lift beam on, then hover over a beacon until the rescue is drawn up.", 0.13, (0, 0.05),
-             max_width=3.3),
-        button("Close", "GOT IT", P, "setTutorialoff", (0, -0.6), size=(1.2, 0.34), face="#27ae60", icon="check"),
+    # kept high on the screen so the craft and the ground below stay in view
+    tutorial = obj("Tutorial", pos=(0, 0.75, 0), active=False, children=[
+        obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[3.9, 0.95],
+                                     color=[0.1, 0.14, 0.2, 0.85], borderScale=1 / PPU)]),
+        text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B).\nHover over the "
+             "beacon until the rescue is drawn up into the craft.", 0.12, (-0.45, 0.02), max_width=2.9),
+        button("Close", "GOT IT", P, "setTutorialoff", (1.45, 0), size=(0.8, 0.34), face="#27ae60",
+               label_size=0.12),
     ])
 
     # the flight controls overlay; its on-screen sticks show in the touch mode, the key
@@ -651,7 +652,7 @@ def scene(hf):
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
-        obj("MainCamera", tag="MainCamera", pos=(0, 5.5, -15), rot=(12, 0, 0), behaviours=[
+        obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(24, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener")])]))
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
