@@ -91,6 +91,29 @@ TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
     EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
 }
 
+TEST_F(NavigationTest, StoppedAgentKeepsItsPathAndWarpPlacesItOnTheMesh) {
+    load(yard());
+    agent->setDestination(Vec3(0, 0, 6));
+    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    agent->isStopped = true;
+    engine.frame(1.f / 60);
+    Vec3 held = pos();
+    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    EXPECT_EQ(pos(), held);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(agent->remainingDistance(), 5.f);
+    agent->isStopped = false;
+    for (int i = 0; i < 60 * 15; ++i) engine.frame(1.f / 60);
+    EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
+
+    EXPECT_TRUE(agent->warp(Vec3(-15, 3, -15)));  // above the ground: dropped onto it
+    EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f);
+    EXPECT_NEAR(pos().y, 0, 0.3f);
+    EXPECT_FALSE(agent->hasPath());
+    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f) << "no path, no walking";
+}
+
 TEST_F(NavigationTest, UnreachableDestinationTakesTheAgentAsNearAsItCanGet) {
     load(yard());
     agent->setDestination(Vec3(0, 0, 60));  // beyond the ground's far edge at z = 20
