@@ -458,14 +458,18 @@ def hud():
             row.append(button(nm, lb, P, op, (x, y), size=(1.3, 0.4), face=col, icon=ic))
         return row
 
-    stars = obj("Stars", pos=(0, 0.35, 0), children=[
-        sprite("Star%d" % (i + 1), "star", (0.5, 0.5), ((i - 1) * 0.62, 0.05 if i == 1 else 0), color="#ffd21f")
-        for i in range(3)])
+    # empty slots, and the stars the time left earns (GiveStars lights one to three)
+    slots = obj("StarSlots", pos=(0, 0.35, 0), children=[
+        sprite("Slot%d" % (i + 1), "star_empty", (0.5, 0.5), ((i - 1) * 0.62, 0.05 if i == 1 else 0),
+               color=[1, 1, 1, 0.5]) for i in range(3)])
+    stars = obj("Stars", pos=(0, 0.35, 0), behaviours=[beh("GiveStars")], children=[
+        sprite("Star%d" % (i + 1), "star", (0.5, 0.5), ((i - 1) * 0.62, 0.05 if i == 1 else 0), color="#ffd21f",
+               active=False) for i in range(3)])
     complete = panel("level_complete_screen", (4.6, 2.7), "LEVEL COMPLETE", [
-        stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True),
+        slots, stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True),
         title_color="#ffd21f")
     game_complete = panel("game_complete_screen", (4.6, 2.7), "ALL TEN LEVELS COMPLETE", [
-        json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.25))]
+        json.loads(json.dumps(slots)), json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.25))]
         + end_buttons(-0.85, replay=True, menu_op="game_finished"), title_color="#ffd21f")
     over_time = panel("game_over_screen", (4.2, 2.3), "TIME IS UP", [
         sprite("Clock", "clock", (0.55, 0.55), (0, 0.25), color="#ff6b6b"),
@@ -652,7 +656,7 @@ def scene(hf):
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
-        obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(24, 0, 0), behaviours=[
+        obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener")])]))
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
