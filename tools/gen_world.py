@@ -331,7 +331,28 @@ LEVEL1 = [("Men", 612, 196), ("Men", 540, 118), ("Cow", 604, 118), ("Sheep", 648
 KINDS = ["Men", "Cow", "Men", "Sheep"]
 
 
-def level_sets(hf):
+def footprint_check(scenery_objects):
+    """A test whether (x, z) stands on or too close to a building, wall or dock."""
+    boxes = []
+    for o in scenery_objects:
+        cols = [b for b in o.get("behaviours", []) if b["class"] == "BoxCollider"]
+        if not cols or "position" not in o:
+            continue
+        size = cols[0]["fields"]["size"]
+        boxes.append((o["position"][0], o["position"][2], math.radians(o.get("rotation", [0, 0, 0])[1]), size))
+
+    def blocked(x, z, margin=2.5):
+        for bx, bz, yaw, size in boxes:
+            dx, dz = x - bx, z - bz
+            lx = dx * math.cos(yaw) - dz * math.sin(yaw)
+            lz = dx * math.sin(yaw) + dz * math.cos(yaw)
+            if abs(lx) < size[0] / 2 + margin and abs(lz) < size[2] / 2 + margin:
+                return True
+        return False
+    return blocked
+
+
+def level_sets(hf, blocked):
     sets = []
     for lv in range(1, 11):
         sx, sy, sz = T.STARTS[lv - 1]
@@ -341,10 +362,11 @@ def level_sets(hf):
             spots = LEVEL1
         else:
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
-            pts = scatter(hf, sx, sz, 120, quota, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
-            pts = [p for p in pts if math.hypot(p[0] - sx, p[1] - sz) > 25][:quota]
+            pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
+            pts = [p for p in pts if math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)][:quota]
             while len(pts) < quota:
-                pts += scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+                more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+                pts += [p for p in more if not blocked(*p)]
             spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
         for i, (kind, x, z) in enumerate(spots):
             y = ground_y(hf, x, z)
@@ -651,8 +673,9 @@ def scene(hf):
     objects += river_segments()
     for i, (x, y, z) in enumerate(T.STARTS):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
-    objects += scenery(hf)
-    objects += level_sets(hf)
+    scen = scenery(hf)
+    objects += scen
+    objects += level_sets(hf, footprint_check(scen))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
