@@ -185,4 +185,10 @@ TEST(NavigationSources, WalkableGroundIsTerrainGroundLayerAndMarkedObjects) {
             EXPECT_NEAR(on.y, c.probe.y, 0.35f) << c.what;
         }
     }
+    // New heights from the game: the mesh follows the ground from the next frame on.
+    e.find("terrain")->getBehaviour<Terrain>()->setHeights(3, std::vector<float>(9, 0.75f));
+    e.frame(1.f / 60);
+    Vec3 on;
+    ASSERT_TRUE(e.navigation().samplePosition(Vec3(-10, 3, -10), 0.6f, on));
+    EXPECT_NEAR(on.y, 3, 0.35f);
 }

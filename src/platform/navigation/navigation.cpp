@@ -128,6 +128,7 @@ void Navigation::Impl::clear() {
     built = false;
     failed = false;
     tiles = 0;
+    terrains.clear();
 }
 
 bool Navigation::Impl::build() {
@@ -140,7 +141,10 @@ bool Navigation::Impl::build() {
     const std::string& assets = engine.options().assetsDir;
     for (SceneObject* o : engine.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
-        if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) addTerrain(g, *t, cosSlope);
+        if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
+            addTerrain(g, *t, cosSlope);
+            terrains.emplace_back(Ref<Terrain>(t), t->revision());
+        }
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
@@ -149,7 +153,6 @@ bool Navigation::Impl::build() {
     }
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedObjectCount = engine.allObjects().size();
         failedGeneration = engine.sceneGeneration();
         engine.log().warning("navigation: " + why);
         return false;
@@ -369,6 +372,15 @@ void Navigation::onSceneSettings(const Json& settings) {
     setSettings(s);
 }
 
+void Navigation::beginFrame() {
+    // Heights a generator sets after the build would leave agents walking on old ground.
+    for (auto& [terrain, revision] : impl_->terrains)
+        if (terrain && terrain->revision() != revision) {
+            invalidate();
+            return;
+        }
+}
+
 void Navigation::onSceneUnloaded() {
     impl_->clear();
     impl_->settings = NavSettings{};
@@ -383,8 +395,7 @@ void Navigation::setSettings(const NavSettings& s) {
 bool Navigation::ensureBuilt() {
     Impl& m = *impl_;
     if (m.built) return true;
-    if (m.failed && m.failedObjectCount == m.engine.allObjects().size() && m.failedGeneration == m.engine.sceneGeneration())
-        return false;
+    if (m.failed && m.failedGeneration == m.engine.sceneGeneration()) return false;
     return m.build();
 }
 

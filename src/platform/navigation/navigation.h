@@ -25,13 +25,15 @@ public:
     // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.5}}
     void onSceneSettings(const Json& settings) override;
     void onSceneUnloaded() override;
+    void beginFrame() override;
 
     const NavSettings& settings() const;
     void setSettings(const NavSettings& s);  // the mesh is rebuilt at the next need
 
-    // Builds the mesh if it is missing; false when the scene has nothing walkable.
+    // Builds the mesh if it is missing; false when the scene has nothing walkable (tried
+    // again after the next scene load or invalidate()).
     bool ensureBuilt();
-    // Forgets the mesh after the walkable geometry changed.
+    // Forgets the mesh after the walkable geometry changed (terrain heights are watched).
     void invalidate();
     bool isBuilt() const;
     float lastBuildSeconds() const;

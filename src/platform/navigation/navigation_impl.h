@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/navigation/navigation.h"
+#include "platform/render/terrain.h"
 
 namespace sky {
 
@@ -23,10 +24,11 @@ struct Navigation::Impl {
     dtQueryFilter filter;
     uint32_t serial = 0;  // grows with every build, so agents know their polygons went stale
     bool built = false;
-    // A failed build is retried only once the scene has changed.
+    // A failed build is retried after the next scene load or invalidate().
     bool failed = false;
-    size_t failedObjectCount = 0;
     uint32_t failedGeneration = 0;
+    // The terrains the mesh was built from, to rebuild when their heights change.
+    std::vector<std::pair<Ref<Terrain>, uint64_t>> terrains;
     float buildSeconds = 0;
     int tiles = 0;
     // Search box around a point, half sizes.
