@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct Case {
 };
 
 int runGame(const Case& c) {
-    std::string dir = testing::TempDir() + "/skylift-ads-driver-" + c.name;
+    std::string dir = testing::TempDir() + "/skylift-ads-driver-" + c.name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/cfg/skylift");
     std::filesystem::create_directories(dir + "/data");

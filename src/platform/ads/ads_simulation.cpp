@@ -618,6 +618,12 @@ bool AdsSimulation::present(Screen s) {
     engine_.audio().setPaused(true);
     engine_.setSuspended(true);
     ensureSimulatorObject();
+    // Without a window nobody clicks: say how a script answers, since the game now waits.
+    if (engine_.headless())
+        engine_.log().info(std::string("ads: the ") + adScreenName(screen_->kind) +
+                           " covers the game until answered (call AdSimulator " +
+                           (screen_->kind == AdScreen::ConsentForm ? "AgreeConsent or DeclineConsent)"
+                                                                   : "CloseAd, WatchToEnd or SkipAd)"));
     return true;
 }
 
