@@ -11,11 +11,6 @@
 
 namespace skylift {
 
-namespace {
-// The device service has no vibration yet on desktop; a crash is felt through the blast.
-void vibrate(sky::Engine&) {}
-}  // namespace
-
 SKY_CLASS(CollisionScript, r) {
     r.field("once", &CollisionScript::once);
     r.field("blastPrefab", &CollisionScript::blastPrefab);
@@ -61,7 +56,7 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     GameManager::Instance().game_over = true;
     hud::playSound(e.find("BlastSound"));
     if (blastPrefab) e.instantiate(*blastPrefab, transform().position(), sky::Quat(1, 0, 0, 0));
-    vibrate(e);
+    e.device().vibrate();
     if (play::playScript) play::playScript->HideControlles();
     invoke("CallGameOver", 1.5f);
 }

@@ -1,4 +1,5 @@
 #include "level_play/check_distance.h"
+#include "platform/device/device.h"
 #include "level_play/collision_script.h"
 #include "level_play/hit_check.h"
 #include "level_play/landing_phase.h"
@@ -169,6 +170,7 @@ TEST_F(Contacts, WaterBlowsTheCraftUpAndTheSecondGameOverScreenFollows) {
     EXPECT_TRUE(gm().game_over);
     EXPECT_TRUE(cs->once);
     EXPECT_TRUE(obj("BlastSound")->getBehaviour<sky::AudioSource>()->isPlaying());
+    EXPECT_EQ(engine.device().vibrations(), 1);
     EXPECT_FALSE(active("HeliUI"));
     float shown = runUntil([&] { return active("UICamera/game_over_screen_1"); }, 3);
     EXPECT_NEAR(shown, 1.5f, 0.05f);
