@@ -209,10 +209,12 @@ TEST_F(AppOpenTest, KeepsOneAppOpenAdLoaded) {
     c.ShowAppOpenAd();
     EXPECT_EQ(count("Showing app open ad."), 1);
     EXPECT_EQ(e().ads().showing(), AdScreen::AppOpen);
+    e().ads().clickAd();
     e().ads().closeAd();
     run(1);
     for (const char* l : {"App open ad full screen content opened.", "App open ad recorded an impression.",
-                          "App open ad paid 1200 USD.", "App open ad full screen content closed."})
+                          "App open ad paid 1200 USD.", "App open ad was clicked.",
+                          "App open ad full screen content closed."})
         EXPECT_EQ(count(l), 1) << l;
     EXPECT_EQ(count("Loading the app open ad."), 2) << "a new one loads after the close";
     EXPECT_TRUE(c.IsAdAvailable());

@@ -128,7 +128,7 @@ TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
          false,
          true,
          AdScreen::VexaInterstitial,
-         {"VexaAds OnVexaAdsShowStart", "VexaAds OnVexaAdsShowComplete"}},
+         {"VexaAds OnVexaAdsShowStart", "VexaAds OnVexaAdsShowClick", "VexaAds OnVexaAdsShowComplete"}},
         {"secondary not initialised", false, false, AdScreen::None, {"VexaAds OnVexaAdsFailedToLoad"}},
     };
     const std::string primaryError = "interstitial ad1 failed to load an ad with error : "
@@ -147,6 +147,7 @@ TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
         s.ShowInterstitial();
         EXPECT_EQ(e().ads().showing(), c.shown);
         EXPECT_EQ(e().suspended(), c.shown != AdScreen::None);
+        e().ads().clickAd();
         e().ads().closeAd();
         run(1);
         for (auto& l : c.logs)

@@ -10,6 +10,7 @@ SKY_CLASS(AdSimulator, r) {
     r.op("CloseAd", &AdSimulator::CloseAd);
     r.op("WatchToEnd", &AdSimulator::WatchToEnd);
     r.op("SkipAd", &AdSimulator::SkipAd);
+    r.op("ClickAd", &AdSimulator::ClickAd);
     r.op("AgreeConsent", &AdSimulator::AgreeConsent);
     r.op("DeclineConsent", &AdSimulator::DeclineConsent);
 }
@@ -28,6 +29,9 @@ void AdSimulator::WatchToEnd() {
 }
 void AdSimulator::SkipAd() {
     if (!engine().ads().skipAd()) refused(engine(), "SkipAd");
+}
+void AdSimulator::ClickAd() {
+    if (!engine().ads().clickAd()) refused(engine(), "ClickAd");
 }
 void AdSimulator::AgreeConsent() {
     if (!engine().ads().agreeConsent()) refused(engine(), "AgreeConsent");

@@ -13,6 +13,7 @@ class AdSimulator : public Behaviour {
     void CloseAd();
     void WatchToEnd();
     void SkipAd();
+    void ClickAd();
     void AgreeConsent();
     void DeclineConsent();
     // What covers the game: "none", "interstitial", "rewarded", "consentForm", ...

@@ -26,6 +26,9 @@ bool AdsPlatform::closeAd() {
 bool AdsPlatform::watchToEnd() {
     return sim_->watchToEnd();
 }
+bool AdsPlatform::clickAd() {
+    return sim_->clickAd();
+}
 bool AdsPlatform::skipAd() {
     return sim_->skipAd();
 }

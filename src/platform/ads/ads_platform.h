@@ -69,6 +69,7 @@ class AdsPlatform : public EngineModule {
     bool closeAd();    // the close (or skip) control; false when nothing closable is shown
     bool watchToEnd(); // lets the ad run to its end, then closes it
     bool skipAd();     // closes before the end: no reward
+    bool clickAd();    // the advertiser's button on a full-screen ad
     bool agreeConsent();
     bool declineConsent();
     // Seconds the current screen has been up (real time).

@@ -80,6 +80,7 @@ template <class Base> class SimFullScreen : public Base {
         s.kind = kind_;
         s.title = unit_;
         s.onClose = std::move(whenClosed);
+        s.onClick = [this, keep = self_.lock()] { raise(&nova::FullScreenAd::onAdClicked); };
         if (!sim_->present(std::move(s))) {
             raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
                                         nova::AdError{kErrorInternal, "Another ad is being shown."});
@@ -575,6 +576,14 @@ void AdsSimulation::show(const std::string& placement, vexa::ShowListener* liste
     s.kind = rewarded ? AdScreen::VexaRewarded : AdScreen::VexaInterstitial;
     s.title = placement;
     s.owner = owner;
+    s.onClick = [this, listener, placement, owner] {
+        post(
+            0,
+            [listener, placement] {
+                if (listener) listener->OnVexaAdsShowClick(placement);
+            },
+            owner);
+    };
     s.onClose = [this, listener, placement, owner](bool completed) {
         if (forgotten_.count(owner)) return;
         auto state = completed ? vexa::ShowCompletionState::Completed : vexa::ShowCompletionState::Skipped;
@@ -665,6 +674,12 @@ bool AdsSimulation::watchToEnd() {
     if (!screen_ || screen_->kind == AdScreen::ConsentForm) return false;
     screen_->earned = true;
     dismiss(true);
+    return true;
+}
+
+bool AdsSimulation::clickAd() {
+    if (!screen_ || !screen_->onClick) return false;
+    screen_->onClick();
     return true;
 }
 
@@ -839,6 +854,9 @@ void AdsSimulation::drawScreen() {
         status = "Interstitial test ad";
     }
     ui.overlayLabel({0, scr.y * 0.7f, scr.x, 40 * k}, status, 26 * k, kWhite, true);
+    // The advertiser's button: a click is reported to the ad's listeners and opens nothing.
+    UiRect cta{art.x + art.w - 230 * k, art.y + art.h - 74 * k, 210 * k, 56 * k};
+    if (ui.overlayButton(cta, "Play free", kAccent, kWhite)) clickAd();
     if (video) {
         float f = std::clamp(s.time / std::max(config.videoSeconds, 0.01f), 0.f, 1.f);
         ui.overlayRect({art.x, scr.y * 0.8f, art.w, 8 * k}, Color(1, 1, 1, 0.25f));

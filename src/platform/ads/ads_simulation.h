@@ -81,6 +81,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     bool closeAd();
     bool watchToEnd();
     bool skipAd();
+    bool clickAd();
     bool answerConsent(bool agree);
 
     // ---- frame hooks ----
@@ -102,6 +103,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
         // Runs when the screen goes: `completed` is true when it ran to its end.
         std::function<void(bool completed)> onClose;
         std::function<void(bool agree)> onAnswer; // consent form
+        std::function<void()> onClick;            // the advertiser's button
     };
     // Puts a screen over the game; false when one is already up.
     bool present(Screen s);
