@@ -459,7 +459,7 @@ void Engine::destroyNow(SceneObject& root) {
     for (SceneObject* o : all) {
         for (auto& b : o->behaviours_) {
             if (b->destroyed_) continue;
-            if (o->awoken_) b->onDestroy();
+            if (b->awoken_) b->onDestroy();
             b->destroyed_ = true;
             b->life_->alive = false;
         }
@@ -485,7 +485,7 @@ void Engine::flushDestroys() {
             Behaviour* b = behaviourDestroyQueue_[i];
             if (b->destroyed_) continue;
             if (b->enabledCalled_) onDeactivated(*b);
-            if (b->sceneObject().awoken_) b->onDestroy();
+            if (b->awoken_) b->onDestroy();
             b->destroyed_ = true;
             b->life_->alive = false;
             listsDirty_ = true;

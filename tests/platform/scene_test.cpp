@@ -235,3 +235,15 @@ TEST_F(SceneTest, BehavioursDestroyedBeforeTheyStartNeverStart) {
     EXPECT_EQ(keep.getBehaviour<Probe>(), nullptr) << "destroyed by the other's on-destroy";
     EXPECT_EQ(keep.behaviours().size(), 0u);
 }
+
+TEST_F(SceneTest, BehaviourAddedWhileItsObjectIsInactiveWakesOnReactivation) {
+    SceneObject& o = engine.createObject("o");
+    engine.frame(1.f / 60);
+    o.setActive(false);
+    o.addBehaviour<Probe>().label = "late";
+    EXPECT_TRUE(events.empty());
+    o.setActive(true);
+    engine.frame(1.f / 60);
+    std::vector<std::string> want = {"late:awake", "late:enable", "late:start", "late:update"};
+    EXPECT_EQ(events, want);
+}

@@ -11,7 +11,7 @@ void Behaviour::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (destroyed_ || !object_) return;
-    if (e && !enabledCalled_ && object_->activeInHierarchy() && object_->awoken_) engine().onActivated(*this);
+    if (e && !enabledCalled_ && object_->activeInHierarchy() && awoken_) engine().onActivated(*this);
     else if (!e && enabledCalled_) engine().onDeactivated(*this);
 }
 

@@ -85,6 +85,7 @@ private:
     bool enabledCalled_ = false;  // on-enable ran and on-disable has not
     bool started_ = false;
     bool startQueued_ = false;
+    bool awoken_ = false;
     bool destroyed_ = false;
     uint8_t listed_ = 0;  // which of the engine's tick lists hold it (bit per list)
     LifeToken life_ = std::make_shared<Life>();

@@ -184,20 +184,18 @@ void SceneObject::propagateActive(bool wasActive) {
     for (Behaviour* b : bs) {
         if (b->destroyed_) continue;
         if (now) {
-            if (!awoken_) continue;
-            if (b->enabled_ && !b->enabledCalled_) engine_->onActivated(*b);
+            // Each behaviour wakes the first time its object is active, even one added
+            // while the object was inactive after an earlier activation.
+            if (!b->awoken_) {
+                b->awoken_ = true;
+                b->awake();
+            }
+            if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && activeInHierarchy()) engine_->onActivated(*b);
         } else if (b->enabledCalled_) {
             engine_->onDeactivated(*b);
         }
     }
-    if (now && !awoken_) {
-        awoken_ = true;
-        for (Behaviour* b : bs) {
-            if (b->destroyed_) continue;
-            b->awake();
-            if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy()) engine_->onActivated(*b);
-        }
-    }
+    if (now) awoken_ = true;
     std::vector<Transform*> kids = transform_.children_;
     for (Transform* c : kids) {
         if (!c->owner_->activeSelf_) continue;
@@ -213,6 +211,7 @@ void SceneObject::attach(std::unique_ptr<Behaviour> bp, const ClassInfo& info) {
     if (prototype_) return;
     if (activeInHierarchy()) {
         awoken_ = true;
+        b->awoken_ = true;
         b->awake();
         if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_) engine_->onActivated(*b);
     }
