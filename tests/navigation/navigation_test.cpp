@@ -67,7 +67,7 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
     EXPECT_TRUE(engine.navigation().isBuilt());
     EXPECT_GT(widest, 6.f);
     EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
-    EXPECT_NEAR(pos().y, 0, 0.3f) << "feet on the ground";
+    EXPECT_NEAR(pos().y, 0, 0.01f) << "feet on the ground, not on the mesh's voxel tops";
     for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
     EXPECT_LT(agent->remainingDistance(), 0.02f);
     EXPECT_EQ(agent->velocity(), Vec3(0));
@@ -108,7 +108,7 @@ TEST_F(NavigationTest, StoppedAgentKeepsItsPathAndWarpPlacesItOnTheMesh) {
 
     EXPECT_TRUE(agent->warp(Vec3(-15, 3, -15)));  // above the ground: dropped onto it
     EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f);
-    EXPECT_NEAR(pos().y, 0, 0.3f);
+    EXPECT_NEAR(pos().y, 0, 0.01f);
     EXPECT_FALSE(agent->hasPath());
     for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
     EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f) << "no path, no walking";

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/layers.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/navigation/navigation_impl.h"
+#include "platform/physics/physics.h"
 
 namespace sky {
 
@@ -63,8 +65,20 @@ bool NavMeshAgent::warp(Vec3 p) {
     st_->ref = ref;
     st_->meshSerial = m.serial;
     st_->pos = Vec3(out[0], out[1], out[2]);
+    st_->pos.y = groundUnder(st_->pos);
     transform().setPosition(st_->pos);
     return true;
+}
+
+// The mesh's heights are voxel tops, up to a cell above the ground; feet go on the ground
+// itself where a Ground-layer collider lies under the mesh.
+float NavMeshAgent::groundUnder(Vec3 onMesh) const {
+    float ch = engine().navigation().impl().cellHeight;
+    RaycastHit hit;
+    if (engine().physics().raycast(onMesh + Vec3(0, ch + 0.01f, 0), Vec3(0, -1, 0), hit, 2 * ch + 0.02f,
+                                   layerBit(layers::Ground)))
+        return hit.point.y;
+    return onMesh.y;
 }
 
 float NavMeshAgent::remainingDistance() const {
@@ -174,6 +188,7 @@ void NavMeshAgent::update() {
         float h = result[1];
         if (dtStatusSucceed(m.query->getPolyHeight(st_->ref, result, &h))) result[1] = h;
         Vec3 now(result[0], result[1], result[2]);
+        now.y = groundUnder(now);
         st_->velocity = Vec3(now.x - st_->pos.x, 0, now.z - st_->pos.z) / dt;
         st_->pos = now;
         transform().setPosition(now);

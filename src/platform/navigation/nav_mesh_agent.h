@@ -40,6 +40,7 @@ private:
     bool locate();
     void plan();
     Vec3 corner(int i) const;
+    float groundUnder(Vec3 onMesh) const;
     std::unique_ptr<State> st_;
 };
 

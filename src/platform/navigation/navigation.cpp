@@ -321,6 +321,7 @@ bool Navigation::Impl::build() {
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
     query = dtAllocNavMeshQuery();
     if (!query || dtStatusFailed(query->init(mesh, 4096))) return fail("cannot create the mesh query");
+    cellHeight = ch;
     extents[0] = extents[2] = std::max(2.f, s.agentRadius * 4);
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;

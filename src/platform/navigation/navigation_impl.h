@@ -30,6 +30,7 @@ struct Navigation::Impl {
     // The terrains the mesh was built from, to rebuild when their heights change.
     std::vector<std::pair<Ref<Terrain>, uint64_t>> terrains;
     float buildSeconds = 0;
+    float cellHeight = 0.25f;  // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.
     float extents[3] = {2, 4, 2};
