@@ -96,7 +96,7 @@ TEST_F(InputTest, DefaultKeysDriveEveryGameAxis) {
         float raw;
     } cases[] = {
         {"D", "Horizontal", 1},    {"Left", "Horizontal", -1}, {"W", "Vertical", 1},
-        {"Down", "Vertical", -1},  {"E", "TurnForce", 1},      {"Q", "TurnForce", -1},
+        {"Down", "Vertical", -1},  {"Q", "TurnForce", 1},      {"E", "TurnForce", -1},
         {"Space", "Shift", 1},     {"Left Shift", "Shift", 1}, {"Left Ctrl", "Shift", -1},
         {"C", "Shift", -1},        {"R", "Energy", 1},         {"F", "Energy", -1},
         {"X", "Slow", 1},

@@ -27,7 +27,7 @@ const json& Settings::defaults() {
       "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
       "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty",
                    "invert": true},
-      "TurnForce": {"negative": ["Q"], "positive": ["E"], "gamepadAxis": "rightx"},
+      "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true},
       "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
                 "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
       "Energy": {"positive": ["R"], "negative": ["F"],
