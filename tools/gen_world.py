@@ -100,7 +100,7 @@ def person(name, x, shirt, pants, skin="#f1c27d"):
 def beacon(color, height=9.0):
     # A light column and a floating marker make a pick-up readable from the air.
     return obj("Beacon", children=[
-        part("Column", "cylinder", color[:7] + "55", (0, height / 2, 0), (0.35, height, 0.35), emission=True,
+        part("Column", "cylinder", color, (0, height / 2 + 2.2, 0), (0.16, height - 2.2, 0.16), emission=True,
              emissionColor=color, castShadows=False),
         part("Marker", "cone", color, (0, height + 0.9, 0), (0.9, 1.2, 0.9), rot=(180, 0, 0), emission=True,
              emissionColor=color, castShadows=False),
