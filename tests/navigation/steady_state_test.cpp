@@ -1,0 +1,71 @@
+// Counts heap allocations, to show that agents walking and re-aimed every frame allocate
+// nothing once the mesh is built.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// The replacements below pair malloc with free themselves; GCC cannot see that through
+// inlined new-expressions.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++gAllocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace sky;
+
+TEST(NavigationSteadyState, ChasersReAimedEveryFrameAllocateNothing) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.logToStderr = false;
+    Engine e(o);
+    std::string err;
+    ASSERT_TRUE(e.scenes().buildJson(Json::parse(R"({"objects": [
+        {"name": "ground", "layer": 8, "position": [0, -0.5, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
+        {"name": "wall", "position": [0, 1, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [20, 2, 1]}}]},
+        {"name": "a", "position": [-5, 0, -10], "behaviours": [{"class": "NavMeshAgent"}]},
+        {"name": "b", "position": [5, 0, -10], "behaviours": [{"class": "NavMeshAgent"}]}
+    ]})"), "x.json", err)) << err;
+    NavMeshAgent* agents[] = {e.find("a")->getBehaviour<NavMeshAgent>(), e.find("b")->getBehaviour<NavMeshAgent>()};
+    // The target circles round the wall, so the paths keep changing shape.
+    auto frame = [&](int i) {
+        float t = static_cast<float>(i) / 60.f;
+        Vec3 target(15 * std::cos(t * 0.7f), 0, 15 * std::sin(t * 0.7f));
+        for (NavMeshAgent* a : agents) a->setDestination(target);
+        e.frame(1.f / 60);
+    };
+    for (int i = 0; i < 120; ++i) frame(i);
+    long before = gAllocations.load();
+    float walked = 0;
+    for (int i = 120; i < 600; ++i) {
+        Vec3 was = agents[0]->transform().position();
+        frame(i);
+        walked += glm::length(agents[0]->transform().position() - was);
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_GT(walked, 15.f) << "the agents were walking";
+}
