@@ -250,6 +250,10 @@ def silo(x, y, z):
     ])
 
 
+# The craft cannot climb much above y 35, and the beam reaches about 25 below it.
+MAX_PICKUP_GROUND = 27.0
+
+
 def scatter(hf, cx, cz, radius, count, min_gap, avoid, dry=True):
     pts = []
     tries = 0
@@ -259,6 +263,8 @@ def scatter(hf, cx, cz, radius, count, min_gap, avoid, dry=True):
         r = radius * math.sqrt(rng.uniform(0.05, 1))
         x, z = cx + math.cos(a) * r, cz + math.sin(a) * r
         if dry and not is_dry(hf, x, z):
+            continue
+        if ground_y(hf, x, z) > MAX_PICKUP_GROUND:
             continue
         if any(math.hypot(x - px, z - pz) < min_gap for px, pz in pts + avoid):
             continue

@@ -34,7 +34,7 @@ def pad_top(i):
 # Landing spots (x, z) of the levels that are won or counted by landing.
 LANDING_SPOTS = {
     1: [(668.0, 232.0)],
-    7: [(196.0, 455.0), (300.0, 540.0), (170.0, 575.0)],
+    7: [(306.0, 490.0), (216.0, 602.0), (261.0, 437.0)],
     9: [(40.0, -208.0), (-45.0, -222.0), (110.0, -232.0)],
 }
 SPOT_RADIUS = 6.0

@@ -58,6 +58,10 @@ struct Pilot : PlayFixture {
     void SetUp() override {
         PlayFixture::SetUp();
         engine.prefs().setInt("rateUs", 1);
+    }
+    void begin(int level) {
+        engine.prefs().setInt("levelConditions", level);
+        if (level != 1) rec.line("pref levelConditions " + std::to_string(level));
         ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
         engine.frame(kFrame);
         engine.frame(kFrame);
@@ -132,6 +136,7 @@ struct Pilot : PlayFixture {
 }  // namespace
 
 TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
+    begin(1);
     p().ParticlesOnOff();  // lift mode on
     rec.line("call play ParticlesOnOff");
     const char* pickUps[] = {"Level1/Men1", "Level1/Men2", "Level1/Animal3", "Level1/Animal4"};
@@ -167,6 +172,7 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
 }
 
 TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
+    begin(1);
     sky::Vec3 pad = obj("Level1/LandingSpot1")->transform().position();
     ASSERT_TRUE(hoverOver(pad, [&] { return glm::distance(sky::Vec2(heli->transform().position().x, heli->transform().position().z),
                                                           sky::Vec2(pad.x, pad.z)) < 2.0f; },
@@ -198,6 +204,7 @@ TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
 }
 
 TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
+    begin(1);
     sky::Vec3 river(485, 0, 122.5f);
     ASSERT_TRUE(hoverOver(river, [&] { return false; }, 4) || true);
     for (float t = 0; t < 30 && !gm().game_over; t += kFrame) {
@@ -210,3 +217,44 @@ TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
     float shown = runUntil([&] { return active("UICamera/game_over_screen_1"); }, 3);
     EXPECT_NEAR(shown, 1.5f, 0.1f);
 }
+
+class ThreeLandings : public Pilot, public ::testing::WithParamInterface<int> {};
+
+// Levels 7 and 9: the ledges are landed in turn; the first two hand the controls back,
+// the third wins.
+TEST_P(ThreeLandings, TheThirdLedgeWinsTheLevel) {
+    const int level = GetParam();
+    begin(level);
+    for (int spot = 1; spot <= 3; ++spot) {
+        std::string path = "Level" + std::to_string(level) + "/LandingSpot" + std::to_string(spot);
+        ASSERT_TRUE(active(path)) << "the spot to land on shows";
+        sky::Vec3 pad = obj(path)->transform().position();
+        auto over = [&] {
+            sky::Vec3 h = heli->transform().position();
+            return std::hypot(h.x - pad.x, h.z - pad.z) < 2.0f;
+        };
+        hold("Shift", 1);  // clear the hills on the way
+        ASSERT_TRUE(hoverOver(pad, over, 60)) << path;
+        checkDistance* bar = obj("Landing")->getBehaviour<checkDistance>();
+        bool handled = false;
+        for (float t = 0; t < 25 && !handled; t += kFrame) {
+            hold("Shift", -1);
+            steer(pad);
+            handled = bar->once;
+        }
+        ASSERT_TRUE(handled) << path << ": craft at y " << heli->transform().position().y << ", pad at " << pad.y;
+        hold("Shift", 0);
+        fly(5.3f);
+        if (spot < 3) {
+            EXPECT_EQ(p().int_Counter, spot);
+            EXPECT_TRUE(active("UICamera/heliUI")) << "the controls come back after a counted landing";
+            EXPECT_FALSE(gm().level_completed);
+        }
+    }
+    EXPECT_TRUE(gm().level_completed);
+    EXPECT_TRUE(active("UICamera/level_complete_screen"));
+    EXPECT_FALSE(gm().game_over);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledges, ThreeLandings, ::testing::Values(7, 9),
+                         [](const auto& i) { return "Level" + std::to_string(i.param); });
