@@ -84,9 +84,11 @@ SHIRTS = ["#e8453c", "#2f7de1", "#f2b233", "#3fae5a", "#9b59b6", "#ff7f27"]
 
 def person(name, x, shirt, pants, skin="#f1c27d"):
     def arm(n, side):
-        # the arm pivots at the shoulder so a pose turns it there
-        return obj(n, pos=(side * 0.29, 1.42, 0), children=[
-            part("Mesh", "box", shirt, (0, -0.3, 0), (0.13, 0.62, 0.15))])
+        # the arm pivots at the shoulder so a pose turns it there; bare arms read apart
+        # from the shirt, so a wave shows from the air
+        return obj(n, pos=(side * 0.31, 1.4, 0), children=[
+            part("Sleeve", "box", shirt, (0, -0.1, 0), (0.15, 0.22, 0.17)),
+            part("Mesh", "box", skin, (0, -0.38, 0), (0.12, 0.44, 0.13))])
     return obj(name, pos=(x, 0, 0), behaviours=[beh("Animator", pose="wave", poseParameter="Pick")], children=[
         part("LegL", "box", pants, (-0.11, 0.42, 0), (0.16, 0.84, 0.2)),
         part("LegR", "box", pants, (0.11, 0.42, 0), (0.16, 0.84, 0.2)),
