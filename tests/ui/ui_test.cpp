@@ -360,6 +360,40 @@ TEST_F(UiTest, TextMeshBakesGlyphsAlignsAndWraps) {
     EXPECT_GT(bottom - top, 100) << "several lines";
 }
 
+TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
+    // Every printable Latin-1 character at many sizes (ones baked exactly, not rounded):
+    // far more than the first texture holds, so it grows while this frame's labels are set.
+    std::string all;
+    for (uint32_t cp = 33; cp < 256; ++cp) {
+        if (cp >= 127 && cp < 161) continue;
+        if (cp < 0x80) all += static_cast<char>(cp);
+        else all += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    Json scene = Json::parse(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": []}]})");
+    std::vector<int> sizes;
+    for (int size = 12; size <= 24; ++size) sizes.push_back(size);
+    for (int size = 26; size <= 64; size += 2) sizes.push_back(size);
+    for (int size : sizes)
+        scene["objects"][0]["children"].push_back(
+            {{"name", "t" + std::to_string(size)},
+             {"behaviours", Json::array({{{"class", "TextMesh"}, {"fields", {{"text", all}, {"fontSize", size}}}}})}});
+    std::string err;
+    ASSERT_TRUE(engine.scenes().buildJson(scene, "test.json", err)) << err;
+    const int fontTex = engine.ui().font(false).textureId();
+    int heightBefore = engine.ui().texture(fontTex)->height;
+    engine.frame(1.f / 60);
+    const UiTexture* tex = engine.ui().texture(fontTex);
+    ASSERT_GT(tex->height, heightBefore) << "the texture had to grow";
+    auto glyphs = quadsOf(fontTex);
+    ASSERT_GT(glyphs.size(), 2000u);
+    for (const UiQuad& q : glyphs) {
+        // Unscaled text is drawn texel for pixel.
+        ASSERT_NEAR((q.uv1.y - q.uv0.y) * tex->height, q.p1.y - q.p0.y, 0.01) << "glyph at " << q.p0.x << "," << q.p0.y;
+        ASSERT_NEAR((q.uv1.x - q.uv0.x) * tex->width, q.p1.x - q.p0.x, 0.01);
+        ASSERT_LE(q.uv1.y, 1.f);
+    }
+}
+
 const char* kSticks = R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
   {"name": "stick", "position": [-400, -150, 0], "behaviours": [{"class": "VirtualStick", "fields": {"size": 200, "travel": 0.5}}]},
   {"name": "turn", "position": [400, -150, 0], "behaviours": [{"class": "VirtualAxisPad", "fields": {"axis": "TurnForce", "size": [200, 80]}}]},

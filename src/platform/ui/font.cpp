@@ -107,6 +107,7 @@ bool Font::pack(int w, int h, int& x, int& y) {
         t->height *= 2;
         t->rgba.resize(static_cast<size_t>(t->width) * t->height * 4, 0);
         ++t->revision;
+        ui_.rescaleV(texture_, 0.5f);
     }
     x = shelfX_ + 1;
     y = shelfY_ + 1;

@@ -44,6 +44,15 @@ UiTexture* Ui::mutableTexture(int id) {
     return nullptr;
 }
 
+void Ui::rescaleV(int id, float f) {
+    for (auto* list : {&drawList_, &overlay_})
+        for (UiQuad& q : *list)
+            if (q.texture == id) {
+                q.uv0.y *= f;
+                q.uv1.y *= f;
+            }
+}
+
 UiTexture& Ui::addTexture(int width, int height) {
     UiTexture t;
     t.id = textures_.empty() ? kAtlasTexture : textures_.back().id + 1;

@@ -72,6 +72,9 @@ public:
     // Registers a texture made at run time (fonts); the toolkit owns it.
     UiTexture& addTexture(int width, int height);
     UiTexture* mutableTexture(int id);
+    // A texture grew taller: quads already emitted this frame keep pointing at the same
+    // texels once their v coordinates are scaled by `factor`.
+    void rescaleV(int textureId, float factor);
 
     // ---- immediate-mode overlay, for GUI passes (drawn on top of every canvas) ----
     void overlayRect(UiRect r, Color c);
