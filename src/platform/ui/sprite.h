@@ -1,6 +1,8 @@
 #pragma once
 // A sprite from the atlas, by name ("Steer", "LR"), tinted by `color`. The game writes
-// alpha in 0..255 through `alpha` / setColor32; `color` itself is 0..1.
+// alpha in 0..255 through `alpha` / setColor32; `color` itself is 0..1. `alpha` is a view
+// of color's alpha: a scene file gives one or the other (fields are applied in name
+// order, so "color" would override "alpha").
 #include <string>
 
 #include "platform/ui/ui_element.h"
