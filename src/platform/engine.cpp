@@ -69,6 +69,7 @@ Engine::~Engine() {
     // Behaviours' on-destroy may reach services: tear the scene down first.
     for (SceneObject* o : objects_) o->kept_ = false;
     clearScene();
+    unloading_ = true;
     for (SceneObject* o : std::vector<SceneObject*>(objects_)) destroyNow(*o);
     flushDestroys();
     scheduler_->clear();
@@ -513,6 +514,7 @@ void Engine::flushDestroys() {
 }
 
 void Engine::clearScene() {
+    unloading_ = true;
     for (SceneObject* o : std::vector<SceneObject*>(objects_)) {
         if (!o->life_->alive || o->transform().parent()) continue;
         if (o->kept_ && !o->prototype_) continue;
@@ -523,6 +525,7 @@ void Engine::clearScene() {
     templates_->clear();
     for (EngineModule* m : modules_) m->onSceneUnloaded();
     ++sceneGeneration_;
+    unloading_ = false;
 }
 
 }  // namespace sky

@@ -144,6 +144,9 @@ public:
     SceneObject& copyAsPrototype(const SceneObject& original);
     const std::vector<EngineModule*>& modules() const { return modules_; }
     uint32_t sceneGeneration() const { return sceneGeneration_; }
+    // True while a scene is being torn down: services skip the game's callbacks (a
+    // trigger exit for every pick-up of a level that is going away means nothing).
+    bool sceneUnloading() const { return unloading_; }
 
 private:
     void runStarts();
@@ -157,6 +160,7 @@ private:
     std::mt19937_64 rng_;
     bool quit_ = false;
     bool suspended_ = false;
+    bool unloading_ = false;
     float fixedAccumulator_ = 0;
     uint32_t nextId_ = 1;
     uint32_t sceneGeneration_ = 1;

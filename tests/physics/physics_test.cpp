@@ -589,3 +589,25 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
         EXPECT_NEAR(e.find("rock")->transform().position().y, 0.5f, 0.05f) << "the rest of the scene works";
     }
 }
+
+TEST(PhysicsUnload, SceneTeardownSendsNoTriggerExits) {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = testing::TempDir() + "/skylift-unload-cfg";
+    o.logToStderr = false;
+    Engine e(o);
+    struct ExitCounter : Behaviour {
+        int* exits = nullptr;
+        void onTriggerExit(Collider&) override { ++*exits; }
+    };
+    int exits = 0;
+    SceneObject& zone = e.createObject("zone");
+    zone.addBehaviour<BoxCollider>().isTrigger = true;
+    zone.addBehaviour<ExitCounter>().exits = &exits;
+    SceneObject& body = e.createObject("body");
+    body.addBehaviour<SphereCollider>();
+    body.addBehaviour<Rigidbody>().useGravity = false;
+    for (int i = 0; i < 5; ++i) e.frame(1.f / 60);
+    e.clearScene();
+    EXPECT_EQ(exits, 0);
+}

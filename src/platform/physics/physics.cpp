@@ -873,6 +873,7 @@ void Physics::Impl::exitPairsOf(Collider& c) {
     for (const Pair& p : pairs)
         if (p.trigger && (p.a == &c || p.b == &c)) lost.push_back(p);
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    if (engine.sceneUnloading()) return;
     Ref<Collider> self(&c);
     for (const Pair& p : lost) {
         Collider* other = p.a == &c ? p.b : p.a;
