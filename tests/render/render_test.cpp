@@ -2,6 +2,8 @@
 // meshes, scene settings and the frame statistics.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/audio/audio.h"
 #include "platform/core/settings.h"
 #include "platform/effects/particle_system.h"
@@ -286,6 +288,34 @@ TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
     // A heights list that does not fit the resolution gives no mesh rather than garbage.
     makeTerrainMesh(res, std::vector<float>(3), {}, Vec3(1), m);
     EXPECT_TRUE(m.vertices.empty());
+}
+
+TEST(Meshes, ObjFilesAndTheirErrors) {
+    std::string dir = testing::TempDir();
+    struct Case {
+        const char* text;
+        size_t triangles;
+        const char* error;
+    } cases[] = {
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n", 2, nullptr},  // a quad fans out
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 -1/1\n", 1, nullptr},  // negative index counts from the end
+        {"v 0 0 0\nf 1 2 3\n", 0, "out of range"},
+        {"# nothing\n", 0, "no faces"},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        std::string file = dir + "/mesh" + std::to_string(n++) + ".obj";
+        std::ofstream(file) << c.text;
+        MeshData m;
+        std::string err;
+        bool ok = loadObj(file, m, err);
+        EXPECT_EQ(ok, c.error == nullptr) << c.text;
+        if (ok) EXPECT_EQ(m.indices.size(), c.triangles * 3) << c.text;
+        else EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+    MeshData m;
+    std::string err;
+    EXPECT_FALSE(loadObj(dir + "/absent.obj", m, err));
 }
 
 // ---- settings, window, statistics ----

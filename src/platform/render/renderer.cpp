@@ -188,6 +188,7 @@ struct Renderer::Impl {
         int mesh;
     };
     std::vector<TerrainMesh> terrains;
+    std::vector<int> freeMeshSlots;  // of terrains that went, reused by the next ones
     int waterMesh = -1;
     struct UiTex {
         int id;
@@ -316,17 +317,23 @@ void Renderer::onSceneSettings(const Json& all) {
     }
 }
 
-void Renderer::onSceneUnloaded() {
-    if (!impl_) return;
-    // Terrain meshes belong to the scene that goes; their slots are reused.
-    impl_->terrains.clear();
-}
+void Renderer::onSceneUnloaded() {}
 
 void Renderer::track(Drawable kind, Behaviour* b, bool on) {
     auto& v = tracked_[static_cast<int>(kind)];
     auto it = std::find(v.begin(), v.end(), b);
     if (on && it == v.end()) v.push_back(b);
     if (!on && it != v.end()) v.erase(it);
+    if (kind == Drawable::Terrain && !on && impl_) {
+        // Its mesh is rebuilt if it comes back; another terrain may take the slot (and address).
+        auto& ts = impl_->terrains;
+        for (size_t i = 0; i < ts.size(); ++i)
+            if (ts[i].terrain == b) {
+                impl_->freeMeshSlots.push_back(ts[i].mesh);
+                ts.erase(ts.begin() + static_cast<long>(i));
+                break;
+            }
+    }
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
@@ -511,8 +518,15 @@ void Renderer::gatherItems() {
             MeshData data;
             makeTerrainMesh(*t, data);
             if (!tm) {
-                g.terrains.push_back({t, 0, static_cast<int>(g.meshes.size())});
-                g.meshes.emplace_back();
+                int slot;
+                if (!g.freeMeshSlots.empty()) {
+                    slot = g.freeMeshSlots.back();
+                    g.freeMeshSlots.pop_back();
+                } else {
+                    slot = static_cast<int>(g.meshes.size());
+                    g.meshes.emplace_back();
+                }
+                g.terrains.push_back({t, 0, slot});
                 tm = &g.terrains.back();
             }
             tm->revision = t->revision();

@@ -11,6 +11,7 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 
 #include "platform/render/image_io.h"
 
@@ -74,10 +75,9 @@ Window::Window(Engine& e) : engine_(e) {
 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (handle_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(handle_));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
+    // The video subsystem stays up until the process ends: shutting it down unloads the
+    // GL driver, whose own leftovers then show as leaks of an unknown library.
+    if (handle_) SDL_DestroyWindow(static_cast<SDL_Window*>(handle_));
 }
 
 void Window::updateSize() {
@@ -148,7 +148,8 @@ void Window::beginFrame() {
                     do {
                         path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
                     } while (std::filesystem::exists(path));
-                    if (saveScreenshot(path)) engine_.log().info("screenshot saved to " + path);
+                    // Drawn afresh: after a swap the back buffer holds nothing defined.
+                    if (engine_.renderer().saveScreenshot(path)) engine_.log().info("screenshot saved to " + path);
                 }
                 break;
             default: break;

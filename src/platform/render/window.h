@@ -26,7 +26,8 @@ public:
     void setFocus(bool focused);
     bool vsync() const { return vsync_; }
     void setVsync(bool on);
-    // Reads the back buffer as drawn so far into a PNG.
+    // Reads the back buffer as drawn so far into a PNG (Renderer::saveScreenshot draws
+    // the frame first; use that one).
     bool saveScreenshot(const std::string& path);
 
     // The orientation the game asked for ("landscape", "LandscapeLeft", ...); a desktop
