@@ -108,6 +108,12 @@ TEST_F(UiTest, ButtonClickSendsItsOperationAndArgumentToTheTarget) {
     mouse({600, 360}, true);
     mouse({600, 360}, false);
     EXPECT_EQ(probe->args.size(), 1u);
+
+    // Once the target is destroyed a click runs nothing, and says so.
+    engine.destroy(obj("Handler"));
+    engine.frame(1.f / 60);
+    click({840, 360});
+    EXPECT_TRUE(engine.log().contains("no target object"));
 }
 
 TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {

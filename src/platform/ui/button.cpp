@@ -19,7 +19,11 @@ void Button::tap() {
 void Button::fire() {
     ++clicks_;
     if (operation.empty()) return;
-    SceneObject* to = target ? target.get() : &sceneObject();
+    SceneObject* to = target.get();
+    if (!to) {
+        engine().log().warning("Button \"" + name() + "\": no target object for \"" + operation + "\"");
+        return;
+    }
     int ran = hasArg ? to->sendMessage(operation, OpArg(intArg)) : to->sendMessage(operation);
     if (ran == 0)
         engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() + "\" has the operation \"" +

@@ -13,7 +13,7 @@ class Button : public UiElement {
 public:
     Vec2 size{0};  // hit area in HUD units, centred on the object; 0 = its graphic's bounds
     bool interactable = true;
-    Ref<SceneObject> target;  // empty = this object
+    Ref<SceneObject> target;  // absent or destroyed: the click runs nothing
     std::string operation;
     bool hasArg = false;
     int intArg = 0;
