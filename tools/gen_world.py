@@ -302,7 +302,7 @@ def scenery(hf):
         gx, gz = 500 + (i % 6) * 30, -330 + (i // 6) * -14
         if math.hypot(gx - 574.4, gz + 378.7) < 20:
             continue
-        h = rng.uniform(10, 34)
+        h = rng.uniform(8, 18)  # below the craft's hover height
         out.append(building("Block", gx, ground_y(hf, gx, gz) - 0.5, gz, 16, h, 11,
                             rng.choice(["#a4b0be", "#dfe4ea", "#747d8c", "#ced6e0"]), roof="#57606f"))
     for i in range(5):
@@ -339,6 +339,13 @@ LEVEL1 = [("Men", 612, 196), ("Men", 540, 118), ("Cow", 604, 118), ("Sheep", 648
 KINDS = ["Men", "Cow", "Men", "Sheep"]
 
 
+def clear_path(hf, a, b, ceiling=25.0):
+    """The craft flies below y 35 or so: no ridge between a and b may rise near that."""
+    n = int(math.hypot(b[0] - a[0], b[1] - a[1]) / 4) + 1
+    return all(ground_y(hf, a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n) < ceiling
+               for i in range(n + 1))
+
+
 def footprint_check(scenery_objects):
     """A test whether (x, z) stands on or too close to a building, wall or dock."""
     boxes = []
@@ -371,10 +378,14 @@ def level_sets(hf, blocked):
         else:
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
-            pts = [p for p in pts if math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)][:quota]
+            ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
+                            and clear_path(hf, (sx, sz), p))
+            pts = [p for p in pts if ok(p)][:quota]
             while len(pts) < quota:
                 more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
-                pts += [p for p in more if not blocked(*p)]
+                pts += [p for p in more if ok(p)]
+            # neighbours in turn around the start, so a flight from one to the next is short
+            pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
             spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
         for i, (kind, x, z) in enumerate(spots):
             y = ground_y(hf, x, z)

@@ -54,6 +54,7 @@ struct Recorder {
 struct Pilot : PlayFixture {
     sky::SceneObject* heli = nullptr;
     Recorder rec;
+    bool holdHeight = true;  // off while a test works the lift itself (landings)
 
     void SetUp() override {
         PlayFixture::SetUp();
@@ -116,6 +117,12 @@ struct Pilot : PlayFixture {
         }
         hold("TurnForce", turn);
         hold("Vertical", fwd);
+        if (holdHeight) {
+            // Over the target close enough for the beam; higher on the way over hills.
+            const float want = dist > 25 ? std::max(30.f, target.y + 16) : std::min(34.f, target.y + 12);
+            const float y = t.position().y;
+            hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
+        }
         tick();
         if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0)
             std::printf("  pos %.1f %.1f %.1f yaw %.1f ef %.1f er %.1f rate %.1f\n", t.position().x, t.position().y,
@@ -173,6 +180,7 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
 
 TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
     begin(1);
+    holdHeight = false;
     sky::Vec3 pad = obj("Level1/LandingSpot1")->transform().position();
     ASSERT_TRUE(hoverOver(pad, [&] { return glm::distance(sky::Vec2(heli->transform().position().x, heli->transform().position().z),
                                                           sky::Vec2(pad.x, pad.z)) < 2.0f; },
@@ -205,6 +213,7 @@ TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
 
 TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
     begin(1);
+    holdHeight = false;
     sky::Vec3 river(485, 0, 122.5f);
     ASSERT_TRUE(hoverOver(river, [&] { return false; }, 4) || true);
     for (float t = 0; t < 30 && !gm().game_over; t += kFrame) {
@@ -225,6 +234,7 @@ class ThreeLandings : public Pilot, public ::testing::WithParamInterface<int> {}
 TEST_P(ThreeLandings, TheThirdLedgeWinsTheLevel) {
     const int level = GetParam();
     begin(level);
+    holdHeight = false;
     for (int spot = 1; spot <= 3; ++spot) {
         std::string path = "Level" + std::to_string(level) + "/LandingSpot" + std::to_string(spot);
         ASSERT_TRUE(active(path)) << "the spot to land on shows";
@@ -257,4 +267,32 @@ TEST_P(ThreeLandings, TheThirdLedgeWinsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledges, ThreeLandings, ::testing::Values(7, 9),
+                         [](const auto& i) { return "Level" + std::to_string(i.param); });
+
+class EveryLevel : public Pilot, public ::testing::WithParamInterface<int> {};
+
+// Every pick-up of every level can be flown to and delivered: none stands in water, in
+// a building or out of the beam's reach.
+TEST_P(EveryLevel, AllItsPickUpsCanBeDelivered) {
+    const int level = GetParam();
+    begin(level);
+    p().ParticlesOnOff();
+    sky::SceneObject* set = obj("Level" + std::to_string(level));
+    std::vector<sky::SceneObject*> pickUps;
+    for (sky::Transform* c : set->transform().children())
+        if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal")) pickUps.push_back(&c->sceneObject());
+    ASSERT_EQ(static_cast<int>(pickUps.size()), gm().totalPickUps);
+    for (sky::SceneObject* o : pickUps) {
+        sky::Vec3 at = o->transform().position();
+        EXPECT_TRUE(hoverOver(at, [&] { return !o->activeSelf(); }, 60))
+            << o->name() << " at " << at.x << ", " << at.y << ", " << at.z << "; craft at "
+            << heli->transform().position().x << ", " << heli->transform().position().y << ", "
+            << heli->transform().position().z;
+        if (gm().game_over) break;
+    }
+    EXPECT_FALSE(gm().game_over);
+    EXPECT_TRUE(gm().level_completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoToTen, EveryLevel, ::testing::Range(2, 11),
                          [](const auto& i) { return "Level" + std::to_string(i.param); });
