@@ -4,6 +4,7 @@ namespace sky {
 
 void HudCanvas::onEnable() { engine().ui().addCanvas(*this); }
 void HudCanvas::onDisable() { engine().ui().removeCanvas(*this); }
+void HudCanvas::onDestroy() { engine().ui().removeCanvas(*this); }
 
 UiXform HudCanvas::rootXform() const {
     Ui& ui = engine().ui();

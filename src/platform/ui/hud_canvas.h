@@ -16,6 +16,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     // The placement of the canvas origin, and the visible half extents in HUD units.
     UiXform rootXform() const;
