@@ -455,3 +455,18 @@ TEST_F(ServiceTest, BannersAreDrawnAtTheirAnchors) {
     EXPECT_EQ(s.bannerView->size(), nova::AdSize::SmartBanner());
     EXPECT_EQ(s.bannerView->position(), P::Bottom);
 }
+
+TEST_F(ServiceTest, ADestroyedServiceGetsNoMoreCallbacks) {
+    MobAdsNetwork& s = addService();
+    run(2);
+    ASSERT_EQ(count("VexaAds OnVexaAdsAdLoaded"), 2);
+    s.RequestInterstitial1();
+    s.LoadVexaRewarded();
+    s.ShowVexaInterstitial();
+    e().ads().closeAd();
+    e().destroy(s.sceneObject()); // loads and listener calls are still on their way
+    run(2);
+    EXPECT_EQ(MobAdsNetwork::instance, nullptr);
+    EXPECT_EQ(count("Interstitial ad1 loaded with response : "), 1);
+    EXPECT_EQ(count("VexaAds OnVexaAdsAdLoaded"), 2);
+}

@@ -250,25 +250,27 @@ void AdsSimulation::post(float delay, std::function<void()> fn, const void* owne
 
 void AdsSimulation::frame(float realDelta) {
     int64_t now = engine_.time().frameCount;
-    std::vector<std::function<void()>> due;
+    std::vector<Event> due;
     for (auto it = queue_.begin(); it != queue_.end();) {
         if (it->frame < now) {
             it->remaining -= realDelta;
             if (it->remaining <= 1e-6f) {
-                due.push_back(std::move(it->fn));
+                due.push_back(std::move(*it));
                 it = queue_.erase(it);
                 continue;
             }
         }
         ++it;
     }
-    for (auto& fn : due) {
+    for (auto& ev : due) {
+        // An earlier event may have let its listener go.
+        if (ev.owner && forgotten_.count(ev.owner)) continue;
         if (engine_.suspended()) {
             // An earlier event put a screen up: the rest waits until the game runs again.
-            post(0, std::move(fn));
+            post(0, std::move(ev.fn), ev.owner);
             continue;
         }
-        fn();
+        ev.fn();
     }
     drawBanners();
 }
