@@ -842,6 +842,8 @@ void AdsSimulation::drawScreen() {
                     kWhite);
     ui.overlayRect({0, 0, 110 * k, 30 * k}, kAccent);
     ui.overlayLabel({0, 0, 110 * k, 30 * k}, video ? "VexaAds" : "Test Ad", 16 * k, kWhite, true);
+    if (video && vexaTestMode_)
+        ui.overlayLabel({110 * k, 0, 120 * k, 30 * k}, "test mode", 14 * k, Color(1, 1, 1, 0.7f));
 
     std::string status;
     if (rewarded) {
