@@ -541,7 +541,7 @@ def hud():
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
     # kept high on the screen so the craft and the ground below stay in view
-    tutorial = obj("Tutorial", pos=(0, 0.75, 0), active=False, children=[
+    tutorial = obj("Tutorial", pos=(0, -0.85, 0), active=False, behaviours=[beh("UiAnchor", anchor="Top")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[3.9, 0.95],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=1 / PPU)]),
         text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B).\nHover over the "
@@ -591,7 +591,10 @@ def hud():
             beh("ClippedSprite", sprite="bar", size=[1.56, 0.14], pivot=[0, 0.5], color="#4cd964")]),
         obj("map", behaviours=[beh("MiniMap", target="Helicopter", area=[24, 70, 200], range=260)]),
     ])
-    right = obj("RightTop", behaviours=[beh("UiAnchor", anchor="Right")], children=[
+    # The slides put the pause button and the timer at fixed heights from the middle of a
+    # 16:9 screen; these rows hang that middle from the top edge, so on taller windows
+    # they stay at the top instead of drifting down into the view.
+    right = obj("RightTop", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="TopRight")], children=[
         obj("pause_button", pos=(-0.4, HIDDEN, 0), behaviours=[
             beh("Sprite", sprite="button_round", size=[0.46, 0.46], color="#2e86de"),
             beh("Button", target=C, operation="pause_game", size=[0.46, 0.46])], children=[
@@ -624,9 +627,10 @@ def hud():
 
     return obj(C, behaviours=[
         beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0),
-        beh("HudCamera", timer="UICamera/timer", horns=["HornSound1", "HornSound2"],
+        beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
-        children=[heli_ui, top_left, right, timer, landing, tutorial, task, complete, game_complete, over_time,
+        children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
+                                                  children=[timer]), landing, tutorial, task, complete, game_complete, over_time,
                   over, pause, rate, time_offer, time_none, health_offer, health_none, loading, loading_ad, fade])
 
 
