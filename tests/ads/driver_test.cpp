@@ -2,6 +2,8 @@
 // the AdSimulator controls and the --ads flag.
 #include <gtest/gtest.h>
 
+#include "support/run_process.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,10 +26,13 @@ int runGame(const Case& c) {
     std::filesystem::create_directories(dir + "/data");
     std::ofstream(dir + "/cfg/skylift/settings.json") << c.settings;
     std::ofstream(dir + "/script.sky") << c.script;
-    std::string cmd = "XDG_CONFIG_HOME='" + dir + "/cfg' '" SKYLIFT_BINARY "' --headless --data-dir '" + dir +
-                      "/data' " + c.flags + " --script '" + dir + "/script.sky' > '" + dir +
-                      "/out.jsonl' 2>&1";
-    int rc = std::system(cmd.c_str());
+    std::vector<std::string> argv = {SKYLIFT_BINARY, "--headless", "--data-dir", dir + "/data"};
+    for (const std::string& a : testsupport::splitWords(c.flags)) argv.push_back(a);
+    argv.push_back("--script");
+    argv.push_back(dir + "/script.sky");
+    testsupport::ProcessResult r = testsupport::runProcess(argv, {}, true, {{"XDG_CONFIG_HOME", dir + "/cfg"}});
+    std::ofstream(dir + "/out.jsonl") << r.out;
+    int rc = r.exitCode;
     if (rc != 0) {
         std::ifstream out(dir + "/out.jsonl");
         std::string line;

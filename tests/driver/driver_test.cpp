@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/run_process.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,16 +286,14 @@ Program runProgram(const std::string& args, const std::string& script) {
     std::string scriptFile = dir + "/script.sky";
     std::ofstream(scriptFile) << script;
     std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
-    std::string cmd = std::string(SKYLIFT_BINARY) + " --data-dir " + dir + "/data --assets " + assets + " " + args +
-                      " < " + scriptFile + " 2>/dev/null";
+    std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", dir + "/data", "--assets", assets};
+    for (const std::string& a : testsupport::splitWords(args)) argv.push_back(a);
+    std::ifstream in(scriptFile);
+    std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testsupport::ProcessResult r = testsupport::runProcess(argv, input);
     Program p;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (!f) return p;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) p.raw.append(buf, n);
-    int status = ::pclose(f);
-    p.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    p.raw = r.out;
+    p.rc = r.exitCode;
     if (p.raw.rfind("{", 0) == 0) p.lines = parseLines(p.raw);
     fs::remove_all(dir);
     return p;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -17,8 +18,25 @@ struct ProcessResult {
     std::string out;
 };
 
+// Splits a command line of plain words (no quoting) into arguments.
+inline std::vector<std::string> splitWords(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == ' ') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
 inline ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = {},
-                                bool keepStderr = false) {
+                                bool keepStderr = false,
+                                const std::vector<std::pair<std::string, std::string>>& env = {}) {
     ProcessResult r;
     int in[2], out[2];
     if (pipe(in) != 0) return r;
@@ -38,6 +56,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
         }
         close(in[1]);
         close(out[0]);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
