@@ -451,7 +451,8 @@ def round_button(name, spr, target, op, pos, size=0.5, face="#2e86de", icon_scal
 def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_color="#ffffff", dim=True):
     kids = []
     if dim:
-        kids.append(sprite("Dim", "white", (40, 24), color=[0, 0, 0, 0.45]))
+        # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
+        kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
                                              borderScale=1 / PPU)]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
