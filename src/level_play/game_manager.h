@@ -7,6 +7,8 @@ namespace skylift {
 class GameManager {
 public:
     static GameManager& Instance();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
 
     bool pause = false;
     bool game_over = false;
