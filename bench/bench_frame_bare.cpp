@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     Vec3 sunDir = glm::normalize(Vec3(0.35f, 0.8f, 0.25f)), sunColor(0.9f);
     std::vector<Inst> waterInst;
     Vec3 wave(0);
+    Vec4 deep(0);
     std::vector<float> particles;
     std::mt19937 rng(1);
     auto meshIndex = [&](const std::string& n) {
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
                 Vec3 sz(f["size"][0].get<float>(), 1, f["size"][1].get<float>());
                 waterInst.push_back({glm::scale(world, sz), color(f.value("color", Json()), Vec4(1)), Vec4(0)});
                 wave = Vec3(f.value("waveHeight", 0.3f), f.value("waveLength", 12.f), f.value("waveSpeed", 1.f));
+                deep = color(f.value("deepColor", Json()), Vec4(0.05f, 0.2f, 0.45f, 1));
             } else if (cls == "Light") {
                 if (f.value("type", std::string("Point")) == "Directional") {
                     sunDir = -Vec3(world * Vec4(0, 0, 1, 0));
@@ -359,6 +361,7 @@ int main(int argc, char** argv) {
             glUniformMatrix4fv(U(meshProg, "uViewProj"), 1, GL_FALSE, &d.viewProj[0][0]);
             glUniform1f(U(meshProg, "uTime"), t);
             glUniform3f(U(meshProg, "uWave"), 0, 1, 0);
+            glUniform4f(U(meshProg, "uWaterDeep"), 0, 0, 0, 0);
             glUniform1i(U(meshProg, "uTex"), 0);
             glUniform1i(U(meshProg, "uFlat"), 1);
             glUniform3fv(U(meshProg, "uCamPos"), 1, &d.pos[0]);
@@ -390,6 +393,7 @@ int main(int argc, char** argv) {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 glUniform3fv(U(meshProg, "uWave"), 1, &wave[0]);
+                glUniform4fv(U(meshProg, "uWaterDeep"), 1, &deep[0]);
                 glBindVertexArray(water.vao);
                 pointInstances(instBuf, d.waterFirst);
                 glDrawElementsInstanced(GL_TRIANGLES, water.count, GL_UNSIGNED_INT, nullptr, GLsizei(waterInst.size()));

@@ -48,6 +48,7 @@ struct DrawItem {
     bool transparent = false;
     bool water = false;
     Vec3 wave{0};
+    Vec4 deep{0};
     int layer = 0;
     Vec3 centre{0};
     float radius = 0;
@@ -161,7 +162,7 @@ struct Renderer::Impl {
     GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0;
     struct {
         GLint viewProj, time, wave, tex, flat, camPos, sunDir, sunColor, skyAmb, groundAmb, fogColor, fog, pointCount,
-            pointPos, pointColor;
+            pointPos, pointColor, waterDeep;
     } mu{};
     struct {
         GLint invViewProj, sky, horizon, fogColor;
@@ -362,7 +363,8 @@ bool Renderer::init() {
             U(g.meshProg, "uTex"),        U(g.meshProg, "uFlat"),          U(g.meshProg, "uCamPos"),
             U(g.meshProg, "uSunDir"),     U(g.meshProg, "uSunColor"),      U(g.meshProg, "uSkyAmbient"),
             U(g.meshProg, "uGroundAmbient"), U(g.meshProg, "uFogColor"),   U(g.meshProg, "uFog"),
-            U(g.meshProg, "uPointCount"), U(g.meshProg, "uPointPos"),      U(g.meshProg, "uPointColor")};
+            U(g.meshProg, "uPointCount"), U(g.meshProg, "uPointPos"),      U(g.meshProg, "uPointColor"),
+            U(g.meshProg, "uWaterDeep")};
     g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"), U(g.skyProg, "uHorizon"), U(g.skyProg, "uFogColor")};
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
@@ -552,6 +554,7 @@ void Renderer::gatherItems() {
         it.transparent = true;
         it.water = true;
         it.wave = Vec3(w->waveHeight, std::max(0.1f, w->waveLength), w->waveSpeed);
+        it.deep = Vec4(rgb(w->deepColor), std::max(0.01f, w->deepColor.a));
         it.layer = w->sceneObject().layer();
         Vec3 p = w->transform().position();
         it.inst.model = glm::scale(glm::translate(Mat4(1), p) * glm::mat4_cast(w->transform().rotation()),
@@ -673,6 +676,7 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     glUniformMatrix4fv(g.mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform1f(g.mu.time, engine_.time().time);
     glUniform3f(g.mu.wave, 0, 1, 0);
+    glUniform4f(g.mu.waterDeep, 0, 0, 0, 0);
     glUniform1i(g.mu.tex, 0);
     glUniform3fv(g.mu.camPos, 1, &camPos[0]);
     glUniform3fv(g.mu.sunDir, 1, &sunDir[0]);
@@ -704,7 +708,10 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
             }
         }
         if (it.water || waving) {
-            glUniform3fv(g.mu.wave, 1, it.water ? &it.wave[0] : &Vec3(0, 1, 0)[0]);
+            const Vec3 still(0, 1, 0);
+            const Vec4 none(0);
+            glUniform3fv(g.mu.wave, 1, it.water ? &it.wave[0] : &still[0]);
+            glUniform4fv(g.mu.waterDeep, 1, it.water ? &it.deep[0] : &none[0]);
             waving = it.water;
         }
         if (it.texture != boundTex) {

@@ -59,11 +59,16 @@ uniform vec2 uFog;  // start, end
 uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz, range
 uniform vec4 uPointColor[8];  // rgb times intensity
+uniform vec4 uWaterDeep;      // water: the colour seen looking down into it; a = 0 otherwise
 out vec4 fragColor;
 void main() {
     vec3 n = uFlat != 0 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
     if (uFlat == 0 && !gl_FrontFacing) n = -n;
     vec4 base = texture(uTex, vUv) * vColor;
+    if (uWaterDeep.a > 0.0) {
+        float facing = abs(dot(n, normalize(uCamPos - vWorld)));
+        base = mix(base, vec4(uWaterDeep.rgb, max(base.a, uWaterDeep.a)), facing * facing);
+    }
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     light += uSunColor * max(dot(n, uSunDir), 0.0);
     for (int i = 0; i < uPointCount; ++i) {

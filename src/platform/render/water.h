@@ -10,7 +10,7 @@ public:
     void onDisable() override;
     Vec2 size{100, 100};
     Color color{0.15f, 0.45f, 0.75f, 0.85f};
-    Color deepColor{0.05f, 0.2f, 0.45f, 1};
+    Color deepColor{0.05f, 0.2f, 0.45f, 1};  // seen looking straight down; `color` at a glance
     float waveHeight = 0.3f;
     float waveLength = 12;
     float waveSpeed = 1;
