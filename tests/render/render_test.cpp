@@ -181,6 +181,7 @@ TEST(CameraViewport, RectAndPixelRect) {
         {{0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0}, {640, 360, 640, 360}},
         {{0.8f, 0, 0.5f, 1.2f}, {0, 0, 0, 0}, {1024, 0, 256, 720}},  // clipped to the window
         {{0, 0, 1, 1}, {1060, 500, 200, 200}, {1060, 500, 200, 200}},
+        {{0, 0, 1, 1}, {-16, -32, 200, 200}, {1064, 488, 200, 200}},  // from the top-right corner
     };
     Engine e(quiet());
     auto& cam = e.createObject("Cam").addBehaviour<Camera>();

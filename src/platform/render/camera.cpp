@@ -10,8 +10,13 @@
 namespace sky {
 
 Vec4 Camera::viewportPixels(int w, int h) const {
-    if (pixelRect.z > 0 && pixelRect.w > 0) return pixelRect;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    if (pixelRect.z > 0 && pixelRect.w > 0) {
+        Vec4 r = pixelRect;
+        if (r.x < 0) r.x = fw + r.x - r.z;
+        if (r.y < 0) r.y = fh + r.y - r.w;
+        return r;
+    }
     float x0 = math::clamp01(rect.x), y0 = math::clamp01(rect.y);
     float x1 = math::clamp01(rect.x + rect.z), y1 = math::clamp01(rect.y + rect.w);
     return {std::round(x0 * fw), std::round(y0 * fh), std::round((x1 - x0) * fw), std::round((y1 - y0) * fh)};

@@ -22,7 +22,10 @@ public:
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height in world units
     Vec4 rect{0, 0, 1, 1};       // viewport x, y, w, h in 0..1 of the window, origin bottom-left
-    Vec4 pixelRect{0, 0, 0, 0};  // when w > 0: viewport in window pixels, origin bottom-left
+    // When w > 0: the viewport in drawable pixels, origin bottom-left. A negative x or y
+    // counts from the right or top edge instead (x = -16: the right edge 16 pixels in),
+    // so a corner view stays in its corner when the window resizes.
+    Vec4 pixelRect{0, 0, 0, 0};
     float depth = 0;
     int cullingMask = -1;  // layer bitmask
     CameraClear clearFlags = CameraClear::Skybox;
