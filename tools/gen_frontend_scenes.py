@@ -281,7 +281,7 @@ def menu():
         bg_sound(),
         hud,
         menu_obj,
-        obj("Keys", beh=[b("KeyShortcut", key="Return", target="Menu", operation="btnPlay")]),
+        obj("Keys", beh=[b("HudKeys", keys=["Return"], buttons=["Canvas/Play"])]),
     ]})
 
 
@@ -347,9 +347,8 @@ def levelselection():
                                      playBt="Canvas/Play", mainObj="Canvas/Pages",
                                      loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
                                      pos=[[0, 0, 0], [-12.8, 0, 0]])]),
-        obj("Keys", beh=[b("KeyShortcut", key="Return", target="LevelSelection", operation="PlayButton"),
-                         b("KeyShortcut", key="Right", target="LevelSelection", operation="NextButton"),
-                         b("KeyShortcut", key="Left", target="LevelSelection", operation="BackButton")]),
+        obj("Keys", beh=[b("HudKeys", keys=["Return", "Right", "Left"],
+                           buttons=["Canvas/Play", "Canvas/Right/Next", "Canvas/Left/Back"])]),
     ]})
 
 
@@ -454,9 +453,8 @@ def vehicleselection():
                                earned="UICamera/Earned",
                                pairs=["Turntable/Vehicle%d" % n for n in range(1, 6)],
                                specs=["UICamera/Spec%d" % n for n in range(1, 6)])]),
-        obj("Keys", beh=[b("KeyShortcut", key="Right", target="Vehicles", operation="NextButton"),
-                         b("KeyShortcut", key="Left", target="Vehicles", operation="BackButton"),
-                         b("KeyShortcut", key="Return", target="Vehicles", operation="PlayButton")]),
+        obj("Keys", beh=[b("HudKeys", keys=["Right", "Left", "Return"],
+                           buttons=["UICamera/Next", "UICamera/Prev", "UICamera/PlayBtn"])]),
     ]})
 
 
