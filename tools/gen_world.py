@@ -337,6 +337,12 @@ def scenery(hf):
 # scattered around the start.
 LEVEL1 = [("Men", 612, 196), ("Men", 540, 118), ("Cow", 604, 118), ("Sheep", 648, 150)]
 KINDS = ["Men", "Cow", "Men", "Sheep"]
+# Pick-ups that stand on something rather than the ground: (template, x, y, z). Level 2's
+# people wait on the roofs of flooded houses, level 5 has one stranded on a dock.
+STANDING_ON = {
+    2: [("Men", 60, 1.3, -8), ("Men", 95, 1.3, 8)],
+    5: [("Men", 570, -0.2, -458)],
+}
 
 
 def clear_path(hf, a, b, ceiling=25.0):
@@ -373,9 +379,11 @@ def level_sets(hf, blocked):
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
+        fixed = STANDING_ON.get(lv, [])
         if lv == 1:
             spots = LEVEL1
         else:
+            quota -= len(fixed)
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
             ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
@@ -387,8 +395,8 @@ def level_sets(hf, blocked):
             # neighbours in turn around the start, so a flight from one to the next is short
             pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
             spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
-        for i, (kind, x, z) in enumerate(spots):
-            y = ground_y(hf, x, z)
+        placed = [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
+        for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
