@@ -1,5 +1,7 @@
 #include "platform/render/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -109,6 +111,9 @@ void Window::setVsync(bool on) {
 void Window::setFocus(bool f) {
     focused_ = f;
     if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss", true)) return;
+    // A scripted run keeps its own time: losing focus to another window must not hold it.
+    const auto& args = engine_.options().args;
+    if (std::find(args.begin(), args.end(), "--script") != args.end()) return;
     if (!f && !pausedByFocus_) {
         pausedByFocus_ = true;
         audioWasPaused_ = engine_.audio().paused();
