@@ -1,6 +1,8 @@
 // Drawing in a real window (under Xvfb in CI); skipped where no display exists.
 #include <gtest/gtest.h>
 
+#include "support/run_process.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +39,8 @@ protected:
         o.configDir = dir_.string();
         o.logToStderr = false;
         o.args = std::move(args);
+        // Tests share one display: another test's window taking the focus must not hold this one.
+        std::ofstream(dir_ / "settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
         auto e = std::make_unique<Engine>(o);
         if (!e->window().isOpen()) {
             for (auto& l : e->log().lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
@@ -87,16 +91,46 @@ TEST_F(WindowRender, ScriptedRunWritesScreenshots) {
     std::string script = (dir_ / "shots.sky").string();
     std::ofstream(script) << "frames 20\nscreenshot showcase\nrun 0.5\nscreenshot later\n";
     std::string out = (dir_ / "out").string();
-    std::string cmd = std::string(SKYLIFT_BINARY) + " --data-dir " + (dir_ / "data").string() +
-                      " --size 640x360 --scene showcase --script " + script + " --screenshot " + out + " > " +
-                      (dir_ / "log.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    testsupport::ProcessResult r = testsupport::runProcess(
+        {SKYLIFT_BINARY, "--data-dir", (dir_ / "data").string(), "--size", "640x360", "--scene", "showcase",
+         "--script", script, "--screenshot", out});
+    std::ofstream(dir_ / "log.txt") << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
     Png first = readPng(out + "/showcase.png"), later = readPng(out + "/later.png");
     ASSERT_EQ(first.w, 640);
     ASSERT_EQ(later.w, 640);
     EXPECT_GT(first.variance(0, 0, first.w, first.h), 100.0);
     // Water, particles and the clock moved on between the two.
     EXPECT_GT(first.difference(later, 0, 0, first.w, first.h), 0.05);
+}
+
+TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fullscreen;
+        int w, h;
+    } cases[] = {
+        {{"--size", "800x450"}, false, 800, 450},
+        {{"--fullscreen"}, true, 1280, 720},  // the whole (virtual) screen
+        {{"--fullscreen", "--windowed", "--size", "640x480"}, false, 640, 480},
+    };
+    for (auto& c : cases) {
+        auto e = open(c.args);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->window().fullscreen(), c.fullscreen) << c.args[0];
+        EXPECT_EQ(e->window().width(), c.w) << c.args[0];
+        EXPECT_EQ(e->window().height(), c.h) << c.args[0];
+        EXPECT_FLOAT_EQ(e->window().dpiScale(), 1.f);
+    }
+    // F11's switch, there and back.
+    auto e = open({"--size", "800x450"});
+    ASSERT_TRUE(e);
+    e->window().setFullscreen(true);
+    EXPECT_TRUE(e->window().fullscreen());
+    EXPECT_EQ(e->window().width(), 1280);
+    e->window().setFullscreen(false);
+    EXPECT_FALSE(e->window().fullscreen());
+    EXPECT_EQ(e->window().width(), 800);
 }
 
 // Small scenes looked at through the centre pixel.
