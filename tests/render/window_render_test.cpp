@@ -130,6 +130,8 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
     EXPECT_EQ(e->window().width(), 1280);
     e->window().setFullscreen(false);
     EXPECT_FALSE(e->window().fullscreen());
+    // The window system reports the restored size with its events.
+    for (int i = 0; i < 20 && e->window().width() != 800; ++i) e->frame(1.f / 60);
     EXPECT_EQ(e->window().width(), 800);
 }
 

@@ -67,6 +67,8 @@ Window::Window(Engine& e) : engine_(e) {
     handle_ = win;
     context_ = ctx;
     fullscreen_ = fullscreen;
+    windowedW_ = w;
+    windowedH_ = h;
     bool benchmark = false;
     for (auto& a : args)
         if (a == "--bench-frames" || a == "--no-vsync") benchmark = true;
@@ -92,11 +94,15 @@ void Window::updateSize() {
 }
 
 void Window::setFullscreen(bool on) {
-    if (!handle_) return;
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(handle_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (!handle_ || on == fullscreen_) return;
+    auto* win = static_cast<SDL_Window*>(handle_);
+    if (on) SDL_GetWindowSize(win, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine_.log().warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
         return;
     }
+    // Without a window manager nothing gives the old size back; ask for it.
+    if (!on && windowedW_ > 0) SDL_SetWindowSize(win, windowedW_, windowedH_);
     fullscreen_ = on;
     updateSize();
 }

@@ -47,6 +47,7 @@ private:
     void* handle_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
     int width_ = 1280, height_ = 720;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to return to from fullscreen
     float dpiScale_ = 1;
     bool fullscreen_ = false;
     bool focused_ = true;
