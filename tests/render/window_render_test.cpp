@@ -16,6 +16,7 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "render/png_probe.h"
+#include "support/allocation_counter.h"
 
 using namespace sky;
 
@@ -85,6 +86,20 @@ TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     ASSERT_EQ(bare.w, 1280);
     EXPECT_GT(img.difference(bare, 24, 18, 370, 86), 20.0) << "the HUD panel was not drawn";
     EXPECT_LT(img.difference(bare, 420, 390, 840, 440), 3.0) << "the 3D frame changed under the HUD";
+}
+
+TEST_F(WindowRender, SteadyFramesDrawWithoutAllocating) {
+    auto e = open({"--size", "320x180"});
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->scenes().loadScene("showcase"));
+    // Warm up: meshes, textures, batches and particle pools reach their size.
+    for (int i = 0; i < 120; ++i) e->frame(1.f / 60);
+    long before = testsupport::gAllocations.load();
+    for (int i = 0; i < 30; ++i) {
+        e->window().beginFrame();
+        e->renderer().render();
+    }
+    EXPECT_EQ(testsupport::gAllocations.load() - before, 0);
 }
 
 TEST_F(WindowRender, ScriptedRunWritesScreenshots) {
