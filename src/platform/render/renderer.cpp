@@ -200,6 +200,11 @@ struct Renderer::Impl {
 
     // Scratch reused every frame.
     std::vector<DrawItem> items;
+    struct Span {
+        size_t first, count;
+        const DrawItem* item;
+    };
+    std::vector<Span> spans;
     std::vector<InstanceData> instances;
     std::vector<Camera*> cameras;
     std::vector<Light*> points;
@@ -318,8 +323,6 @@ void Renderer::onSceneSettings(const Json& all) {
     }
 }
 
-void Renderer::onSceneUnloaded() {}
-
 void Renderer::track(Drawable kind, Behaviour* b, bool on) {
     auto& v = tracked_[static_cast<int>(kind)];
     auto it = std::find(v.begin(), v.end(), b);
@@ -423,6 +426,7 @@ bool Renderer::init() {
     uploadMesh(g.meshes.back(), grid);
 
     g.items.reserve(1024);
+    g.spans.reserve(256);
     g.instances.reserve(1024);
     g.cameras.reserve(8);
     g.points.reserve(32);
@@ -614,30 +618,19 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     // Culling: fill this camera's instances in draw order.
     Frustum fr(viewProj);
     g.instances.clear();
-    struct Span {
-        size_t first, count;
-        const DrawItem* item;
-    };
-    Span spans[256];
-    int spanCount = 0;
-    bool overflow = false;
+    auto& spans = g.spans;
+    spans.clear();
     for (const DrawItem& it : g.items) {
         if (!cam.draws(it.layer)) continue;
         if (!fr.visible(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
         }
-        if (spanCount > 0 && spans[spanCount - 1].item->key == it.key && !it.water) {
-            ++spans[spanCount - 1].count;
-        } else if (spanCount < 256) {
-            spans[spanCount++] = {g.instances.size(), 1, &it};
-        } else {
-            overflow = true;
-            continue;
-        }
+        // Water is drawn one surface at a time: its waves are uniforms.
+        if (!spans.empty() && spans.back().item->key == it.key && !it.water) ++spans.back().count;
+        else spans.push_back({g.instances.size(), 1, &it});
         g.instances.push_back(it.inst);
     }
-    if (overflow) engine_.log().warning("renderer: too many distinct batches; some are not drawn");
     if (!g.instances.empty()) {
         size_t bytes = g.instances.size() * sizeof(InstanceData);
         ensureCapacity(g.instanceVbo, g.instanceCapacity, bytes);
@@ -696,8 +689,7 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     bool blending = false, waving = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    for (int i = 0; i < spanCount; ++i) {
-        const Span& s = spans[i];
+    for (const Impl::Span& s : spans) {
         const DrawItem& it = *s.item;
         if (it.transparent != blending) {
             blending = it.transparent;

@@ -55,7 +55,6 @@ public:
     const std::vector<Behaviour*>& tracked(Drawable kind) const { return tracked_[static_cast<int>(kind)]; }
 
     void onSceneSettings(const Json& settings) override;
-    void onSceneUnloaded() override;
     void render() override;
 
     struct Impl;
