@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include <string>
 
 #include "platform/engine.h"
@@ -9,13 +11,7 @@
 
 namespace aircraft_test {
 
-inline sky::EngineOptions quietOptions() {
-    sky::EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-aircraft-cfg";
-    o.logToStderr = false;
-    return o;
-}
+inline sky::EngineOptions quietOptions() { return testsupport::quietOptions("skylift-aircraft-cfg"); }
 
 // A stand-in text element: anything with a "text" field takes captions.
 class Caption : public sky::Behaviour {

@@ -2,6 +2,8 @@
 // scene, the clock, timed calls and tweens allocates nothing.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -37,13 +39,7 @@ SKY_CLASS(Worker, r) { r.op("Tick", &Worker::Tick); }
 }  // namespace
 
 namespace {
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 long countFrames(Engine& engine, int frames) {
     long before = gAllocations.load();
     for (int i = 0; i < frames; ++i) engine.frame(1.f / 60);

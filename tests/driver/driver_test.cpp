@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "support/run_process.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,13 +58,7 @@ SKY_CLASS(Tally, r) {
     r.op("Bump", &Tally::Bump);
 }
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 
 const char* kScene = R"({"objects": [
   {"name": "UICamera", "children": [

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "frontend/boot/bg_sound_controller.h"
 #include "frontend/boot/give_stars.h"
 #include "frontend/boot/loading_dots.h"
@@ -17,13 +19,7 @@ using namespace skylift;
 
 namespace {
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-frontend-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-frontend-cfg"); }
 
 struct EffectsTest : testing::Test {
     Engine engine{quiet()};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "frontend/level_selection/level_controller.h"
 #include "frontend/vehicle_selection/car_selection.h"
 #include "platform/engine.h"
@@ -13,13 +15,7 @@ using namespace skylift;
 
 namespace {
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-menus-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-menus-cfg"); }
 
 struct LevelSelectTest : testing::Test {
     Engine engine{quiet()};

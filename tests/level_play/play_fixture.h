@@ -3,6 +3,8 @@
 // body, the ten level sets and the sounds, with nothing the rules do not look at.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include <string>
 
 #include "level_play/game_manager.h"
@@ -18,13 +20,7 @@
 
 namespace skylift::testing {
 
-inline sky::EngineOptions quietOptions() {
-    sky::EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = ::testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+inline sky::EngineOptions quietOptions() { return testsupport::quietOptions("skylift-cfg"); }
 
 inline sky::Json playSceneJson() {
     using sky::Json;

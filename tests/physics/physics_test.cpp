@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include <cstring>
 #include <functional>
 
@@ -43,13 +45,7 @@ private:
 };
 SKY_CLASS(ContactLog, r) { r.field("destroyOnEnter", &ContactLog::destroyOnEnter); }
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 
 struct PhysicsTest : testing::Test {
     std::vector<std::string> log;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
@@ -35,13 +37,7 @@ SKY_CLASS(Probe, r) {
     r.op("HitBy", &Probe::HitBy);
 }
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 
 struct SceneTest : testing::Test {
     std::vector<std::string> events;

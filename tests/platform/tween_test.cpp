@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "platform/engine.h"
 #include "platform/tween/tweens.h"
 
@@ -28,13 +30,7 @@ SKY_CLASS(Bystander, r) {}
 // Frames of 1/64 s keep the arithmetic exact.
 constexpr float kFrame = 1.f / 64;
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 
 struct TweenTest : testing::Test {
     Engine engine{quiet()};

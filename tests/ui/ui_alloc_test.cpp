@@ -2,6 +2,8 @@
 // buttons and the on-screen controls, with a finger on the stick) allocates nothing.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -21,13 +23,7 @@ using namespace sky;
 
 namespace {
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-ui-alloc-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-ui-alloc-cfg"); }
 
 // Frames with the mouse held on the stick and circling, so the knob, the axes and the
 // pointer routing all work every frame.

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -34,13 +36,7 @@ SKY_CLASS(ClickProbe, r) {
     r.op("OnButtonClick", &ClickProbe::OnButtonClick);
 }
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-ui-cfg";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-ui-cfg"); }
 
 struct UiTest : testing::Test {
     Engine engine{quiet()};
