@@ -281,7 +281,7 @@ def menu():
         bg_sound(),
         hud,
         menu_obj,
-        obj("Keys", beh=[b("HudKeys", keys=["Return"], buttons=["Canvas/Play"])]),
+        obj("Keys", beh=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
     ]})
 
 
@@ -347,7 +347,7 @@ def levelselection():
                                      playBt="Canvas/Play", mainObj="Canvas/Pages",
                                      loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
                                      pos=[[0, 0, 0], [-12.8, 0, 0]])]),
-        obj("Keys", beh=[b("HudKeys", keys=["Return", "Right", "Left"],
+        obj("Keys", beh=[b("HudKeys", keys=["Submit", "Right", "Left"],
                            buttons=["Canvas/Play", "Canvas/Right/Next", "Canvas/Left/Back"])]),
     ]})
 
@@ -453,7 +453,7 @@ def vehicleselection():
                                earned="UICamera/Earned",
                                pairs=["Turntable/Vehicle%d" % n for n in range(1, 6)],
                                specs=["UICamera/Spec%d" % n for n in range(1, 6)])]),
-        obj("Keys", beh=[b("HudKeys", keys=["Right", "Left", "Return"],
+        obj("Keys", beh=[b("HudKeys", keys=["Right", "Left", "Submit"],
                            buttons=["UICamera/Next", "UICamera/Prev", "UICamera/PlayBtn"])]),
     ]})
 

@@ -725,10 +725,11 @@ def scene(hf):
         storyTexts=["UICamera/level_task_screen/Task%d" % i for i in range(1, 11)],
         fadeImg="UICamera/fadeImg", LoadingAd="UICamera/LoadingAd",
         RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
-    bindings = [("Return", "UICamera/level_task_screen/StartButton"), ("Escape", "UICamera/pause_screen/Resume"),
-                ("Escape", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
-                ("Return", "UICamera/pause_screen/Resume"), ("Return", "UICamera/level_complete_screen/Next"),
-                ("Return", "UICamera/Tutorial/Close")]
+    # "Submit" and "Cancel" are input bindings: Return/Escape and the gamepad's A/B.
+    bindings = [("Submit", "UICamera/level_task_screen/StartButton"), ("Cancel", "UICamera/pause_screen/Resume"),
+                ("Cancel", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
+                ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
+                ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
                                                  buttons=[b for _, b in bindings])]))
     objects.append(obj("Landing", behaviours=[beh("checkDistance", bar="UICamera/LandingBar",

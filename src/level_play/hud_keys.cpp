@@ -15,7 +15,9 @@ void HudKeys::update() {
     sky::Input& in = engine().input();
     std::string done;
     for (size_t i = 0; i < keys.size() && i < buttons.size(); ++i) {
-        if (keys[i] == done || !in.getKeyDown(keys[i])) continue;
+        // A binding name ("Submit") covers its keys and gamepad buttons; anything else is a key.
+        const bool pressed = in.hasBinding(keys[i]) ? in.getButtonDown(keys[i]) : in.getKeyDown(keys[i]);
+        if (keys[i] == done || !pressed) continue;
         sky::SceneObject* o = buttons[i].get();
         if (!o || !o->activeInHierarchy()) continue;
         auto* b = o->getBehaviour<sky::Button>();

@@ -10,7 +10,7 @@ namespace skylift {
 
 class HudKeys : public sky::Behaviour {
 public:
-    std::vector<std::string> keys;                  // SDL key names, one per binding
+    std::vector<std::string> keys;  // input bindings ("Submit") or SDL key names, one per entry
     std::vector<sky::Ref<sky::SceneObject>> buttons;  // the button each binding taps
     void update() override;
 };

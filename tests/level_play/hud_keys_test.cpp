@@ -21,7 +21,7 @@ struct Keys : PlayFixture {
                              {{"name", "Keys"},
                               {"behaviours",
                                {{{"class", "HudKeys"},
-                                 {"fields", {{"keys", {"Escape", "Escape"}}, {"buttons", {"Resume", "Pause"}}}}}}}}}}};
+                                 {"fields", {{"keys", {"Cancel", "Cancel"}}, {"buttons", {"Resume", "Pause"}}}}}}}}}}};
         load(1);
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(extra, "keys.json", err)) << err;
