@@ -790,12 +790,28 @@ void Renderer::drawUi(int W, int H) {
     g.uiVerts.clear();
     for (const UiQuad& q : quads) {
         const float r = q.color.r, gg = q.color.g, b = q.color.b, a = q.color.a;
-        g.uiVerts.insert(g.uiVerts.end(), {{q.p0.x, q.p0.y, q.uv0.x, q.uv0.y, r, gg, b, a},
-                                           {q.p1.x, q.p0.y, q.uv1.x, q.uv0.y, r, gg, b, a},
-                                           {q.p1.x, q.p1.y, q.uv1.x, q.uv1.y, r, gg, b, a},
-                                           {q.p0.x, q.p0.y, q.uv0.x, q.uv0.y, r, gg, b, a},
-                                           {q.p1.x, q.p1.y, q.uv1.x, q.uv1.y, r, gg, b, a},
-                                           {q.p0.x, q.p1.y, q.uv0.x, q.uv1.y, r, gg, b, a}});
+        // Corners a (p0), b (p1.x, p0.y), c (p1), d (p0.x, p1.y), turned about the centre
+        // when the quad is rotated (y down: a corner at (dx, dy) goes to
+        // (dx cos + dy sin, -dx sin + dy cos)).
+        Vec2 pa = q.p0, pb{q.p1.x, q.p0.y}, pc = q.p1, pd{q.p0.x, q.p1.y};
+        if (q.rotation != 0) {
+            const Vec2 c = (q.p0 + q.p1) * 0.5f;
+            const float cs = std::cos(q.rotation), sn = std::sin(q.rotation);
+            auto turn = [&](Vec2 p) {
+                Vec2 d = p - c;
+                return c + Vec2(d.x * cs + d.y * sn, -d.x * sn + d.y * cs);
+            };
+            pa = turn(pa);
+            pb = turn(pb);
+            pc = turn(pc);
+            pd = turn(pd);
+        }
+        g.uiVerts.insert(g.uiVerts.end(), {{pa.x, pa.y, q.uv0.x, q.uv0.y, r, gg, b, a},
+                                           {pb.x, pb.y, q.uv1.x, q.uv0.y, r, gg, b, a},
+                                           {pc.x, pc.y, q.uv1.x, q.uv1.y, r, gg, b, a},
+                                           {pa.x, pa.y, q.uv0.x, q.uv0.y, r, gg, b, a},
+                                           {pc.x, pc.y, q.uv1.x, q.uv1.y, r, gg, b, a},
+                                           {pd.x, pd.y, q.uv0.x, q.uv1.y, r, gg, b, a}});
     }
     glBindVertexArray(g.uiVao);
     size_t bytes = g.uiVerts.size() * sizeof(UiVertex);
