@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/device/device.h"
 #include "platform/effects/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -585,6 +587,12 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     Mat4 view = cam.viewMatrix();
+    // A vibration shakes the main camera's picture only; the simulation never sees it.
+    if (float shake = engine_.device().shakeAmount(); shake > 0 && &cam == Camera::main(engine_)) {
+        const float t = engine_.time().unscaledTime;
+        const Vec3 jitter(std::sin(t * 71.f), std::sin(t * 53.f + 1.3f), 0.f);
+        view = glm::translate(Mat4(1), jitter * (0.18f * shake)) * view;
+    }
     Mat4 proj = cam.projectionMatrix(vp.z / vp.w);
     Mat4 viewProj = proj * view;
     Vec3 camPos = cam.transform().position();
