@@ -5,7 +5,9 @@
 #include "frontend/level_selection/level_controller.h"
 #include "frontend/vehicle_selection/car_selection.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
@@ -200,4 +202,20 @@ TEST_F(VehicleTest, PagingWrapsAndPlayRemembersTheVehicle) {
     cs->BackButton();
     cs->PlayButton();
     EXPECT_EQ(engine.prefs().getInt("currentBike"), 4);
+}
+
+TEST_F(LevelSelectTest, TheBackKeyLeavesForTheMenu) {
+    open();
+    engine.input().setKey("Escape", true);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.scenes().activeScene(), "menu");
+}
+
+TEST_F(LevelSelectTest, TheBackKeyIsIgnoredOncePlayWasAccepted) {
+    open();
+    lc->OnButtonClick(1);
+    lc->PlayButton();
+    engine.input().setKey("Escape", true);
+    for (int i = 0; i < 5; ++i) engine.frame(1.f / 60);
+    EXPECT_NE(engine.scenes().activeScene(), "menu");
 }

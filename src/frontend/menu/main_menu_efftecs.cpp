@@ -53,7 +53,7 @@ sky::SceneObject* MainMenuEfftecs::dialog() {
 
 void MainMenuEfftecs::update() {
     forceLandscape(engine());
-    if (engine().input().getKey("Escape") && !btnPress && !privacyOn) {
+    if (engine().input().getButton("Back") && !btnPress && !privacyOn) {
         if (sky::SceneObject* d = dialog()) {
             d->setActive(true);
             engine().tweens().moveTo(*d, {{"y", 0.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});

@@ -52,7 +52,7 @@ void CarSelection::start() {
 
 void CarSelection::update() {
     forceLandscape(engine());
-    if (engine().input().getKey("Escape")) engine().scenes().loadScene("menu");
+    if (engine().input().getButton("Back")) engine().scenes().loadScene("menu");
 }
 
 void CarSelection::showCoins() {
