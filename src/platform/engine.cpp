@@ -112,7 +112,6 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
         o.prototype_ = parent->prototype_;
         o.transform_.setParent(&parent->transform(), false);
     }
-    o.awoken_ = !o.prototype_ && o.activeInHierarchy();
     return o;
 }
 
@@ -242,7 +241,6 @@ void Engine::adopt(SceneObject& root) {
     collect(root, all);
     for (SceneObject* d : all) {
         d->prototype_ = false;
-        d->awoken_ = false;
         d->sceneGeneration_ = sceneGeneration_;
     }
     // Join the scene: awake and on-enable run now, top-down.

@@ -195,7 +195,6 @@ void SceneObject::propagateActive(bool wasActive) {
             engine_->onDeactivated(*b);
         }
     }
-    if (now) awoken_ = true;
     std::vector<Transform*> kids = transform_.children_;
     for (Transform* c : kids) {
         if (!c->owner_->activeSelf_) continue;
@@ -210,7 +209,6 @@ void SceneObject::attach(std::unique_ptr<Behaviour> bp, const ClassInfo& info) {
     behaviours_.push_back(std::move(bp));
     if (prototype_) return;
     if (activeInHierarchy()) {
-        awoken_ = true;
         b->awoken_ = true;
         b->awake();
         if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_) engine_->onActivated(*b);

@@ -165,7 +165,6 @@ private:
     bool kept_ = false;
     bool destroyPending_ = false;
     bool prototype_ = false;
-    bool awoken_ = false;
     uint32_t id_ = 0;
     uint32_t sceneGeneration_ = 0;
     Transform transform_;
