@@ -116,6 +116,9 @@ void play::awake() { playScript = this; }
 
 void play::onDestroy() {
     if (playScript == this) playScript = nullptr;
+    // An open rate prompt dies with its scene (the game-complete screen's exit leaves at
+    // once); its flag must not outlive it and block the next level's end buttons.
+    GameManager::Instance().pressed = false;
 }
 
 SceneObject* play::uiChild(const char* name) const {
@@ -138,6 +141,7 @@ void play::start() {
     gm.level_completed = false;
     gm.game_over = false;
     gm.pause = false;
+    gm.pressed = false;  // no prompt is open in a level that has just been set up
     e.audio().setPaused(false);
     int_Counter = 0;
     pressing = false;
