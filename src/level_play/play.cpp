@@ -147,13 +147,8 @@ void play::start() {
     pressing = false;
     for (auto& h : levels_hurdles) setActive(h, false);
 
-    level = savedLevel(e.prefs(), "levelConditions");
-    auto row = levelRow(level);
-    if (!row) {
-        e.log().warning("levelConditions " + std::to_string(level) + " is not a level; playing level 1");
-        level = 1;
-        row = levelRow(1);
-    }
+    level = levelToPlay(e.prefs(), e.log());
+    const LevelRow row = *levelRow(level);
 
     if (SceneObject* bg = e.find("BgSound"))
         if (auto* src = bg->getBehaviour<sky::AudioSource>()) src->volume = 0.1f;
@@ -168,10 +163,10 @@ void play::start() {
     if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 0, 0.2f);
 
     if (heli) {
-        heli->transform().setPosition(row->position);
-        heli->transform().setRotation(sky::math::euler(0, row->yaw, 0));
+        heli->transform().setPosition(row.position);
+        heli->transform().setRotation(sky::math::euler(0, row.yaw, 0));
     }
-    gm.totalPickUps = row->pickUps;
+    gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size()) setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
 }
 
@@ -180,7 +175,7 @@ void play::update() {
     GameManager& gm = GameManager::Instance();
     if (gm.game_over || gm.level_completed || gm.pause) return;
     hud::setClip(UFOfilling.get(), 0, 0, 0, 1);
-    gm.game_over = true;
+    gm.loseLevel();
     GameOver();
 }
 
@@ -217,7 +212,7 @@ void play::start_level() {
     e.time().timeScale = 1;
     e.audio().setPaused(false);
     if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 15, 0.2f, 0, "ShowControlles", &sceneObject());
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     if (auto row = levelRow(L)) {
         if (SceneObject* ui = e.find("UICamera"))
             if (auto* hc = ui->getBehaviour<HudCamera>()) hc->count = row->seconds;
@@ -230,7 +225,7 @@ void play::start_level() {
 
 void play::ShowTaskScreen() {
     sky::Engine& e = engine();
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     if (L >= 1 && static_cast<size_t>(L - 1) < levels_hurdles.size())
         if (SceneObject* set = levels_hurdles[static_cast<size_t>(L - 1)].get())
             if (sky::Transform* cam = set->transform().find("Camera")) cam->sceneObject().setActive(false);
@@ -240,7 +235,7 @@ void play::ShowTaskScreen() {
 void play::CheckForComplete() {
     GameManager& gm = GameManager::Instance();
     if (gm.totalPickUps > 0) return;
-    gm.level_completed = true;
+    if (!gm.winLevel()) return;  // the craft was lost first: its game-over screen follows
     HideControlles();
     invoke("levelComplete", 3);
 }
@@ -263,7 +258,7 @@ void play::levelComplete() {
     e.audio().setPaused(true);
     setActive(LoadingAd, true);
 
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     const char* screenName = L == 10 ? "game_complete_screen" : "level_complete_screen";
     if (SceneObject* screen = uiChild(screenName)) {
         screen->setActive(true);
@@ -280,7 +275,7 @@ void play::GameOver() {
     GameManager& gm = GameManager::Instance();
     if (gm.level_completed || gm.pause) return;
     setActive(LoadingAd, true);
-    gm.game_over = true;
+    gm.loseLevel();
     setHeliKinematic(true);
     HideControlles();
     if (SceneObject* screen = uiChild("game_over_screen_1")) {
@@ -311,16 +306,15 @@ void play::replay_game() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
     e.time().timeScale = 1;
-    e.prefs().setInt("levelConditions", e.prefs().getInt("levelConditions"));
+    e.prefs().setInt("levelConditions", level);
     e.scenes().loadScene("playscreen");
 }
 
 void play::next_level() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
-    const int C = savedLevel(e.prefs(), "levelConditions");
-    e.log().info("You was playing level" + std::to_string(C));
-    e.prefs().setInt("levelConditions", C + 1);
+    e.log().info("You was playing level" + std::to_string(level));
+    e.prefs().setInt("levelConditions", level + 1);
     e.time().timeScale = 1;
     e.scenes().loadScene("levelselection");
 }
