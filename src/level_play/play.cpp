@@ -166,6 +166,9 @@ void play::start() {
         heli->transform().setPosition(row.position);
         heli->transform().setRotation(sky::math::euler(0, row.yaw, 0));
     }
+    // The craft waits on its spot while the task screen is up: the countdown is not
+    // running yet, so it must not fly (the keys reach the flight model without the HUD).
+    setHeliKinematic(true);
     gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size()) setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
 }
@@ -189,6 +192,9 @@ void play::HideControlles() {
 }
 
 void play::ShowControlles() {
+    // Before the start (a pause or an offer closed on the task screen) the task screen
+    // stays alone: no flight controls over it.
+    if (!levelStarted) return;
     sky::Engine& e = engine();
     if (SceneObject* pb = e.find("pause_button")) hud::setButtonEnabled(pb, true);
     hud::slideY(engine(), "timer", 1.645f, 0.01f);
@@ -221,6 +227,7 @@ void play::start_level() {
         if (SceneObject* pb = e.find("pause_button"))
             if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     levelStarted = true;
+    setHeliKinematic(false);
 }
 
 void play::ShowTaskScreen() {
@@ -445,7 +452,7 @@ void play::resume_game() {
         hud::slideY(screen, 15, 0.2f);
     }
     invoke("FalsePopUp", 0.2f);
-    setHeliKinematic(false);
+    setHeliKinematic(!levelStarted);
     e.time().timeScale = 1;
     e.audio().setPaused(false);
 }
@@ -495,7 +502,7 @@ void play::releaseGame() {
     sky::Engine& e = engine();
     e.time().timeScale = 1;
     GameManager::Instance().pause = false;
-    setHeliKinematic(false);
+    setHeliKinematic(!levelStarted);
     ShowControlles();
     e.audio().setPaused(false);
     if (completionDeferred_) {

@@ -127,6 +127,7 @@ TEST_F(PlayFixture, TheStartSlidesTheTaskScreenOutAndThenShowsTheControls) {
 
 TEST_F(PlayFixture, TheTutorialOverlayShowsOnlyTheFirstTimeEver) {
     load(1);
+    p().levelStarted = true;
     p().ShowControlles();
     EXPECT_TRUE(active("UICamera/Tutorial"));
     EXPECT_EQ(pref("Tutorial"), 1);
