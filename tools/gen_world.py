@@ -461,8 +461,9 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     if dim:
         # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
+        kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=1 / PPU)]))
+                                             borderScale=1 / PPU), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
