@@ -184,8 +184,8 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
         {"primary, watched", true, true, AdScreen::Rewarded, &AdsPlatform::watchToEnd, 1, 0, false},
         {"primary, left early", true, true, AdScreen::Rewarded, &AdsPlatform::skipAd, 0, 0, false},
         {"secondary, watched", false, true, AdScreen::VexaRewarded, &AdsPlatform::watchToEnd, 1, 0, false},
-        {"secondary, skipped still rewards", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 1, 0,
-         false},
+        {"secondary, skipped", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 0, 0, false},
+        {"secondary, closed early", false, true, AdScreen::VexaRewarded, &AdsPlatform::closeAd, 0, 0, false},
         {"no ad anywhere", false, false, AdScreen::None, nullptr, 0, 1, true},
     };
     for (const Case& c : cases) {
@@ -217,9 +217,9 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
     }
 }
 
-TEST_F(ServiceTest, RewardedRequestDuringTheReloadShowsNothing) {
+TEST_F(ServiceTest, RewardedRequestDuringTheReloadFallsBackToTheVideoNetwork) {
     MobAdsNetwork& s = addService();
-    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded; }));
+    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded && sim().vexaLoaded(s.RewardedPlacementId); }));
     Counts first;
     s.ShowRewardedAd(first.onSuccess(), first.onFail());
     e().ads().watchToEnd();
@@ -230,17 +230,81 @@ TEST_F(ServiceTest, RewardedRequestDuringTheReloadShowsNothing) {
 
     Counts during;
     s.ShowRewardedAd(during.onSuccess(), during.onFail());
-    EXPECT_EQ(e().ads().showing(), AdScreen::None);
-    run(1);
-    EXPECT_EQ(during.success + during.fail, 0);
-    EXPECT_EQ(first.success, 1);
-    ASSERT_TRUE(s.rewardedAd) << "the reload has completed";
-    s.ShowRewardedAd(during.onSuccess(), during.onFail());
-    EXPECT_EQ(e().ads().showing(), AdScreen::Rewarded);
+    EXPECT_EQ(e().ads().showing(), AdScreen::VexaRewarded);
     e().ads().watchToEnd();
     run(0.5f);
     EXPECT_EQ(during.success, 1);
     EXPECT_EQ(first.success, 1) << "an earlier request's action is not run again";
+}
+
+TEST_F(ServiceTest, ASecondRewardedRequestWhileOneIsPendingIsRefused) {
+    struct Case {
+        const char* name;
+        bool primary; // else the video network serves
+        AdScreen shown;
+    };
+    const Case cases[] = {{"primary", true, AdScreen::Rewarded}, {"video", false, AdScreen::VexaRewarded}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        if (!c.primary) s.Novamob_Rewarded = "";
+        ASSERT_TRUE(runUntil(
+            [&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
+        Counts time, health;
+        // Both offers answered in the same frame.
+        s.ShowRewardedAd(time.onSuccess(), time.onFail());
+        s.ShowRewardedAd(health.onSuccess(), health.onFail());
+        EXPECT_TRUE(s.rewardedPending());
+        EXPECT_EQ(health.fail, 1) << "the refused request is told at once";
+        EXPECT_EQ(e().ads().showing(), c.shown);
+        e().ads().watchToEnd();
+        run(1);
+        EXPECT_EQ(time.success, 1) << "the reward goes to the request that was shown";
+        EXPECT_EQ(time.fail, 0);
+        EXPECT_EQ(health.success, 0);
+        EXPECT_FALSE(s.rewardedPending());
+        // Once answered, a new request is served again.
+        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
+        Counts later;
+        s.ShowRewardedAd(later.onSuccess(), later.onFail());
+        EXPECT_NE(e().ads().showing(), AdScreen::None);
+        e().ads().watchToEnd();
+        run(1);
+        EXPECT_EQ(later.success, 1);
+    }
+}
+
+TEST_F(ServiceTest, WithNoFillEveryRewardedRequestFailsAndTheVideoNetworkIsRetried) {
+    cfg().fillRate = 0;
+    MobAdsNetwork& s = addService();
+    s.VexaRetrySeconds = 3;
+    ASSERT_TRUE(runUntil([&] { return count("VexaAds OnVexaAdsFailedToLoad") == 2; }));
+    EXPECT_FALSE(s.isRewardedAdLoaded);
+    EXPECT_TRUE(e().ads().vexa().isInitialized());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Counts n;
+        s.ShowRewardedAd(n.onSuccess(), n.onFail());
+        run(0.5f);
+        EXPECT_EQ(n.fail, 1) << "the video network could not show: the failure path runs";
+        EXPECT_EQ(n.success, 0);
+        EXPECT_EQ(e().ads().showing(), AdScreen::None);
+        EXPECT_FALSE(s.rewardedPending());
+    }
+    int failedLoads = count("VexaAds OnVexaAdsFailedToLoad");
+    cfg().fillRate = 1;
+    run(4);
+    EXPECT_GT(count("VexaAds OnVexaAdsFailedToLoad") + count("VexaAds OnVexaAdsAdLoaded"), failedLoads)
+        << "a failed load is tried again later";
+    EXPECT_TRUE(sim().vexaLoaded(s.RewardedPlacementId));
+    EXPECT_TRUE(sim().vexaLoaded(s.InterstitialPlacementId));
+    Counts n;
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::VexaRewarded);
+    e().ads().watchToEnd();
+    run(0.5f);
+    EXPECT_EQ(n.success, 1);
 }
 
 TEST_F(ServiceTest, RepeatedInitialisationReloadsEverySlotButStartsTheSecondaryOnce) {
