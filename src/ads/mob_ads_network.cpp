@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ads/ad_settings.h"
 #include "ads/consent_controller.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/device/device.h"
@@ -9,6 +10,7 @@
 #include "platform/prefs/prefs.h"
 
 using namespace sky;
+using namespace skylift;
 
 SKY_CLASS(MobAdsNetwork, r) {
     declareEnum<BannerStatus>({"Show", "Hide"});
@@ -16,6 +18,7 @@ SKY_CLASS(MobAdsNetwork, r) {
     declareEnum<nova::AdPosition>(
         {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
     r.field("PackageName", &MobAdsNetwork::PackageName);
+    r.field("StoreLinkPrefix", &MobAdsNetwork::StoreLinkPrefix);
     r.field("TestMode", &MobAdsNetwork::TestMode);
     r.field("VexaIdAndroid", &MobAdsNetwork::VexaIdAndroid);
     r.field("RewardedPlacementId", &MobAdsNetwork::RewardedPlacementId);
@@ -80,13 +83,16 @@ void MobAdsNetwork::awake() {
     }
     instance = this;
     // Identifiers the scene leaves empty are the build's.
-    const AdsConfig& c = engine().ads().config();
-    if (PackageName.empty()) PackageName = engine().device().packageName();
-    if (VexaIdAndroid.empty()) VexaIdAndroid = c.vexaGameId;
-    if (Novamob_Banner.empty()) Novamob_Banner = c.bannerId;
-    if (Novamob_Custom_Banner.empty()) Novamob_Custom_Banner = c.customBannerId;
-    if (Novamob_Interstitial1.empty()) Novamob_Interstitial1 = c.interstitialId;
-    if (Novamob_Rewarded.empty()) Novamob_Rewarded = c.rewardedId;
+    auto orBuild = [](std::string& v, const char* build) {
+        if (v.empty()) v = build;
+    };
+    orBuild(PackageName, ad_settings::kPackageName);
+    orBuild(VexaIdAndroid, ad_settings::kVexaGameId);
+    orBuild(Novamob_Banner, ad_settings::kBanner);
+    orBuild(Novamob_Custom_Banner, ad_settings::kCustomBanner);
+    orBuild(Novamob_Interstitial1, ad_settings::kInterstitial);
+    orBuild(Novamob_Rewarded, ad_settings::kRewarded);
+    orBuild(StoreLinkPrefix, ad_settings::kStoreLinkPrefix);
 }
 
 void MobAdsNetwork::start() {
@@ -414,8 +420,7 @@ void MobAdsNetwork::ShowVexaRewarded() {
 // ---- store ------------------------------------------------------------------------------------
 
 void MobAdsNetwork::RateUs() {
-    std::string prefix = engine().ads().config().storeLinkPrefix;
-    engine().device().openUrl(prefix + "?id=" + PackageName);
+    engine().device().openUrl(StoreLinkPrefix + "?id=" + PackageName);
 }
 
 // ---- secondary network listener ---------------------------------------------------------------

@@ -25,6 +25,7 @@ class MobAdsNetwork : public sky::Behaviour,
 
     // ---- settings (scene editor); empty identifiers take the build's settings ----
     std::string PackageName;
+    std::string StoreLinkPrefix; // the store's deep link to an app's page
     bool TestMode = false;
     std::string VexaIdAndroid;
     std::string RewardedPlacementId = "Rewarded_Android";

@@ -45,47 +45,12 @@ std::string storageFile(const Engine& e) {
 // ---- set-up ---------------------------------------------------------------------------
 
 AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0xAD5u) {
-    const Settings& s = e.settings();
-    AdsConfig& c = config;
-    c.fillRate = s.get<float>("/ads/fillRate", c.fillRate);
-    c.loadLatency = s.get<float>("/ads/loadLatency", c.loadLatency);
-    c.initDelay = s.get<float>("/ads/initDelay", c.initDelay);
-    c.offline = s.get<bool>("/ads/offline", c.offline);
-    c.consentRequired = s.get<bool>("/ads/consentRequired", c.consentRequired);
-    c.vexaSupported = s.get<bool>("/ads/vexaSupported", c.vexaSupported);
-    c.interstitialCloseDelay = s.get<float>("/ads/interstitialCloseDelay", c.interstitialCloseDelay);
-    c.rewardedSeconds = s.get<float>("/ads/rewardedSeconds", c.rewardedSeconds);
-    c.videoSeconds = s.get<float>("/ads/videoSeconds", c.videoSeconds);
-    c.headlessAutoClose = s.get<float>("/ads/headlessAutoClose", c.headlessAutoClose);
-    c.bannerId = s.get<std::string>("/ads/ids/banner", c.bannerId);
-    c.customBannerId = s.get<std::string>("/ads/ids/customBanner", c.customBannerId);
-    c.interstitialId = s.get<std::string>("/ads/ids/interstitial", c.interstitialId);
-    c.rewardedId = s.get<std::string>("/ads/ids/rewarded", c.rewardedId);
-    c.appOpenId = s.get<std::string>("/ads/ids/appOpen", c.appOpenId);
-    c.vexaGameId = s.get<std::string>("/ads/ids/vexaGame", c.vexaGameId);
-    c.testDeviceId = s.get<std::string>("/ads/ids/testDevice", c.testDeviceId);
-    c.storeLinkPrefix = s.get<std::string>("/ads/storeLinkPrefix", c.storeLinkPrefix);
-    // Ads switched off in the settings: the networks behave as if there were no connection.
-    if (!s.get<bool>("/ads/enabled", true)) c.offline = true;
-    c.fillRate = std::clamp(c.fillRate, 0.f, 1.f);
-    c.loadLatency = std::max(c.loadLatency, 0.f);
-    c.initDelay = std::max(c.initDelay, 0.f);
-
+    readAdsSettings(e.settings(), config);
     const auto& args = e.options().args;
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] != "--ads") continue;
-        const std::string& mode = args[i + 1];
-        if (mode == "online") {
-            c.offline = false;
-            c.fillRate = 1;
-        } else if (mode == "offline") {
-            c.offline = true;
-        } else if (mode == "nofill") {
-            c.offline = false;
-            c.fillRate = 0;
-        } else {
-            e.log().warning("--ads " + mode + ": expected online, offline or nofill; the ads stay online");
-        }
+        if (auto err = applyAdsSpec(args[i + 1], config))
+            e.log().warning("--ads " + args[i + 1] + ": " + *err + "; ignored");
     }
     consentPath_ = storageFile(e);
     loadConsent();
@@ -100,6 +65,7 @@ void AdsSimulation::post(float delay, std::function<void()> fn, const void* owne
 }
 
 void AdsSimulation::frame(float realDelta) {
+    clock_ += realDelta;
     int64_t now = engine_.time().frameCount;
     std::vector<Event> due;
     for (auto it = queue_.begin(); it != queue_.end();) {
@@ -127,6 +93,14 @@ void AdsSimulation::frame(float realDelta) {
 }
 
 void AdsSimulation::suspendedFrame(float realDelta) {
+    clock_ += realDelta;
+    if (screen_ && screen_->breaks && screen_->time + realDelta >= config.showFailAfter) {
+        auto s = std::move(screen_);
+        engine_.setSuspended(false);
+        engine_.audio().setPaused(audioWasPaused_);
+        engine_.log().info(std::string("ads: the ") + adScreenName(s->kind) + " broke off while playing");
+        if (s->onBreak) s->onBreak();
+    }
     if (screen_) {
         screen_->time += realDelta;
         if (screen_->kind == AdScreen::Rewarded && screen_->time >= config.rewardedSeconds)
@@ -144,16 +118,23 @@ void AdsSimulation::suspendedFrame(float realDelta) {
     drawScreen();
 }
 
-bool AdsSimulation::fills() {
+bool AdsSimulation::draw(float share) {
     std::uniform_real_distribution<float> d(0, 1);
-    return d(rng_) < config.fillRate;
+    return d(rng_) < share;
+}
+
+float AdsSimulation::answerDelay() {
+    float lo = config.loadLatency, hi = std::max(config.loadLatencyMax, lo);
+    if (hi <= lo) return lo;
+    std::uniform_real_distribution<float> d(lo, hi);
+    return d(rng_);
 }
 
 std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
     if (unit.empty())
         return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
     if (config.offline) return nova::AdError{kErrorNetwork, "Network error: no connection to the ad server."};
-    if (!fills()) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
+    if (!draw(config.novaFill())) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
     return std::nullopt;
 }
 
@@ -162,6 +143,7 @@ std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
 bool AdsSimulation::present(Screen s) {
     if (screen_) return false;
     formFocus_ = 0;
+    s.breaks = s.onBreak && draw(config.showFailRate);
     screen_ = std::make_unique<Screen>(std::move(s));
     audioWasPaused_ = engine_.audio().paused();
     engine_.audio().setPaused(true);
@@ -200,8 +182,9 @@ bool AdsSimulation::closable() const {
     return screen_ && screen_->kind != AdScreen::ConsentForm && screen_->time >= closeDelay();
 }
 
-bool AdsSimulation::closeAd() {
+bool AdsSimulation::closeAd(bool force) {
     if (!screen_ || screen_->kind == AdScreen::ConsentForm) return false;
+    if (!force && !closable()) return false;
     if (screen_->kind == AdScreen::Interstitial || screen_->kind == AdScreen::AppOpen) {
         dismiss(true);
         return true;

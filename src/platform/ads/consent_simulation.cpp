@@ -56,8 +56,8 @@ void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameter
                                              nova::FormCallback cb) {
     auto& dbg = params.consentDebugSettings;
     bool testDevice = std::find(dbg.testDeviceHashedIds.begin(), dbg.testDeviceHashedIds.end(),
-                                config.testDeviceId) != dbg.testDeviceHashedIds.end();
-    post(config.loadLatency, [this, cb = std::move(cb), testDevice, geo = dbg.debugGeography] {
+                                config.deviceHashedId) != dbg.testDeviceHashedIds.end();
+    post(answerDelay(), [this, cb = std::move(cb), testDevice, geo = dbg.debugGeography] {
         if (config.offline) {
             if (cb)
                 cb(nova::FormError{kErrorNetwork,
@@ -108,7 +108,7 @@ void presentForm(AdsSimulation& sim, nova::FormCallback cb, std::function<void(b
 } // namespace
 
 void AdsSimulation::loadAndShowConsentFormIfRequired(nova::FormCallback cb) {
-    post(config.loadLatency, [this, cb = std::move(cb)] {
+    post(answerDelay(), [this, cb = std::move(cb)] {
         if (config.offline) {
             if (cb)
                 cb(nova::FormError{kErrorNetwork, "Network error: the consent form could not be loaded."});
@@ -128,7 +128,7 @@ void AdsSimulation::loadAndShowConsentFormIfRequired(nova::FormCallback cb) {
 
 void AdsSimulation::loadConsentForm(
     std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> cb) {
-    post(config.loadLatency, [this, cb = std::move(cb)] {
+    post(answerDelay(), [this, cb = std::move(cb)] {
         if (!cb) return;
         if (config.offline) {
             cb(nullptr,

@@ -48,7 +48,7 @@ void AdsSimulation::loadFullScreen(const std::string& unit, nova::LoadCallback<A
     AdScreen kind = std::is_same_v<Ad, nova::RewardedAd>  ? AdScreen::Rewarded
                     : std::is_same_v<Ad, nova::AppOpenAd> ? AdScreen::AppOpen
                                                           : AdScreen::Interstitial;
-    post(config.loadLatency, [this, unit, kind, onLoaded = std::move(onLoaded)] {
+    post(answerDelay(), [this, unit, kind, onLoaded = std::move(onLoaded)] {
         if (!onLoaded) return;
         if (auto err = loadError(unit)) {
             onLoaded(nullptr, err);

@@ -17,8 +17,8 @@ constexpr int kErrorInternal = 0, kErrorInvalidRequest = 1, kErrorNetwork = 2, k
 template <class Base> class SimFullScreen : public Base {
   public:
     SimFullScreen(AdsSimulation& sim, AdScreen kind, std::string unit, nova::ResponseInfo info)
-        : sim_(&sim), kind_(kind), unit_(std::move(unit)), info_(std::move(info)) {}
-    bool canShowAd() const override { return state_ == Loaded; }
+        : sim_(&sim), kind_(kind), unit_(std::move(unit)), info_(std::move(info)), loadedAt_(sim.clock()) {}
+    bool canShowAd() const override { return state_ == Loaded && !sim_->expired(loadedAt_); }
     void destroy() override { state_ = Destroyed; }
     nova::ResponseInfo responseInfo() const override { return info_; }
 
@@ -41,11 +41,20 @@ template <class Base> class SimFullScreen : public Base {
                                         nova::AdError{kErrorInternal, "The ad has already been shown."});
             return;
         }
+        if (sim_->expired(loadedAt_)) {
+            raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
+                                        nova::AdError{kErrorInternal, "The ad has expired."});
+            return;
+        }
         AdsSimulation::Screen s;
         s.kind = kind_;
         s.title = unit_;
         s.onClose = std::move(whenClosed);
         s.onClick = [this, keep = self_.lock()] { raise(&nova::FullScreenAd::onAdClicked); };
+        s.onBreak = [this, keep = self_.lock()] {
+            raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
+                                        nova::AdError{kErrorInternal, "The ad stopped: it could not be played."});
+        };
         if (!sim_->present(std::move(s))) {
             raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
                                         nova::AdError{kErrorInternal, "Another ad is being shown."});
@@ -64,6 +73,7 @@ template <class Base> class SimFullScreen : public Base {
     std::string unit_;
     nova::ResponseInfo info_;
     State state_ = Loaded;
+    float loadedAt_;
     std::weak_ptr<nova::FullScreenAd> self_;
 };
 
@@ -118,7 +128,7 @@ class SimBanner : public nova::BannerView {
     void loadAd(const nova::AdRequest&) override {
         if (destroyed_) return;
         auto self = self_.lock();
-        sim_.post(sim_.config.loadLatency, [this, self] {
+        sim_.post(sim_.answerDelay(), [this, self] {
             if (destroyed_) return;
             if (auto err = sim_.loadError(unit_)) {
                 auto h = onBannerAdLoadFailed;

@@ -38,7 +38,7 @@ void AdsSimulation::initialize(const std::string& gameId, bool testMode,
 
 void AdsSimulation::load(const std::string& placement, vexa::LoadListener* listener) {
     const void* owner = adopt(listener);
-    post(config.loadLatency, [this, placement, listener, owner]() mutable {
+    post(answerDelay(), [this, placement, listener, owner]() mutable {
         if (forgotten_.count(owner)) listener = nullptr;
         using vexa::LoadError;
         auto fail = [&](LoadError e, const std::string& msg) {
@@ -48,8 +48,8 @@ void AdsSimulation::load(const std::string& placement, vexa::LoadListener* liste
             return fail(LoadError::InitializeFailed, "VexaAds is not initialized.");
         if (placement.empty()) return fail(LoadError::InvalidArgument, "The placement identifier is empty.");
         if (config.offline) return fail(LoadError::Timeout, "Network error: the ad request timed out.");
-        if (!fills()) return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
-        vexaLoaded_.insert(placement);
+        if (!draw(config.vexaFill())) return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
+        vexaLoaded_[placement] = clock();
         if (listener) listener->OnVexaAdsAdLoaded(placement);
     });
 }
@@ -66,6 +66,10 @@ void AdsSimulation::show(const std::string& placement, vexa::ShowListener* liste
     };
     if (vexaState_ != VexaState::Initialized)
         return failure(vexa::ShowError::NotInitialized, "VexaAds is not initialized.");
+    if (auto it = vexaLoaded_.find(placement); it != vexaLoaded_.end() && expired(it->second)) {
+        vexaLoaded_.erase(it);
+        return failure(vexa::ShowError::NotReady, "Placement " + placement + " has expired.");
+    }
     if (!vexaLoaded_.count(placement))
         return failure(vexa::ShowError::NotReady, "Placement " + placement + " is not ready.");
     Screen s;
@@ -91,6 +95,17 @@ void AdsSimulation::show(const std::string& placement, vexa::ShowListener* liste
             },
             owner);
     };
+    s.onBreak = [this, listener, placement, owner] {
+        if (forgotten_.count(owner)) return;
+        post(
+            0,
+            [listener, placement] {
+                if (listener)
+                    listener->OnVexaAdsShowFailure(placement, vexa::ShowError::VideoPlayerError,
+                                                   "The video stopped: it could not be played.");
+            },
+            owner);
+    };
     if (!present(std::move(s)))
         return failure(vexa::ShowError::AlreadyShowing, "An ad is already being shown.");
     vexaLoaded_.erase(placement);
@@ -100,6 +115,11 @@ void AdsSimulation::show(const std::string& placement, vexa::ShowListener* liste
             if (listener) listener->OnVexaAdsShowStart(placement);
         },
         owner);
+}
+
+bool AdsSimulation::vexaLoaded(const std::string& placementId) const {
+    auto it = vexaLoaded_.find(placementId);
+    return it != vexaLoaded_.end() && !expired(it->second);
 }
 
 void AdsSimulation::forgetListener(const void* listener) {
