@@ -4,7 +4,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/navigation/navigation.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 

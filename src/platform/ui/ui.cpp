@@ -7,7 +7,7 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
