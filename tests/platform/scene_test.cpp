@@ -159,7 +159,9 @@ TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
         EXPECT_FALSE(engine.scenes().buildJson(Json::parse(c.json), "x.json", err));
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         engine.frame(1.f / 60);
-        EXPECT_TRUE(engine.roots().empty()) << "nothing half-built after: " << c.json;
+        // Only the engine's own kept objects (the ad simulator) remain.
+        for (SceneObject* o : engine.roots())
+            EXPECT_TRUE(o->keptAcrossLoads()) << "nothing half-built after: " << c.json << ": " << o->name();
     }
 }
 
