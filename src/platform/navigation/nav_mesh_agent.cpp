@@ -44,6 +44,11 @@ NavMeshAgent::NavMeshAgent() : st_(std::make_unique<State>()) {}
 NavMeshAgent::~NavMeshAgent() = default;
 
 bool NavMeshAgent::setDestination(Vec3 target) {
+    // A chaser re-aims every frame: a target that moved less than this keeps the path
+    // (planned again once it has moved more), so following costs no search a frame.
+    constexpr float kKeepPath = 0.75f;
+    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 && glm::length(target - st_->destination) < kKeepPath)
+        return engine().navigation().isBuilt();
     st_->destination = target;
     st_->hasDestination = true;
     st_->pending = true;
