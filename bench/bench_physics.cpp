@@ -13,7 +13,7 @@
 #include "platform/core/layers.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 using namespace sky;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "aircraft/controllers/follow_target_camera.h"
 #include "level_play/ads_bridge.h"
 #include "level_play/car_control_settings.h"
 #include "level_play/game_manager.h"
@@ -90,24 +91,9 @@ void setActive(const Ref<SceneObject>& o, bool a) {
     if (o) o->setActive(a);
 }
 
-// The follow camera belongs to the flight kit; its target is set through the registry so
-// the level code does not depend on the kit's headers.
 void setCameraTarget(SceneObject* cam, SceneObject* target) {
     if (!cam) return;
-    struct One : sky::RefResolver {
-        SceneObject* o;
-        explicit One(SceneObject* x) : o(x) {}
-        SceneObject* resolve(const std::string&) override { return o; }
-    } resolver(target);
-    for (auto& b : cam->behaviours()) {
-        const std::string& n = b->classInfo().name;
-        if (n.size() < 18 || n.compare(n.size() - 18, 18, "FollowTargetCamera") != 0) continue;
-        for (const sky::ClassInfo* c = &b->classInfo(); c; c = c->base)
-            if (const sky::FieldInfo* f = c->findField("Target")) {
-                f->set(*b, target ? sky::Json("target") : sky::Json(), &resolver);
-                return;
-            }
-    }
+    if (auto* follow = cam->getBehaviour<FollowTargetCamera>()) follow->Target = sky::Ref<SceneObject>(target);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
-#include "platform/render/camera.h"
 
 namespace sky {
 
@@ -159,13 +158,27 @@ struct Audio::Impl {
     std::vector<AudioSource*> sources;
     std::vector<AudioListener*> listeners;
     std::array<OneShot, 32> shots;
-    Ref<Camera> camera;
+    Ref<Behaviour> camera;
     uint32_t cameraGeneration = 0;
 
     bool al() const { return context != nullptr; }
 };
 
 // ---- the module ---------------------------------------------------------------------
+
+namespace {
+// The camera tagged "MainCamera" (or the first enabled camera) among the drawn ones: the
+// ear when the scene has no listener of its own.
+Behaviour* mainCameraOf(const Engine& engine) {
+    Behaviour* first = nullptr;
+    for (Behaviour* c : engine.drawLists().tracked(Drawable::Camera)) {
+        if (!c->enabled()) continue;
+        if (c->sceneObject().compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+}  // namespace
 
 Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     impl_->sources.reserve(64);
@@ -347,10 +360,10 @@ void Audio::endFrame() {
         } else {
             // Looking the camera up walks the scene: once per scene, or when it went away.
             if (!m.camera && m.cameraGeneration != engine_.sceneGeneration()) {
-                m.camera = Camera::main(engine_);
+                m.camera = mainCameraOf(engine_);
                 m.cameraGeneration = engine_.sceneGeneration();
             }
-            if (Camera* c = m.camera.get()) ear = &c->transform();
+            if (Behaviour* c = m.camera.get()) ear = &c->transform();
         }
         Vec3 pos = ear ? ear->position() : Vec3(0);
         Vec3 fwd = ear ? ear->forward() : Vec3(0, 0, 1);

@@ -17,7 +17,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/primitive_meshes.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/navigation/navigation.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 

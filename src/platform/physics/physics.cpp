@@ -21,7 +21,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/primitive_meshes.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 
