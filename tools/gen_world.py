@@ -15,6 +15,8 @@ import os
 import random
 
 import gen_world_terrain as T
+import world_levels_b
+import world_roads
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -376,6 +378,9 @@ def footprint_check(scenery_objects):
 def level_sets(hf, blocked):
     sets = []
     for lv in range(1, 11):
+        if lv in world_levels_b.LEVELS:
+            sets.append(world_levels_b.level_set(lv, hf, blocked))
+            continue
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
@@ -708,7 +713,10 @@ def scene(hf):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
     objects += scen
+    objects.append(world_roads.roads_object(hf))
+    world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
+    objects += world_levels_b.scene_objects()
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
@@ -740,6 +748,7 @@ def scene(hf):
                 sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
+            "navigation": world_levels_b.NAV_SETTINGS,
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
                                                                  [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
             "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
@@ -774,7 +783,7 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)]:
+                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()):
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
