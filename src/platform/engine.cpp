@@ -279,6 +279,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Qua
     SceneObject& copy = instantiate(original, parent);
     orig.transform_.localPosition_ = keepPos;
     orig.transform_.localRotation_ = keepRot;
+    orig.transform_.markDirty();
     return copy;
 }
 
@@ -485,6 +486,7 @@ void Engine::destroyNow(SceneObject& root) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
         root.transform_.parent_ = nullptr;
+        root.transform_.markDirty();
     }
     listsDirty_ = true;
 }
