@@ -29,7 +29,7 @@ void LevelController::start() {
 
 void LevelController::update() {
     forceLandscape(engine());
-    if (engine().input().getButton("Back") && !btnPress) engine().scenes().loadScene("menu");
+    if (back_.held(engine().input()) && !btnPress) engine().scenes().loadScene("menu");
     if (!isOk || !bar) return;
     auto* clip = filling ? filling->getBehaviour<sky::ClippedSprite>() : nullptr;
     if (!clip) return;
