@@ -418,7 +418,9 @@ def vehicleselection():
             text("CoinsText", "0", 0.42, color=ACCENT, pos=(-1.3, -0.6, 0),
                  extra=[b("TextEffect", enabled=False)]),
             button("GetCoins", "button_round", (0.8, 0.8), "Vehicles", "WantAd", pos=(-3.3, -0.6, 0), icon="plus",
-                   color=GREEN, sliced=False),
+                   color=GREEN, sliced=False,
+                   # a star twinkling on the button: more coins are to be had here
+                   children=[sprite("Twinkle", "star", (0.32, 0.32), pos=(0.3, 0.3, 0), extra=[b("BlinkEffect")])]),
         ]),
         *specs,
         button("Prev", "button_round", (1.0, 1.0), "Vehicles", "BackButton", pos=(-1.2, -2.6, 0),
