@@ -38,7 +38,7 @@ struct LevelSelectTest : testing::Test {
             c.levelsHighliter.emplace_back(highlights.back());
         }
         play = &engine.createObject("Play", &root);
-        play->addBehaviour<Sprite>();
+        play->addBehaviour<Sprite>().setColor(Color(0.28f, 0.78f, 0.36f, 1));  // a green face
         play->addBehaviour<Button>();
         pages = &engine.createObject("pages", &root);
         c.playBt = Ref<SceneObject>(play);
@@ -76,6 +76,7 @@ TEST_F(LevelSelectTest, FirstRunUnlocksLevelOneOnlyAndPlayWaitsForAChoice) {
     lc->OnButtonClick(1);
     EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 255, 0.5);
     EXPECT_TRUE(play->getBehaviour<Button>()->enabled());
+    EXPECT_EQ(play->getBehaviour<Sprite>()->color, Color(0.28f, 0.78f, 0.36f, 1)) << "the face keeps its colour";
 }
 
 TEST_F(LevelSelectTest, ReselectingMovesTheHighlightAndPlayStartsTheChosenLevel) {
