@@ -6,6 +6,7 @@
 #include "frontend/vehicle_selection/car_selection.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
@@ -219,4 +220,16 @@ TEST_F(LevelSelectTest, TheBackKeyIsIgnoredOncePlayWasAccepted) {
     engine.input().setKey("Escape", true);
     for (int i = 0; i < 5; ++i) engine.frame(1.f / 60);
     EXPECT_NE(engine.scenes().activeScene(), "menu");
+}
+
+TEST(FrontEndLog, ScreensHoldingTheirOrientationSayItOnce) {
+    for (const char* scene : {"menu", "levelselection", "vehicleselection"}) {
+        SCOPED_TRACE(scene);
+        Engine engine{quiet()};
+        ASSERT_TRUE(engine.scenes().loadScene(scene));
+        for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+        int said = 0;
+        for (const LogLine& l : engine.log().lines()) said += l.text.find("orientation") != std::string::npos;
+        EXPECT_EQ(said, 1) << "two seconds of frames, one change of orientation";
+    }
 }
