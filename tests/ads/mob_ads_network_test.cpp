@@ -53,6 +53,7 @@ TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
 
 TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.ShowBanner();
     auto early = s.bannerView;
     ASSERT_TRUE(early);
@@ -312,6 +313,7 @@ TEST_F(ServiceTest, WithNoFillEveryRewardedRequestFailsAndTheVideoNetworkIsRetri
 
 TEST_F(ServiceTest, RepeatedInitialisationReloadsEverySlotButStartsTheSecondaryOnce) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.InitializeAds();
     run(2);
     s.InitializeAds();
@@ -349,9 +351,12 @@ TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        cfg().offline = c.offline;
         cfg().fillRate = c.fillRate;
-        addService().InitializeAds();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(settle(s));
+        // The connection goes while the networks start.
+        cfg().offline = c.offline;
+        s.InitializeAds();
         run(2);
         for (auto& [text, n] : c.logs)
             EXPECT_EQ(count(text), n) << text;
@@ -385,9 +390,61 @@ TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
     e().audio().setPaused(false);
     ASSERT_TRUE(runUntil([&] { return s.interstitial1 && s.interstitial1->canShowAd(); }));
     s.ShowInterstitial();
+    run(0.1f);
     EXPECT_TRUE(e().audio().paused());
     e().ads().closeAd(true);
     EXPECT_FALSE(e().audio().paused());
+}
+
+TEST_F(ServiceTest, TheGamesOwnMuteDuringAnAdIsKeptWhenTheAdCloses) {
+    struct Case {
+        const char* name;
+        bool mutedBefore, mutesAfterShowing;
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"pausing: show first, then mute", false, true, true},
+        {"already muted", true, false, true},
+        {"playing", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.InterstitialPlacementId); }));
+        e().audio().setPaused(c.mutedBefore);
+        s.ShowVexaInterstitial();
+        if (c.mutesAfterShowing) e().audio().setPaused(true); // in the same frame, as the pause does
+        run(0.5f);
+        ASSERT_EQ(e().ads().showing(), AdScreen::VexaInterstitial);
+        EXPECT_TRUE(e().audio().paused()) << "the ad holds the sound";
+        e().ads().closeAd(true);
+        run(0.5f);
+        EXPECT_EQ(e().audio().paused(), c.pausedAfter);
+    }
+}
+
+TEST_F(ServiceTest, BannersStayHiddenInScenesWithoutRoomForThem) {
+    MobAdsNetwork& s = addService();
+    s.HideBannersInScenes = {"levelselection"};
+    s.ShowBanner();
+    s.ShowCustomBanner();
+    ASSERT_TRUE(runUntil([&] { return s.bannerView && s.bannerView->isVisible() && s.customBannerView &&
+                                      s.customBannerView->isVisible(); }));
+    ASSERT_TRUE(e().scenes().loadScene("levelselection"));
+    run(0.2f);
+    EXPECT_FALSE(s.bannerView->isVisible());
+    EXPECT_FALSE(s.customBannerView->isVisible());
+    s.ShowBanner(); // asked for while held: remembered, not shown
+    s.InitializeAds();
+    run(2);
+    EXPECT_FALSE(s.bannerView->isVisible()) << "a banner loading here stays hidden";
+    EXPECT_EQ(s.statusOfBanner, BannerStatus::Show);
+    s.HideCustomBanner();
+    ASSERT_TRUE(e().scenes().loadScene("vehicleselection"));
+    run(0.2f);
+    EXPECT_TRUE(s.bannerView->isVisible()) << "leaving the scene applies the requested status";
+    EXPECT_FALSE(s.customBannerView->isVisible());
 }
 
 TEST_F(ServiceTest, SimulatorObjectAnswersTheAdByOperation) {

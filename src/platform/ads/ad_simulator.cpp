@@ -1,6 +1,8 @@
 #include "platform/ads/ad_simulator.h"
 
 #include "platform/ads/ads_platform.h"
+#include "platform/ads/ads_simulation.h"
+#include "platform/audio/audio.h"
 #include "platform/log/log.h"
 
 namespace sky {
@@ -8,6 +10,10 @@ namespace sky {
 SKY_CLASS(AdSimulator, r) {
     r.property("showing", &AdSimulator::showing, &AdSimulator::setShowing);
     r.property("screenTime", &AdSimulator::screenTime, &AdSimulator::setScreenTime);
+    r.property("gameSoundPaused", &AdSimulator::gameSoundPaused, &AdSimulator::setGameSoundPaused);
+    r.property("visibleBanners", &AdSimulator::visibleBanners, &AdSimulator::setVisibleBanners);
+    r.property("requestsBeforeConsent", &AdSimulator::requestsBeforeConsent,
+               &AdSimulator::setRequestsBeforeConsent);
     r.property("fillRate", &AdSimulator::fillRate, &AdSimulator::setFillRate);
     r.property("novaFillRate", &AdSimulator::novaFillRate, &AdSimulator::setNovaFillRate);
     r.property("vexaFillRate", &AdSimulator::vexaFillRate, &AdSimulator::setVexaFillRate);
@@ -92,6 +98,17 @@ SKY_AD_SETTING(float, headlessAutoClose, setHeadlessAutoClose)
 
 std::string AdSimulator::showing() const {
     return adScreenName(engine().ads().showing());
+}
+int AdSimulator::visibleBanners() const {
+    int n = 0;
+    for (auto& b : engine().ads().simulation().banners()) n += b->isVisible() ? 1 : 0;
+    return n;
+}
+int AdSimulator::requestsBeforeConsent() const {
+    return engine().ads().simulation().requestsBeforeConsent();
+}
+bool AdSimulator::gameSoundPaused() const {
+    return engine().audio().paused();
 }
 float AdSimulator::screenTime() const {
     return engine().ads().screenTime();

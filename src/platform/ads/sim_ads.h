@@ -127,6 +127,7 @@ class SimBanner : public nova::BannerView {
         : sim_(sim), unit_(std::move(unit)), size_(size), pos_(pos) {}
     void loadAd(const nova::AdRequest&) override {
         if (destroyed_) return;
+        sim_.noteRequest("a banner");
         auto self = self_.lock();
         sim_.post(sim_.answerDelay(), [this, self] {
             if (destroyed_) return;

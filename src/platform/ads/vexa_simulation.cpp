@@ -9,6 +9,7 @@ namespace sky {
 
 void AdsSimulation::initialize(const std::string& gameId, bool testMode,
                                vexa::InitializationListener* listener) {
+    noteRequest("the video network's initialisation");
     if (vexaState_ != VexaState::NotInitialized) return;
     vexaState_ = VexaState::Initializing;
     ++vexaInits_;
@@ -37,6 +38,7 @@ void AdsSimulation::initialize(const std::string& gameId, bool testMode,
 }
 
 void AdsSimulation::load(const std::string& placement, vexa::LoadListener* listener) {
+    noteRequest("a video placement");
     const void* owner = adopt(listener);
     post(answerDelay(), [this, placement, listener, owner]() mutable {
         if (forgotten_.count(owner)) listener = nullptr;
