@@ -407,7 +407,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<
     // One ad at a time: a second offer answered while the first ad is on its way would
     // otherwise be paid the first one's reward and leave its own popup behind.
     if (pending_) {
-        engine().log().warning("MobAdsNetwork: a rewarded ad is already on its way; the new request is refused");
+        engine().log().warning(
+            "MobAdsNetwork: a rewarded ad is already on its way; the new request is refused");
         if (fail) fail();
         return;
     }
@@ -423,7 +424,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<
             Ref<MobAdsNetwork> self(this);
             std::weak_ptr<RewardedRequest> req = pending_;
             rewardedAd->show([self, req](const nova::Reward&) {
-                if (self && !req.expired() && self->pending_ == req.lock()) self->answerRewarded(Answer::Reward);
+                if (self && !req.expired() && self->pending_ == req.lock())
+                    self->answerRewarded(Answer::Reward);
             });
             return;
         }
@@ -475,7 +477,8 @@ void MobAdsNetwork::ShowPrivacyOptionsForm(std::function<void(std::optional<std:
             else
                 self->engine().log().info("Privacy options updated.");
             // A decision that now allows ads starts them, if nothing else has yet.
-            if (!error && !self->initialized && controller && controller->CanRequestAds()) self->InitializeAds();
+            if (!error && !self->initialized && controller && controller->CanRequestAds())
+                self->InitializeAds();
         }
         if (onComplete) onComplete(error);
     });
@@ -504,11 +507,13 @@ void MobAdsNetwork::OnInitializationFailed(vexa::InitializationError, const std:
 void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) {
     engine().log().info("VexaAds OnVexaAdsAdLoaded");
 }
-void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string& placementId, vexa::LoadError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string& placementId, vexa::LoadError,
+                                          const std::string&) {
     retryVexaLoad(placementId);
     engine().log().info("VexaAds OnVexaAdsFailedToLoad");
 }
-void MobAdsNetwork::OnVexaAdsShowFailure(const std::string& placementId, vexa::ShowError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsShowFailure(const std::string& placementId, vexa::ShowError,
+                                         const std::string&) {
     if (placementId == RewardedPlacementId) {
         answerRewarded(Answer::Fail);
         // Not ready, or the video broke off: a fresh one is needed either way.
@@ -548,7 +553,8 @@ void MobAdsNetwork::followScene() {
     const std::string& scene = engine().scenes().activeScene();
     if (scene == lastScene_) return;
     lastScene_ = scene;
-    bool hold = std::find(HideBannersInScenes.begin(), HideBannersInScenes.end(), scene) != HideBannersInScenes.end();
+    bool hold =
+        std::find(HideBannersInScenes.begin(), HideBannersInScenes.end(), scene) != HideBannersInScenes.end();
     if (hold == bannersHeld_) return;
     bannersHeld_ = hold;
     auto apply = [&](std::shared_ptr<nova::BannerView>& view, BannerStatus status) {

@@ -22,7 +22,8 @@ void PrivacyOptionsButton::Open() {
     }
     Ref<PrivacyOptionsButton> self(this);
     ads->ShowPrivacyOptionsForm([self](std::optional<std::string> error) {
-        if (self && error) self->tell("The privacy options could not be opened. Check your connection and try again.");
+        if (self && error)
+            self->tell("The privacy options could not be opened. Check your connection and try again.");
     });
 }
 

@@ -269,7 +269,8 @@ TEST_F(ServiceTest, ASecondRewardedRequestWhileOneIsPendingIsRefused) {
         EXPECT_EQ(health.success, 0);
         EXPECT_FALSE(s.rewardedPending());
         // Once answered, a new request is served again.
-        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
         Counts later;
         s.ShowRewardedAd(later.onSuccess(), later.onFail());
         EXPECT_NE(e().ads().showing(), AdScreen::None);
@@ -429,8 +430,10 @@ TEST_F(ServiceTest, BannersStayHiddenInScenesWithoutRoomForThem) {
     s.HideBannersInScenes = {"levelselection"};
     s.ShowBanner();
     s.ShowCustomBanner();
-    ASSERT_TRUE(runUntil([&] { return s.bannerView && s.bannerView->isVisible() && s.customBannerView &&
-                                      s.customBannerView->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return s.bannerView && s.bannerView->isVisible() && s.customBannerView &&
+               s.customBannerView->isVisible();
+    }));
     ASSERT_TRUE(e().scenes().loadScene("levelselection"));
     run(0.2f);
     EXPECT_FALSE(s.bannerView->isVisible());
@@ -481,15 +484,19 @@ TEST(AdsOptions, CommandLineChoosesHowTheNetworksBehave) {
     const Case cases[] = {
         {{}, [](const AdsConfig& c) { return !c.offline && c.novaFill() == 1 && c.vexaFill() == 1; }},
         {{"--ads", "offline"}, [](const AdsConfig& c) { return c.offline; }},
-        {{"--ads", "nofill"}, [](const AdsConfig& c) { return !c.offline && c.novaFill() == 0 && c.vexaFill() == 0; }},
+        {{"--ads", "nofill"},
+         [](const AdsConfig& c) { return !c.offline && c.novaFill() == 0 && c.vexaFill() == 0; }},
         {{"--ads", "offline", "--ads", "online"}, [](const AdsConfig& c) { return !c.offline; }},
-        {{"--ads", "online,vexa.fill=0"}, [](const AdsConfig& c) { return c.novaFill() == 1 && c.vexaFill() == 0; }},
+        {{"--ads", "online,vexa.fill=0"},
+         [](const AdsConfig& c) { return c.novaFill() == 1 && c.vexaFill() == 0; }},
         {{"--ads", "nova.fill=0.25, fill=0.5"},
          [](const AdsConfig& c) { return c.novaFill() == 0.5f && c.vexaFill() == 0.5f; }},
-        {{"--ads", "latency=0.2..1.5"}, [](const AdsConfig& c) { return c.loadLatency == 0.2f && c.loadLatencyMax == 1.5f; }},
+        {{"--ads", "latency=0.2..1.5"},
+         [](const AdsConfig& c) { return c.loadLatency == 0.2f && c.loadLatencyMax == 1.5f; }},
         {{"--ads", "showfail=0.5,expire=20,closedelay=1,consent=required"},
          [](const AdsConfig& c) {
-             return c.showFailRate == 0.5f && c.adLifetime == 20 && c.interstitialCloseDelay == 1 && c.consentRequired;
+             return c.showFailRate == 0.5f && c.adLifetime == 20 && c.interstitialCloseDelay == 1 &&
+                    c.consentRequired;
          }},
     };
     for (const Case& c : cases) {
@@ -526,7 +533,8 @@ TEST_F(ServiceTest, SimulatorObjectSetsTheNetworksFromTheStart) {
     EXPECT_EQ(cfg().novaFill(), 0);
     EXPECT_FLOAT_EQ(cfg().loadLatencyMax, 0.3f);
     o->sendMessage("Configure", std::string("fill=7"));
-    EXPECT_TRUE(logged(LogLevel::Warning, "AdSimulator.Configure: \"fill=7\": fill takes a share from 0 to 1; nothing changed"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.Configure: \"fill=7\": fill takes a share from 0 to 1; nothing changed"));
     e().clearScene();
     EXPECT_TRUE(Ref<SceneObject>(e().findPath("AdSimulator")));
 }
@@ -562,7 +570,9 @@ TEST_F(ServiceTest, AnAdThatBreaksOffAfterOpeningRunsTheFailurePath) {
         const char* logLine;
     };
     const Case cases[] = {
-        {"primary", true, "Rewarded ad failed to open full screen content with error : The ad stopped: it could not be played."},
+        {"primary", true,
+         "Rewarded ad failed to open full screen content with error : The ad stopped: it could not be "
+         "played."},
         {"video", false, "VexaAds OnVexaAdsShowFailure"},
     };
     for (const Case& c : cases) {
@@ -572,7 +582,8 @@ TEST_F(ServiceTest, AnAdThatBreaksOffAfterOpeningRunsTheFailurePath) {
         cfg().showFailAfter = 0.5f;
         MobAdsNetwork& s = addService();
         if (!c.primary) s.Novamob_Rewarded = "";
-        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
+        ASSERT_TRUE(runUntil(
+            [&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
         Counts n;
         s.ShowRewardedAd(n.onSuccess(), n.onFail());
         EXPECT_NE(e().ads().showing(), AdScreen::None) << "the ad opens";
@@ -628,7 +639,8 @@ TEST_F(ServiceTest, CloseHonoursTheCloseDelayUnlessForced) {
     run(1);
     o->sendMessage("CloseAd");
     EXPECT_EQ(e().ads().showing(), AdScreen::Interstitial);
-    EXPECT_TRUE(logged(LogLevel::Warning, "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)"));
     run(2.1f);
     o->sendMessage("CloseAd");
     EXPECT_EQ(e().ads().showing(), AdScreen::None);

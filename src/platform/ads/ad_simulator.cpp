@@ -23,7 +23,8 @@ SKY_CLASS(AdSimulator, r) {
     r.property("showFailRate", &AdSimulator::showFailRate, &AdSimulator::setShowFailRate);
     r.property("showFailAfter", &AdSimulator::showFailAfter, &AdSimulator::setShowFailAfter);
     r.property("adLifetime", &AdSimulator::adLifetime, &AdSimulator::setAdLifetime);
-    r.property("interstitialCloseDelay", &AdSimulator::interstitialCloseDelay, &AdSimulator::setInterstitialCloseDelay);
+    r.property("interstitialCloseDelay", &AdSimulator::interstitialCloseDelay,
+               &AdSimulator::setInterstitialCloseDelay);
     r.property("consentRequired", &AdSimulator::consentRequired, &AdSimulator::setConsentRequired);
     r.property("headlessAutoClose", &AdSimulator::headlessAutoClose, &AdSimulator::setHeadlessAutoClose);
     r.op("CloseAd", &AdSimulator::CloseAd);
@@ -49,7 +50,8 @@ AdsConfig& AdSimulator::config() const {
 void AdSimulator::CloseAd() {
     AdsPlatform& ads = engine().ads();
     if (ads.showing() != AdScreen::None && ads.showing() != AdScreen::ConsentForm && !ads.closeAd())
-        engine().log().warning("AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)");
+        engine().log().warning(
+            "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)");
     else if (ads.showing() == AdScreen::None || ads.showing() == AdScreen::ConsentForm)
         refused(engine(), "CloseAd");
 }
@@ -77,7 +79,9 @@ void AdSimulator::Configure(std::string spec) {
 }
 // Every setting is kept in its range as it is written.
 #define SKY_AD_SETTING(TYPE, NAME, SETTER)                                                                   \
-    TYPE AdSimulator::NAME() const { return config().NAME; }                                                  \
+    TYPE AdSimulator::NAME() const {                                                                         \
+        return config().NAME;                                                                                \
+    }                                                                                                        \
     void AdSimulator::SETTER(TYPE v) {                                                                       \
         config().NAME = v;                                                                                   \
         config().clamp();                                                                                    \
@@ -101,7 +105,8 @@ std::string AdSimulator::showing() const {
 }
 int AdSimulator::visibleBanners() const {
     int n = 0;
-    for (auto& b : engine().ads().simulation().banners()) n += b->isVisible() ? 1 : 0;
+    for (auto& b : engine().ads().simulation().banners())
+        n += b->isVisible() ? 1 : 0;
     return n;
 }
 int AdSimulator::requestsBeforeConsent() const {

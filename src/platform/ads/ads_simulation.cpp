@@ -141,7 +141,8 @@ bool AdsSimulation::draw(float share) {
 }
 
 void AdsSimulation::noteRequest(const char* what) {
-    if (consent_.status == nova::ConsentStatus::Obtained || consent_.status == nova::ConsentStatus::NotRequired)
+    if (consent_.status == nova::ConsentStatus::Obtained ||
+        consent_.status == nova::ConsentStatus::NotRequired)
         return;
     ++requestsBeforeConsent_;
     engine_.log().warning(std::string("ads: ") + what + " was requested before consent was settled");
@@ -158,7 +159,8 @@ std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
     if (unit.empty())
         return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
     if (config.offline) return nova::AdError{kErrorNetwork, "Network error: no connection to the ad server."};
-    if (!draw(config.novaFill())) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
+    if (!draw(config.novaFill()))
+        return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
     return std::nullopt;
 }
 

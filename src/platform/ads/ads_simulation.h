@@ -5,9 +5,9 @@
 // ad module's frame hook on a later frame, never while the game is suspended. What it
 // shows covers the game: the engine is suspended and the audio paused until it closes.
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,7 +103,9 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     float answerDelay();
     // Real seconds since the networks started, counted also while an ad covers the game.
     float clock() const { return clock_; }
-    bool expired(float loadedAt) const { return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime; }
+    bool expired(float loadedAt) const {
+        return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime;
+    }
     std::optional<nova::AdError> loadError(const std::string& adUnitId);
 
     struct Screen {

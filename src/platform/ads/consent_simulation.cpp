@@ -141,7 +141,8 @@ void AdsSimulation::showPrivacyOptionsForm(nova::FormCallback cb) {
         }
         presentForm(*this, cb, [this](bool agree) {
             // Where consent is not required the answer still decides personalisation.
-            if (consent_.status != nova::ConsentStatus::NotRequired) consent_.status = nova::ConsentStatus::Obtained;
+            if (consent_.status != nova::ConsentStatus::NotRequired)
+                consent_.status = nova::ConsentStatus::Obtained;
             consent_.personalized = agree;
             saveConsent();
         });

@@ -52,8 +52,9 @@ template <class Base> class SimFullScreen : public Base {
         s.onClose = std::move(whenClosed);
         s.onClick = [this, keep = self_.lock()] { raise(&nova::FullScreenAd::onAdClicked); };
         s.onBreak = [this, keep = self_.lock()] {
-            raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
-                                        nova::AdError{kErrorInternal, "The ad stopped: it could not be played."});
+            raise<const nova::AdError&>(
+                &nova::FullScreenAd::onAdFullScreenContentFailed,
+                nova::AdError{kErrorInternal, "The ad stopped: it could not be played."});
         };
         if (!sim_->present(std::move(s))) {
             raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
@@ -119,7 +120,6 @@ class SimConsentForm : public nova::ConsentForm {
   private:
     std::function<void(bool, nova::FormCallback)> present_;
 };
-
 
 class SimBanner : public nova::BannerView {
   public:

@@ -50,7 +50,8 @@ void AdsSimulation::load(const std::string& placement, vexa::LoadListener* liste
             return fail(LoadError::InitializeFailed, "VexaAds is not initialized.");
         if (placement.empty()) return fail(LoadError::InvalidArgument, "The placement identifier is empty.");
         if (config.offline) return fail(LoadError::Timeout, "Network error: the ad request timed out.");
-        if (!draw(config.vexaFill())) return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
+        if (!draw(config.vexaFill()))
+            return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
         vexaLoaded_[placement] = clock();
         if (listener) listener->OnVexaAdsAdLoaded(placement);
     });
