@@ -20,6 +20,7 @@ const char* kUsage =
     "  --version              show the version and exit\n"
     "  --headless             run without a window or audio device (same simulation)\n"
     "  --data-dir DIR         where saves and the log live (default ~/.local/share/skylift)\n"
+    "  --config-dir DIR       where settings.json lives (default ~/.config/skylift)\n"
     "  --assets DIR           read scenes, templates and media from DIR\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --scene NAME           start in scene NAME instead of the boot scene\n"
@@ -78,6 +79,8 @@ int runApp(const std::vector<std::string>& args) {
             // Read by the window from opts.args.
         } else if (a == "--data-dir") {
             if (!value(opts.dataDir)) return usageError("--data-dir needs a folder");
+        } else if (a == "--config-dir") {
+            if (!value(opts.configDir)) return usageError("--config-dir needs a folder");
         } else if (a == "--assets") {
             if (!value(opts.assetsDir)) return usageError("--assets needs a folder");
         } else if (a == "--seed") {

@@ -138,6 +138,9 @@ struct Physics::Impl {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // Static colliders sleep and are re-bounded only when the game moves them
+        // (syncPoses), so the step leaves their bounds alone.
+        world.setForceUpdateAllAabbs(false);
         resetMatrix();
     }
     ~Impl() {
