@@ -220,6 +220,17 @@ def boot():
     ]})
 
 
+def privacy_options():
+    """The privacy panel's way back to the ad consent choice, with its notice."""
+    return [
+        button("AdChoices", "button", (3.2, 0.7), "Canvas/Privacy/AdChoices", "Open", pos=(0, -0.75, 0),
+               label="Ad choices", color=ACCENT, label_size=0.28,
+               extra=[b("PrivacyOptionsButton", notice="Canvas/Privacy/AdChoicesNotice")]),
+        text("AdChoicesNotice", "", 0.22, color=RED, pos=(0, 1.4, 0), bold=False, outline=False,
+             max_width=7.6, active=False),
+    ]
+
+
 # ---- menu ------------------------------------------------------------------------------
 
 def menu():
@@ -241,6 +252,7 @@ def menu():
         button("Link", "button", (3.2, 0.8), "Menu", "VisitWebsite", pos=(-1.8, -1.7, 0), label="Read online",
                color=SKY_BLUE, label_size=0.3),
         button("Accept", "button", (3.2, 0.8), "Menu", "Accept", pos=(1.8, -1.7, 0), label="Accept", color=GREEN),
+        *privacy_options(),
     ])
     consent_wall = sprite("ConcentWall", "white", (40, 40), color=DIM, active=False)
     consent = obj("ConcentPanel", layer=5, active=False, children=[

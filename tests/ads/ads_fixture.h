@@ -70,6 +70,11 @@ struct AdsFixture : testing::Test {
         return s;
     }
 
+    // Runs until the consent update has settled (nothing is requested before).
+    bool settle(MobAdsNetwork& s) {
+        return runUntil([&] { return s.getBehaviour<ConsentController>()->CanRequestAds(); });
+    }
+
     void run(float seconds) {
         int n = static_cast<int>(seconds * 60 + 0.5f);
         for (int i = 0; i < n; ++i)

@@ -89,15 +89,32 @@ void AdsSimulation::frame(float realDelta) {
         }
         ev.fn();
     }
+    holdAudio();
     drawBanners();
+}
+
+void AdsSimulation::holdAudio() {
+    if (!muteWhenFrameEnds_) return;
+    muteWhenFrameEnds_ = false;
+    audioWasPaused_ = engine_.audio().paused();
+    engine_.audio().setPaused(true);
+    audioHeld_ = true;
+}
+
+void AdsSimulation::releaseAudio() {
+    muteWhenFrameEnds_ = false;
+    if (!audioHeld_) return;
+    audioHeld_ = false;
+    engine_.audio().setPaused(audioWasPaused_);
 }
 
 void AdsSimulation::suspendedFrame(float realDelta) {
     clock_ += realDelta;
+    holdAudio();
     if (screen_ && screen_->breaks && screen_->time + realDelta >= config.showFailAfter) {
         auto s = std::move(screen_);
         engine_.setSuspended(false);
-        engine_.audio().setPaused(audioWasPaused_);
+        releaseAudio();
         engine_.log().info(std::string("ads: the ") + adScreenName(s->kind) + " broke off while playing");
         if (s->onBreak) s->onBreak();
     }
@@ -123,6 +140,14 @@ bool AdsSimulation::draw(float share) {
     return d(rng_) < share;
 }
 
+void AdsSimulation::noteRequest(const char* what) {
+    if (consent_.status == nova::ConsentStatus::Obtained ||
+        consent_.status == nova::ConsentStatus::NotRequired)
+        return;
+    ++requestsBeforeConsent_;
+    engine_.log().warning(std::string("ads: ") + what + " was requested before consent was settled");
+}
+
 float AdsSimulation::answerDelay() {
     float lo = config.loadLatency, hi = std::max(config.loadLatencyMax, lo);
     if (hi <= lo) return lo;
@@ -134,7 +159,8 @@ std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
     if (unit.empty())
         return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
     if (config.offline) return nova::AdError{kErrorNetwork, "Network error: no connection to the ad server."};
-    if (!draw(config.novaFill())) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
+    if (!draw(config.novaFill()))
+        return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
     return std::nullopt;
 }
 
@@ -145,8 +171,9 @@ bool AdsSimulation::present(Screen s) {
     formFocus_ = 0;
     s.breaks = s.onBreak && draw(config.showFailRate);
     screen_ = std::make_unique<Screen>(std::move(s));
-    audioWasPaused_ = engine_.audio().paused();
-    engine_.audio().setPaused(true);
+    // The game may still set its own mute in the same frame (pausing opens an ad first and
+    // then mutes): what it wants is read when the frame is over, and restored at the close.
+    muteWhenFrameEnds_ = true;
     engine_.setSuspended(true);
     ensureSimulatorObject();
     // Without a window nobody clicks: say how a script answers, since the game now waits.
@@ -162,7 +189,7 @@ void AdsSimulation::dismiss(bool completed) {
     if (!screen_) return;
     auto s = std::move(screen_);
     engine_.setSuspended(false);
-    engine_.audio().setPaused(audioWasPaused_);
+    releaseAudio();
     if (s->onClose) s->onClose(completed);
 }
 
@@ -216,7 +243,7 @@ bool AdsSimulation::answerConsent(bool agree) {
     if (!screen_ || screen_->kind != AdScreen::ConsentForm) return false;
     auto s = std::move(screen_);
     engine_.setSuspended(false);
-    engine_.audio().setPaused(audioWasPaused_);
+    releaseAudio();
     if (s->onAnswer) s->onAnswer(agree);
     return true;
 }

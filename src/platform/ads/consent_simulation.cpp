@@ -126,6 +126,29 @@ void AdsSimulation::loadAndShowConsentFormIfRequired(nova::FormCallback cb) {
     });
 }
 
+void AdsSimulation::showPrivacyOptionsForm(nova::FormCallback cb) {
+    post(answerDelay(), [this, cb = std::move(cb)] {
+        if (config.offline) {
+            if (cb)
+                cb(nova::FormError{kErrorNetwork, "Network error: the privacy options could not be loaded."});
+            return;
+        }
+        if (consent_.status == nova::ConsentStatus::Unknown) {
+            if (cb)
+                cb(nova::FormError{kErrorInvalidRequest,
+                                   "The consent information has not been updated yet."});
+            return;
+        }
+        presentForm(*this, cb, [this](bool agree) {
+            // Where consent is not required the answer still decides personalisation.
+            if (consent_.status != nova::ConsentStatus::NotRequired)
+                consent_.status = nova::ConsentStatus::Obtained;
+            consent_.personalized = agree;
+            saveConsent();
+        });
+    });
+}
+
 void AdsSimulation::loadConsentForm(
     std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> cb) {
     post(answerDelay(), [this, cb = std::move(cb)] {
