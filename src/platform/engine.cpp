@@ -424,6 +424,7 @@ void Engine::frame(float realDelta) {
     // 6. destroys; a requested scene switch
     flushDestroys();
     scenes_->applyPending();
+    prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
     // 7. render
