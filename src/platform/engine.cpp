@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -85,15 +86,8 @@ Engine::~Engine() {
     window_.reset();
 }
 
-float Engine::randomRange(float lo, float hi) {
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
-}
-int Engine::randomRange(int lo, int hi) {
-    if (hi <= lo) return lo;
-    std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(rng_);
-}
+float Engine::randomRange(float lo, float hi) { return randomFloat(rng_, lo, hi); }
+int Engine::randomRange(int lo, int hi) { return randomInt(rng_, lo, hi); }
 
 // ---- objects ------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/json_read.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -296,8 +297,7 @@ void AdsSimulation::suspendedFrame(float realDelta) {
 }
 
 bool AdsSimulation::fills() {
-    std::uniform_real_distribution<float> d(0, 1);
-    return d(rng_) < config.fillRate;
+    return random01(rng_) < config.fillRate;
 }
 
 std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
