@@ -3,6 +3,7 @@
 #include "support/engine_options.h"
 
 #include "support/run_process.h"
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -462,4 +463,62 @@ TEST(DriverPrefs, AWriteTheStoreDidNotTakeIsAnsweredAsNotSaved) {
     EXPECT_EQ(reopened.getInt("Level"), 5);
     EXPECT_EQ(reopened.getInt("Coins"), 100);
     fs::remove_all(dir);
+}
+
+namespace {
+// Runs the game and collects what it says on standard error.
+std::pair<int, std::string> runForStderr(std::vector<std::string> argv) {
+    int err[2];
+    if (::pipe(err) != 0) return {-1, ""};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+}  // namespace
+
+TEST(DriverProgram, TheCommandLineIsCheckedOnceAndWhole) {
+    // Accepted, each read by the service it is for.
+    for (const char* good : {"--no-vsync --headless --script -", "--seed 18446744073709551615 --headless --script -",
+                             "--headless --size 640x480 --fullscreen --windowed --script -"})
+        EXPECT_EQ(runProgram(good, "hash\n").rc, 0) << good;
+    for (const char* bad : {"--size 99999x720", "--size 0x0", "--seed 18446744073709551616", "--seed -1",
+                            "--bench-frames 0", "--bench-frames 1e18", "--ads", "--size 640x480x2"})
+        EXPECT_EQ(runProgram(std::string(bad) + " --headless --script -", "").rc, 2) << bad;
+}
+
+TEST(DriverProgram, ASceneThatCannotLoadAtStartIsAnError) {
+    std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
+    std::string data = testing::TempDir() + "/skylift-broken-" + std::to_string(::getpid());
+    for (std::vector<std::string> extra : {std::vector<std::string>{"--headless", "--script", "-"},
+                                           std::vector<std::string>{"--headless"}}) {
+        std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "broken"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        auto [rc, err] = runForStderr(argv);
+        EXPECT_EQ(rc, 2) << extra.size();
+        EXPECT_NE(err.find("broken.json: /objects/0/name: expected a text"), std::string::npos) << err;
+    }
+    auto [rc, err] = runForStderr({SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "nonesuch",
+                                   "--headless", "--script", "-"});
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(err.find("nonesuch"), std::string::npos) << err;
+    fs::remove_all(data);
 }

@@ -223,10 +223,7 @@ AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0x
     c.loadLatency = std::max(c.loadLatency, 0.f);
     c.initDelay = std::max(c.initDelay, 0.f);
 
-    const auto& args = e.options().args;
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] != "--ads") continue;
-        const std::string& mode = args[i + 1];
+    if (const std::string& mode = e.options().adsMode; !mode.empty()) {
         if (mode == "online") {
             c.offline = false;
             c.fillRate = 1;
