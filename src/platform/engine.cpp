@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -99,15 +100,8 @@ Engine::~Engine() {
     window_.reset();
 }
 
-float Engine::randomRange(float lo, float hi) {
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
-}
-int Engine::randomRange(int lo, int hi) {
-    if (hi <= lo) return lo;
-    std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(rng_);
-}
+float Engine::randomRange(float lo, float hi) { return randomFloat(rng_, lo, hi); }
+int Engine::randomRange(int lo, int hi) { return randomInt(rng_, lo, hi); }
 
 // ---- objects ------------------------------------------------------------------------
 
@@ -439,6 +433,7 @@ void Engine::frame(float realDelta) {
     // 6. destroys; a requested scene switch
     flushDestroys();
     scenes_->applyPending();
+    prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
     // 7. render

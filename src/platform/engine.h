@@ -56,7 +56,13 @@ struct EngineOptions {
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;
-    std::vector<std::string> args;  // the command line, for services that read flags
+    // From the command line, read once by the app.
+    int fullscreen = -1;                   // --fullscreen 1, --windowed 0, -1 = windowed
+    int windowWidth = 0, windowHeight = 0; // --size; 0 = 1280x720
+    bool vsync = true;                     // --no-vsync turns it off
+    int benchFrames = 0;                   // --bench-frames N
+    bool scripted = false;                 // --script: the run keeps its own time
+    std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };
 
 class Engine {
