@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/ads/ads_config.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -19,6 +20,7 @@ const char* kUsage =
     "  --version              show the version and exit\n"
     "  --headless             run without a window or audio device (same simulation)\n"
     "  --data-dir DIR         where saves and the log live (default ~/.local/share/skylift)\n"
+    "  --config-dir DIR       where settings.json lives (default ~/.config/skylift)\n"
     "  --assets DIR           read scenes, templates and media from DIR\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --scene NAME           start in scene NAME instead of the boot scene\n"
@@ -27,7 +29,10 @@ const char* kUsage =
     "  --fullscreen           open the window full screen\n"
     "  --windowed             open a window (the default)\n"
     "  --size WxH             window size in pixels, e.g. 1280x720\n"
-    "  --ads online|offline|nofill   how the simulated ad networks behave\n"
+    "  --ads LIST             how the simulated ad networks behave: online, offline or\n"
+    "                         nofill, then KEY=VALUE items (fill, nova.fill, vexa.fill,\n"
+    "                         latency=MIN..MAX, showfail, expire, closedelay, consent,\n"
+    "                         autoclose), comma-separated; repeatable\n"
     "  --bench-frames N       render N frames, print frame-time figures and exit\n";
 
 bool isUnsigned(const std::string& s) {
@@ -74,6 +79,8 @@ int runApp(const std::vector<std::string>& args) {
             // Read by the window from opts.args.
         } else if (a == "--data-dir") {
             if (!value(opts.dataDir)) return usageError("--data-dir needs a folder");
+        } else if (a == "--config-dir") {
+            if (!value(opts.configDir)) return usageError("--config-dir needs a folder");
         } else if (a == "--assets") {
             if (!value(opts.assetsDir)) return usageError("--assets needs a folder");
         } else if (a == "--seed") {
@@ -90,8 +97,9 @@ int runApp(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (!value(v) || !isSize(v)) return usageError("--size needs WIDTHxHEIGHT, e.g. 1280x720");
         } else if (a == "--ads") {
-            if (!value(v) || (v != "online" && v != "offline" && v != "nofill"))
-                return usageError("--ads needs online, offline or nofill");
+            sky::AdsConfig probe;
+            if (!value(v)) return usageError("--ads needs online, offline, nofill or a list such as fill=0.5");
+            if (auto why = sky::applyAdsSpec(v, probe)) return usageError("--ads: " + *why);
         } else if (a == "--bench-frames") {
             if (!value(v) || !isUnsigned(v)) return usageError("--bench-frames needs a number of frames");
         } else {

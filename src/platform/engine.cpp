@@ -16,7 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/scheduler.h"
 #include "platform/tween/tweens.h"
@@ -30,14 +30,27 @@ std::string xdgDir(const char* var, const char* fallback) {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/skylift";
     return ".skylift";
 }
+
+// An installed game keeps its assets in PREFIX/share/skylift beside PREFIX/games/skylift;
+// a build run from its own folder reads the source tree's.
+std::string findAssets() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "skylift";
+        if (std::filesystem::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+    return SKYLIFT_SOURCE_ASSETS;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
+    bool installedAssets = false;
     if (opts_.assetsDir.empty()) {
-        // Beside the binary when installed, else the source tree the build came from.
-        opts_.assetsDir = SKYLIFT_SOURCE_ASSETS;
+        opts_.assetsDir = findAssets();
+        installedAssets = opts_.assetsDir != SKYLIFT_SOURCE_ASSETS;
     }
     std::error_code ec;
     if (opts_.dataDir != ":memory:") std::filesystem::create_directories(opts_.dataDir, ec);
@@ -46,6 +59,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     log_ = std::make_unique<Log>();
     log_->setStderr(opts_.logToStderr);
     if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
+    if (installedAssets) log_->info("assets from " + opts_.assetsDir);
     settings_ = std::make_unique<Settings>(opts_.configDir, *log_);
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     scheduler_ = std::make_unique<Scheduler>(*this);
