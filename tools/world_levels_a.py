@@ -226,7 +226,7 @@ def swinging_log(name, z, hf, start_wait):
         G.box_collider((2.2, 2.2, 7.2), (0, -rope - 1, 0))], children=[
         G.part("Rope", "box", "#c8b27a", (0, -rope / 2, 0), (0.25, rope, 0.25)),
     ] + stripes("Log", "cylinder", 7.0, 2.0, 2, 5, colors=(RED, WHITE), offset=(0, -rope - 1, 0)))
-    log = hurdle(name, (PASS_X, pivot_y, z), (0, 0, 0), "Rotation", "z", 100, 2.6, 2.0, start_wait, None, [arm])
+    log = hurdle(name, (PASS_X, pivot_y, z), (0, 0, 0), "Rotation", "z", 100, 2.6, 3.0, start_wait, None, [arm])
     return [frame, log]
 
 
@@ -240,7 +240,7 @@ def sliding_barrier(name, z, hf, start_wait):
         kids.append(G.part("Stripe%d" % (k + 1), "box", RED, (-width / 2 + (k + 0.5) * width / 6, height / 2, 0),
                            (width / 12, height, 0.9)))
     kids.append(G.part("Rail", "box", "#555b63", (width / 2, height + 0.4, 0), (PASS_HALF * 2 + width, 0.6, 0.6)))
-    return [hurdle(name, (x0, floor, z), (0, 0, 0), "Position", "x", x0 + 2 * PASS_HALF - width, 2.4, 2.2, start_wait,
+    return [hurdle(name, (x0, floor, z), (0, 0, 0), "Position", "x", x0 + 2 * PASS_HALF - width, 2.4, 3.0, start_wait,
                    ((width, height, 1.0), (0, height / 2, 0)), kids)]
 
 
@@ -251,8 +251,9 @@ def turning_blades(name, z, hf, start_wait):
         G.part("Mast", "box", "#555b63", (0, floor + hub_y / 2 - floor / 2 - 0.5, 0), (1.4, hub_y - floor, 1.4)),
         G.part("Hub", "cylinder", "#2d3436", (0, hub_y, -1.0), (2.2, 1.4, 2.2), rot=(90, 0, 0))])
     blade = stripes("Blade", "box", arm * 2, 1.3, 0, 8, colors=(RED, WHITE))
-    # the rotor turns half a turn and back: a bar across the pass, then upright
-    return [tower, hurdle(name, (PASS_X, hub_y, z), (0, 0, 0), "Rotation", "z", 90, 2.2, 2.4, start_wait,
+    # The rotor turns almost half a turn and back, so the bar sweeps every lane beside
+    # the mast; it rests near level, when the craft passes under it.
+    return [tower, hurdle(name, (PASS_X, hub_y, z), (0, 0, 0), "Rotation", "z", 170, 2.2, 3.0, start_wait,
                           ((arm * 2, 1.4, 1.4),), blade)]
 
 
@@ -301,8 +302,8 @@ def finish_gate(hf):
 
 
 # (kind, z, startWait): the pass from its north end to the gate
-PASS_HURDLES = [("log", 456.0, 1.0), ("barrier", 438.0, 2.0), ("blades", 420.0, 0.5), ("log", 402.0, 3.0),
-                ("barrier", 386.0, 1.5)]
+PASS_HURDLES = [("log", 462.0, 1.0), ("barrier", 444.0, 2.0), ("blades", 426.0, 0.5), ("log", 408.0, 3.0),
+                ("barrier", 390.0, 1.5)]
 
 
 def level4(hf):
@@ -376,25 +377,25 @@ def level7(hf):
         kids = [ledge("Ledge%d" % (i + 1), x, z, hf) for i, (x, z) in enumerate(spots)]
         sx, _, sz = T.STARTS[6]
         routes = [route_of(7, placed), [(sx, sz)] + spots]
-        found = []
-        for cx in range(130, 340, 10):
-            for cz in range(400, 630, 10):
+        # spans over low land off every route, nearest the start first
+        cands = []
+        for cx in range(100, 400, 10):
+            for cz in range(340, 660, 10):
                 for ang in (0, 45, 90, 135):
-                    if len(found) >= 2:
-                        break
                     a = (cx - 20 * math.sin(math.radians(ang)), cz - 20 * math.cos(math.radians(ang)))
                     b = (cx + 20 * math.sin(math.radians(ang)), cz + 20 * math.cos(math.radians(ang)))
                     pts = [(a[0] + (b[0] - a[0]) * t / 8, a[1] + (b[1] - a[1]) * t / 8) for t in range(9)]
-                    if max(G.ground_y(hf, x, z) for x, z in pts) > 19:
+                    hs = [G.ground_y(hf, x, z) for x, z in pts]
+                    if max(hs) > 19 or min(hs[0], hs[-1]) < 4:
                         continue
-                    if not all(route_clear(r, p, 18) for r in routes for p in pts):
+                    if not all(route_clear(r, p, 16) for r in routes for p in pts):
                         continue
-                    if any(math.hypot(cx - fx, cz - fz) < 60 for fx, fz in found):
-                        continue
-                    if any(math.hypot(cx - x, cz - z) < 25 for x, z in spots):
-                        continue
-                    found.append((cx, cz))
-                    kids.append(power_line("PowerLine%d" % len(found), a, b, hf))
+                    cands.append((math.hypot(cx - sx, cz - sz), (cx, cz), a, b))
+        found = []
+        for _, c, a, b in sorted(cands):
+            if len(found) < 2 and all(math.hypot(c[0] - f[0], c[1] - f[1]) > 60 for f in found):
+                found.append(c)
+                kids.append(power_line("PowerLine%d" % len(found), a, b, hf))
         return kids
     return Plan(build=build)
 
