@@ -15,6 +15,7 @@ import os
 import random
 
 import gen_world_terrain as T
+import world_levels_a
 import world_levels_b
 import world_roads
 
@@ -384,7 +385,8 @@ def level_sets(hf, blocked):
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
-        fixed = STANDING_ON.get(lv, [])
+        plan = world_levels_a.plan(lv, hf)
+        fixed = plan.fixed if plan else STANDING_ON.get(lv, [])
         if lv == 1:
             spots = LEVEL1
         else:
@@ -392,9 +394,9 @@ def level_sets(hf, blocked):
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
             ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                            and clear_path(hf, (sx, sz), p))
+                            and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
             pts = [p for p in pts if ok(p)][:quota]
-            while len(pts) < quota:
+            while len(pts) < quota and quota > 0:
                 more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
                 pts += [p for p in more if ok(p)]
             # neighbours in turn around the start, so a flight from one to the next is short
@@ -404,6 +406,8 @@ def level_sets(hf, blocked):
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
+        if plan:
+            children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -783,7 +787,7 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()):
+                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
