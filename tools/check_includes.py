@@ -29,6 +29,7 @@ ENGINE = {
     "physics": {"core", "log", "scene", "terrain", "time"},
     "navigation": {"core", "log", "physics", "scene", "terrain"},
     "animation": {"core", "log", "scene"},
+    "traffic": {"audio", "core", "log", "scene"},
     "effects": {"core", "draw", "log", "scene"},
     "audio": {"core", "log", "render", "scene", "time"},
     "ui": {"core", "input", "log", "scene", "time", "window"},
