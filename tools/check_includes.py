@@ -30,6 +30,7 @@ ENGINE = {
     "navigation": {"core", "log", "physics", "scene", "terrain"},
     "traffic": {"audio", "core", "log", "scene"},
     "animation": {"core", "log", "scene"},
+    "traffic": {"audio", "core", "log", "scene"},
     "effects": {"core", "draw", "log", "scene"},
     "audio": {"core", "log", "render", "scene", "time"},
     "ui": {"core", "input", "log", "scene", "time", "window"},
