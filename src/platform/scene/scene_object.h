@@ -173,6 +173,7 @@ private:
     bool prototype_ = false;
     uint32_t id_ = 0;
     uint32_t sceneGeneration_ = 0;
+    const SceneObject* poolSource_ = nullptr;  // the template a poolable copy came from
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     LifeToken life_ = std::make_shared<Life>();
