@@ -674,7 +674,7 @@ def helicopter():
     # The kit's craft with our lift zone below it and the capture zone at its belly.
     have_template = os.path.exists(os.path.join(ASSETS, "templates", "Helicopter.json"))
     craft = obj("Helicopter", template="Helicopter" if have_template else None,
-                behaviours=[beh("CollisionScript")], children=[
+                behaviours=[beh("CollisionScript"), beh("MotionInterpolator")], children=[
         obj("LiftZone", layer=TRIGGER, pos=(0, -13.5, 0), behaviours=[
             box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
             beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),
@@ -697,7 +697,7 @@ def scene(hf):
         obj("Sun", rot=(50, -35, 0), behaviours=[beh("Light", type="Directional", color=[1, 0.96, 0.88],
                                                      intensity=0.9)]),
         obj("Terrain", layer=GROUND, pos=T.ORIGIN,
-            behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES),
+            behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES, **T.GROUND_LOOK),
                         beh("TerrainCollider")]),
         water_plane("Sea", (475, 75), (2600, 2400), T.SEA_LEVEL),
         water_plane("Marsh", (T.MARSH[0], T.MARSH[1]), (T.MARSH[2] * 2.2, T.MARSH[3] * 2.2), T.SEA_LEVEL + 0.02),
@@ -710,7 +710,8 @@ def scene(hf):
     objects += level_sets(hf, footprint_check(scen))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
+        beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener")])]))
     objects.append(obj("Input", behaviours=[
