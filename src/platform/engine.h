@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene objects, the clock, and every service. Game code reaches
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,11 @@ public:
     std::function<void()> afterFrame;
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // How far the clock stands between the last physics step and the next, 0..1: what the
+    // renderer blends the poses of physics-driven objects by.
+    float physicsAlpha() const {
+        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f) : 1.f;
+    }
     std::mt19937_64& random() { return rng_; }
     float randomRange(float lo, float hi);
     int randomRange(int lo, int hiExclusive);

@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -436,6 +437,15 @@ struct Driver::Impl : RefResolver {
         if (p == "rotation") return vec(t.eulerAngles());
         if (p == "localRotation") return vec(t.localEulerAngles());
         if (p == "localScale") return vec(t.localScale());
+        if (p == "viewport") {
+            // Where the main camera shows the object: x, y in 0..1 of its viewport (origin
+            // bottom-left), z the distance in front of it (negative behind).
+            Camera* cam = Camera::main(engine);
+            if (!cam) return Json(nullptr);
+            Vec4 vp = cam->viewportPixels();
+            Vec3 s = cam->worldToScreenPoint(t.position());
+            return vec(Vec3(vp.z > 0 ? (s.x - vp.x) / vp.z : 0, vp.w > 0 ? (s.y - vp.y) / vp.w : 0, s.z));
+        }
         return std::nullopt;
     }
 
