@@ -6,7 +6,7 @@ void TextMesh::emit(Ui& ui, const UiXform& xf) {
     if (text.empty()) return;
     Font& f = ui.font(bold);
     TextStyle st;
-    st.size = fontSize;
+    st.size = fontSize * xf.textScale;
     st.alignment = alignment;
     st.maxWidth = maxWidth;
     st.lineSpacing = lineSpacing;

@@ -19,6 +19,7 @@ namespace sky {
 
 class HudCanvas;
 class UiElement;
+class UiFocus;
 class Font;
 
 // A named region of the sprite atlas.
@@ -61,6 +62,8 @@ public:
     Vec2 screenSize() const;
     // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
     float screenScale() const;
+    // The window fitted to 1280x720 alone.
+    float fitScale() const;
 
     // ---- sprites and fonts ----
     // The sprite of that name; a missing name is logged once and answers a visible
@@ -108,6 +111,9 @@ public:
     // Rebuilds the draw list at once (tests, and the driver after a change).
     void layout();
 
+    // Focus navigation by keys and gamepad (see UiFocus).
+    UiFocus& focus() { return *focus_; }
+
 private:
     void loadAtlas();
     void gatherPointers();
@@ -134,6 +140,7 @@ private:
     std::vector<Capture> captures_;
     std::vector<UiRect> blocks_, nextBlocks_;
     std::vector<int> consumed_;  // pointers an overlay button took this frame
+    std::unique_ptr<UiFocus> focus_;
 };
 
 }  // namespace sky
