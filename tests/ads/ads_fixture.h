@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -28,7 +30,7 @@ inline std::string freshDir(const std::string& name) {
 inline EngineOptions options(const std::string& dataDir, std::vector<std::string> args = {}) {
     EngineOptions o;
     o.dataDir = dataDir;
-    o.configDir = testing::TempDir() + "/skylift-ads-cfg";
+    o.configDir = testsupport::testDir("ads-cfg");
     o.logToStderr = false;
     o.args = std::move(args);
     return o;
