@@ -220,6 +220,17 @@ def boot():
     ]})
 
 
+def privacy_options():
+    """The privacy panel's way back to the ad consent choice, with its notice."""
+    return [
+        button("AdChoices", "button", (3.2, 0.7), "Canvas/Privacy/AdChoices", "Open", pos=(0, -0.75, 0),
+               label="Ad choices", color=ACCENT, label_size=0.28,
+               extra=[b("PrivacyOptionsButton", notice="Canvas/Privacy/AdChoicesNotice")]),
+        text("AdChoicesNotice", "", 0.22, color=RED, pos=(0, 1.4, 0), bold=False, outline=False,
+             max_width=7.6, active=False),
+    ]
+
+
 # ---- menu ------------------------------------------------------------------------------
 
 def menu():
@@ -241,6 +252,7 @@ def menu():
         button("Link", "button", (3.2, 0.8), "Menu", "VisitWebsite", pos=(-1.8, -1.7, 0), label="Read online",
                color=SKY_BLUE, label_size=0.3),
         button("Accept", "button", (3.2, 0.8), "Menu", "Accept", pos=(1.8, -1.7, 0), label="Accept", color=GREEN),
+        *privacy_options(),
     ])
     consent_wall = sprite("ConcentWall", "white", (40, 40), color=DIM, active=False)
     consent = obj("ConcentPanel", layer=5, active=False, children=[
@@ -317,7 +329,8 @@ def levelselection():
             button("Button", "button_round", (1.6, 1.6), "LevelSelection", "OnButtonClick", arg=n,
                    color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))]),
             text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
-            sprite("Lock", "panel_dark", (1.6, 1.6), color=[0.1, 0.12, 0.18, 0.78], children=[
+            # round like the button under it, and opaque, so no corner and no number shows
+            sprite("Lock", "button_round", (1.62, 1.62), color=[0.11, 0.14, 0.21, 1], children=[
                 sprite("Padlock", "lock", (0.7, 0.7))]),
         ]))
     lock_paths = ["Canvas/Pages/Level%d/Lock" % n for n in range(1, 11)]
@@ -330,7 +343,7 @@ def levelselection():
             b("ClippedSprite", sprite="bar", size=[7.8, 0.36], color=GREEN, clipRect=[0, 0, 0, 1])]),
     ])
     hud = canvas("Canvas", [
-        sprite("Backdrop", "white", (30, 8), color=[0.08, 0.2, 0.4, 0.3]),
+        sprite("Backdrop", "white", (40, 40), color=[0.08, 0.2, 0.4, 0.3]),
         anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.7, 0))]),
         obj("Pages", layer=5, children=pages),
         anchored("Left", "Left", [
@@ -384,7 +397,7 @@ def stat_bar(name, label, value, y):
 def vehicleselection():
     specs = []
     for i, (name, body, trim, price, stats) in enumerate(VEHICLES):
-        specs.append(obj("Spec%d" % (i + 1), pos=(-3.9, 0.4, 0), layer=5, active=i == 0, children=[
+        specs.append(obj("Spec%d" % (i + 1), pos=(-4.1, 0.4, 0), layer=5, active=i == 0, children=[
             sprite("Panel", "panel_dark", (4.2, 3.4), color=[0.1, 0.14, 0.22, 0.8], sliced=True),
             text("Name", name, 0.5, color=ACCENT, pos=(0, 1.2, 0)),
             stat_bar("Speed", "Speed", stats[0], 0.4),
@@ -451,7 +464,8 @@ def vehicleselection():
         want_ad,
     ])
     write("vehicleselection", {"settings": render_settings(), "objects": [
-        camera((0, 3.2, -8.5), (12, 0, 0)),
+        # off to the left, so the craft stands right of the middle, clear of the stats panel
+        camera((-1.9, 3.2, -8.5), (12, 0, 0)),
         *scenery(),
         turntable,
         obj("UpgradeSound", beh=[b("AudioSource", clip="coin")]),

@@ -24,11 +24,12 @@ SKY_CLASS(checkDistance, r) {
 void checkDistance::start() {
     once = false;
     hitAllPoints = false;
+    pauseButton = engine().find("pause_button");
 }
 
 void checkDistance::update() {
     if (!hitAllPoints) return;
-    sky::SceneObject* pauseButton = engine().find("pause_button");
+    sky::SceneObject* pauseButton = this->pauseButton.get();
     if (zDist < -1.8f || zDist > 1.8f) {
         if (pauseButton) hud::setButtonEnabled(pauseButton, true);
         if (bar) bar->setActive(false);

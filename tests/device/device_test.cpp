@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -104,6 +105,9 @@ TEST_F(DeviceTest, VibrateShakesBrieflyQuitAndOrientation) {
     EXPECT_EQ(device.shakeAmount(), 0);
     device.vibrate();
     EXPECT_EQ(device.vibrations(), 2);
+    engine.settings().set("/accessibility/reducedShake", true);
+    device.vibrate();
+    EXPECT_FLOAT_EQ(device.shakeAmount(), Device::kReducedShake) << "a reduced shake for players who ask";
 
     device.requestOrientation("landscape");
     EXPECT_EQ(device.orientation(), "landscape");

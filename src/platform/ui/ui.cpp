@@ -377,4 +377,10 @@ bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text)
     return hit;
 }
 
+void Ui::trackMapIcon(MapIcon* icon, bool on) {
+    auto it = std::find(mapIcons_.begin(), mapIcons_.end(), icon);
+    if (on && it == mapIcons_.end()) mapIcons_.push_back(icon);
+    if (!on && it != mapIcons_.end()) mapIcons_.erase(it);
+}
+
 }  // namespace sky
