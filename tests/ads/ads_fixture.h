@@ -21,7 +21,7 @@ namespace adstest {
 using namespace sky;
 
 inline std::string freshDir(const std::string& name) {
-    std::string d = testing::TempDir() + "/skylift-ads-" + name + "-" + std::to_string(::getpid());
+    std::string d = testsupport::programDir() + "/skylift-ads-" + name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;

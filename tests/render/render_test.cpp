@@ -289,7 +289,7 @@ TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
 }
 
 TEST(Meshes, ObjFilesAndTheirErrors) {
-    std::string dir = testing::TempDir();
+    std::string dir = testsupport::programDir();
     struct Case {
         const char* text;
         size_t triangles;

@@ -19,6 +19,10 @@ inline const std::string& programDir() {
     static const std::string dir = [] {
         std::string base = (fs::temp_directory_path() / "skylift-test-XXXXXX").string();
         if (!::mkdtemp(base.data())) std::abort();
+        // Readable like any temporary folder: some tests drop to another user.
+        std::error_code ec;
+        fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec, ec);
         return base;
     }();
     static const struct Cleanup {
