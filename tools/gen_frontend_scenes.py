@@ -11,6 +11,8 @@ Run from the repository root: python3 tools/gen_frontend_scenes.py
 import json
 import os
 
+from ui_focus import add_scope
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
 
 WHITE = [1, 1, 1, 1]
@@ -284,11 +286,17 @@ def menu():
         anchored("TopRight", "TopRight", [
             button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
                    color=RED, sliced=False),
+            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
+                   label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
         ]),
         privacy,
         consent_wall,
         consent,
     ])
+    add_scope(hud, 0, first="Canvas/Play")
+    add_scope(dialog, 10, first="Menu/Dialog/No")
+    add_scope(privacy, 10, first="Canvas/Privacy/Accept")
+    add_scope(consent, 20, first="Canvas/ConcentPanel/Agree")
     # The keys' hint sits in the bottom-left corner, which the buttons leave free on any
     # window shape (the bottom-right holds the hangar and more-games buttons).
     hud["children"].append(anchored("Hint", "BottomLeft", [
@@ -359,6 +367,7 @@ def levelselection():
                icon="play", color=GREEN),
         loading,
     ])
+    add_scope(hud, 0, first="Canvas/Play")
     write("levelselection", {"settings": render_settings(), "objects": [
         camera((-6, 5, -12), (12, 24, 0)),
         *scenery(),
@@ -463,6 +472,8 @@ def vehicleselection():
             text("Text", "Unlocked!", 0.6, color=INK, pos=(0.4, 0, 0), outline=False)]),
         want_ad,
     ])
+    add_scope(hud, 0, first="UICamera/PlayBtn")
+    add_scope(want_ad, 10, first="UICamera/WantAd/Watch")
     write("vehicleselection", {"settings": render_settings(), "objects": [
         # off to the left, so the craft stands right of the middle, clear of the stats panel
         camera((-1.9, 3.2, -8.5), (12, 0, 0)),

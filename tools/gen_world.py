@@ -21,6 +21,7 @@ import world_levels_b
 import world_roads
 import gen_world_effects as effects
 import gen_world_hud_tells as hud_tells
+from ui_focus import add_scope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -540,8 +541,12 @@ def hud():
     over = panel("game_over_screen_1", (4.2, 2.3), "MISSION FAILED", [
         sprite("Heart", "heart", (0.5, 0.5), (0, 0.25), color="#ff6b6b"),
         text("Sub", "The helicopter is lost.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
+    settings = button("Settings", "SETTINGS", C + "/pause_screen/Settings", "Open", (1.0, 0.2), size=(1.2, 0.45),
+                      face="#2e86de", label_size=0.13)
+    settings["behaviours"].append(beh("OpenSettings"))
     pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
-        button("Resume", "RESUME", P, "resume_game", (0, 0.2), size=(1.8, 0.45), face="#27ae60", icon="play"),
+        button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
+        settings,
     ] + end_buttons(-0.6))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
@@ -648,8 +653,13 @@ def hud():
     loading_ad = obj("LoadingAd", active=False, behaviours=[beh("LoadingAd")])
     fade = obj("fadeImg", active=False, behaviours=[beh("Sprite", sprite="white", size=[40, 24], color=[1, 1, 1, 0])])
 
+    # screens and popups worked by focus keys; the in-flight HUD keeps the arrows for flying
+    for panel_obj, first in [(task, "StartButton"), (pause, "Resume"), (complete, "Next"), (game_complete, "Replay"),
+                             (over_time, "Replay"), (over, "Replay"), (rate, "Rate"), (time_offer, "Yes"),
+                             (health_offer, "Yes")]:
+        add_scope(panel_obj, 10, first="%s/%s/%s" % (C, panel_obj["name"], first))
     root = obj(C, behaviours=[
-        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0),
+        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0, largeTextScale=1.3),
         beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
         children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
@@ -749,7 +759,7 @@ def scene(hf):
         RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
     # "Submit" and "Cancel" are input bindings: Return/Escape and the gamepad's A/B.
     bindings = [("Submit", "UICamera/level_task_screen/StartButton"), ("Cancel", "UICamera/pause_screen/Resume"),
-                ("Cancel", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
+                ("Cancel", "UICamera/RightTop/pause_button"), ("Beam", "UICamera/heliUI/LiftMode"),
                 ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
                 ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
@@ -796,9 +806,9 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
                      ("BlastParticles", blast_template),
-                     ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))]:
+                     ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
+            list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
