@@ -219,7 +219,8 @@ TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
         EXPECT_FALSE(engine.scenes().buildFile(file, err));
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         engine.frame(1.f / 60);
-        EXPECT_TRUE(engine.roots().empty());
+        // Only the engine's own kept objects (the ad simulator) remain.
+        for (SceneObject* o : engine.roots()) EXPECT_TRUE(o->keptAcrossLoads()) << o->name();
     }
 }
 
