@@ -6,6 +6,7 @@
 #include "platform/ads/ad_simulator.h"
 #include "platform/ads/sim_ads.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -46,12 +47,8 @@ std::string storageFile(const Engine& e) {
 
 AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0xAD5u) {
     readAdsSettings(e.settings(), config);
-    const auto& args = e.options().args;
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] != "--ads") continue;
-        if (auto err = applyAdsSpec(args[i + 1], config))
-            e.log().warning("--ads " + args[i + 1] + ": " + *err + "; ignored");
-    }
+    for (const std::string& spec : e.options().ads)
+        if (auto err = applyAdsSpec(spec, config)) e.log().warning("--ads " + spec + ": " + *err + "; ignored");
     consentPath_ = storageFile(e);
     loadConsent();
 }
@@ -135,10 +132,7 @@ void AdsSimulation::suspendedFrame(float realDelta) {
     drawScreen();
 }
 
-bool AdsSimulation::draw(float share) {
-    std::uniform_real_distribution<float> d(0, 1);
-    return d(rng_) < share;
-}
+bool AdsSimulation::draw(float share) { return random01(rng_) < share; }
 
 void AdsSimulation::noteRequest(const char* what) {
     if (consent_.status == nova::ConsentStatus::Obtained ||
@@ -151,8 +145,7 @@ void AdsSimulation::noteRequest(const char* what) {
 float AdsSimulation::answerDelay() {
     float lo = config.loadLatency, hi = std::max(config.loadLatencyMax, lo);
     if (hi <= lo) return lo;
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
+    return randomFloat(rng_, lo, hi);
 }
 
 std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
