@@ -107,7 +107,8 @@ TEST_F(LevelPilot, TheFloodIsWonByLiftingEveryoneOffTheRoofsTheIsletAndTheBank) 
 TEST_F(LevelPilot, SinkingIntoTheFloodBlowsTheCraftUp) {
     begin(2);
     sky::Vec3 water(75, 0, -22);  // open flood between the houses and the islet
-    ASSERT_TRUE(flyUntil(water, 8, [&] { return flatDistance(water) < 3; }, 20));
+    ASSERT_TRUE(flyUntil(water, 16, [&] { return flatDistance(water) < 3 || gm().game_over; }, 20));
+    ASSERT_FALSE(gm().game_over) << "the flood is still ahead";
     ASSERT_TRUE(sinkUntilOver(water, 20));
     expectCrash("Level2/Flood");
     rec.save("level_2_flood", header("# Level 2: the craft sinks into the flood water between the houses and blows up.\n"));
