@@ -86,6 +86,18 @@ struct LevelPilot : Pilot {
         rec.line("expect pref Level == 0");
         (void)level;
     }
+    // Every hurdle of the level froze where the crash found it, and stays there.
+    void expectHurdlesFrozen() {
+        std::vector<std::pair<HurdlesMovement*, float>> seen;
+        for (HurdlesMovement* h : engine.findBehaviours<HurdlesMovement>()) seen.push_back({h, HurdleWatch::value(h)});
+        ASSERT_FALSE(seen.empty());
+        fly(4);
+        for (auto& [h, v] : seen) {
+            EXPECT_TRUE(h->once) << h->sceneObject().path();
+            EXPECT_FLOAT_EQ(HurdleWatch::value(h), v) << h->sceneObject().path() << " moved after the game was over";
+            rec.line("expect " + h->sceneObject().path() + " HurdlesMovement.once == true");
+        }
+    }
     static std::string header(const std::string& text) {
         return text + "# Recorded by tests/level_play/levels_pilot_test.cpp (PILOT_RECORD=tests/e2e).\n";
     }
@@ -239,6 +251,7 @@ TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
     sky::Vec3 under(log.x, 0, log.z);
     ASSERT_TRUE(flyUntil(under, y, [&] { return gm().game_over; }, 40));
     expectCrash("Level4/Log1/Arm");
+    expectHurdlesFrozen();
     rec.save("level_4_log", header("# Level 4: the craft hovers in the pass under the first swinging log, which knocks it\n"
                                    "# out of the air.\n"));
 }
@@ -250,6 +263,7 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     // hang over the ledge at the jib's height and wait for it to come round
     ASSERT_TRUE(flyUntil(spot, jib.y, [&] { return gm().game_over; }, 60));
     expectCrash("Level9/Crane1/Slew/Jib");
+    expectHurdlesFrozen();
     rec.save("level_9_crane", header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
                                      "# which sweeps round into it.\n"));
 }
