@@ -129,6 +129,7 @@ TEST_F(LevelPilot, SinkingIntoTheFloodBlowsTheCraftUp) {
 TEST_F(LevelPilot, TheRingRunIsFlownRingByRingAndWonByTheHikersBeyond) {
     begin(3);
     EXPECT_TRUE(active("UICamera/RightTop/pause_button/Ind")) << "level 3 shows the ring marker";
+    rec.line("expect UICamera/RightTop/pause_button/Ind active == true");
     for (int n = 1; n <= 10; ++n) {
         const std::string path = "Level3/Ring (" + std::to_string(n) + ")";
         ASSERT_TRUE(active(path)) << "the next ring shows";
