@@ -166,7 +166,14 @@ TEST_P(EveryLevel, AllItsPickUpsCanBeDelivered) {
     ASSERT_EQ(static_cast<int>(pickUps.size()), gm().totalPickUps);
     for (sky::SceneObject* o : pickUps) {
         sky::Vec3 at = o->transform().position();
-        EXPECT_TRUE(hoverOver(at, [&] { return !o->activeSelf(); }, 60))
+        bool got = false;
+        for (float t = 0; t < 60 && !got; t += kFrame) {
+            // Runners move: follow them over the ground (not up the beam).
+            sky::Vec3 now = o->transform().position();
+            steer({now.x, std::min(now.y, at.y + 1), now.z});
+            got = !o->activeSelf();
+        }
+        EXPECT_TRUE(got)
             << o->name() << " at " << at.x << ", " << at.y << ", " << at.z << "; craft at "
             << heli->transform().position().x << ", " << heli->transform().position().y << ", "
             << heli->transform().position().z;
