@@ -14,7 +14,10 @@ import math
 import os
 import random
 
+import sys
+
 import gen_world_terrain as T
+import world_combat
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -737,7 +740,7 @@ def scene(hf):
     objects.append(hud())
     objects += [sound("CaptureSound", "capture"), sound("WaveSound", "wave", loop=True, volume=0.6),
                 sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
-    return {
+    doc = {
         "settings": {
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
                                                                  [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
@@ -746,6 +749,8 @@ def scene(hf):
         },
         "objects": objects,
     }
+    world_combat.extend_play_scene(sys.modules[__name__], doc, hf)
+    return doc
 
 
 def write_json(path, doc):
@@ -775,6 +780,7 @@ def main():
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template)]:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
+    world_combat.write_templates(sys.modules[__name__], write_json, ASSETS)
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
 

@@ -332,6 +332,10 @@ SceneObject* Templates::load(const std::string& name) {
         engine_.log().error(file + ": : " + e.what());
         return nullptr;
     }
+    return define(name, doc, file);
+}
+
+SceneObject* Templates::define(const std::string& name, const Json& doc, const std::string& file) {
     Builder b(engine_, *this);
     SceneObject* root = nullptr;
     try {

@@ -60,6 +60,9 @@ public:
     explicit Templates(Engine& e) : engine_(e) {}
     // The prototype named `name`, loaded on first use; nullptr (and an error log) if none.
     SceneObject* load(const std::string& name);
+    // A template from a description in memory (tools and tests); nullptr and an error
+    // log naming `file` when it does not build.
+    SceneObject* define(const std::string& name, const Json& doc, const std::string& file = "(memory)");
     void clear();
 
 private:
