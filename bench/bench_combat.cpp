@@ -67,13 +67,13 @@ void BM_Firefight(benchmark::State& state) {
         sky::SceneObject& l = engine.createObject("Launcher", &t);
         auto& gun = l.addBehaviour<WeaponLauncher>();
         gun.Missile = "Round";
-        gun.FireRate = 0.05f;
+        gun.FireRate = 0.045f;
         gun.InfinityAmmo = true;
         gun.Spread = 3;
         t.setActive(true);
     }
     const float frame = 1.f / 60;
-    for (int i = 0; i < 180; ++i) engine.frame(frame);
+    for (int i = 0; i < 600; ++i) engine.frame(frame);
     long inFlight = 0, frames = 0, allocs = 0;
     double seconds = 0;
     for (auto _ : state) {
