@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -16,7 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/scheduler.h"
 #include "platform/tween/tweens.h"
@@ -30,6 +31,18 @@ std::string xdgDir(const char* var, const char* fallback) {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/skylift";
     return ".skylift";
 }
+
+// An installed game keeps its assets in PREFIX/share/skylift beside PREFIX/games/skylift;
+// a build run from its own folder reads the source tree's.
+std::string findAssets() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "skylift";
+        if (std::filesystem::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+    return SKYLIFT_SOURCE_ASSETS;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
@@ -37,9 +50,10 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     serial_ = ++engines;
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
+    bool installedAssets = false;
     if (opts_.assetsDir.empty()) {
-        // Beside the binary when installed, else the source tree the build came from.
-        opts_.assetsDir = SKYLIFT_SOURCE_ASSETS;
+        opts_.assetsDir = findAssets();
+        installedAssets = opts_.assetsDir != SKYLIFT_SOURCE_ASSETS;
     }
     std::error_code ec;
     if (opts_.dataDir != ":memory:") std::filesystem::create_directories(opts_.dataDir, ec);
@@ -48,6 +62,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     log_ = std::make_unique<Log>();
     log_->setStderr(opts_.logToStderr);
     if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
+    if (installedAssets) log_->info("assets from " + opts_.assetsDir);
     settings_ = std::make_unique<Settings>(opts_.configDir, *log_);
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     scheduler_ = std::make_unique<Scheduler>(*this);
@@ -87,15 +102,8 @@ Engine::~Engine() {
     window_.reset();
 }
 
-float Engine::randomRange(float lo, float hi) {
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
-}
-int Engine::randomRange(int lo, int hi) {
-    if (hi <= lo) return lo;
-    std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(rng_);
-}
+float Engine::randomRange(float lo, float hi) { return randomFloat(rng_, lo, hi); }
+int Engine::randomRange(int lo, int hi) { return randomInt(rng_, lo, hi); }
 
 // ---- objects ------------------------------------------------------------------------
 
@@ -403,6 +411,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Qua
     SceneObject& copy = instantiate(original, parent);
     orig.transform_.localPosition_ = keepPos;
     orig.transform_.localRotation_ = keepRot;
+    orig.transform_.markDirty();
     return copy;
 }
 
@@ -562,6 +571,7 @@ void Engine::frame(float realDelta) {
     // 6. destroys; a requested scene switch
     flushDestroys();
     scenes_->applyPending();
+    prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
     // 7. render
@@ -613,6 +623,7 @@ void Engine::destroyNow(SceneObject& root) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
         root.transform_.parent_ = nullptr;
+        root.transform_.markDirty();
     }
     listsDirty_ = true;
 }

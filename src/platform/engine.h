@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene objects, the clock, and every service. Game code reaches
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw/draw_lists.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/named_states.h"
 
 namespace sky {
 
@@ -56,7 +59,13 @@ struct EngineOptions {
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;
-    std::vector<std::string> args;  // the command line, for services that read flags
+    // From the command line, read once by the app.
+    int fullscreen = -1;                   // --fullscreen 1, --windowed 0, -1 = windowed
+    int windowWidth = 0, windowHeight = 0; // --size; 0 = 1280x720
+    bool vsync = true;                     // --no-vsync turns it off
+    int benchFrames = 0;                   // --bench-frames N
+    bool scripted = false;                 // --script: the run keeps its own time
+    std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };
 
 class Engine {
@@ -111,6 +120,11 @@ public:
     std::function<void()> afterFrame;
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // How far the clock stands between the last physics step and the next, 0..1: what the
+    // renderer blends the poses of physics-driven objects by.
+    float physicsAlpha() const {
+        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f) : 1.f;
+    }
     std::mt19937_64& random() { return rng_; }
     float randomRange(float lo, float hi);
     int randomRange(int lo, int hiExclusive);
@@ -128,6 +142,10 @@ public:
     Audio& audio() { return *audio_; }
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
+    DrawLists& drawLists() { return drawLists_; }
+    // States the driver reaches by name ("GameManager", "Focus").
+    NamedStates& namedStates() { return namedStates_; }
+    const DrawLists& drawLists() const { return drawLists_; }
     Ui& ui() { return *ui_; }
     Device& device() { return *device_; }
     Settings& settings() { return *settings_; }
@@ -212,6 +230,8 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<Audio> audio_;
+    DrawLists drawLists_;
+    NamedStates namedStates_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "render/png_probe.h"
 #include "support/allocation_counter.h"
@@ -39,7 +40,13 @@ protected:
         o.dataDir = ":memory:";
         o.configDir = dir_.string();
         o.logToStderr = false;
-        o.args = std::move(args);
+        skylift::CommandLine cl;
+        std::string error;
+        EXPECT_TRUE(skylift::parseCommandLine(args, cl, error)) << error;
+        o.fullscreen = cl.engine.fullscreen;
+        o.windowWidth = cl.engine.windowWidth;
+        o.windowHeight = cl.engine.windowHeight;
+        o.vsync = cl.engine.vsync;
         // Tests share one display: another test's window taking the focus must not hold this one.
         std::ofstream(dir_ / "settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
         auto e = std::make_unique<Engine>(o);

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/draw_lists.h"
 #include "platform/engine.h"
 #include "platform/render/material.h"
 
 namespace sky {
 
 class Camera;
+class Transform;
 
 struct RenderSettings {
     Color sky{0.38f, 0.62f, 0.92f, 1};
@@ -19,6 +21,7 @@ struct RenderSettings {
     float fogStart = 150, fogEnd = 900;
     Color ambient{0.45f, 0.50f, 0.58f, 1};  // sky half of the hemispheric ambient
     Color groundAmbient{0.30f, 0.27f, 0.22f, 1};
+    bool shadows = true;  // the sun casts shadows around what the main camera sees
 };
 
 struct RenderStats {
@@ -36,8 +39,6 @@ struct FrameTimeStats {
 // Percentiles and hitches of a list of frame times in milliseconds.
 FrameTimeStats computeFrameStats(std::vector<double> frameMs);
 
-// What the renderer keeps lists of; the components add themselves while active and enabled.
-enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Count };
 
 class Renderer : public EngineModule {
 public:
@@ -51,19 +52,29 @@ public:
     // window or when the file cannot be written.
     bool saveScreenshot(const std::string& path);
     const RenderStats& stats() const { return stats_; }
-    void track(Drawable kind, Behaviour* b, bool on);
-    const std::vector<Behaviour*>& tracked(Drawable kind) const { return tracked_[static_cast<int>(kind)]; }
+    const std::vector<Behaviour*>& tracked(Drawable kind) const { return engine_.drawLists().tracked(kind); }
 
     void onSceneSettings(const Json& settings) override;
     void render() override;
+    void physicsStep(float dt) override;
+
+    // The sun's shadow map (shared with the bare frame benchmark).
+    static constexpr int kShadowMapSize = 2048;
+    static constexpr float kShadowRadius = 70;  // half the square the map covers, world units
+    static constexpr float kShadowDepth = 300;  // half the depth range along the sun
 
     struct Impl;
 
 private:
     void loadMaterials();
     void drawFrame();
+    void onDrawableRemoved(Drawable kind, Behaviour* b);
     bool init();
     void gatherItems();
+    void prepareBlends();
+    Mat4 blended(const Transform& t) const;
+    void findSun();
+    void drawShadowMap();
     void drawCamera(Camera& cam, int w, int h);
     void drawUi(int w, int h);
     int meshId(const std::string& name);
@@ -75,7 +86,6 @@ private:
     std::vector<std::unique_ptr<Material>> materials_;
     bool materialsLoaded_ = false;
     std::unique_ptr<Impl> impl_;
-    std::vector<Behaviour*> tracked_[static_cast<int>(Drawable::Count)];
     // The frame benchmark (--bench-frames N).
     int benchFrames_ = 0;
     std::vector<double> benchTimes_;

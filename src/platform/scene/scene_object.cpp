@@ -10,7 +10,16 @@ namespace sky {
 
 Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRotation_); }
 
-void Transform::touch() { ++version_; }
+void Transform::touch() {
+    ++version_;
+    markDirty();
+}
+
+void Transform::markDirty() const {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (const Transform* c : children_) c->markDirty();
+}
 
 uint64_t Transform::version() const {
     uint64_t v = version_;
@@ -32,8 +41,12 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    if (worldDirty_) {
+        Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * m : m;
+        worldDirty_ = false;
+    }
+    return world_;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 

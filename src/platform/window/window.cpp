@@ -1,0 +1,175 @@
+#include "platform/window/window.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/settings.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+#include "platform/core/image_io.h"
+
+namespace sky {
+
+
+Window::Window(Engine& e) : engine_(e) {
+    if (e.headless()) return;
+    const EngineOptions& opts = e.options();
+    int w = opts.windowWidth > 0 ? opts.windowWidth : 1280, h = opts.windowHeight > 0 ? opts.windowHeight : 720;
+    bool fullscreen = opts.fullscreen == 1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        e.log().error(std::string("window: SDL video init failed: ") + SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow("Skylift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win) {
+        e.log().error(std::string("window: cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        e.log().error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(win);
+        return;
+    }
+    handle_ = win;
+    context_ = ctx;
+    fullscreen_ = fullscreen;
+    windowedW_ = w;
+    windowedH_ = h;
+    // A benchmark measures the frame, not the display's refresh.
+    bool benchmark = opts.benchFrames > 0;
+    setVsync(!benchmark && opts.vsync && e.settings().get<bool>("/window/vsync", true));
+    updateSize();
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    // The video subsystem stays up until the process ends: shutting it down unloads the
+    // GL driver, whose own leftovers then show as leaks of an unknown library.
+    if (handle_) SDL_DestroyWindow(static_cast<SDL_Window*>(handle_));
+}
+
+void Window::updateSize() {
+    if (!handle_) return;
+    auto* win = static_cast<SDL_Window*>(handle_);
+    int lw = 0, lh = 0;
+    SDL_GetWindowSize(win, &lw, &lh);
+    SDL_GL_GetDrawableSize(win, &width_, &height_);
+    dpiScale_ = lw > 0 ? static_cast<float>(width_) / static_cast<float>(lw) : 1.f;
+}
+
+void Window::setFullscreen(bool on) {
+    if (!handle_ || on == fullscreen_) return;
+    auto* win = static_cast<SDL_Window*>(handle_);
+    if (on) SDL_GetWindowSize(win, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine_.log().warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager nothing gives the old size back; ask for it.
+    if (!on && windowedW_ > 0) SDL_SetWindowSize(win, windowedW_, windowedH_);
+    fullscreen_ = on;
+    updateSize();
+}
+
+void Window::setVsync(bool on) {
+    vsync_ = on;
+    if (!handle_) return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        engine_.log().warning(std::string("window: vsync unavailable: ") + SDL_GetError());
+}
+
+void Window::setFocus(bool f) {
+    focused_ = f;
+    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss", true)) return;
+    // A scripted run keeps its own time: losing focus to another window must not hold it.
+    if (engine_.options().scripted) return;
+    if (!f && !pausedByFocus_) {
+        pausedByFocus_ = true;
+        audioWasPaused_ = engine_.audio().paused();
+        engine_.audio().setPaused(true);
+        // An ad overlay may already hold the game suspended; then it owns the flag.
+        suspendedByFocus_ = !engine_.suspended();
+        if (suspendedByFocus_) engine_.setSuspended(true);
+    } else if (f && pausedByFocus_) {
+        pausedByFocus_ = false;
+        // The game may have paused audio itself meanwhile; only undo our own pause.
+        if (!audioWasPaused_) engine_.audio().setPaused(false);
+        if (suspendedByFocus_) engine_.setSuspended(false);
+        suspendedByFocus_ = false;
+    }
+}
+
+void Window::beginFrame() {
+    if (!handle_) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: engine_.quit(); break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
+                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
+                    std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
+                    std::string path;
+                    do {
+                        path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
+                    } while (std::filesystem::exists(path));
+                    // The renderer draws it afresh at its next frame: after a swap the back
+                    // buffer holds nothing defined.
+                    screenshotRequest_ = path;
+                }
+                break;
+            default: break;
+        }
+        engine_.input().handleEvent(&ev);
+    }
+}
+
+bool Window::gamePausedByFocus() const { return pausedByFocus_; }
+
+void Window::swap() {
+    if (handle_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(handle_));
+}
+
+bool Window::saveScreenshot(const std::string& path) {
+    if (!handle_) {
+        engine_.log().warning("screenshot: no window to read");
+        return false;
+    }
+    int w = width_, h = height_;
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    if (!writePngBottomUp(path, w, h, px)) {
+        engine_.log().error("screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sky

@@ -1,0 +1,66 @@
+#pragma once
+// The SDL2 window: size, fullscreen, focus, screenshots. Without a window (headless) it
+// opens nothing and reports a 1280x720 drawable so that screen maths still works.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/engine.h"
+
+namespace sky {
+
+class Window : public EngineModule {
+public:
+    explicit Window(Engine& e);
+    ~Window() override;
+
+    bool isOpen() const { return handle_ != nullptr; }
+    int width() const { return width_; }    // drawable pixels
+    int height() const { return height_; }  // drawable pixels
+    float dpiScale() const { return dpiScale_; }
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    bool focused() const { return focused_; }
+    // True while focus loss holds the game paused and muted ("/window/pauseOnFocusLoss").
+    bool gamePausedByFocus() const;
+    // Focus changes as the window system reports them (public for tests).
+    void setFocus(bool focused);
+    bool vsync() const { return vsync_; }
+    void setVsync(bool on);
+    // Reads the back buffer as drawn so far into a PNG (Renderer::saveScreenshot draws
+    // the frame first; use that one).
+    bool saveScreenshot(const std::string& path);
+    // A screenshot the player asked for (F12): its file, once; empty when none is waiting.
+    std::string takeScreenshotRequest() { return std::exchange(screenshotRequest_, std::string()); }
+
+    // The orientation the game asked for ("landscape", "LandscapeLeft", ...); a desktop
+    // window only records it.
+    void requestOrientation(std::string orientation) { orientation_ = std::move(orientation); }
+    const std::string& orientation() const { return orientation_; }
+
+    void beginFrame() override;
+    void swap();  // called by the renderer after drawing
+
+    // Opaque SDL handles for the renderer.
+    void* sdlWindow() const { return handle_; }
+
+private:
+    void updateSize();
+    Engine& engine_;
+    void* handle_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
+    int width_ = 1280, height_ = 720;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to return to from fullscreen
+    float dpiScale_ = 1;
+    bool fullscreen_ = false;
+    bool focused_ = true;
+    bool vsync_ = true;
+    bool pausedByFocus_ = false;
+    bool audioWasPaused_ = false;
+    bool suspendedByFocus_ = false;
+    int screenshotCounter_ = 0;
+    std::string screenshotRequest_;
+    std::string orientation_ = "landscape";
+};
+
+}  // namespace sky
