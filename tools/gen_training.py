@@ -80,7 +80,7 @@ def hud():
         "TextMesh", text="W/S forward, back   A/D bank   Q/E turn   Space/C lift up, down   R/F engine   "
         "Tab touch controls\n" + W.KEYS_HELP, fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85],
         shadow=True, shadowOffset=[0.008, -0.008])])
-    title = G.obj("Title", pos=(0, -0.25, 0), behaviours=[G.beh("UiAnchor", anchor="Top")], children=[
+    title = G.obj("Title", pos=(0, 0.62, 0), behaviours=[G.beh("UiAnchor", anchor="Bottom")], children=[
         G.text("Label", "TRAINING RANGE", 0.16, bold=True, color="#ffd21f")])
     menu = G.obj("MenuButton", pos=(-0.4, -0.4, 0), behaviours=[
         G.beh("UiAnchor", anchor="TopRight"),

@@ -87,9 +87,9 @@ def bullet_hit(k):
 
 def rocket_blast(k):
     return k.obj("RocketBlast", behaviours=[k.beh("Explosion", Force=600, Radius=8, Sounds=["blast"])] +
-                 _flash(k, [1, 0.62, 0.25], 5, 30, 8), children=[
-        _particles(k, "Fire", burstCount=60, startColor="#ffd24a", endColor="#d2381a00", startSize=1.4, endSize=4.0,
-                   startSpeed=8, startLifetime=0.8, gravityModifier=-0.1, radius=0.8, maxParticles=70, additive=True),
+                 _flash(k, [1, 0.62, 0.25], 2.5, 16, 8), children=[
+        _particles(k, "Fire", burstCount=30, startColor="#ffc84acc", endColor="#d2381a00", startSize=0.9, endSize=2.6,
+                   startSpeed=6, startLifetime=0.55, gravityModifier=-0.1, radius=0.5, maxParticles=35, additive=True),
         _particles(k, "Smoke", burstCount=16, startColor="#4a4a4a99", endColor="#8a8a8a00", startSize=1.5, endSize=4.5,
                    startSpeed=2.5, startLifetime=1.8, gravityModifier=-0.12, radius=0.8, maxParticles=20)])
 
@@ -205,8 +205,10 @@ def radar(k, path):
     return k.obj("Radar", pos=(RADAR_CENTRE[0], RADAR_CENTRE[1], 0), scale=(s, s, 1), children=kids)
 
 
-def alarm(k, name, label, y, color):
-    return k.obj(name, pos=(RADAR_CENTRE[0], y, 0), active=False, children=[
+def alarm(k, name, label, y, color, clip):
+    # The warning tone loops while the sign shows: it starts and stops with the object.
+    return k.obj(name, pos=(RADAR_CENTRE[0], y, 0), active=False, behaviours=[
+        k.beh("AudioSource", clip=clip, loop=True, playOnAwake=True, volume=0.45)], children=[
         k.obj("Back", behaviours=[k.beh("SlicedSprite", sprite="panel_dark", size=[0.86, 0.19], color=color,
                                         borderScale=1 / k.PPU)]),
         k.text("Label", label, 0.1, bold=True)])
@@ -231,8 +233,8 @@ def combat_hud(k, path):
               BulletCount=p + "/Panel/BulletCount", ReloadProcess=p + "/Panel/ReloadBar", WeaponIcons=WEAPON_ICONS,
               EnemyRadarAlarm=p + "/RadarAlarm", RocketAlarm=p + "/RocketAlarm")], children=[
         panel, radar(k, p),
-        alarm(k, "RadarAlarm", "RADAR LOCK", -1.42, [0.75, 0.55, 0.1, 0.9]),
-        alarm(k, "RocketAlarm", "MISSILE ALERT", -1.64, [0.85, 0.15, 0.12, 0.92]),
+        alarm(k, "RadarAlarm", "RADAR LOCK", -1.42, [0.75, 0.55, 0.1, 0.9], "radar"),
+        alarm(k, "RocketAlarm", "MISSILE ALERT", -1.64, [0.85, 0.15, 0.12, 0.92], "missile_alarm"),
     ])
 
 
