@@ -49,8 +49,12 @@ void CraftCombat::update() {
     const play* p = play::playScript;
     arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
     if (engine().time().frameCount % 30 == 0) {
+        // Walks the objects in place: a steady frame of any level allocates nothing.
         int n = 0;
-        for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true)) n += look->sceneObject().activeInHierarchy();
+        for (sky::SceneObject* o : engine().allObjects())
+            if (!o->isPrototype() && !o->destroyed() && o->activeInHierarchy() &&
+                o->getBehaviour<Aerokit::Weapons::AI::AILook>())
+                ++n;
         turretsLeft = n;
     }
 }
