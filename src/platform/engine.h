@@ -214,7 +214,8 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
-    std::deque<std::vector<SceneObject*>> lists_;  // a deque keeps borrowed lists in place
+    // A deque: borrowing one more list must not move the lists already lent out.
+    std::deque<std::vector<SceneObject*>> lists_;
     size_t listDepth_ = 0;
     int reused_ = 0;
 
