@@ -258,6 +258,9 @@ def menu():
                    extra=[b("SceneButton", scene="vehicleselection")]),
             button("MoreGames", "button", (2.6, 0.8), "Menu", "btnFun", pos=(-4.4, 0.7, 0), label="More games",
                    color=[0.55, 0.45, 0.85, 1], label_size=0.28),
+            button("Training", "button", (2.6, 0.8), "Canvas/BottomRight/Training", "Open", pos=(-7.2, 0.7, 0),
+                   label="Training", icon="fire", color=[0.85, 0.35, 0.2, 1], label_size=0.3,
+                   extra=[b("SceneButton", scene="training")]),
         ]),
         anchored("TopRight", "TopRight", [
             button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",

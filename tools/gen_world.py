@@ -16,6 +16,7 @@ import random
 import sys
 
 import gen_world_terrain as T
+import world_combat
 import world_levels_a
 import world_levels_b
 import world_roads
@@ -738,7 +739,7 @@ def scene(hf):
     objects.append(hud())
     objects += [sound("CaptureSound", "capture"), sound("WaveSound", "wave", loop=True, volume=0.6),
                 sound("BlastSound", "blast"), sound("SplashSound", "splash"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
-    return {
+    doc = {
         "settings": {
             "navigation": world_levels_b.NAV_SETTINGS,
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
@@ -748,6 +749,8 @@ def scene(hf):
         },
         "objects": objects,
     }
+    world_combat.extend_play_scene(sys.modules[__name__], doc, hf)
+    return doc
 
 
 def write_json(path, doc):
@@ -779,6 +782,7 @@ def main():
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
             list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
+    world_combat.write_templates(sys.modules[__name__], write_json, ASSETS)
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))
 

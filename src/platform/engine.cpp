@@ -46,6 +46,8 @@ std::string findAssets() {
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
+    static uint64_t engines = 0;
+    serial_ = ++engines;
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
     bool installedAssets = false;
@@ -291,14 +293,16 @@ void Engine::park(SceneObject& root) {
             t = std::make_shared<Life>();
         }
     };
-    for (SceneObject* o : all) {
+    for (SceneObject* o : all)
         for (auto& b : o->behaviours_) {
             if (b->destroyed_) continue;
             if (b->awoken_) b->onDestroy();
             b->awoken_ = false;  // its on-destroy ran; a final destroy must not run it again
-            renew(b->life_);
         }
-    }
+    // After every on-destroy, which may let go of handles to its neighbours.
+    for (SceneObject* o : all)
+        for (auto& b : o->behaviours_)
+            if (!b->destroyed_) renew(b->life_);
     for (SceneObject* o : all) {
         renew(o->life_);
         o->prototype_ = true;

@@ -163,6 +163,9 @@ public:
     SceneObject& copyAsPrototype(const SceneObject& original);
     const std::vector<EngineModule*>& modules() const { return modules_; }
     uint32_t sceneGeneration() const { return sceneGeneration_; }
+    // Unique to this engine in the process, for caches that must not mistake a later
+    // engine at the same address for this one.
+    uint64_t serial() const { return serial_; }
     // Copies of templates whose every behaviour is reusable are parked when destroyed and
     // taken back by the next copy of the same template (projectiles, flashes, shells).
     int parkedCopies() const { return static_cast<int>(pool_.size()); }
@@ -194,6 +197,7 @@ private:
     float fixedAccumulator_ = 0;
     uint32_t nextId_ = 1;
     uint32_t sceneGeneration_ = 1;
+    uint64_t serial_ = 0;
 
     std::vector<SceneObject*> objects_;  // every live object, prototypes included
     std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike

@@ -19,6 +19,7 @@ public:
     void Initialize() override;
     void PhysicsProcessing() override;
     void onReuse() override;
+    void onDestroy() override { body_.reset(); }
     bool reusable() const override { return true; }
 
 private:

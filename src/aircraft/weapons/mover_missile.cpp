@@ -38,6 +38,7 @@ void MoverMissile::onReuse() {
 
 void MoverMissile::onDestroy() {
     if (target_) SetFollowAlarm(target_.get(), false);
+    body_.reset();
 }
 
 void MoverMissile::PhysicsProcessing() {

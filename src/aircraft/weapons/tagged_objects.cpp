@@ -11,7 +11,7 @@ namespace {
 struct Entry {
     std::string tag;
     int64_t frame = -1;
-    const sky::Engine* engine = nullptr;
+    uint64_t engine = 0;
     uint32_t generation = 0;
     std::vector<sky::SceneObject*> objects;
 };
@@ -24,13 +24,13 @@ const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::st
     const int64_t frame = engine.time().frameCount;
     Entry* hit = nullptr;
     for (Entry& e : cache)
-        if (e.engine == &engine && e.tag == tag) hit = &e;
+        if (e.engine == engine.serial() && e.tag == tag) hit = &e;
     if (hit && hit->frame == frame && hit->generation == engine.sceneGeneration()) return hit->objects;
     if (!hit) {
         hit = &cache[nextSlot];
         nextSlot = (nextSlot + 1) % cache.size();
         hit->tag.assign(tag);
-        hit->engine = &engine;
+        hit->engine = engine.serial();
     }
     hit->frame = frame;
     hit->generation = engine.sceneGeneration();

@@ -15,6 +15,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -877,8 +878,17 @@ void Physics::Impl::deliver() {
 }
 
 void Physics::Impl::exitPairsOf(Collider& c) {
-    // Collect first: the exit handlers may switch off more colliders.
-    std::vector<Pair> lost;
+    // Collect first: the exit handlers may switch off more colliders (and so come back
+    // here): a stack of reused lists, so a projectile going away does not allocate.
+    static std::deque<std::vector<Pair>> scratch;
+    static size_t depth = 0;
+    if (depth == scratch.size()) scratch.emplace_back();
+    std::vector<Pair>& lost = scratch[depth++];
+    lost.clear();
+    struct Release {
+        size_t& d;
+        ~Release() { --d; }
+    } release{depth};
     for (const Pair& p : pairs)
         if (p.trigger && (p.a == &c || p.b == &c)) lost.push_back(p);
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });

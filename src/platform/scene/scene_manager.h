@@ -64,6 +64,10 @@ public:
     SceneObject* load(const std::string& name);
     // Builds the template `name` from a parsed document (`file` names it in errors).
     SceneObject* build(const std::string& name, const Json& doc, const std::string& file);
+    // The same, for descriptions made in memory (tools and tests).
+    SceneObject* define(const std::string& name, const Json& doc, const std::string& file = "(memory)") {
+        return build(name, doc, file);
+    }
     void clear();
 
 private:

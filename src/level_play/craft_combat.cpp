@@ -1,0 +1,92 @@
+#include "level_play/craft_combat.h"
+
+#include "aircraft/controllers/helicopter_player_controller.h"
+#include "aircraft/controllers/ui_game_controller.h"
+#include "aircraft/radar/radar_system.h"
+#include "aircraft/weapons/ai/ai_look.h"
+#include "aircraft/weapons/weapon_controller.h"
+#include "level_play/game_manager.h"
+#include "level_play/play.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+namespace skylift {
+
+using Aerokit::Controllers::HelicopterPlayerController;
+
+void CraftCombat::start() {
+    if (!craft && play::playScript) craft = play::playScript->heli;
+    if (!craft) {
+        engine().log().warning("CraftCombat: no craft to arm");
+        return;
+    }
+    pilot_ = craft->getBehaviour<HelicopterPlayerController>();
+    if (!weapons) weapons = craft->getBehaviourInChildren<Aerokit::Weapons::WeaponController>(true);
+    if (pilot_) {
+        if (hud) hud->SetPlayer(pilot_.get());
+        if (radar) radar->SetPlayer(pilot_.get());
+    }
+    armed = true;  // so that the first update disarms until the level starts
+    arm(false);
+}
+
+void CraftCombat::arm(bool on) {
+    if (armed == on) return;
+    armed = on;
+    if (pilot_) {
+        if (on) pilot_->WeaponController = weapons.get();
+        else pilot_->WeaponController.reset();
+    }
+    for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true)) {
+        if (!on && look->target()) look->target(nullptr);
+        look->setEnabled(on);
+    }
+}
+
+void CraftCombat::update() {
+    const GameManager& gm = GameManager::Instance();
+    const play* p = play::playScript;
+    arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
+    if (engine().time().frameCount % 30 == 0) {
+        // Walks the objects in place: a steady frame of any level allocates nothing.
+        int n = 0;
+        for (sky::SceneObject* o : engine().allObjects())
+            if (!o->isPrototype() && !o->destroyed() && o->activeInHierarchy() &&
+                o->getBehaviour<Aerokit::Weapons::AI::AILook>())
+                ++n;
+        turretsLeft = n;
+    }
+}
+
+void CraftCombat::fixedUpdate() {
+    if (!armed || !weapons || !pilot_) return;
+    auto* input = pilot_->InputController.get();
+    if (!input) input = Aerokit::InputModel::InputController::runtime;
+    if (input && input->isMobile) return;
+    sky::Input& in = engine().input();
+    if (in.getButton("Fire2")) {
+        if (weapons->CurrentWeapon != rocketWeapon) {
+            weapons->SwitchWeapon(rocketWeapon);
+            rocketsHeld_ = true;
+        }
+        weapons->LaunchWeapon();
+    } else if (rocketsHeld_) {
+        // Back to the gun on release, so the first fire button always means the gun.
+        rocketsHeld_ = false;
+        if (weapons->CurrentWeapon == rocketWeapon) weapons->SwitchWeapon(gunWeapon);
+    }
+}
+
+SKY_CLASS(CraftCombat, r) {
+    r.field("craft", &CraftCombat::craft);
+    r.field("hud", &CraftCombat::hud);
+    r.field("radar", &CraftCombat::radar);
+    r.field("weapons", &CraftCombat::weapons);
+    r.field("gunWeapon", &CraftCombat::gunWeapon);
+    r.field("rocketWeapon", &CraftCombat::rocketWeapon);
+    r.field("armed", &CraftCombat::armed);
+    r.field("turretsLeft", &CraftCombat::turretsLeft);
+}
+
+}  // namespace skylift

@@ -1,0 +1,42 @@
+#pragma once
+// Joins the play scene's craft to the combat kit: the combat HUD and the radar follow it,
+// its weapons and the enemy turrets work only while the level runs, and the second fire
+// button fires the rockets (the first fires the minigun) on the keyboard, mouse and
+// gamepad; in the touch mode the on-screen fire button fires the selected weapon.
+#include "platform/scene/behaviour.h"
+
+namespace Aerokit::Controllers {
+class UIGameController;
+class HelicopterPlayerController;
+}  // namespace Aerokit::Controllers
+namespace Aerokit::Radar {
+class RadarSystem;
+}
+namespace Aerokit::Weapons {
+class WeaponController;
+}
+
+namespace skylift {
+
+class CraftCombat : public sky::Behaviour {
+public:
+    sky::Ref<sky::SceneObject> craft;
+    sky::Ref<Aerokit::Controllers::UIGameController> hud;
+    sky::Ref<Aerokit::Radar::RadarSystem> radar;
+    sky::Ref<Aerokit::Weapons::WeaponController> weapons;
+    int gunWeapon = 0;
+    int rocketWeapon = 1;
+    bool armed = false;  // the level runs: weapons and turrets are live
+    int turretsLeft = 0;  // enemy turrets still standing, for the level's HUD and scripts
+
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+
+private:
+    void arm(bool on);
+    sky::Ref<Aerokit::Controllers::HelicopterPlayerController> pilot_;
+    bool rocketsHeld_ = false;
+};
+
+}  // namespace skylift

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Generates the training scene: the combat kit on its own.
+
+The player spawner creates the armed craft from the "TrainingCraft" template at the
+pad, the combat HUD and the radar follow it, the follow camera chases it; targets and
+turrets stand on a range around the pad. A destroyed craft comes back three seconds
+later. Writes assets/scenes/training.json and assets/templates/TrainingCraft.json:
+
+    python3 tools/gen_training.py
+"""
+import math
+import os
+import sys
+
+import world_levels_a  # noqa: F401 (imports the world generator the way its level modules expect)
+import gen_world as G
+import world_combat as W
+
+K = W.Kit(G)
+PAD = (0.0, 1.3, 0.0)
+TARGETS = [(-30, 60), (0, 75), (30, 60), (-60, 20), (60, 25), (-20, -55), (25, -60)]
+TURRETS = [(0, 140), (-120, 60), (120, -40), (-70, -120)]
+
+
+def craft_template():
+    # The kit's helicopter with weapons, health and an alarm; the ground hurts it.
+    weapons = W.craft_weapons(K, "")
+    return {"name": "TrainingCraft", "template": "Helicopter", "behaviours": [
+        G.beh("HelicopterPlayerController", WeaponController="Weapons"),
+        G.beh("PlayerDamageManager", HP=100, GroundDamage=25, HitSound=["enemy_shot"], Effect="TurretExplosion"),
+        G.beh("WeaponAlarm"),
+        G.beh("BoxCollider", size=[2.6, 2.2, 5.0], center=[0, -0.2, 0], isTrigger=True)],
+        "children": [weapons]}
+
+
+def ground():
+    return G.obj("Ground", tag="Ground", layer=W.GROUND, pos=(0, -1, 0), behaviours=[
+        G.box_collider((1200, 2, 1200))], children=[G.part("Grass", "box", "#6fa35a", (0, 0, 0), (1200, 2, 1200))])
+
+
+def target(name, x, z):
+    return G.obj(name, tag="Enemy", layer=W.ENEMY, pos=(x, 0, z), behaviours=[
+        G.box_collider((3, 5, 3), (0, 2.5, 0)), G.beh("DamageManager", HP=40, Effect="TurretExplosion"),
+        G.beh("RadarItem", TargetType="Simple")], children=[
+        G.part("Post", "box", "#8d6e4c", (0, 1.5, 0), (0.5, 3, 0.5)),
+        G.part("Board", "cylinder", "#f4f4f4", (0, 3.4, 0), (3, 0.3, 3), rot=(90, 0, 0)),
+        G.part("Ring", "cylinder", "#e74c3c", (0, 3.4, 0.05), (2, 0.3, 2), rot=(90, 0, 0)),
+        G.part("Bull", "cylinder", "#f4f4f4", (0, 3.4, 0.1), (0.9, 0.3, 0.9), rot=(90, 0, 0))])
+
+
+def hud():
+    h = "UICamera"
+    telemetry = G.obj("Telemetry", pos=(-0.12, -0.7, 0), behaviours=[G.beh("UiAnchor", anchor="TopRight")], children=[
+        G.text(n, "", 0.11, (0, -0.16 * i), align="UpperRight") for i, n in
+        enumerate(["HeigthView", "HeigthUpView", "UpDragView", "EngineForceView"])])
+    health = G.obj("Health", behaviours=[G.beh("UiAnchor", anchor="TopLeft")], children=[
+        G.sprite("HealthIcon", "heart", (0.26, 0.26), (0.25, -0.22), color="#ff5c5c"),
+        G.obj("HpBack", pos=(0.45, -0.22, 0), behaviours=[G.beh("Sprite", sprite="bar_bg", size=[1.6, 0.2],
+                                                               pivot=[0, 0.5], color="#1b1b1b")]),
+        G.obj("HpBar", pos=(0.47, -0.22, 0), behaviours=[G.beh("UiImage", sprite="bar", size=[1.56, 0.14],
+                                                              pivot=[0, 0.5], color="#4cd964")]),
+        G.text("HpValue", "100", 0.12, (1.25, -0.22), bold=True)])
+    combat = W.combat_hud(K, h)
+    ui = next(b for b in combat["behaviours"] if b["class"] == "UIGameController")["fields"]
+    ui.update(HpValueText=h + "/Health/HpValue", HpIcon=h + "/Health/HpBar", UpDragView=h + "/Telemetry/UpDragView",
+              HeigthUpView=h + "/Telemetry/HeigthUpView", HeigthView=h + "/Telemetry/HeigthView",
+              EngineForceView=h + "/Telemetry/EngineForceView")
+    mobile = G.obj("MobileControls", active=False, children=[
+        G.obj("Stick", pos=(1.05, 1.05, 0), behaviours=[G.beh("UiAnchor", anchor="BottomLeft"),
+                                                       G.beh("VirtualStick", size=1.3, knobSize=0.55)]),
+        G.obj("TurnPad", pos=(-1.3, 0.32, 0), behaviours=[G.beh("UiAnchor", anchor="BottomRight"), G.beh(
+            "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
+            label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
+        G.obj("ShiftPad", pos=(-1.0, 1.05, 0), behaviours=[G.beh("UiAnchor", anchor="BottomRight"), G.beh(
+            "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.35], label="LIFT", labelSize=0.12)]),
+        G.obj("EnergyPad", pos=(-1.6, 1.05, 0), behaviours=[G.beh("UiAnchor", anchor="BottomRight"), G.beh(
+            "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
+            labelSize=0.12)])] + W.touch_buttons(K, h + "/CombatHUD"))
+    keys = G.obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[G.beh("UiAnchor", anchor="BottomLeft"), G.beh(
+        "TextMesh", text="W/S forward, back   A/D bank   Q/E turn   Space/C lift up, down   R/F engine   "
+        "Tab touch controls\n" + W.KEYS_HELP, fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85],
+        shadow=True, shadowOffset=[0.008, -0.008])])
+    title = G.obj("Title", pos=(0, 0.62, 0), behaviours=[G.beh("UiAnchor", anchor="Bottom")], children=[
+        G.text("Label", "TRAINING RANGE", 0.16, bold=True, color="#ffd21f")])
+    menu = G.obj("MenuButton", pos=(-0.4, -0.4, 0), behaviours=[
+        G.beh("UiAnchor", anchor="TopRight"),
+        G.beh("Sprite", sprite="button_round", size=[0.46, 0.46], color="#2e86de"),
+        G.beh("Button", target=h + "/MenuButton", operation="Open", size=[0.46, 0.46]),
+        G.beh("SceneButton", scene="menu")], children=[G.sprite("Icon", "home", (0.28, 0.28))])
+    return G.obj(h, behaviours=[G.beh("HudCanvas", pixelsPerUnit=G.PPU, sortingOrder=0)],
+                 children=[health, telemetry, combat, mobile, keys, title, menu])
+
+
+def scene():
+    objects = [
+        G.obj("Sun", rot=(50, -35, 0), behaviours=[G.beh("Light", type="Directional", color=[1, 0.96, 0.88],
+                                                         intensity=0.9)]),
+        ground(),
+        G.pad("SpawnPad", PAD[0], 0.0, PAD[2]),
+        G.obj("SpawnPoint", pos=(PAD[0], PAD[1] + 0.3, PAD[2])),
+    ]
+    objects += [target("Target%d" % (i + 1), x, z) for i, (x, z) in enumerate(TARGETS)]
+    for i, (x, z) in enumerate(TURRETS):
+        yaw = math.degrees(math.atan2(-x, -z))
+        objects.append(W.turret(K, "Turret%d" % (i + 1), "Turret%d" % (i + 1), x, 0, z, yaw))
+    objects.append(G.obj("CameraRig", behaviours=[
+        G.beh("FollowTargetCamera", PositionFolowForce=5, RotationFolowForce=3)], children=[
+        G.obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
+            G.beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), G.beh("AudioListener")])]))
+    objects.append(G.obj("Input", behaviours=[
+        G.beh("HelicopterInputModel"), G.beh("InputController", InputModel="Input", isMobile=False),
+        G.beh("InputModeView", InputController="Input", mobileControls="UICamera/MobileControls",
+              keyboardHelp="UICamera/KeyboardHelp", switchKey="Tab")]))
+    objects.append(hud())
+    objects.append(G.obj("Spawner", behaviours=[G.beh("GameController", PlayerTemplate="TrainingCraft",
+                                                      PlayerInstancePosition="SpawnPoint")]))
+    objects.append(G.obj("Keys", behaviours=[G.beh("HudKeys", keys=["Cancel"], buttons=["UICamera/MenuButton"])]))
+    return {
+        "settings": {
+            "physics": {"gravity": [0, -9.81, 0],
+                        "ignoreLayers": [[W.PLAYER, W.PICKUP], [W.TRIGGER, W.GROUND]] + W.IGNORED_LAYERS},
+            "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
+                       "ambient": "#74849c"},
+        },
+        "objects": objects,
+    }
+
+
+def main():
+    G.write_json(os.path.join(G.ASSETS, "templates", "TrainingCraft.json"), craft_template())
+    G.write_json(os.path.join(G.ASSETS, "scenes", "training.json"), scene())
+    print("training.json written")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
