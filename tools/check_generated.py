@@ -18,7 +18,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The generators whose output is committed. The sounds need an Ogg encoder and the atlas
 # is a C++ tool, so they are checked where they are made, not here.
-GENERATORS = ["gen_world.py", "gen_frontend_scenes.py", "gen_settings_screen.py", "gen_icon.py"]
+GENERATORS = ["gen_world.py", "gen_frontend_scenes.py", "gen_settings_screen.py", "gen_training.py", "gen_icon.py"]
 FOLDERS = ["tools", "assets", "packaging"]
 
 
