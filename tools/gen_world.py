@@ -16,9 +16,13 @@ import random
 import sys
 
 import gen_world_terrain as T
+import world_levels_a
+import world_levels_b
+import world_roads
 import gen_world_effects as effects
 import gen_world_facade as facade
 import gen_world_hud_tells as hud_tells
+from ui_focus import add_scope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -380,10 +384,14 @@ def footprint_check(scenery_objects):
 def level_sets(hf, blocked):
     sets = []
     for lv in range(1, 11):
+        if lv in world_levels_b.LEVELS:
+            sets.append(world_levels_b.level_set(lv, hf, blocked))
+            continue
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
-        fixed = STANDING_ON.get(lv, [])
+        plan = world_levels_a.plan(lv, hf)
+        fixed = plan.fixed if plan else STANDING_ON.get(lv, [])
         if lv == 1:
             spots = LEVEL1
         else:
@@ -391,9 +399,9 @@ def level_sets(hf, blocked):
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
             ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                            and clear_path(hf, (sx, sz), p))
+                            and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
             pts = [p for p in pts if ok(p)][:quota]
-            while len(pts) < quota:
+            while len(pts) < quota and quota > 0:
                 more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
                 pts += [p for p in more if ok(p)]
             # neighbours in turn around the start, so a flight from one to the next is short
@@ -403,6 +411,8 @@ def level_sets(hf, blocked):
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
+        if plan:
+            children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -468,8 +478,9 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     if dim:
         # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
+        kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=BORDER)]))
+                                             borderScale=BORDER), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
@@ -534,8 +545,12 @@ def hud():
     over = panel("game_over_screen_1", (4.2, 2.3), "MISSION FAILED", [
         sprite("Heart", "heart", (0.5, 0.5), (0, 0.25), color="#ff6b6b"),
         text("Sub", "The helicopter is lost.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
+    settings = button("Settings", "SETTINGS", C + "/pause_screen/Settings", "Open", (1.0, 0.2), size=(1.2, 0.45),
+                      face="#2e86de", label_size=0.13)
+    settings["behaviours"].append(beh("OpenSettings"))
     pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
-        button("Resume", "RESUME", P, "resume_game", (0, 0.2), size=(1.8, 0.45), face="#27ae60", icon="play"),
+        button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
+        settings,
     ] + end_buttons(-0.6))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
@@ -642,8 +657,13 @@ def hud():
     loading_ad = obj("LoadingAd", active=False, behaviours=[beh("LoadingAd")])
     fade = obj("fadeImg", active=False, behaviours=[beh("Sprite", sprite="white", size=[40, 24], color=[1, 1, 1, 0])])
 
+    # screens and popups worked by focus keys; the in-flight HUD keeps the arrows for flying
+    for panel_obj, first in [(task, "StartButton"), (pause, "Resume"), (complete, "Next"), (game_complete, "Replay"),
+                             (over_time, "Replay"), (over, "Replay"), (rate, "Rate"), (time_offer, "Yes"),
+                             (health_offer, "Yes")]:
+        add_scope(panel_obj, 10, first="%s/%s/%s" % (C, panel_obj["name"], first))
     root = obj(C, behaviours=[
-        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0),
+        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0, largeTextScale=1.3),
         beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
         children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
@@ -717,7 +737,10 @@ def scene(hf):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
     objects += scen
+    objects.append(world_roads.roads_object(hf))
+    world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
+    objects += world_levels_b.scene_objects()
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
@@ -740,7 +763,7 @@ def scene(hf):
         RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
     # "Submit" and "Cancel" are input bindings: Return/Escape and the gamepad's A/B.
     bindings = [("Submit", "UICamera/level_task_screen/StartButton"), ("Cancel", "UICamera/pause_screen/Resume"),
-                ("Cancel", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
+                ("Cancel", "UICamera/RightTop/pause_button"), ("Beam", "UICamera/heliUI/LiftMode"),
                 ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
                 ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
@@ -752,6 +775,7 @@ def scene(hf):
                 sound("BlastSound", "blast"), sound("SplashSound", "splash"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
+            "navigation": world_levels_b.NAV_SETTINGS,
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
                                                                  [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
             "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
@@ -787,7 +811,8 @@ def main():
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
-                     ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))]:
+                     ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
+            list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))

@@ -35,7 +35,7 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
         once = true;
         invoke("FalseOnce", 5);
-        gm.level_completed = true;
+        gm.winLevel();
         if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
         if (play::playScript) play::playScript->HideControlles();
         // The level is already won and the controls are gone: bring up its end screen.
@@ -55,7 +55,7 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     e.log().info("crash into \"" + hit.path() + "\"");
     once = true;
     invoke("FalseOnce", 5);
-    GameManager::Instance().game_over = true;
+    GameManager::Instance().loseLevel();
     const bool water = hit.compareTag("Water");
     lastCause = water ? "water" : hit.compareTag("Traffic") ? "traffic" : "obstacle";
     sky::SceneObject* splashSound = water ? e.find("SplashSound") : nullptr;

@@ -262,9 +262,7 @@ FrameTimeStats computeFrameStats(std::vector<double> ms) {
 }
 
 Renderer::Renderer(Engine& e) : engine_(e) {
-    const auto& args = e.options().args;
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--bench-frames") benchFrames_ = std::max(1, std::atoi(args[i + 1].c_str()));
+    benchFrames_ = e.options().benchFrames;
     if (benchFrames_ > 0) benchTimes_.reserve(static_cast<size_t>(benchFrames_));
     e.drawLists().setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
 }
