@@ -21,6 +21,7 @@ import world_levels_b
 import world_roads
 import gen_world_effects as effects
 import gen_world_facade as facade
+import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
 from ui_focus import add_scope
 
@@ -185,10 +186,10 @@ def is_dry(hf, x, z, margin=0.8):
     return True
 
 
-def water_plane(name, center, size, level, yaw=0.0):
+def water_plane(name, center, size, level, yaw=0.0, pitch=0.0):
     # The surface is drawn at `level`; the trigger below it is what the craft touches.
     depth = 6.0
-    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(0, yaw, 0),
+    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(pitch, yaw, 0),
                behaviours=[beh("Water", size=[size[0], size[1]], waveHeight=0.15, waveLength=14),
                            box_collider((size[0], depth, size[1]), (0, -depth / 2 - 0.05, 0), trigger=True)])
 
@@ -198,11 +199,15 @@ def river_segments():
     pts = T.RIVER
     for i in range(len(pts) - 1):
         (ax, az, al), (bx, bz, bl) = pts[i], pts[i + 1]
-        length = math.hypot(bx - ax, bz - az) + 6
+        run = math.hypot(bx - ax, bz - az)
+        length = run + 6
         yaw = math.degrees(math.atan2(bx - ax, bz - az))
         level = (al + bl) / 2 - 0.6
+        # Each stretch slopes with the river, so neighbours meet at the same height and the
+        # river runs into the sea as one surface, without steps.
+        pitch = math.degrees(math.atan2(al - bl, run))
         out.append(water_plane("River%d" % (i + 1), ((ax + bx) / 2, (az + bz) / 2),
-                               (T.RIVER_HALF_WIDTH * 2.2, length), level, yaw))
+                               (T.RIVER_HALF_WIDTH * 2.2, length), level, yaw, pitch))
     return out
 
 
@@ -741,6 +746,7 @@ def scene(hf):
     world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
     objects += world_levels_b.scene_objects()
+    objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
