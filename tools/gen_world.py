@@ -21,6 +21,8 @@ import world_levels_a
 import world_levels_b
 import world_roads
 import gen_world_effects as effects
+import gen_world_facade as facade
+import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
 from ui_focus import add_scope
 
@@ -154,10 +156,10 @@ def is_dry(hf, x, z, margin=0.8):
     return True
 
 
-def water_plane(name, center, size, level, yaw=0.0):
+def water_plane(name, center, size, level, yaw=0.0, pitch=0.0):
     # The surface is drawn at `level`; the trigger below it is what the craft touches.
     depth = 6.0
-    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(0, yaw, 0),
+    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(pitch, yaw, 0),
                behaviours=[beh("Water", size=[size[0], size[1]], waveHeight=0.15, waveLength=14),
                            box_collider((size[0], depth, size[1]), (0, -depth / 2 - 0.05, 0), trigger=True)])
 
@@ -167,11 +169,15 @@ def river_segments():
     pts = T.RIVER
     for i in range(len(pts) - 1):
         (ax, az, al), (bx, bz, bl) = pts[i], pts[i + 1]
-        length = math.hypot(bx - ax, bz - az) + 6
+        run = math.hypot(bx - ax, bz - az)
+        length = run + 6
         yaw = math.degrees(math.atan2(bx - ax, bz - az))
         level = (al + bl) / 2 - 0.6
+        # Each stretch slopes with the river, so neighbours meet at the same height and the
+        # river runs into the sea as one surface, without steps.
+        pitch = math.degrees(math.atan2(al - bl, run))
         out.append(water_plane("River%d" % (i + 1), ((ax + bx) / 2, (az + bz) / 2),
-                               (T.RIVER_HALF_WIDTH * 2.2, length), level, yaw))
+                               (T.RIVER_HALF_WIDTH * 2.2, length), level, yaw, pitch))
     return out
 
 
@@ -209,7 +215,7 @@ def building(name, x, y, z, w, h, d, color, yaw=0.0, roof="#8a4b3a"):
                    part("Walls", "box", color, (0, h / 2, 0), (w, h, d)),
                    part("Roof", "box", roof, (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)),
                    part("Door", "box", "#4a3323", (0, 1.1, d / 2 + 0.02), (1.2, 2.2, 0.05)),
-               ])
+               ] + facade.windows(part, w, h, d))
 
 
 def barn(x, y, z, yaw):
@@ -397,6 +403,9 @@ def level_sets(hf, blocked):
 
 PPU = 200.0
 HIDDEN = 15
+# Sliced sprites keep the atlas corners at their reference size, as the front end does:
+# rounded panels, buttons and bars.
+BORDER = 1.0
 
 
 def text(name, s, size, pos=(0, 0), color="#ffffff", bold=False, align=None, max_width=0, active=None):
@@ -413,7 +422,7 @@ def sprite(name, spr, size, pos=(0, 0), color="#ffffff", active=None, sliced=Fal
     cls = "SlicedSprite" if sliced else "Sprite"
     f = {"sprite": spr, "size": list(size), "color": color}
     if sliced:
-        f["borderScale"] = 1 / PPU * 1.0
+        f["borderScale"] = BORDER
     return obj(name, pos=(pos[0], pos[1], 0), active=active, behaviours=[beh(cls, **f)], children=children)
 
 
@@ -428,7 +437,7 @@ def button(name, label, target, op, pos, size=(1.3, 0.36), face="#2e86de", icon=
     if label:
         kids.append(text("Label", label, label_size, (0.08 if icon else 0, 0), bold=True))
     return obj(name, pos=(pos[0], pos[1], 0), behaviours=[
-        beh("SlicedSprite", sprite="button", size=list(size), color=face, borderScale=1 / PPU),
+        beh("SlicedSprite", sprite="button", size=list(size), color=face, borderScale=BORDER),
         beh("Button", **f)], children=kids)
 
 
@@ -446,7 +455,7 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
         kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=1 / PPU), beh("TapBlocker")]))
+                                             borderScale=BORDER), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
@@ -541,7 +550,7 @@ def hud():
     # half of the view, and the rescue below it must stay in sight
     tutorial = obj("Tutorial", pos=(0, 0.62, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
-                                     color=[0.1, 0.14, 0.2, 0.85], borderScale=1 / PPU)]),
+                                     color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
         text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
              "beacon until the rescue is drawn up into the craft.", 0.095, (-0.38, 0.0), max_width=1.8),
         button("Close", "GOT IT", P, "setTutorialoff", (0.92, 0), size=(0.7, 0.32), face="#27ae60",
@@ -584,7 +593,7 @@ def hud():
         sprite("HealthIcon", "heart", (0.26, 0.26), (0.25, -0.22), color="#ff5c5c"),
         obj("HealthFrame", pos=(0.45, -0.22, 0), behaviours=[
             beh("SlicedSprite", sprite="bar_bg", size=[1.6, 0.2], pivot=[0, 0.5], color="#1b1b1b",
-                borderScale=1 / PPU)]),
+                borderScale=BORDER)]),
         obj("UFOfilling", pos=(0.47, -0.22, 0), behaviours=[
             beh("ClippedSprite", sprite="bar", size=[1.56, 0.14], pivot=[0, 0.5], color="#4cd964")]),
         obj("map", behaviours=[beh("MiniMap", target="Helicopter", area=[24, 70, 200], range=260)]),
@@ -609,13 +618,13 @@ def hud():
     ])
     timer = obj("timer", pos=(0, HIDDEN, 0), behaviours=[
         beh("SlicedSprite", sprite="panel_dark", size=[1.15, 0.34], color=[0.08, 0.1, 0.14, 0.8],
-            borderScale=1 / PPU),
+            borderScale=BORDER),
         beh("TextMesh", text="", fontSize=0.22, bold=True, color="#ffffff")], children=[
         sprite("Clock", "clock", (0.2, 0.2), (-0.42, 0))])
     landing = obj("LandingBar", pos=(0, -1.1, 0), active=False, children=[
         text("Label", "HOLD STEADY", 0.15, (0, 0.22), bold=True, color="#ffcf33"),
         obj("Frame", behaviours=[beh("SlicedSprite", sprite="bar_bg", size=[2.4, 0.22], color="#1b1b1b",
-                                     borderScale=1 / PPU)]),
+                                     borderScale=BORDER)]),
         obj("filling", pos=(-1.18, 0, 0), behaviours=[
             beh("ClippedSprite", sprite="bar", size=[2.36, 0.16], pivot=[0, 0.5], color="#ffcf33",
                 clipRect=[0, 0, 0, 1])]),
@@ -707,6 +716,7 @@ def scene(hf):
     world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
     objects += world_levels_b.scene_objects()
+    objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),

@@ -38,7 +38,7 @@ def apply(W, hud_root):
     # the counter beside the minimap, clear of the timer in the middle at any width
     top_left["children"].append(W.obj("PickUps", pos=(1.72, -0.55, 0), children=[
         W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
-                                        color=[0.08, 0.1, 0.14, 0.8], borderScale=1 / W.PPU)]),
+                                        color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
         W.sprite("Icon", "person", (0.22, 0.22), (-0.28, 0), color="#ffd21f"),
         W.obj("Count", pos=(0.12, 0, 0), behaviours=[
             W.beh("TextMesh", text="0/0", fontSize=0.17, bold=True, color="#ffffff"),
@@ -69,7 +69,7 @@ def apply(W, hud_root):
     # where to go next when it is off the screen
     heli_ui["children"].append(W.obj("Marker", behaviours=[W.beh(
         "TargetMarker", player="Helicopter", pickupArrow=C + "/heliUI/Marker/PickupArrow",
-        landingArrow=C + "/heliUI/Marker/LandingArrow", margin=0.75)], children=[
+        landingArrow=C + "/heliUI/Marker/LandingArrow", margin=[1.3, 0.72])], children=[
         arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
 
     # the task screen: each level's quota and time under its story

@@ -31,14 +31,14 @@ void TargetMarker::refresh() {
             if (s && s->activeInHierarchy()) spot_ = s;
 }
 
-bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, float margin, sky::Vec2& pos, float& angle) {
+bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos, float& angle) {
     const bool inFront = v.z > 0;
     if (inFront && v.x > 0.03f && v.x < 0.97f && v.y > 0.05f && v.y < 0.95f) return false;
     sky::Vec2 d((v.x * 2 - 1) * half.x, (v.y * 2 - 1) * half.y);
     // Behind the camera the projection mirrors: turn it back, and lean it downwards.
     if (!inFront) d = -d;
     if (glm::length(d) < 1e-4f) d = sky::Vec2(0, -1);
-    const float ex = std::max(0.05f, half.x - margin), ey = std::max(0.05f, half.y - margin);
+    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
     const float t = std::min(std::fabs(d.x) > 1e-6f ? ex / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-6f ? ey / std::fabs(d.y) : 1e9f);
     pos = d * t;
     // The arrow sprite points up (+y); turn it towards d.

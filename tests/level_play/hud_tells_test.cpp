@@ -102,7 +102,7 @@ TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
     for (const Case& c : cases) {
         sky::Vec2 pos;
         float angle = 0;
-        bool shown = TargetMarker::edgePlacement(c.viewport, half, 0.5f, pos, angle);
+        bool shown = TargetMarker::edgePlacement(c.viewport, half, sky::Vec2(0.5f), pos, angle);
         SCOPED_TRACE(::testing::Message() << c.viewport.x << "," << c.viewport.y << "," << c.viewport.z);
         EXPECT_EQ(shown, c.shown);
         if (!c.shown) continue;
