@@ -15,6 +15,9 @@ import os
 import random
 
 import gen_world_terrain as T
+import world_levels_a
+import world_levels_b
+import world_roads
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -376,10 +379,14 @@ def footprint_check(scenery_objects):
 def level_sets(hf, blocked):
     sets = []
     for lv in range(1, 11):
+        if lv in world_levels_b.LEVELS:
+            sets.append(world_levels_b.level_set(lv, hf, blocked))
+            continue
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
-        fixed = STANDING_ON.get(lv, [])
+        plan = world_levels_a.plan(lv, hf)
+        fixed = plan.fixed if plan else STANDING_ON.get(lv, [])
         if lv == 1:
             spots = LEVEL1
         else:
@@ -387,9 +394,9 @@ def level_sets(hf, blocked):
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
             ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                            and clear_path(hf, (sx, sz), p))
+                            and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
             pts = [p for p in pts if ok(p)][:quota]
-            while len(pts) < quota:
+            while len(pts) < quota and quota > 0:
                 more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
                 pts += [p for p in more if ok(p)]
             # neighbours in turn around the start, so a flight from one to the next is short
@@ -399,6 +406,8 @@ def level_sets(hf, blocked):
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
+        if plan:
+            children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -461,8 +470,9 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     if dim:
         # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
+        kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=1 / PPU)]))
+                                             borderScale=1 / PPU), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
@@ -707,7 +717,10 @@ def scene(hf):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
     objects += scen
+    objects.append(world_roads.roads_object(hf))
+    world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
+    objects += world_levels_b.scene_objects()
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
@@ -739,6 +752,7 @@ def scene(hf):
                 sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
+            "navigation": world_levels_b.NAV_SETTINGS,
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
                                                                  [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
             "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
@@ -773,7 +787,7 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)]:
+                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/ads/ads_config.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -31,12 +33,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     CLI::App app("Skylift: a helicopter rescue game.", "skylift");
     app.set_help_flag();  // answered below, so that --help is no error
     bool help = false, version = false, fullscreen = false, windowed = false, noVsync = false;
-    std::string size, ads;
+    std::string size;
+    std::vector<std::string> ads;
     int benchFrames = 0;
     app.add_flag("--help", help, "show this text and exit");
     app.add_flag("--version", version, "show the version and exit");
     app.add_flag("--headless", o.headless, "run without a window or audio device (same simulation)");
     app.add_option("--data-dir", o.dataDir, "where saves and the log live (default ~/.local/share/skylift)")
+        ->type_name("DIR");
+    app.add_option("--config-dir", o.configDir, "where settings.json lives (default ~/.config/skylift)")
         ->type_name("DIR");
     app.add_option("--assets", o.assetsDir, "read scenes, templates and media from DIR")->type_name("DIR");
     std::string seed;
@@ -50,9 +55,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     app.add_flag("--windowed", windowed, "open a window (the default)");
     app.add_option("--size", size, "window size in pixels, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--no-vsync", noVsync, "draw as fast as possible instead of with the display");
-    app.add_option("--ads", ads, "how the simulated ad networks behave")
-        ->check(CLI::IsMember({"online", "offline", "nofill"}))
-        ->type_name("online|offline|nofill");
+    app.add_option("--ads", ads,
+                   "how the simulated ad networks behave: online, offline or nofill, then KEY=VALUE items "
+                   "(fill, nova.fill, vexa.fill, latency=MIN..MAX, showfail, expire, closedelay, consent, "
+                   "autoclose), comma-separated; repeatable")
+        ->check([](const std::string& spec) {
+            sky::AdsConfig probe;
+            auto why = sky::applyAdsSpec(spec, probe);
+            return why ? *why : std::string();
+        })
+        ->type_name("LIST");
     app.add_option("--bench-frames", benchFrames, "render N frames, print frame-time figures and exit")
         ->check(CLI::Range(1, 1000000))
         ->type_name("N");
@@ -90,7 +102,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     o.vsync = !noVsync;
     o.benchFrames = benchFrames;
-    o.adsMode = ads;
+    o.ads = ads;
     o.scripted = !out.script.empty();
     if (!out.screenshotDir.empty() && out.script.empty()) return error = "--screenshot works with --script", false;
     return true;

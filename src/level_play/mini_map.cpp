@@ -25,7 +25,7 @@ void MiniMap::onGui() {
     const sky::Vec3 centre = target->transform().position();
     const float half = range / 2;
     const float pxPerUnit = box.w / range;
-    for (sky::MapIcon* icon : engine().findBehaviours<sky::MapIcon>()) {
+    for (sky::MapIcon* icon : ui.mapIcons()) {
         if (!icon->visible) continue;
         const sky::Vec3 p = icon->transform().position() - centre;
         if (std::fabs(p.x) > half || std::fabs(p.z) > half) continue;

@@ -62,7 +62,7 @@ struct EngineOptions {
     bool vsync = true;                     // --no-vsync turns it off
     int benchFrames = 0;                   // --bench-frames N
     bool scripted = false;                 // --script: the run keeps its own time
-    std::string adsMode;                   // --ads online|offline|nofill; empty = the settings
+    std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };
 
 class Engine {
@@ -153,6 +153,10 @@ public:
     SceneObject& copyAsPrototype(const SceneObject& original);
     const std::vector<EngineModule*>& modules() const { return modules_; }
     uint32_t sceneGeneration() const { return sceneGeneration_; }
+    // Copies of templates whose every behaviour is reusable are parked when destroyed and
+    // taken back by the next copy of the same template (projectiles, flashes, shells).
+    int parkedCopies() const { return static_cast<int>(pool_.size()); }
+    int reusedCopies() const { return reused_; }
     // True while a scene is being torn down: services skip the game's callbacks (a
     // trigger exit for every pick-up of a level that is going away means nothing).
     bool sceneUnloading() const { return unloading_; }
@@ -163,6 +167,13 @@ private:
     void flushDestroys();
     void destroyNow(SceneObject& o);
     void compactLists();
+    bool poolable(const SceneObject& original) const;
+    SceneObject* reuse(const SceneObject& original);
+    void park(SceneObject& root);
+    // Subtree lists borrowed for the length of one call, so walks do not allocate; a
+    // stack of them, as a walk's handlers may start another.
+    std::vector<SceneObject*>& borrowList();
+    void returnList();
 
     EngineOptions opts_;
     Time time_;
@@ -188,6 +199,10 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
+    std::vector<std::vector<SceneObject*>> lists_;
+    size_t listDepth_ = 0;
+    int reused_ = 0;
 
     std::unique_ptr<Log> log_;
     std::unique_ptr<Settings> settings_;

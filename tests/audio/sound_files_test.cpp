@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/audio/vorbis_stream.h"
+
 namespace {
 
 struct Pcm {
@@ -58,7 +60,6 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
         {"radar", 0.1f, 1, false},      {"click", 0.01f, 0.2f, false},    {"coin", 0.1f, 1, false},
         {"unlock", 0.2f, 2, false},     {"star", 0.2f, 2, false},         {"level_complete", 1, 4, false},
         {"game_over", 1, 4, false},     {"reload", 0.05f, 1, false},      {"machine", 0.5f, 3, true},
-        {"music", 20, 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,4 +81,26 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
             EXPECT_LT(seam, 2500) << "a click where the loop repeats";
         }
     }
+}
+
+// The music is Ogg Vorbis, streamed by the game: it decodes whole here to check it.
+TEST(SoundFiles, MusicIsAnOggVorbisLoop) {
+    const std::string dir = std::string(SKYLIFT_SOURCE_ASSETS) + "/sounds/";
+    EXPECT_FALSE(std::ifstream(dir + "music.wav")) << "a WAV beside it would be played instead";
+    sky::VorbisStream ogg;
+    std::string why;
+    ASSERT_TRUE(ogg.open(dir + "music.ogg", why)) << why;
+    EXPECT_EQ(ogg.channels(), 1);
+    EXPECT_EQ(ogg.rate(), 22050);
+    EXPECT_GE(ogg.seconds(), 20);
+    EXPECT_LE(ogg.seconds(), 30);
+    std::vector<short> all, piece(4096);
+    while (int n = ogg.read(piece.data(), 4096, false)) all.insert(all.end(), piece.begin(), piece.begin() + n);
+    EXPECT_NEAR(static_cast<float>(all.size()) / 22050.f, ogg.seconds(), 0.05f);
+    int peak = 0;
+    for (short v : all) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 3000) << "nearly silent";
+    EXPECT_LT(std::abs(all.front() - all.back()), 2500) << "a click where the loop repeats";
+    // Reading on at the end of a looping stream starts it again.
+    EXPECT_EQ(ogg.read(piece.data(), 4096, true), 4096);
 }

@@ -94,3 +94,37 @@ TEST_F(SettingsTest, SaveIsAtomicAndRoundTrips) {
     Settings again(dir, log);
     EXPECT_FLOAT_EQ(again.get("/ui/scale", 0.f), 1.5f);
 }
+
+// Values out of range or of the wrong kind: a log line naming the value, the default in
+// use, and the player's file left exactly as written.
+TEST_F(SettingsTest, OutOfRangeValuesAreLoggedAndTheDefaultIsUsed) {
+    struct Case {
+        const char* file;
+        const char* pointer;
+        const char* logged;
+    } cases[] = {
+        {R"({"audio": {"master": 1.5}})", "/audio/master", "/audio/master is 1.5"},
+        {R"({"audio": {"effects": -0.2}})", "/audio/effects", "/audio/effects is -0.2"},
+        {R"({"audio": {"music": "loud"}})", "/audio/music", "/audio/music is \"loud\""},
+        {R"({"ui": {"scale": 0}})", "/ui/scale", "/ui/scale is 0"},
+        {R"({"ui": {"touchOverlay": "sometimes"}})", "/ui/touchOverlay", "one of \"auto\", \"on\", \"off\""},
+        {R"({"accessibility": {"beamMode": 2}})", "/accessibility/beamMode", "/accessibility/beamMode is 2"},
+        {R"({"window": {"vsync": "yes"}})", "/window/vsync", "not true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file);
+        log.clear();
+        Settings s(dir, log);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(log.contains("using " + Settings::defaults().at(nlohmann::json::json_pointer(c.pointer)).dump()));
+        EXPECT_EQ(s.value(c.pointer), Settings::defaults().at(nlohmann::json::json_pointer(c.pointer)));
+        EXPECT_EQ(read(file()), c.file) << "the file stays as the player wrote it";
+    }
+    write(R"({"audio": {"master": 0.3}, "ui": {"scale": 2}})");
+    log.clear();
+    Settings fine(dir, log);
+    EXPECT_FALSE(log.contains("settings:")) << "values in range pass quietly";
+    EXPECT_FLOAT_EQ(fine.number("ui", "scale", 0), 2);
+    EXPECT_FLOAT_EQ(fine.number("audio", "master", 0), 0.3f);
+}

@@ -3,6 +3,7 @@
 // $XDG_CONFIG_HOME/skylift/settings.json and written atomically.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/core/json_read.h"
@@ -13,7 +14,9 @@ class Log;
 
 class Settings {
 public:
-    // Reads DIR/settings.json; values the file lacks come from defaults(). A missing file
+    // Reads DIR/settings.json; values the file lacks come from defaults(), and values the
+    // game checks (volumes, UI scale, the accessibility options, ...) that are out of
+    // range are logged and replaced by their defaults without rewriting the file. A missing file
     // is written with the defaults so players can find and edit it; a damaged one is kept
     // aside as settings.json.damaged-TIME (a name of its own) and replaced by the defaults. An empty DIR keeps
     // everything in memory.
@@ -57,7 +60,14 @@ public:
     // or button name; a player's entry for a name replaces the default entry whole.
     static const nlohmann::json& defaults();
 
+    // Allocation-free reads of "/section/key", for code that asks every frame.
+    bool flag(std::string_view section, std::string_view key, bool fallback) const;
+    float number(std::string_view section, std::string_view key, float fallback) const;
+    bool is(std::string_view section, std::string_view key, std::string_view word) const;
+
 private:
+    void checkValues();
+    const nlohmann::json* find(std::string_view section, std::string_view key) const;
     Log& log_;
     std::string path_;
     bool saveFailed_ = false;

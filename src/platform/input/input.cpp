@@ -364,6 +364,10 @@ struct Input::Impl {
     Binding parse(const std::string& name, const Json& e) {
         if (!e.is_object()) throw std::runtime_error("not an object");
         Binding b;
+        for (const char* side : {"positive", "negative"})
+            for (auto& k : names(e, side))
+                if (SDL_GetKeyFromName(k.c_str()) == SDLK_UNKNOWN)
+                    throw std::runtime_error("\"" + k + "\" is not the name of a key");
         for (auto& k : names(e, "positive")) b.posKeys.push_back(keyId(k));
         for (auto& k : names(e, "negative")) b.negKeys.push_back(keyId(k));
         if (e.contains("mouseButtons")) {
@@ -635,7 +639,8 @@ void Input::handleEvent(const void* ev) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {
-            if (!m.controllerSubsystem) break;
+            // Headless runs open gamepads too when someone else started SDL's gamepad support.
+            if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
             SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
             if (!c) {
                 engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());

@@ -38,6 +38,13 @@ public:
     virtual void onCollisionEnter(const Collision& collision) {}
     virtual void onAnimatorIk(int layer) {}
 
+    // Pooled copies (projectiles, flashes, shells): when every behaviour of a template copy
+    // answers true, destroying the copy parks it and the next copy of the same template
+    // takes it back instead of building a new one. Its fields are copied from the template
+    // again, onReuse resets the rest, and it wakes and starts like a fresh copy.
+    virtual bool reusable() const { return false; }
+    virtual void onReuse() {}
+
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     Engine& engine() const { return object_->engine(); }
@@ -64,7 +71,8 @@ public:
 
     // Runs operation `op` of this behaviour after `delay` seconds of scaled time.
     void invoke(std::string_view op, float delay);
-    void invokeRepeating(std::string_view op, float delay, float rate);
+    // ...and again every `interval` seconds after that, until cancelled.
+    void callEvery(std::string_view op, float delay, float interval);
     void cancelInvoke(std::string_view op = {});
     bool isInvoking(std::string_view op = {}) const;
     // Runs a timed sequence owned by this behaviour.

@@ -190,7 +190,8 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         if (nestedCanvas) continue;  // it draws as a canvas of its own
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->modify(parent, xf);
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+                e->modify(parent, xf);
         for (auto& b : o.behaviours())
             if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
         visit(ui, *ct, xf);
@@ -374,6 +375,12 @@ bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text)
     }
     overlayLabel(r, label, std::min(r.h * 0.45f, 40.f), text, true);
     return hit;
+}
+
+void Ui::trackMapIcon(MapIcon* icon, bool on) {
+    auto it = std::find(mapIcons_.begin(), mapIcons_.end(), icon);
+    if (on && it == mapIcons_.end()) mapIcons_.push_back(icon);
+    if (!on && it != mapIcons_.end()) mapIcons_.erase(it);
 }
 
 }  // namespace sky

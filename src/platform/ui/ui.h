@@ -41,6 +41,8 @@ struct UiPointer {
     enum Phase { Began, Moved, Ended } phase = Began;
 };
 
+class MapIcon;
+
 class Ui : public EngineModule {
 public:
     static constexpr int kAtlasTexture = 1;
@@ -61,6 +63,10 @@ public:
     Vec2 screenSize() const;
     // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
     float screenScale() const;
+    // The map markers that are active now; they add themselves, so a minimap never
+    // walks the scene.
+    const std::vector<MapIcon*>& mapIcons() const { return mapIcons_; }
+    void trackMapIcon(MapIcon* icon, bool on);
 
     // ---- sprites and fonts ----
     // The sprite of that name; a missing name is logged once and answers a visible
@@ -109,6 +115,7 @@ public:
     void layout();
 
 private:
+    std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
     void gatherPointers();
     void dispatchPointers();
