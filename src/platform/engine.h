@@ -2,6 +2,7 @@
 // The engine: owns the scene objects, the clock, and every service. Game code reaches
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -200,7 +201,8 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
-    std::vector<std::vector<SceneObject*>> lists_;
+    // A deque: a list borrowed while another is held must not move the held one.
+    std::deque<std::vector<SceneObject*>> lists_;
     size_t listDepth_ = 0;
     int reused_ = 0;
 

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the scene and template loader, then runs a frame of what it
-// built: the loader must refuse bad input with a message, never crash or hang.
+// Feeds arbitrary bytes to the scene and template loader (with the engine's own behaviour
+// classes), then runs a frame of what it built: the loader must refuse bad input with a
+// message, never crash or hang.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
