@@ -11,6 +11,8 @@ Run from the repository root: python3 tools/gen_frontend_scenes.py
 import json
 import os
 
+from ui_focus import add_scope
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
 
 WHITE = [1, 1, 1, 1]
@@ -284,11 +286,17 @@ def menu():
         anchored("TopRight", "TopRight", [
             button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
                    color=RED, sliced=False),
+            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
+                   label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
         ]),
         privacy,
         consent_wall,
         consent,
     ])
+    add_scope(hud, 0, first="Canvas/Play")
+    add_scope(dialog, 10, first="Menu/Dialog/No")
+    add_scope(privacy, 10, first="Canvas/Privacy/Accept")
+    add_scope(consent, 20, first="Canvas/ConcentPanel/Agree")
     # The keys' hint sits in the bottom-left corner, which the buttons leave free on any
     # window shape (the bottom-right holds the hangar and more-games buttons).
     hud["children"].append(anchored("Hint", "BottomLeft", [
@@ -329,7 +337,8 @@ def levelselection():
             button("Button", "button_round", (1.6, 1.6), "LevelSelection", "OnButtonClick", arg=n,
                    color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))]),
             text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
-            sprite("Lock", "panel_dark", (1.6, 1.6), color=[0.1, 0.12, 0.18, 0.78], children=[
+            # round like the button under it, and opaque, so no corner and no number shows
+            sprite("Lock", "button_round", (1.62, 1.62), color=[0.11, 0.14, 0.21, 1], children=[
                 sprite("Padlock", "lock", (0.7, 0.7))]),
         ]))
     lock_paths = ["Canvas/Pages/Level%d/Lock" % n for n in range(1, 11)]
@@ -342,7 +351,7 @@ def levelselection():
             b("ClippedSprite", sprite="bar", size=[7.8, 0.36], color=GREEN, clipRect=[0, 0, 0, 1])]),
     ])
     hud = canvas("Canvas", [
-        sprite("Backdrop", "white", (30, 8), color=[0.08, 0.2, 0.4, 0.3]),
+        sprite("Backdrop", "white", (40, 40), color=[0.08, 0.2, 0.4, 0.3]),
         anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.7, 0))]),
         obj("Pages", layer=5, children=pages),
         anchored("Left", "Left", [
@@ -358,6 +367,7 @@ def levelselection():
                icon="play", color=GREEN),
         loading,
     ])
+    add_scope(hud, 0, first="Canvas/Play")
     write("levelselection", {"settings": render_settings(), "objects": [
         camera((-6, 5, -12), (12, 24, 0)),
         *scenery(),
@@ -396,7 +406,7 @@ def stat_bar(name, label, value, y):
 def vehicleselection():
     specs = []
     for i, (name, body, trim, price, stats) in enumerate(VEHICLES):
-        specs.append(obj("Spec%d" % (i + 1), pos=(-3.9, 0.4, 0), layer=5, active=i == 0, children=[
+        specs.append(obj("Spec%d" % (i + 1), pos=(-4.1, 0.4, 0), layer=5, active=i == 0, children=[
             sprite("Panel", "panel_dark", (4.2, 3.4), color=[0.1, 0.14, 0.22, 0.8], sliced=True),
             text("Name", name, 0.5, color=ACCENT, pos=(0, 1.2, 0)),
             stat_bar("Speed", "Speed", stats[0], 0.4),
@@ -462,8 +472,11 @@ def vehicleselection():
             text("Text", "Unlocked!", 0.6, color=INK, pos=(0.4, 0, 0), outline=False)]),
         want_ad,
     ])
+    add_scope(hud, 0, first="UICamera/PlayBtn")
+    add_scope(want_ad, 10, first="UICamera/WantAd/Watch")
     write("vehicleselection", {"settings": render_settings(), "objects": [
-        camera((0, 3.2, -8.5), (12, 0, 0)),
+        # off to the left, so the craft stands right of the middle, clear of the stats panel
+        camera((-1.9, 3.2, -8.5), (12, 0, 0)),
         *scenery(),
         turntable,
         obj("UpgradeSound", beh=[b("AudioSource", clip="coin")]),

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene objects, the clock, and every service. Game code reaches
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/draw/draw_lists.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/named_states.h"
 
 namespace sky {
 
@@ -118,6 +120,11 @@ public:
     std::function<void()> afterFrame;
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // How far the clock stands between the last physics step and the next, 0..1: what the
+    // renderer blends the poses of physics-driven objects by.
+    float physicsAlpha() const {
+        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f) : 1.f;
+    }
     std::mt19937_64& random() { return rng_; }
     float randomRange(float lo, float hi);
     int randomRange(int lo, int hiExclusive);
@@ -136,6 +143,8 @@ public:
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
     DrawLists& drawLists() { return drawLists_; }
+    // States the driver reaches by name ("GameManager", "Focus").
+    NamedStates& namedStates() { return namedStates_; }
     const DrawLists& drawLists() const { return drawLists_; }
     Ui& ui() { return *ui_; }
     Device& device() { return *device_; }
@@ -219,6 +228,7 @@ private:
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<Audio> audio_;
     DrawLists drawLists_;
+    NamedStates namedStates_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;

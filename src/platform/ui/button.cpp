@@ -85,6 +85,7 @@ void Button::onDisable() {
 SKY_CLASS(Button, r) {
     r.field("size", &Button::size);
     r.field("interactable", &Button::interactable);
+    r.field("focusable", &Button::focusable);
     r.field("target", &Button::target);
     r.field("operation", &Button::operation);
     r.field("hasArg", &Button::hasArg);

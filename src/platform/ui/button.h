@@ -14,6 +14,7 @@ class Button : public UiElement {
 public:
     Vec2 size{0};  // hit area in HUD units, centred on the object; 0 = its graphic's bounds
     bool interactable = true;
+    bool focusable = true;  // false: the focus keys pass it by (a screen's click blocker)
     Ref<SceneObject> target;  // absent or destroyed: the click runs nothing
     std::string operation;
     bool hasArg = false;
@@ -28,6 +29,8 @@ public:
     bool pressed() const { return pressCount_ > 0; }
     void setInteractable(bool on) { interactable = on; }
     int clicks() const { return clicks_; }
+    // Window pixels covered at the last layout.
+    const UiRect& hitRect() const { return hit_; }
 
     void modify(const UiXform& parent, UiXform& self) override;
     bool modifiesWhileDisabled() const override { return true; }

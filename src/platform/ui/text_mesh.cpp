@@ -9,7 +9,7 @@ void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
     const int px = textPixels(xf, fontSize);
     if (px <= 0 || fontSize <= 0) return;
     TextStyle st;
-    st.size = fontSize;
+    st.size = fontSize * xf.textScale;
     st.alignment = alignment;
     st.maxWidth = maxWidth;
     st.lineSpacing = lineSpacing;
