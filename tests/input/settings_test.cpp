@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,7 +20,7 @@ struct SettingsTest : testing::Test {
     std::string dir;
     void SetUp() override {
         log.setStderr(false);
-        dir = testing::TempDir() + "/skylift-settings-" +
+        dir = testsupport::programDir() + "/skylift-settings-" +
               testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
