@@ -68,6 +68,8 @@ struct Monkey {
     uint32_t generation = 0;
     bool ended = false;
     float sinceEnding = 0;
+    int endings = 0, endScreens = 0;
+    bool screenUp = false;
 
     void note(const std::string& what) {
         if (violations.size() < 20)
@@ -128,7 +130,12 @@ struct Monkey {
             if (SceneObject* s = e.findPath(path); s && s->activeInHierarchy()) ++shown;
         if (shown > 1) note(std::to_string(shown) + " end screens at once");
         auto& gm = skylift::GameManager::Instance();
-        if (gm.game_over || gm.level_completed) ended = true;
+        if ((gm.game_over || gm.level_completed) && !ended) {
+            ended = true;
+            ++endings;
+        }
+        if (shown > 0 && !screenUp) ++endScreens;
+        screenUp = shown > 0;
         if (ended && shown == 0) {
             sinceEnding += e.time().deltaTime;
             // Every ending opens its screen within a few seconds of game time.
@@ -177,7 +184,9 @@ TEST(Monkey, EveryScenePlaysRandomlyWithoutBreakingItsInvariants) {
         }
     }
     RecordProperty("frames", static_cast<int>(m.frames));
-    std::printf("monkey: seed %llu, %ld frames over %zu scenes, %d restarts after quitting, %zu invariant violations\n",
-                static_cast<unsigned long long>(seed), m.frames, scenes.size(), quits, m.violations.size());
+    std::printf("monkey: seed %llu, %ld frames over %zu scenes, %d restarts after quitting, %d endings, %d end "
+                "screens, %zu invariant violations\n",
+                static_cast<unsigned long long>(seed), m.frames, scenes.size(), quits, m.endings, m.endScreens,
+                m.violations.size());
     for (const std::string& v : m.violations) ADD_FAILURE() << v;
 }

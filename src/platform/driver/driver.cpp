@@ -190,7 +190,7 @@ bool checkSyntax(const Line& l, std::string& why) {
                     "expect PATH [PROP] OP VALUE (OP: == != < <= > >=)");
     }
     if (c == "tree") return need(n <= 1, "tree [PATH]");
-    if (c == "hash") return need(n == 0, "hash");
+    if (c == "hash") return need(n <= 1, "hash [EXPECTED]");
     if (c == "screenshot")
         return need(n == 1 && validScreenshotName(t[1]), "screenshot NAME (letters, digits, _ - .)");
     why = "unknown command \"" + c + "\"";
@@ -728,7 +728,15 @@ struct Driver::Impl : RefResolver {
                 emit({{"line", line}, {"tree", roots}});
             }
         } else if (c == "hash") {
-            emit({{"line", line}, {"hash", Driver::stateHash(engine)}});
+            // With a value it is a check too: a recorded run must end in the state it did.
+            std::string h = Driver::stateHash(engine);
+            if (t.size() > 1) {
+                bool ok = h == t[1];
+                if (!ok) failed = true;
+                emit({{"line", line}, {"hash", h}, {"expected", t[1]}, {"ok", ok}});
+            } else {
+                emit({{"line", line}, {"hash", h}});
+            }
         } else if (c == "screenshot") {
             screenshot(t[1]);
         }

@@ -5,7 +5,7 @@
 //   scene NAME | run SECONDS | frames N | key NAME down|up | axis NAME VALUE
 //   hold NAME down|up | tap PATH | call PATH OPERATION [ARG] | set PATH PROP VALUE
 //   pref KEY [VALUE] | get PATH [PROP] | expect PATH PROP OP VALUE
-//   expect pref KEY OP VALUE | expect log TEXT | tree [PATH] | hash | screenshot NAME
+//   expect pref KEY OP VALUE | expect log TEXT | tree [PATH] | hash [EXPECTED] | screenshot NAME
 //
 // PATH: object names joined by '/' from a root, inactive objects included ("UICamera/
 // pause_screen"); "@Class" for the first active object with a behaviour of that class
