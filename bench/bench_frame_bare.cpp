@@ -20,7 +20,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shaders.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 using namespace sky;
 using Json = nlohmann::json;

@@ -16,7 +16,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 using namespace sky;
 

@@ -16,6 +16,8 @@ import random
 
 import gen_world_terrain as T
 from ui_focus import add_scope
+import world_levels_b
+import world_roads
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -377,6 +379,9 @@ def footprint_check(scenery_objects):
 def level_sets(hf, blocked):
     sets = []
     for lv in range(1, 11):
+        if lv in world_levels_b.LEVELS:
+            sets.append(world_levels_b.level_set(lv, hf, blocked))
+            continue
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
@@ -462,8 +467,9 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     if dim:
         # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
+        kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=1 / PPU)]))
+                                             borderScale=1 / PPU), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
@@ -717,7 +723,10 @@ def scene(hf):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
     objects += scen
+    objects.append(world_roads.roads_object(hf))
+    world_levels_b.scenery = scen
     objects += level_sets(hf, footprint_check(scen))
+    objects += world_levels_b.scene_objects()
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
@@ -741,7 +750,9 @@ def scene(hf):
                 ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
                 ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
-                                                 buttons=[b for _, b in bindings])]))
+                                                 buttons=[b for _, b in bindings]),
+                                            beh("BeamHold", beams=["Helicopter/P", "Helicopter/P2"],
+                                                button="UICamera/heliUI/LiftMode")]))
     objects.append(obj("Landing", behaviours=[beh("checkDistance", bar="UICamera/LandingBar",
                                                   filling="UICamera/LandingBar/filling")]))
     objects.append(hud())
@@ -749,6 +760,7 @@ def scene(hf):
                 sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
+            "navigation": world_levels_b.NAV_SETTINGS,
             "physics": {"gravity": [0, -9.81, 0], "ignoreLayers": [[PLAYER, PICKUP], [TRIGGER, WATER_LAYER],
                                                                  [TRIGGER, GROUND], [TRIGGER, PLAYER]]},
             "render": {"sky": "#6aa7e8", "horizon": "#d4e6f5", "fog": {"color": "#c9dcec", "start": 250, "end": 1400},
@@ -783,7 +795,7 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)]:
+                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()):
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))

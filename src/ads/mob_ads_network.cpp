@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ads/ad_settings.h"
 #include "ads/consent_controller.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/device/device.h"
@@ -9,6 +10,7 @@
 #include "platform/prefs/prefs.h"
 
 using namespace sky;
+using namespace skylift;
 
 SKY_CLASS(MobAdsNetwork, r) {
     declareEnum<BannerStatus>({"Show", "Hide"});
@@ -16,6 +18,7 @@ SKY_CLASS(MobAdsNetwork, r) {
     declareEnum<nova::AdPosition>(
         {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"});
     r.field("PackageName", &MobAdsNetwork::PackageName);
+    r.field("StoreLinkPrefix", &MobAdsNetwork::StoreLinkPrefix);
     r.field("TestMode", &MobAdsNetwork::TestMode);
     r.field("VexaIdAndroid", &MobAdsNetwork::VexaIdAndroid);
     r.field("RewardedPlacementId", &MobAdsNetwork::RewardedPlacementId);
@@ -33,6 +36,8 @@ SKY_CLASS(MobAdsNetwork, r) {
     r.field("_gameId", &MobAdsNetwork::_gameId);
     r.field("isCustomBannerLoaded", &MobAdsNetwork::isCustomBannerLoaded);
     r.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
+    r.field("VexaRetrySeconds", &MobAdsNetwork::VexaRetrySeconds);
+    r.property("rewardedPending", &MobAdsNetwork::rewardedPending, &MobAdsNetwork::setRewardedPending);
 
     r.op("InitializeAds", &MobAdsNetwork::InitializeAds);
     r.op("ShowBanner", &MobAdsNetwork::ShowBanner);
@@ -78,13 +83,16 @@ void MobAdsNetwork::awake() {
     }
     instance = this;
     // Identifiers the scene leaves empty are the build's.
-    const AdsConfig& c = engine().ads().config();
-    if (PackageName.empty()) PackageName = engine().device().packageName();
-    if (VexaIdAndroid.empty()) VexaIdAndroid = c.vexaGameId;
-    if (Novamob_Banner.empty()) Novamob_Banner = c.bannerId;
-    if (Novamob_Custom_Banner.empty()) Novamob_Custom_Banner = c.customBannerId;
-    if (Novamob_Interstitial1.empty()) Novamob_Interstitial1 = c.interstitialId;
-    if (Novamob_Rewarded.empty()) Novamob_Rewarded = c.rewardedId;
+    auto orBuild = [](std::string& v, const char* build) {
+        if (v.empty()) v = build;
+    };
+    orBuild(PackageName, ad_settings::kPackageName);
+    orBuild(VexaIdAndroid, ad_settings::kVexaGameId);
+    orBuild(Novamob_Banner, ad_settings::kBanner);
+    orBuild(Novamob_Custom_Banner, ad_settings::kCustomBanner);
+    orBuild(Novamob_Interstitial1, ad_settings::kInterstitial);
+    orBuild(Novamob_Rewarded, ad_settings::kRewarded);
+    orBuild(StoreLinkPrefix, ad_settings::kStoreLinkPrefix);
 }
 
 void MobAdsNetwork::start() {
@@ -316,10 +324,12 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         rewardedAd->destroy();
         rewardedAd.reset();
     }
+    rewardedLoading_ = true;
     Ref<MobAdsNetwork> self(this);
     nova().loadRewardedAd(Novamob_Rewarded, CreateAdRequest(),
                           [self](std::shared_ptr<nova::RewardedAd> ad, std::optional<nova::AdError> error) {
                               if (!self) return;
+                              self->rewardedLoading_ = false;
                               Log& log = self->engine().log();
                               if (ad && !error) {
                                   log.info("Rewarded ad loaded with response : ");
@@ -327,8 +337,18 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
                                   self->isRewardedAdLoaded = true;
                                   ad->onAdFullScreenContentClosed = [self] {
                                       if (!self) return;
+                                      // The reward, when earned, has been reported before the close.
+                                      self->answerRewarded(Answer::Nothing);
                                       self->CreateAndLoadRewardedAd();
                                       self->engine().log().info("Rewarded ad full screen content closed.");
+                                  };
+                                  ad->onAdFullScreenContentFailed = [self](const nova::AdError& err) {
+                                      if (!self) return;
+                                      self->engine().log().error(
+                                          "Rewarded ad failed to open full screen content with error : " +
+                                          err.message);
+                                      self->answerRewarded(Answer::Fail);
+                                      self->CreateAndLoadRewardedAd();
                                   };
                               } else {
                                   log.error("Rewarded ad failed to load an ad with error : " +
@@ -338,28 +358,46 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
                           });
 }
 
+void MobAdsNetwork::answerRewarded(Answer a) {
+    auto req = std::move(pending_);
+    pending_.reset();
+    if (!req || req->answered) return;
+    req->answered = true;
+    if (a == Answer::Reward && req->success) req->success();
+    if (a == Answer::Fail && req->fail) req->fail();
+}
+
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<void()> fail) {
-    bool loaded = isRewardedAdLoaded;
-    successAction = std::move(success);
-    failAction = std::move(fail);
+    // One ad at a time: a second offer answered while the first ad is on its way would
+    // otherwise be paid the first one's reward and leave its own popup behind.
+    if (pending_) {
+        engine().log().warning("MobAdsNetwork: a rewarded ad is already on its way; the new request is refused");
+        if (fail) fail();
+        return;
+    }
+    successAction = success;
+    failAction = fail;
+    pending_ = std::make_shared<RewardedRequest>(RewardedRequest{std::move(success), std::move(fail)});
     try {
-        if (loaded) {
-            if (rewardedAd && rewardedAd->canShowAd()) {
-                Ref<MobAdsNetwork> self(this);
-                rewardedAd->show([self](const nova::Reward&) {
-                    if (self && self->successAction) self->successAction();
-                });
-            }
+        if (isRewardedAdLoaded && rewardedAd && rewardedAd->canShowAd()) {
+            Ref<MobAdsNetwork> self(this);
+            std::weak_ptr<RewardedRequest> req = pending_;
+            rewardedAd->show([self, req](const nova::Reward&) {
+                if (self && !req.expired() && self->pending_ == req.lock()) self->answerRewarded(Answer::Reward);
+            });
             return;
         }
+        // A held ad that can no longer be shown (it expired, or was shown) is replaced.
+        if (isRewardedAdLoaded && !rewardedLoading_) CreateAndLoadRewardedAd();
         if (vexa().isInitialized()) {
             vexa().show(RewardedPlacementId, this);
             return;
         }
-        if (failAction) failAction();
-        CreateAndLoadRewardedAd();
+        answerRewarded(Answer::Fail);
+        if (!rewardedLoading_) CreateAndLoadRewardedAd();
     } catch (const std::exception& e) {
         engine().log().info(e.what());
+        answerRewarded(Answer::Fail);
     }
 }
 
@@ -382,8 +420,7 @@ void MobAdsNetwork::ShowVexaRewarded() {
 // ---- store ------------------------------------------------------------------------------------
 
 void MobAdsNetwork::RateUs() {
-    std::string prefix = engine().ads().config().storeLinkPrefix;
-    engine().device().openUrl(prefix + "?id=" + PackageName);
+    engine().device().openUrl(StoreLinkPrefix + "?id=" + PackageName);
 }
 
 // ---- secondary network listener ---------------------------------------------------------------
@@ -399,10 +436,18 @@ void MobAdsNetwork::OnInitializationFailed(vexa::InitializationError, const std:
 void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) {
     engine().log().info("VexaAds OnVexaAdsAdLoaded");
 }
-void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string&, vexa::LoadError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string& placementId, vexa::LoadError, const std::string&) {
+    retryVexaLoad(placementId);
     engine().log().info("VexaAds OnVexaAdsFailedToLoad");
 }
-void MobAdsNetwork::OnVexaAdsShowFailure(const std::string&, vexa::ShowError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsShowFailure(const std::string& placementId, vexa::ShowError, const std::string&) {
+    if (placementId == RewardedPlacementId) {
+        answerRewarded(Answer::Fail);
+        // Not ready, or the video broke off: a fresh one is needed either way.
+        LoadVexaRewarded();
+    } else if (placementId == InterstitialPlacementId) {
+        LoadVexaInterstitial();
+    }
     engine().log().info("VexaAds OnVexaAdsShowFailure");
 }
 void MobAdsNetwork::OnVexaAdsShowStart(const std::string&) {
@@ -411,12 +456,37 @@ void MobAdsNetwork::OnVexaAdsShowStart(const std::string&) {
 void MobAdsNetwork::OnVexaAdsShowClick(const std::string&) {
     engine().log().info("VexaAds OnVexaAdsShowClick");
 }
-void MobAdsNetwork::OnVexaAdsShowComplete(const std::string& placementId, vexa::ShowCompletionState) {
+void MobAdsNetwork::OnVexaAdsShowComplete(const std::string& placementId, vexa::ShowCompletionState state) {
     if (placementId == InterstitialPlacementId) {
         LoadVexaInterstitial();
     } else if (placementId == RewardedPlacementId) {
-        if (successAction) successAction();
+        // Only a video watched to its end earns the reward.
+        answerRewarded(state == vexa::ShowCompletionState::Completed ? Answer::Reward : Answer::Nothing);
         LoadVexaRewarded();
     }
     engine().log().info("VexaAds OnVexaAdsShowComplete");
+}
+
+// ---- retrying the video network -----------------------------------------------------------
+
+void MobAdsNetwork::retryVexaLoad(const std::string& placementId) {
+    if (placementId == InterstitialPlacementId && vexaInterstitialRetry_ < 0)
+        vexaInterstitialRetry_ = VexaRetrySeconds;
+    else if (placementId == RewardedPlacementId && vexaRewardedRetry_ < 0)
+        vexaRewardedRetry_ = VexaRetrySeconds;
+}
+
+void MobAdsNetwork::update() {
+    if (instance != this) return;
+    // Real time: a frozen level must not hold the retries back.
+    float dt = engine().time().unscaledDeltaTime;
+    auto tick = [&](float& left, void (MobAdsNetwork::*load)()) {
+        if (left < 0) return;
+        left -= dt;
+        if (left > 0) return;
+        left = -1;
+        if (vexa().isInitialized()) (this->*load)();
+    };
+    tick(vexaInterstitialRetry_, &MobAdsNetwork::LoadVexaInterstitial);
+    tick(vexaRewardedRetry_, &MobAdsNetwork::LoadVexaRewarded);
 }

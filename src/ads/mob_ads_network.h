@@ -25,6 +25,7 @@ class MobAdsNetwork : public sky::Behaviour,
 
     // ---- settings (scene editor); empty identifiers take the build's settings ----
     std::string PackageName;
+    std::string StoreLinkPrefix; // the store's deep link to an app's page
     bool TestMode = false;
     std::string VexaIdAndroid;
     std::string RewardedPlacementId = "Rewarded_Android";
@@ -98,9 +99,30 @@ class MobAdsNetwork : public sky::Behaviour,
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
+    // True from a rewarded request that reached a network until that network answers.
+    bool rewardedPending() const { return pending_ != nullptr; }
+    void setRewardedPending(bool) {} // read-only for scripts
+    // Real seconds after a failed load of the video network before it is tried again.
+    float VexaRetrySeconds = 15;
+
   private:
+    // One rewarded request: its own actions, so that nothing a later request stores can
+    // be paid for it, and a flag so that it is answered once.
+    struct RewardedRequest {
+        std::function<void()> success;
+        std::function<void()> fail;
+        bool answered = false;
+    };
+    enum class Answer { Reward, Nothing, Fail };
+    void answerRewarded(Answer a);
+    void retryVexaLoad(const std::string& placementId);
+    std::shared_ptr<RewardedRequest> pending_;
+    bool rewardedLoading_ = false;
+    float vexaInterstitialRetry_ = -1, vexaRewardedRetry_ = -1; // seconds left, or off
+
     sky::nova::NovaAds& nova();
     sky::vexa::VexaAds& vexa();
     ConsentController* consent();

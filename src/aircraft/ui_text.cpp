@@ -1,34 +1,20 @@
 #include "aircraft/ui_text.h"
 
-#include "platform/scene/behaviour.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/text_mesh.h"
 
 namespace Aerokit {
 
-namespace {
-const sky::FieldInfo* textField(const sky::Behaviour& b) {
-    const sky::FieldInfo* f = b.classInfo().findField("text");
-    return f && f->set && f->get ? f : nullptr;
-}
-}  // namespace
-
 bool setUiText(sky::SceneObject* o, const std::string& text) {
-    if (!o) return false;
-    for (auto& b : o->behaviours())
-        if (const sky::FieldInfo* f = textField(*b)) {
-            f->set(*b, sky::Json(text), nullptr);
-            return true;
-        }
-    return false;
+    sky::TextMesh* t = o ? o->getBehaviour<sky::TextMesh>() : nullptr;
+    if (!t) return false;
+    t->setText(text);
+    return true;
 }
 
 std::string uiText(const sky::SceneObject* o) {
-    if (!o) return {};
-    for (auto& b : o->behaviours())
-        if (const sky::FieldInfo* f = textField(*b)) {
-            sky::Json j = f->get(*b);
-            return j.is_string() ? j.get<std::string>() : std::string();
-        }
-    return {};
+    const sky::TextMesh* t = o ? o->getBehaviour<sky::TextMesh>() : nullptr;
+    return t ? t->text : std::string();
 }
 
 }  // namespace Aerokit

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/ads/ads_config.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -28,7 +29,10 @@ const char* kUsage =
     "  --fullscreen           open the window full screen\n"
     "  --windowed             open a window (the default)\n"
     "  --size WxH             window size in pixels, e.g. 1280x720\n"
-    "  --ads online|offline|nofill   how the simulated ad networks behave\n"
+    "  --ads LIST             how the simulated ad networks behave: online, offline or\n"
+    "                         nofill, then KEY=VALUE items (fill, nova.fill, vexa.fill,\n"
+    "                         latency=MIN..MAX, showfail, expire, closedelay, consent,\n"
+    "                         autoclose), comma-separated; repeatable\n"
     "  --bench-frames N       render N frames, print frame-time figures and exit\n";
 
 bool isUnsigned(const std::string& s) {
@@ -93,8 +97,9 @@ int runApp(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (!value(v) || !isSize(v)) return usageError("--size needs WIDTHxHEIGHT, e.g. 1280x720");
         } else if (a == "--ads") {
-            if (!value(v) || (v != "online" && v != "offline" && v != "nofill"))
-                return usageError("--ads needs online, offline or nofill");
+            sky::AdsConfig probe;
+            if (!value(v)) return usageError("--ads needs online, offline, nofill or a list such as fill=0.5");
+            if (auto why = sky::applyAdsSpec(v, probe)) return usageError("--ads: " + *why);
         } else if (a == "--bench-frames") {
             if (!value(v) || !isUnsigned(v)) return usageError("--bench-frames needs a number of frames");
         } else {

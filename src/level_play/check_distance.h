@@ -14,6 +14,7 @@ public:
     float zDist = 100;
     bool once = false;
     bool hitAllPoints = false;
+    sky::Ref<sky::SceneObject> pauseButton;  // looked up once, at start
 
     void start() override;
     void update() override;

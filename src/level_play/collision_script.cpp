@@ -33,7 +33,7 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
         once = true;
         invoke("FalseOnce", 5);
-        gm.level_completed = true;
+        gm.winLevel();
         if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
         if (play::playScript) play::playScript->HideControlles();
         // The level is already won and the controls are gone: bring up its end screen.
@@ -53,7 +53,7 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     e.log().info("crash into \"" + hit.path() + "\"");
     once = true;
     invoke("FalseOnce", 5);
-    GameManager::Instance().game_over = true;
+    GameManager::Instance().loseLevel();
     hud::playSound(e.find("BlastSound"));
     if (blastPrefab) e.instantiate(*blastPrefab, transform().position(), sky::Quat(1, 0, 0, 0));
     e.device().vibrate();

@@ -16,10 +16,7 @@ void DropIt::Drop(sky::SceneObject* g) {
     if (!g) return;
     Liftable = sky::Ref<sky::SceneObject>(g);
     engine().tweens().stop(*g);
-    // Created through the registry: the body's class is the physics service's to build.
-    if (!g->getBehaviour<sky::Rigidbody>())
-        if (const sky::ClassInfo* rb = sky::Registry::instance().find("Rigidbody"); rb && rb->create)
-            g->addBehaviourByClass(*rb);
+    if (!g->getBehaviour<sky::Rigidbody>()) g->addBehaviour<sky::Rigidbody>();
     Liftable.reset();
     if (play* p = play::playScript) p->lifted = false;
 }

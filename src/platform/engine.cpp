@@ -16,7 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/scheduler.h"
 #include "platform/tween/tweens.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw/draw_lists.h"
 #include "platform/scene/behaviour.h"
 
 namespace sky {
@@ -127,6 +128,8 @@ public:
     Audio& audio() { return *audio_; }
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
+    DrawLists& drawLists() { return drawLists_; }
+    const DrawLists& drawLists() const { return drawLists_; }
     Ui& ui() { return *ui_; }
     Device& device() { return *device_; }
     Settings& settings() { return *settings_; }
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<Audio> audio_;
+    DrawLists drawLists_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;

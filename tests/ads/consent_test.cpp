@@ -178,7 +178,7 @@ TEST_F(LoadingAdTest, ShowsAnInterstitialFourSecondsOfGameTimeAfterActivation) {
         EXPECT_EQ(e().ads().showing() == AdScreen::Interstitial, c.shown);
         if (c.shown) {
             EXPECT_GE(t, c.stoppedFor + 4 - 0.05f);
-            e().ads().closeAd();
+            e().ads().closeAd(true);
             run(0.5f);
             EXPECT_FALSE(overlay.activeSelf()) << "the overlay hides itself after the ad";
         }
@@ -210,7 +210,7 @@ TEST_F(AppOpenTest, KeepsOneAppOpenAdLoaded) {
     EXPECT_EQ(count("Showing app open ad."), 1);
     EXPECT_EQ(e().ads().showing(), AdScreen::AppOpen);
     e().ads().clickAd();
-    e().ads().closeAd();
+    e().ads().closeAd(true);
     run(1);
     for (const char* l : {"App open ad full screen content opened.", "App open ad recorded an impression.",
                           "App open ad paid 1200 USD.", "App open ad was clicked.",

@@ -8,16 +8,14 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/text_mesh.h"
 
 namespace aircraft_test {
 
 inline sky::EngineOptions quietOptions() { return testsupport::quietOptions("skylift-aircraft-cfg"); }
 
-// A stand-in text element: anything with a "text" field takes captions.
-class Caption : public sky::Behaviour {
-public:
-    std::string text;
-};
+// The kit's captions are the toolkit's text labels.
+using Caption = sky::TextMesh;
 
 struct EngineTest : testing::Test {
     sky::Engine engine{quietOptions()};

@@ -5,7 +5,7 @@
 #include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace sky;

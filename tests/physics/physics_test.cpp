@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace sky;

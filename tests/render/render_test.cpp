@@ -14,9 +14,9 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 #include "platform/render/water.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace sky;
@@ -53,12 +53,12 @@ TEST_F(RenderScene, ShowcaseLoadsWithoutAWindow) {
     ASSERT_TRUE(e.scenes().loadScene("showcase"));
     e.frame(1.f / 60);
     EXPECT_FALSE(e.window().isOpen());
-    EXPECT_GE(e.renderer().tracked(Drawable::Camera).size(), 2u);
-    EXPECT_GE(e.renderer().tracked(Drawable::Light).size(), 4u);
-    EXPECT_EQ(e.renderer().tracked(Drawable::Terrain).size(), 1u);
-    EXPECT_EQ(e.renderer().tracked(Drawable::Water).size(), 1u);
-    EXPECT_GE(e.renderer().tracked(Drawable::Particles).size(), 2u);
-    EXPECT_GT(e.renderer().tracked(Drawable::Mesh).size(), 50u);
+    EXPECT_GE(e.drawLists().tracked(Drawable::Camera).size(), 2u);
+    EXPECT_GE(e.drawLists().tracked(Drawable::Light).size(), 4u);
+    EXPECT_EQ(e.drawLists().tracked(Drawable::Terrain).size(), 1u);
+    EXPECT_EQ(e.drawLists().tracked(Drawable::Water).size(), 1u);
+    EXPECT_GE(e.drawLists().tracked(Drawable::Particles).size(), 2u);
+    EXPECT_GT(e.drawLists().tracked(Drawable::Mesh).size(), 50u);
     EXPECT_FLOAT_EQ(e.renderer().settings().fogStart, 150);
     EXPECT_FLOAT_EQ(e.renderer().settings().fogEnd, 900);
     // The terrain generator gave the flat plateau the scene's objects stand on.
@@ -138,16 +138,16 @@ TEST_F(RenderScene, OnlyActiveEnabledComponentsAreTracked) {
         {"name": "Lamp", "behaviours": [{"class": "Light"}]},
         {"name": "Off", "active": false, "behaviours": [{"class": "MeshRenderer"}]}
     ]})"));
-    auto& lights = e.renderer().tracked(Drawable::Light);
+    auto& lights = e.drawLists().tracked(Drawable::Light);
     ASSERT_EQ(lights.size(), 1u);
     on<Light>("Lamp").setEnabled(false);
     EXPECT_TRUE(lights.empty());
-    EXPECT_TRUE(e.renderer().tracked(Drawable::Mesh).empty());
+    EXPECT_TRUE(e.drawLists().tracked(Drawable::Mesh).empty());
     e.findPath("Off")->setActive(true);
-    EXPECT_EQ(e.renderer().tracked(Drawable::Mesh).size(), 1u);
+    EXPECT_EQ(e.drawLists().tracked(Drawable::Mesh).size(), 1u);
     e.destroy(*e.findPath("Off"));
     e.frame(1.f / 60);
-    EXPECT_TRUE(e.renderer().tracked(Drawable::Mesh).empty());
+    EXPECT_TRUE(e.drawLists().tracked(Drawable::Mesh).empty());
 }
 
 // ---- cameras ----

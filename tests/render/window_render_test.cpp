@@ -13,7 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "render/png_probe.h"
 #include "support/allocation_counter.h"

@@ -497,4 +497,39 @@ TEST_F(UiTest, OverlayButtonsDrawOnTopAndTakeTheClick) {
     EXPECT_EQ(obj("Handler").getBehaviour<ClickProbe>()->plain, 1);
 }
 
+// A prompt over an end screen: its panel covers the Menu button beneath and carries a
+// button of its own.
+const char* kModalPanel = R"({"objects": [
+  {"name": "Handler", "behaviours": [{"class": "ClickProbe"}]},
+  {"name": "UICamera", "layer": 5, "behaviours": [{"class": "HudCanvas"}], "children": [
+    {"name": "menu", "position": [-200, 0, 0], "behaviours": [
+      {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+      {"class": "Button", "fields": {"target": "Handler", "operation": "OnButtonClick", "hasArg": true, "intArg": 1}}]},
+    {"name": "Prompt", "children": [
+      {"name": "Panel", "behaviours": [{"class": "Sprite", "fields": {"size": [600, 300]}}, {"class": "TapBlocker"}]},
+      {"name": "answer", "position": [100, 0, 0], "behaviours": [
+        {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+        {"class": "Button", "fields": {"target": "Handler", "operation": "Ping"}}]}]}
+  ]}]})";
+
+TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) {
+    load(kModalPanel);
+    auto* probe = obj("Handler").getBehaviour<ClickProbe>();
+    click({440, 360});  // the menu button, under the panel
+    EXPECT_TRUE(probe->args.empty()) << "the press stopped at the panel";
+    click({740, 360});  // the panel's own button
+    EXPECT_EQ(probe->plain, 1);
+
+    // A panel squashed to nothing while hidden, or a hidden one, blocks nothing.
+    obj("UICamera/Prompt").transform().setLocalScale(Vec3(1, 0, 1));
+    engine.frame(1.f / 60);
+    click({440, 360});
+    EXPECT_EQ(probe->args, std::vector<int>({1}));
+    obj("UICamera/Prompt").transform().setLocalScale(Vec3(1, 1, 1));
+    obj("UICamera/Prompt").setActive(false);
+    engine.frame(1.f / 60);
+    click({440, 360});
+    EXPECT_EQ(probe->args, std::vector<int>({1, 1}));
+}
+
 }  // namespace

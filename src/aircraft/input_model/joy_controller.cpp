@@ -4,11 +4,14 @@
 #include "platform/engine.h"
 #include "platform/tween/tweens.h"
 
-void JoyController::start() { speed = 50; }
+void JoyController::start() {
+    speed = 50;
+    sky::SceneObject* o = engine().find("MachineSound");
+    machineSound = o ? o->getBehaviour<sky::AudioSource>() : nullptr;
+}
 
 void JoyController::ensureSound() {
-    sky::SceneObject* o = engine().find("MachineSound");
-    sky::AudioSource* s = o ? o->getBehaviour<sky::AudioSource>() : nullptr;
+    sky::AudioSource* s = machineSound.get();
     if (s && !s->isPlaying()) s->play();
 }
 
@@ -27,8 +30,7 @@ void JoyController::update() {
         tw.resume(sceneObject());
     }
     if (h == 0 && v == 0) {
-        sky::SceneObject* o = engine().find("MachineSound");
-        if (sky::AudioSource* s = o ? o->getBehaviour<sky::AudioSource>() : nullptr) s->stop();
+        if (sky::AudioSource* s = machineSound.get()) s->stop();
         tw.pause(sceneObject());
     }
 }

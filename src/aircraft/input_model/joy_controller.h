@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/scene/behaviour.h"
 
+namespace sky {
+class AudioSource;
+}
+
 // Turns a machine (yaw by h, roll by v) while either drive value is non-zero.
 class JoyController : public sky::Behaviour {
 public:
@@ -15,4 +19,5 @@ public:
 
 private:
     void ensureSound();
+    sky::Ref<sky::AudioSource> machineSound;  // "MachineSound", looked up once at start
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     // ---- what tests and tools look at ----
     int novaInitializeCalls() const { return novaInitCalls_; }
     int vexaInitializations() const { return vexaInits_; } // started, not ignored
-    bool vexaLoaded(const std::string& placementId) const { return vexaLoaded_.count(placementId) > 0; }
+    // Loaded and not yet expired.
+    bool vexaLoaded(const std::string& placementId) const;
     bool vexaTestMode() const { return vexaTestMode_; }
     const std::string& vexaGameId() const { return vexaGameId_; }
     // Banner views that exist (not destroyed), in creation order.
@@ -78,7 +80,8 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     // ---- the screen over the game ----
     AdScreen showing() const { return screen_ ? screen_->kind : AdScreen::None; }
     float screenTime() const { return screen_ ? screen_->time : 0; }
-    bool closeAd();
+    // The close control; before the close delay has passed only when forced.
+    bool closeAd(bool force = false);
     bool watchToEnd();
     bool skipAd();
     bool clickAd();
@@ -91,7 +94,12 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     // Queues `fn` for delivery after `delay` real seconds, from a later frame. `owner`
     // lets forgetListener drop it.
     void post(float delay, std::function<void()> fn, const void* owner = nullptr);
-    bool fills(); // one draw against the fill rate
+    bool draw(float share); // one random draw: true with probability `share`
+    // Seconds until a network answers: the configured latency, or a random time in its range.
+    float answerDelay();
+    // Real seconds since the networks started, counted also while an ad covers the game.
+    float clock() const { return clock_; }
+    bool expired(float loadedAt) const { return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime; }
     std::optional<nova::AdError> loadError(const std::string& adUnitId);
 
     struct Screen {
@@ -104,9 +112,15 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
         std::function<void(bool completed)> onClose;
         std::function<void(bool agree)> onAnswer; // consent form
         std::function<void()> onClick;            // the advertiser's button
+        // An ad that breaks off while playing: the screen goes after showFailAfter and
+        // this runs instead of onClose.
+        std::function<void()> onBreak;
+        bool breaks = false;
     };
     // Puts a screen over the game; false when one is already up.
     bool present(Screen s);
+    // The "AdSimulator" object, made when the networks start and again if it was destroyed.
+    void ensureSimulatorObject();
 
   private:
     struct Event {
@@ -129,7 +143,6 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     void drawScreen();
     void loadConsent();
     void saveConsent();
-    void ensureSimulatorObject();
     template <class L> const void* adopt(L* listener) {
         return listener ? adopt(dynamic_cast<const void*>(listener)) : nullptr;
     }
@@ -139,6 +152,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
 
     Engine& engine_;
     std::mt19937_64 rng_;
+    float clock_ = 0;
     std::vector<Event> queue_;
     bool mainThreadEvents_ = false;
     int novaInitCalls_ = 0;
@@ -149,7 +163,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     int vexaInits_ = 0;
     bool vexaTestMode_ = false;
     std::string vexaGameId_;
-    std::set<std::string> vexaLoaded_;
+    std::map<std::string, float> vexaLoaded_; // placement, when it loaded
     std::set<const void*> forgotten_;
 
     ConsentState consent_;

@@ -2,7 +2,7 @@
 // The primary ad network SDK ("NovaAds"), as the game sees it: initialisation, banner
 // views, interstitial, rewarded and app-open ads, and the consent services. A Linux
 // desktop has no such SDK, so the engine provides a simulated network behind this
-// interface (nova_simulation.h); the game code depends on this header only.
+// interface (ads_simulation.h, nova_simulation.cpp); the game code depends on this header only.
 //
 // Every completion and ad event is delivered later, on the main thread, from the ad
 // module's frame hook: never from inside the call that asked for it.

@@ -10,8 +10,61 @@ SKY_CLASS(Animator, r) {
     r.field("pose", &Animator::pose);
     r.field("poseParameter", &Animator::poseParameter);
     r.field("poseSpeed", &Animator::poseSpeed);
+    r.field("crossFade", &Animator::crossFade);
     r.op("SetTrigger", &Animator::SetTrigger);
 }
+
+namespace {
+
+// The limbs a "character" pose turns, by path from the animator's object. A limb that a
+// figure lacks is skipped.
+constexpr const char* kLimbs[] = {"ArmL", "ArmR", "ArmL/ForearmL", "ArmR/ForearmR",
+                                  "LegL", "LegR", "LegL/ShinL",    "LegR/ShinR"};
+enum { ArmL, ArmR, ForearmL, ForearmR, LegL, LegR, ShinL, ShinR };
+
+// Each goal's chain: upper bone, lower bone, end (the hand or foot). A limb of one bone
+// (no lower part) is aimed straight at its goal.
+struct Chain {
+    const char* upper;
+    const char* lower;
+    const char* end;
+    Vec3 bendHint;  // the way the middle joint bends, in the animator's frame
+};
+constexpr Chain kChains[4] = {
+    {"LegL", "LegL/ShinL", "LegL/ShinL/FootL", {0, 0, 1}},
+    {"LegR", "LegR/ShinR", "LegR/ShinR/FootR", {0, 0, 1}},
+    {"ArmL", "ArmL/ForearmL", "ArmL/ForearmL/HandL", {0, 0, -1}},
+    {"ArmR", "ArmR/ForearmR", "ArmR/ForearmR/HandR", {0, 0, -1}},
+};
+
+// Bones hang along their own -y.
+constexpr Vec3 kBoneAxis(0, -1, 0);
+
+// Turns `bone` (in world space, keeping its parent) so that its axis points along `dir`,
+// blended by `w`.
+void aimBone(Transform& bone, Vec3 dir, float w) {
+    if (w <= 0 || glm::length(dir) < 1e-6f) return;
+    Quat world = bone.rotation();
+    Vec3 now = world * kBoneAxis;
+    Quat turn = glm::rotation(glm::normalize(now), glm::normalize(dir));
+    Quat target = turn * world;
+    bone.setRotation(w >= 1 ? target : glm::slerp(world, target, w));
+}
+
+}  // namespace
+
+const char* Animator::stateName(State s) {
+    switch (s) {
+        case State::Idle: return "Idle";
+        case State::Pick: return "Pick";
+        case State::Run: return "Run";
+        case State::GunPlay: return "GunPlay";
+        case State::Shoot: return "Shoot";
+    }
+    return "Idle";
+}
+
+float Animator::stateBlend() const { return crossFade <= 0 ? 1.f : math::clamp01(stateTime_ / crossFade); }
 
 Animator::Param* Animator::find(std::string_view name) {
     auto it = params_.find(std::string(name));
@@ -55,22 +108,166 @@ bool Animator::consumeTrigger(std::string_view name) {
 }
 bool Animator::hasParameter(std::string_view name) const { return find(name) != nullptr; }
 
+void Animator::setIKPositionWeight(AvatarIKGoal g, float w) { goals_[idx(g)].posWeight = math::clamp01(w); }
+void Animator::setIKRotationWeight(AvatarIKGoal g, float w) { goals_[idx(g)].rotWeight = math::clamp01(w); }
+void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) { goals_[idx(g)].position = p; }
+void Animator::setIKRotation(AvatarIKGoal g, Quat q) { goals_[idx(g)].rotation = q; }
+
+void Animator::addIkListener(Behaviour& b) {
+    for (auto& l : ikListeners_)
+        if (l.get() == &b) return;
+    ikListeners_.emplace_back(&b);
+}
+void Animator::removeIkListener(Behaviour& b) {
+    std::erase_if(ikListeners_, [&](const Ref<Behaviour>& l) { return !l || l.get() == &b; });
+}
+
+void Animator::awake() {
+    // The parameters the character states read exist from the start, so that setting
+    // them in a frame does not grow the table.
+    if (pose == "character")
+        for (const char* n : {"Pick", "Run", "GunPlay"}) slot(n, Param::Bool);
+    if (pose == "character") slot("Shoot", Param::Trigger);
+    ikListeners_.reserve(2);
+}
+
 void Animator::update() {
-    if (pose.empty()) return;
-    auto limb = [&](const char* n) -> Transform* { return transform().find(n); };
-    phase_ += engine().time().deltaTime * poseSpeed;
-    if (pose == "wave") {
-        const bool up = getBool(poseParameter);
-        const float swing = up ? 150.f + 25.f * std::sin(phase_ * 9.f) : 8.f * std::sin(phase_ * 2.f);
-        if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({0, 0, -swing});
-        if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({0, 0, swing});
-    } else if (pose == "walk") {
-        const float speed = getFloat(poseParameter);
-        const float s = std::sin(phase_ * (2.f + 6.f * std::min(speed, 1.f))) * 35.f * std::min(speed, 1.f);
-        if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({s, 0, 0});
-        if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({-s, 0, 0});
-        if (Transform* a = limb("LegL")) a->setLocalEulerAngles({-s, 0, 0});
-        if (Transform* a = limb("LegR")) a->setLocalEulerAngles({s, 0, 0});
+    const float dt = engine().time().deltaTime;
+    if (!pose.empty()) {
+        auto limb = [&](const char* n) -> Transform* { return transform().find(n); };
+        phase_ += dt * poseSpeed;
+        if (pose == "wave") {
+            const bool up = getBool(poseParameter);
+            const float swing = up ? 150.f + 25.f * std::sin(phase_ * 9.f) : 8.f * std::sin(phase_ * 2.f);
+            if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({0, 0, -swing});
+            if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({0, 0, swing});
+        } else if (pose == "walk") {
+            const float speed = getFloat(poseParameter);
+            const float s = std::sin(phase_ * (2.f + 6.f * std::min(speed, 1.f))) * 35.f * std::min(speed, 1.f);
+            if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({s, 0, 0});
+            if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({-s, 0, 0});
+            if (Transform* a = limb("LegL")) a->setLocalEulerAngles({-s, 0, 0});
+            if (Transform* a = limb("LegR")) a->setLocalEulerAngles({s, 0, 0});
+        } else if (pose == "character") {
+            characterPose(dt);
+        }
+    }
+    ikPass();
+}
+
+void Animator::characterPose(float dt) {
+    if (consumeTrigger("Shoot")) shootLeft_ = kShootSeconds;
+    shootLeft_ = std::max(0.f, shootLeft_ - dt);
+    State want = shootLeft_ > 0          ? State::Shoot
+                 : getBool("GunPlay")    ? State::GunPlay
+                 : getBool("Run")        ? State::Run
+                 : getBool("Pick")       ? State::Pick
+                                         : State::Idle;
+    if (want != state_) {
+        // The new state fades in from wherever the limbs are now, so a change in the
+        // middle of a fade does not jump.
+        from_ = current_;
+        state_ = want;
+        stateTime_ = 0;
+    }
+    stateTime_ += dt;
+    const Pose target = statePose(state_);
+    const float t = stateBlend();
+    for (int i = 0; i < kLimbCount; ++i) current_.limb[i] = glm::mix(from_.limb[i], target.limb[i], t);
+    applyPose(current_);
+}
+
+Animator::Pose Animator::statePose(State s) const {
+    Pose p{};
+    const float ph = phase_;
+    switch (s) {
+        case State::Idle: {
+            const float sway = 4.f * std::sin(ph * 2.f);
+            p.limb[ArmL] = {sway, 0, -6};
+            p.limb[ArmR] = {-sway, 0, 6};
+            break;
+        }
+        case State::Pick: {
+            const float swing = 150.f + 25.f * std::sin(ph * 9.f);
+            p.limb[ArmL] = {0, 0, -swing};
+            p.limb[ArmR] = {0, 0, swing};
+            break;
+        }
+        case State::Run: {
+            const float s = std::sin(ph * 11.f) * 45.f;
+            p.limb[ArmL] = {s, 0, -8};
+            p.limb[ArmR] = {-s, 0, 8};
+            p.limb[ForearmL] = p.limb[ForearmR] = {-70, 0, 0};
+            p.limb[LegL] = {-s, 0, 0};
+            p.limb[LegR] = {s, 0, 0};
+            p.limb[ShinL] = {std::max(0.f, s) + 15, 0, 0};
+            p.limb[ShinR] = {std::max(0.f, -s) + 15, 0, 0};
+            break;
+        }
+        case State::GunPlay:
+        case State::Shoot: {
+            // Both hands forward on the gun at shoulder height; a shot kicks the arms up.
+            const float kick = s == State::Shoot ? 18.f * std::sin(math::clamp01(shootLeft_ / kShootSeconds) * 3.14159f) : 0.f;
+            p.limb[ArmR] = {-85 - kick, 0, 0};
+            p.limb[ArmL] = {-75 - kick, -25, 0};
+            p.limb[ForearmL] = {-20, 0, 0};
+            p.limb[LegL] = {-8, 0, 0};
+            p.limb[LegR] = {10, 0, 0};
+            break;
+        }
+    }
+    return p;
+}
+
+void Animator::applyPose(const Pose& p) {
+    for (int i = 0; i < kLimbCount; ++i)
+        if (Transform* t = transform().find(kLimbs[i])) t->setLocalEulerAngles(p.limb[i]);
+}
+
+void Animator::ikPass() {
+    for (auto& b : sceneObject().behaviours())
+        if (b.get() != this && b->isActiveAndEnabled()) b->onAnimatorIk(0);
+    for (auto& l : ikListeners_)
+        if (Behaviour* b = l.get(); b && b->isActiveAndEnabled() && &b->sceneObject() != &sceneObject()) b->onAnimatorIk(0);
+    for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand})
+        solveLimb(g);
+}
+
+// Two bones of lengths a and b from the root to the goal: the law of cosines gives the
+// angle at the root, and the middle joint bends towards the chain's hint.
+void Animator::solveLimb(AvatarIKGoal g) {
+    const Goal& goal = goals_[idx(g)];
+    if (goal.posWeight <= 0 && goal.rotWeight <= 0) return;
+    const Chain& c = kChains[idx(g)];
+    Transform* upper = transform().find(c.upper);
+    if (!upper) return;
+    Transform* lower = transform().find(c.lower);
+    Transform* end = transform().find(c.end);
+    if (goal.posWeight > 0) {
+        const Vec3 root = upper->position();
+        const Vec3 to = goal.position - root;
+        const float d = glm::length(to);
+        if (!lower) {
+            aimBone(*upper, to, goal.posWeight);
+        } else if (d > 1e-4f) {
+            const float a = glm::length(lower->position() - root);
+            const float b = end ? glm::length(end->position() - lower->position()) : a;
+            const float reach = math::clamp(d, std::fabs(a - b) + 1e-3f, a + b - 1e-3f);
+            const Vec3 dir = to / d;
+            Vec3 hint = transform().rotation() * c.bendHint;
+            Vec3 bend = hint - dir * glm::dot(hint, dir);
+            if (glm::length(bend) < 1e-4f) bend = transform().rotation() * Vec3(1, 0, 0);
+            bend = glm::normalize(bend);
+            const float cosA = math::clamp((a * a + reach * reach - b * b) / (2 * a * reach), -1.f, 1.f);
+            const float sinA = std::sqrt(std::max(0.f, 1 - cosA * cosA));
+            const Vec3 joint = root + a * (cosA * dir + sinA * bend);
+            aimBone(*upper, joint - root, goal.posWeight);
+            aimBone(*lower, goal.position - lower->position(), goal.posWeight);
+        }
+    }
+    if (goal.rotWeight > 0 && end) {
+        Quat now = end->rotation();
+        end->setRotation(goal.rotWeight >= 1 ? goal.rotation : glm::slerp(now, goal.rotation, goal.rotWeight));
     }
 }
 

@@ -15,8 +15,8 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/vorbis_stream.h"
 #include "platform/core/settings.h"
+#include "platform/driver/driver.h"
 #include "platform/log/log.h"
-#include "platform/render/camera.h"
 
 namespace sky {
 
@@ -172,7 +172,7 @@ struct Audio::Impl {
     std::vector<AudioSource*> sources;
     std::vector<AudioListener*> listeners;
     std::array<OneShot, 32> shots;
-    Ref<Camera> camera;
+    Ref<Behaviour> camera;
     uint32_t cameraGeneration = 0;
     std::vector<short> streamScratch = std::vector<short>(kStreamFrames * 2);
 
@@ -198,6 +198,20 @@ struct Audio::Impl {
 
 // ---- the module ---------------------------------------------------------------------
 
+namespace {
+// The camera tagged "MainCamera" (or the first enabled camera) among the drawn ones: the
+// ear when the scene has no listener of its own.
+Behaviour* mainCameraOf(const Engine& engine) {
+    Behaviour* first = nullptr;
+    for (Behaviour* c : engine.drawLists().tracked(Drawable::Camera)) {
+        if (!c->enabled()) continue;
+        if (c->sceneObject().compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+}  // namespace
+
 Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     impl_->sources.reserve(64);
     impl_->listeners.reserve(4);
@@ -205,6 +219,10 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     masterVolume = math::clamp01(s.get("/audio/master", 1.f));
     musicVolume = math::clamp01(s.get("/audio/music", 1.f));
     effectsVolume = math::clamp01(s.get("/audio/effects", 1.f));
+    // The volumes as the mixer uses them, for driver scripts ("expect Audio musicVolume < 1").
+    registerDriverState(
+        "Audio", [this] { return Json{{"masterVolume", masterVolume}, {"musicVolume", musicVolume}, {"effectsVolume", effectsVolume}}; },
+        [](const std::string&, const Json&) { return false; });
     // Headless runs stay silent unless asked, so tests can still drive the real mixer.
     if (e.headless() && !s.get("/audio/headlessDevice", false)) return;
     std::string deviceName = s.get("/audio/device", std::string());
@@ -228,6 +246,7 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
 }
 
 Audio::~Audio() {
+    unregisterDriverState("Audio");
     Impl& m = *impl_;
     for (AudioSource* s : m.sources)
         if (s->voice_) s->voice_->audio = nullptr;
@@ -402,10 +421,10 @@ void Audio::endFrame() {
         } else {
             // Looking the camera up walks the scene: once per scene, or when it went away.
             if (!m.camera && m.cameraGeneration != engine_.sceneGeneration()) {
-                m.camera = Camera::main(engine_);
+                m.camera = mainCameraOf(engine_);
                 m.cameraGeneration = engine_.sceneGeneration();
             }
-            if (Camera* c = m.camera.get()) ear = &c->transform();
+            if (Behaviour* c = m.camera.get()) ear = &c->transform();
         }
         Vec3 pos = ear ? ear->position() : Vec3(0);
         Vec3 fwd = ear ? ear->forward() : Vec3(0, 0, 1);

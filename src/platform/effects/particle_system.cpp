@@ -2,7 +2,6 @@
 
 #include "platform/engine.h"
 
-#include "platform/render/renderer.h"
 
 namespace sky {
 
@@ -101,8 +100,8 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::onEnable() { engine().renderer().track(Drawable::Particles, this, true); }
-void ParticleSystem::onDisable() { engine().renderer().track(Drawable::Particles, this, false); }
+void ParticleSystem::onEnable() { engine().drawLists().track(Drawable::Particles, this, true); }
+void ParticleSystem::onDisable() { engine().drawLists().track(Drawable::Particles, this, false); }
 
 SKY_CLASS(ParticleSystem, r) {
     declareEnum<ParticleShape>({"Cone", "Sphere"});

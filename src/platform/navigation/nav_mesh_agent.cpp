@@ -1,5 +1,8 @@
 #include "platform/navigation/nav_mesh_agent.h"
 
+#include <DetourLocalBoundary.h>
+
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -31,12 +34,21 @@ struct NavMeshAgent::State {
     Vec3 velocity{0};
     float speed = 0;
     bool warnedOffMesh = false;
+    // The walls round the agent, refreshed once it has moved a little.
+    dtLocalBoundary boundary;
+    uint32_t boundarySerial = 0;
+    float replanIn = 0;  // after steering round others, the path is planned again
 };
 
 NavMeshAgent::NavMeshAgent() : st_(std::make_unique<State>()) {}
 NavMeshAgent::~NavMeshAgent() = default;
 
 bool NavMeshAgent::setDestination(Vec3 target) {
+    // A chaser re-aims every frame: a target that moved less than this keeps the path
+    // (planned again once it has moved more), so following costs no search a frame.
+    constexpr float kKeepPath = 0.75f;
+    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 && glm::length(target - st_->destination) < kKeepPath)
+        return engine().navigation().isBuilt();
     st_->destination = target;
     st_->hasDestination = true;
     st_->pending = true;
@@ -128,10 +140,68 @@ void NavMeshAgent::plan() {
     st_->next = 0;
 }
 
+void NavMeshAgent::onEnable() {
+    auto& crowd = engine().navigation().impl().crowd;
+    if (std::find(crowd.begin(), crowd.end(), this) == crowd.end()) crowd.push_back(this);
+}
+
 void NavMeshAgent::onDisable() {
     // A disabled agent stands: it keeps its path, and starts again from rest.
     st_->velocity = Vec3(0);
     st_->speed = 0;
+    auto& crowd = engine().navigation().impl().crowd;
+    std::erase(crowd, this);
+}
+
+// The crowd module's velocity sampling: the other agents near by are moving discs, the
+// walls near by segments, and the step that is safest and nearest to the one wanted wins.
+// Agents that already overlap are pushed apart.
+bool NavMeshAgent::avoid(Vec3& goal, float dt) {
+    auto& m = engine().navigation().impl();
+    if (!obstacleAvoidance || !m.avoidance) return false;
+    const Vec3 pos = st_->pos;
+    const float range = radius * 2 + std::max(speed, 1.f) * 2.5f;
+    m.avoidance->reset();
+    Vec3 push(0);
+    int near = 0;
+    for (NavMeshAgent* other : m.crowd) {
+        if (other == this || !other->st_) continue;
+        const Vec3 op = other->st_->pos;
+        const Vec3 d = pos - op;
+        const float flat = glm::length(Vec2(d.x, d.z));
+        if (flat > range + other->radius || std::fabs(d.y) > 4) continue;
+        ++near;
+        const Vec3 ov = other->st_->velocity;
+        const Vec3 odv = ov;
+        m.avoidance->addCircle(&op.x, other->radius, &ov.x, &odv.x);
+        const float overlap = radius + other->radius - flat;
+        if (overlap > 0) push += (flat > 1e-4f ? Vec3(d.x, 0, d.z) / flat : Vec3(1, 0, 0)) * (overlap * 0.5f);
+    }
+    if (near == 0) return false;
+    if (flatDistance(goal, pos) < 1e-6f) {
+        // Standing: only make room for one that walked into it.
+        goal = pos + push;
+        return glm::length(push) > 0;
+    }
+    if (st_->boundarySerial != m.serial || glm::length(pos - Vec3(st_->boundary.getCenter()[0], st_->boundary.getCenter()[1],
+                                                                  st_->boundary.getCenter()[2])) > radius * 0.5f) {
+        st_->boundary.update(st_->ref, &pos.x, range, m.query, &m.filter);
+        st_->boundarySerial = m.serial;
+    }
+    for (int i = 0; i < st_->boundary.getSegmentCount(); ++i) {
+        const float* s = st_->boundary.getSegment(i);
+        m.avoidance->addSegment(s, s + 3);
+    }
+    Vec3 desired = (goal - pos) / dt;
+    desired.y = 0;
+    Vec3 current = st_->velocity;
+    Vec3 chosen(0);
+    m.avoidance->sampleVelocityAdaptive(&pos.x, radius, std::max(speed, glm::length(desired)), &current.x, &desired.x,
+                                        &chosen.x, &m.avoidanceParams, nullptr);
+    chosen.y = 0;
+    goal = pos + chosen * dt + push;
+    st_->replanIn = 0.5f;
+    return true;
 }
 
 Vec3 NavMeshAgent::corner(int i) const {
@@ -139,7 +209,12 @@ Vec3 NavMeshAgent::corner(int i) const {
 }
 
 void NavMeshAgent::update() {
-    float dt = engine().time().deltaTime;
+    auto t0 = std::chrono::steady_clock::now();
+    walk(engine().time().deltaTime);
+    engine().navigation().impl().agentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void NavMeshAgent::walk(float dt) {
     if (dt <= 0) return;
     Navigation& nav = engine().navigation();
     if (!nav.ensureBuilt() || !locate()) return;
@@ -178,6 +253,12 @@ void NavMeshAgent::update() {
             travel = 0;
         }
     }
+    const bool steered = avoid(goal, dt);
+    if (!steered && st_->replanIn > 0) {
+        // Back on its own after steering round others: take the path from here.
+        st_->replanIn -= dt;
+        if (st_->replanIn <= 0 && st_->hasDestination) st_->pending = true;
+    }
     st_->velocity = Vec3(0);
     if (flatDistance(goal, st_->pos) > 1e-7f) {
         float result[3];
@@ -211,6 +292,8 @@ SKY_CLASS(NavMeshAgent, r) {
     r.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
     r.field("autoBraking", &NavMeshAgent::autoBraking);
     r.field("isStopped", &NavMeshAgent::isStopped);
+    r.field("radius", &NavMeshAgent::radius);
+    r.field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
 }
 
 }  // namespace sky

@@ -17,6 +17,8 @@ public:
     float stoppingDistance = 0;
     bool autoBraking = true;    // slow down to stop at the destination
     bool isStopped = false;     // keeps the path but does not move
+    float radius = 0.5f;        // how much room it keeps from other agents
+    bool obstacleAvoidance = true;  // steers round the other agents of the crowd
 
     // Aims at `target`; setting it again re-aims. False when there is no mesh at all.
     bool setDestination(Vec3 target);
@@ -32,6 +34,7 @@ public:
     bool isOnNavMesh() const;
 
     void update() override;
+    void onEnable() override;
     void onDisable() override;
 
     struct State;
@@ -41,6 +44,9 @@ private:
     void plan();
     Vec3 corner(int i) const;
     float groundUnder(Vec3 onMesh) const;
+    // The step of this frame changed to keep clear of the agents nearby; false when none is near.
+    bool avoid(Vec3& goal, float dt);
+    void walk(float dt);
     std::unique_ptr<State> st_;
 };
 

@@ -17,7 +17,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/primitive_meshes.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 
@@ -117,8 +117,25 @@ struct Owned {
 Navigation::Impl::Impl(Engine& e) : engine(e) {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
+    crowd.reserve(256);
+    avoidance = dtAllocObstacleAvoidanceQuery();
+    if (avoidance) avoidance->init(12, 16);
+    // The crowd module's own "medium quality" settings.
+    avoidanceParams.velBias = 0.4f;
+    avoidanceParams.weightDesVel = 2.0f;
+    avoidanceParams.weightCurVel = 0.75f;
+    avoidanceParams.weightSide = 0.75f;
+    avoidanceParams.weightToi = 2.5f;
+    avoidanceParams.horizTime = 2.5f;
+    avoidanceParams.gridSize = 33;
+    avoidanceParams.adaptiveDivs = 7;
+    avoidanceParams.adaptiveRings = 2;
+    avoidanceParams.adaptiveDepth = 2;
 }
-Navigation::Impl::~Impl() { clear(); }
+Navigation::Impl::~Impl() {
+    clear();
+    dtFreeObstacleAvoidanceQuery(avoidance);
+}
 
 void Navigation::Impl::clear() {
     if (query) dtFreeNavMeshQuery(query);
@@ -405,6 +422,9 @@ void Navigation::invalidate() {
     ++impl_->serial;
 }
 bool Navigation::isBuilt() const { return impl_->built; }
+int Navigation::agentCount() const { return static_cast<int>(impl_->crowd.size()); }
+double Navigation::agentSeconds() const { return impl_->agentSeconds; }
+void Navigation::resetAgentSeconds() { impl_->agentSeconds = 0; }
 float Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
 int Navigation::tileCount() const { return impl_->tiles; }
 

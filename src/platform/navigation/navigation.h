@@ -36,6 +36,11 @@ public:
     // Forgets the mesh after the walkable geometry changed (terrain heights are watched).
     void invalidate();
     bool isBuilt() const;
+    // Agents walking now (enabled, in an active object).
+    int agentCount() const;
+    // Wall-clock seconds the agents' frame steps took since the last reset, for benchmarks.
+    double agentSeconds() const;
+    void resetAgentSeconds();
     float lastBuildSeconds() const;
     int tileCount() const;
 

@@ -2,11 +2,16 @@
 // Shared by the navigation .cpp files only: the Detour mesh and its query.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourObstacleAvoidance.h>
+
+#include <vector>
 
 #include "platform/navigation/navigation.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
+
+class NavMeshAgent;
 
 struct Navigation::Impl {
     explicit Impl(Engine& e);
@@ -34,6 +39,14 @@ struct Navigation::Impl {
     int tiles = 0;
     // Search box around a point, half sizes.
     float extents[3] = {2, 4, 2};
+
+    // The crowd: every enabled agent, for the others to steer round. Registered in
+    // on-enable, gone in on-disable; reserved so that a level's agents never grow it.
+    std::vector<NavMeshAgent*> crowd;
+    dtObstacleAvoidanceQuery* avoidance = nullptr;
+    dtObstacleAvoidanceParams avoidanceParams{};
+    // Frame cost of the agents, for the frame benchmark (seconds, since the last reset).
+    double agentSeconds = 0;
 };
 
 }  // namespace sky

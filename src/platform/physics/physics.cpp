@@ -21,7 +21,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/primitive_meshes.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 
@@ -138,6 +138,9 @@ struct Physics::Impl {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // Static colliders sleep and are re-bounded only when the game moves them
+        // (syncPoses), so the step leaves their bounds alone.
+        world.setForceUpdateAllAabbs(false);
         resetMatrix();
     }
     ~Impl() {

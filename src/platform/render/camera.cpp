@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 #include "platform/render/renderer.h"
 
@@ -76,8 +76,8 @@ Camera* Camera::main(Engine& e) {
     return best ? best : first;
 }
 
-void Camera::onEnable() { engine().renderer().track(Drawable::Camera, this, true); }
-void Camera::onDisable() { engine().renderer().track(Drawable::Camera, this, false); }
+void Camera::onEnable() { engine().drawLists().track(Drawable::Camera, this, true); }
+void Camera::onDisable() { engine().drawLists().track(Drawable::Camera, this, false); }
 
 SKY_CLASS(Camera, r) {
     declareEnum<CameraClear>({"Skybox", "SolidColor", "Depth", "Nothing"});

@@ -4,8 +4,8 @@
 
 namespace sky {
 
-void Light::onEnable() { engine().renderer().track(Drawable::Light, this, true); }
-void Light::onDisable() { engine().renderer().track(Drawable::Light, this, false); }
+void Light::onEnable() { engine().drawLists().track(Drawable::Light, this, true); }
+void Light::onDisable() { engine().drawLists().track(Drawable::Light, this, false); }
 
 SKY_CLASS(Light, r) {
     declareEnum<LightType>({"Directional", "Point"});

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 namespace sky {
 

@@ -69,8 +69,8 @@ const Material& MeshRenderer::drawMaterial() const {
     return own_;
 }
 
-void MeshRenderer::onEnable() { engine().renderer().track(Drawable::Mesh, this, true); }
-void MeshRenderer::onDisable() { engine().renderer().track(Drawable::Mesh, this, false); }
+void MeshRenderer::onEnable() { engine().drawLists().track(Drawable::Mesh, this, true); }
+void MeshRenderer::onDisable() { engine().drawLists().track(Drawable::Mesh, this, false); }
 
 SKY_CLASS(MeshRenderer, r) {
     r.field("mesh", &MeshRenderer::mesh);

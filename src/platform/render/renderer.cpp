@@ -14,14 +14,14 @@
 #include "platform/effects/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
-#include "platform/render/image_io.h"
+#include "platform/core/image_io.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shaders.h"
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 #include "platform/render/water.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/ui/ui.h"
 
 namespace sky {
@@ -251,8 +251,9 @@ Renderer::Renderer(Engine& e) : engine_(e) {
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--bench-frames") benchFrames_ = std::max(1, std::atoi(args[i + 1].c_str()));
     if (benchFrames_ > 0) benchTimes_.reserve(static_cast<size_t>(benchFrames_));
+    e.drawLists().setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
 }
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { engine_.drawLists().setRemovalHook(nullptr); }
 
 void Renderer::loadMaterials() {
     materialsLoaded_ = true;
@@ -325,12 +326,8 @@ void Renderer::onSceneSettings(const Json& all) {
     }
 }
 
-void Renderer::track(Drawable kind, Behaviour* b, bool on) {
-    auto& v = tracked_[static_cast<int>(kind)];
-    auto it = std::find(v.begin(), v.end(), b);
-    if (on && it == v.end()) v.push_back(b);
-    if (!on && it != v.end()) v.erase(it);
-    if (kind == Drawable::Terrain && !on && impl_) {
+void Renderer::onDrawableRemoved(Drawable kind, Behaviour* b) {
+    if (kind == Drawable::Terrain && impl_) {
         // Its mesh is rebuilt if it comes back; another terrain may take the slot (and address).
         auto& ts = impl_->terrains;
         for (size_t i = 0; i < ts.size(); ++i)
@@ -894,6 +891,8 @@ void Renderer::drawFrame() {
 
 void Renderer::render() {
     if (!engine_.window().isOpen()) return;
+    std::string shot = engine_.window().takeScreenshotRequest();
+    if (!shot.empty() && saveScreenshot(shot)) engine_.log().info("screenshot saved to " + shot);
     drawFrame();
     engine_.window().swap();
     if (benchFrames_ <= 0) return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/draw_lists.h"
 #include "platform/engine.h"
 #include "platform/render/material.h"
 
@@ -36,8 +37,6 @@ struct FrameTimeStats {
 // Percentiles and hitches of a list of frame times in milliseconds.
 FrameTimeStats computeFrameStats(std::vector<double> frameMs);
 
-// What the renderer keeps lists of; the components add themselves while active and enabled.
-enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Count };
 
 class Renderer : public EngineModule {
 public:
@@ -51,8 +50,7 @@ public:
     // window or when the file cannot be written.
     bool saveScreenshot(const std::string& path);
     const RenderStats& stats() const { return stats_; }
-    void track(Drawable kind, Behaviour* b, bool on);
-    const std::vector<Behaviour*>& tracked(Drawable kind) const { return tracked_[static_cast<int>(kind)]; }
+    const std::vector<Behaviour*>& tracked(Drawable kind) const { return engine_.drawLists().tracked(kind); }
 
     void onSceneSettings(const Json& settings) override;
     void render() override;
@@ -62,6 +60,7 @@ public:
 private:
     void loadMaterials();
     void drawFrame();
+    void onDrawableRemoved(Drawable kind, Behaviour* b);
     bool init();
     void gatherItems();
     void drawCamera(Camera& cam, int w, int h);
@@ -75,7 +74,6 @@ private:
     std::vector<std::unique_ptr<Material>> materials_;
     bool materialsLoaded_ = false;
     std::unique_ptr<Impl> impl_;
-    std::vector<Behaviour*> tracked_[static_cast<int>(Drawable::Count)];
     // The frame benchmark (--bench-frames N).
     int benchFrames_ = 0;
     std::vector<double> benchTimes_;

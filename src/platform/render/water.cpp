@@ -4,8 +4,8 @@
 
 namespace sky {
 
-void Water::onEnable() { engine().renderer().track(Drawable::Water, this, true); }
-void Water::onDisable() { engine().renderer().track(Drawable::Water, this, false); }
+void Water::onEnable() { engine().drawLists().track(Drawable::Water, this, true); }
+void Water::onDisable() { engine().drawLists().track(Drawable::Water, this, false); }
 
 SKY_CLASS(Water, r) {
     r.field("size", &Water::size);

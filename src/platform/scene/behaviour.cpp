@@ -16,8 +16,8 @@ void Behaviour::setEnabled(bool e) {
 }
 
 void Behaviour::invoke(std::string_view op, float delay) { engine().scheduler().invoke(*this, op, delay); }
-void Behaviour::invokeRepeating(std::string_view op, float delay, float rate) {
-    engine().scheduler().invoke(*this, op, delay, rate);
+void Behaviour::callEvery(std::string_view op, float delay, float interval) {
+    engine().scheduler().invoke(*this, op, delay, interval);
 }
 void Behaviour::cancelInvoke(std::string_view op) { engine().scheduler().cancel(*this, op); }
 bool Behaviour::isInvoking(std::string_view op) const { return engine().scheduler().isInvoking(*this, op); }

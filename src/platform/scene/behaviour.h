@@ -64,7 +64,8 @@ public:
 
     // Runs operation `op` of this behaviour after `delay` seconds of scaled time.
     void invoke(std::string_view op, float delay);
-    void invokeRepeating(std::string_view op, float delay, float rate);
+    // ...and again every `interval` seconds after that, until cancelled.
+    void callEvery(std::string_view op, float delay, float interval);
     void cancelInvoke(std::string_view op = {});
     bool isInvoking(std::string_view op = {}) const;
     // Runs a timed sequence owned by this behaviour.

@@ -1,5 +1,8 @@
 #include "platform/ui/map_icon.h"
 
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+
 namespace sky {
 
 SKY_CLASS(MapIcon, r) {
@@ -10,5 +13,8 @@ SKY_CLASS(MapIcon, r) {
     r.op("Hide", &MapIcon::Hide);
     r.op("Show", &MapIcon::Show);
 }
+
+void MapIcon::onEnable() { engine().ui().trackMapIcon(this, true); }
+void MapIcon::onDisable() { engine().ui().trackMapIcon(this, false); }
 
 }  // namespace sky

@@ -18,6 +18,8 @@ public:
     void show() { visible = true; }
     void Hide() { hide(); }
     void Show() { show(); }
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace sky

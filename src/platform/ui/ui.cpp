@@ -7,7 +7,7 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
@@ -388,6 +388,12 @@ bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text)
     }
     overlayLabel(r, label, std::min(r.h * 0.45f, 40.f), text, true);
     return hit;
+}
+
+void Ui::trackMapIcon(MapIcon* icon, bool on) {
+    auto it = std::find(mapIcons_.begin(), mapIcons_.end(), icon);
+    if (on && it == mapIcons_.end()) mapIcons_.push_back(icon);
+    if (!on && it != mapIcons_.end()) mapIcons_.erase(it);
 }
 
 }  // namespace sky

@@ -42,6 +42,8 @@ struct UiPointer {
     enum Phase { Began, Moved, Ended } phase = Began;
 };
 
+class MapIcon;
+
 class Ui : public EngineModule {
 public:
     static constexpr int kAtlasTexture = 1;
@@ -64,6 +66,10 @@ public:
     float screenScale() const;
     // The window fitted to 1280x720 alone.
     float fitScale() const;
+    // The map markers that are active now; they add themselves, so a minimap never
+    // walks the scene.
+    const std::vector<MapIcon*>& mapIcons() const { return mapIcons_; }
+    void trackMapIcon(MapIcon* icon, bool on);
 
     // ---- sprites and fonts ----
     // The sprite of that name; a missing name is logged once and answers a visible
@@ -115,6 +121,7 @@ public:
     UiFocus& focus() { return *focus_; }
 
 private:
+    std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
     void gatherPointers();
     void dispatchPointers();

@@ -1,4 +1,4 @@
-#include "platform/render/image_io.h"
+#include "platform/core/image_io.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 
@@ -13,9 +13,8 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/render/renderer.h"
 
-#include "platform/render/image_io.h"
+#include "platform/core/image_io.h"
 
 namespace sky {
 
@@ -159,8 +158,9 @@ void Window::beginFrame() {
                     do {
                         path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
                     } while (std::filesystem::exists(path));
-                    // Drawn afresh: after a swap the back buffer holds nothing defined.
-                    if (engine_.renderer().saveScreenshot(path)) engine_.log().info("screenshot saved to " + path);
+                    // The renderer draws it afresh at its next frame: after a swap the back
+                    // buffer holds nothing defined.
+                    screenshotRequest_ = path;
                 }
                 break;
             default: break;

@@ -3,6 +3,7 @@
 // opens nothing and reports a 1280x720 drawable so that screen maths still works.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/engine.h"
 
@@ -29,6 +30,8 @@ public:
     // Reads the back buffer as drawn so far into a PNG (Renderer::saveScreenshot draws
     // the frame first; use that one).
     bool saveScreenshot(const std::string& path);
+    // A screenshot the player asked for (F12): its file, once; empty when none is waiting.
+    std::string takeScreenshotRequest() { return std::exchange(screenshotRequest_, std::string()); }
 
     // The orientation the game asked for ("landscape", "LandscapeLeft", ...); a desktop
     // window only records it.
@@ -56,6 +59,7 @@ private:
     bool audioWasPaused_ = false;
     bool suspendedByFocus_ = false;
     int screenshotCounter_ = 0;
+    std::string screenshotRequest_;
     std::string orientation_ = "landscape";
 };
 

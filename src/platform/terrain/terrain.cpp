@@ -1,4 +1,4 @@
-#include "platform/render/terrain.h"
+#include "platform/terrain/terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
-#include "platform/render/renderer.h"
 
 namespace sky {
 
@@ -101,8 +100,8 @@ Vec3 Terrain::sampleNormal(Vec3 p) const {
     return glm::normalize(Vec3(hl - hr, 2 * step, hd - hu));
 }
 
-void Terrain::onEnable() { engine().renderer().track(Drawable::Terrain, this, true); }
-void Terrain::onDisable() { engine().renderer().track(Drawable::Terrain, this, false); }
+void Terrain::onEnable() { engine().drawLists().track(Drawable::Terrain, this, true); }
+void Terrain::onDisable() { engine().drawLists().track(Drawable::Terrain, this, false); }
 
 SKY_CLASS(Terrain, r) {
     r.field("source", &Terrain::source);

@@ -1,5 +1,5 @@
 #pragma once
-// PNG reading and writing (stb), kept private to the renderer and the window.
+// PNG reading and writing (stb), for textures and screenshots.
 #include <cstdint>
 #include <string>
 #include <vector>

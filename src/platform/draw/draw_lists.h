@@ -1,0 +1,34 @@
+#pragma once
+// The lists of things the renderer draws. Components add themselves while active and
+// enabled; the renderer only reads the lists, so nothing that draws needs to know it.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace sky {
+
+class Behaviour;
+
+enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Count };
+
+class DrawLists {
+public:
+    void track(Drawable kind, Behaviour* b, bool on) {
+        auto& v = lists_[static_cast<int>(kind)];
+        auto it = std::find(v.begin(), v.end(), b);
+        if (on && it == v.end()) v.push_back(b);
+        if (!on && it != v.end()) {
+            v.erase(it);
+            if (onRemoved_) onRemoved_(kind, b);
+        }
+    }
+    const std::vector<Behaviour*>& tracked(Drawable kind) const { return lists_[static_cast<int>(kind)]; }
+    // The renderer frees what it built for an entry (a terrain's mesh) when it leaves.
+    void setRemovalHook(std::function<void(Drawable, Behaviour*)> hook) { onRemoved_ = std::move(hook); }
+
+private:
+    std::vector<Behaviour*> lists_[static_cast<int>(Drawable::Count)];
+    std::function<void(Drawable, Behaviour*)> onRemoved_;
+};
+
+}  // namespace sky
