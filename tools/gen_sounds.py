@@ -262,6 +262,29 @@ def star():
     return normalise(out, 0.7)
 
 
+def unlock():
+    # A latch that clacks open, then a bright rising fifth: "something is yours now",
+    # apart from the star's falling sparkle.
+    rng = random.Random("unlock-latch")
+    out = envelope(highpass(noise(0.05, rng), 900), 0.0005, 0.02, 0.015)
+    mix(out, envelope(sine(520, 0.06), 0.0005, 0.02, 0.02), 0, 0.6)
+    for i, name in enumerate(["G4", "D5", "G5"]):
+        out = mix(out, pluck(note(name), 0.5, 0.22), 0.12 + i * 0.1, 0.8)
+    return normalise(out, 0.7)
+
+
+def splash(rng):
+    # The craft hits water: a wet slap, then spray hissing away.
+    slap = envelope(lowpass(noise(0.25, rng), 900), 0.002, 0.1, 0.08)
+    spray = envelope(highpass(lowpass(noise(1.6, rng), 5000), 900), 0.02, 0.6, 0.5)
+    gulp = envelope(sweep(180, 60, 0.5), 0.004, 0.2, 0.15)
+    out = [0.0] * n(1.8)
+    mix(out, slap, 0, 1.0)
+    mix(out, gulp, 0.02, 0.6)
+    mix(out, spray, 0.05, 0.55)
+    return normalise(out)
+
+
 def jingle():
     out = []
     melody = [("C5", 0.0), ("E5", 0.15), ("G5", 0.3), ("C6", 0.45), ("G5", 0.7), ("C6", 0.85)]
@@ -330,7 +353,8 @@ SOUNDS = {
     "radar": lambda rng: radar(),
     "click": click,
     "coin": lambda rng: coin(),
-    "unlock": lambda rng: star(),
+    "unlock": lambda rng: unlock(),
+    "splash": splash,
     "star": lambda rng: star(),
     "level_complete": lambda rng: jingle(),
     "game_over": lambda rng: game_over(),

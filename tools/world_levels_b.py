@@ -215,11 +215,13 @@ def level5(hf, blocked):
         link = loop[(i * len(loop)) // n]
         kids.append(traffic_car("Car%d" % (i + 1), link, 0.3, CAR_COLOURS[i % len(CAR_COLOURS)],
                                 with_siren=i in (2, 6)))
-    # pedestrians on the quay between the loop and the docks, and where they run to
-    quay = [(490 + i * 19, -412 + (i % 2) * 5) for i in range(10)]
-    kids.append(safe_points([(x, ground(hf, x, z), z) for x, z in quay[::-1]]))
+    # pedestrians on the strip between the loop's north side and the blocks, and the
+    # places between the blocks where they run to
+    gaps = [(515, -340), (515, -362), (605, -340), (605, -362), (635, -345), (635, -366), (485, -330), (665, -330),
+            (520, -316), (630, -316)]
+    kids.append(safe_points([(x, ground(hf, x, z), z) for x, z in gaps]))
     for i in range(6):
-        x, z = 500 + i * 28, -418
+        x, z = 497 + i * 30, -316
         kids.append(runner("Pedestrian%d" % (i + 1), (x, ground(hf, x, z), z), rng.choice(
             ["#e8453c", "#2f7de1", "#f2b233", "#3fae5a"]), "#2c3e66", pickup=False))
     return kids

@@ -1,5 +1,6 @@
 #include "ads/mob_ads_network.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "ads/ad_settings.h"
@@ -8,6 +9,7 @@
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
 
 using namespace sky;
 using namespace skylift;
@@ -33,10 +35,12 @@ SKY_CLASS(MobAdsNetwork, r) {
     r.field("Novamob_Interstitial1", &MobAdsNetwork::Novamob_Interstitial1);
     r.field("Novamob_Rewarded", &MobAdsNetwork::Novamob_Rewarded);
     r.field("_consentController", &MobAdsNetwork::_consentController);
+    r.field("HideBannersInScenes", &MobAdsNetwork::HideBannersInScenes);
     r.field("_gameId", &MobAdsNetwork::_gameId);
     r.field("isCustomBannerLoaded", &MobAdsNetwork::isCustomBannerLoaded);
     r.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
     r.field("VexaRetrySeconds", &MobAdsNetwork::VexaRetrySeconds);
+    r.field("ConsentRetrySeconds", &MobAdsNetwork::ConsentRetrySeconds);
     r.property("rewardedPending", &MobAdsNetwork::rewardedPending, &MobAdsNetwork::setRewardedPending);
 
     r.op("InitializeAds", &MobAdsNetwork::InitializeAds);
@@ -44,6 +48,8 @@ SKY_CLASS(MobAdsNetwork, r) {
     r.op("ShowInterstitial", &MobAdsNetwork::ShowInterstitial);
     r.op("ShowVexaInterstitial", &MobAdsNetwork::ShowVexaInterstitial);
     r.op("RateUs", &MobAdsNetwork::RateUs);
+    r.op("ShowPrivacyOptionsForm",
+         static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::ShowPrivacyOptionsForm));
     r.op("HideBanner", &MobAdsNetwork::HideBanner);
     r.op("RemoveBanner", &MobAdsNetwork::RemoveBanner);
     r.op("ShowCustomBanner", &MobAdsNetwork::ShowCustomBanner);
@@ -130,13 +136,31 @@ void MobAdsNetwork::InitializeNovaAdsConsent() {
         } else {
             e.log().info("NovaAds consent updated.");
         }
-        if (controller && controller->CanRequestAds()) self->InitializeAds();
+        if (controller && controller->CanRequestAds()) {
+            self->consentRetry_ = -1;
+            self->InitializeAds();
+        } else if (error) {
+            // No decision yet (most often no connection): ask again later, so that the
+            // form is offered once the connection is back.
+            self->consentRetry_ = self->ConsentRetrySeconds;
+        }
     });
+}
+
+bool MobAdsNetwork::adsAllowed() {
+    ConsentController* cc = consent();
+    if (cc && cc->CanRequestAds()) return true;
+    if (!toldWaiting_) {
+        engine().log().info("MobAdsNetwork: no ad is requested until the player's consent is settled");
+        toldWaiting_ = true;
+    }
+    return false;
 }
 
 // ---- initialisation -----------------------------------------------------------------------
 
 void MobAdsNetwork::InitializeAds() {
+    if (!adsAllowed()) return;
     nova().setRaiseAdEventsOnMainThread(true);
     Ref<MobAdsNetwork> self(this);
     nova().initialize([self](const nova::InitializationStatus& status) {
@@ -165,6 +189,7 @@ nova::AdRequest MobAdsNetwork::CreateAdRequest() {
 // ---- main banner ----------------------------------------------------------------------------
 
 void MobAdsNetwork::RequestBanner() {
+    if (!adsAllowed()) return;
     if (bannerView) {
         bannerView->destroy();
         bannerView.reset();
@@ -179,7 +204,7 @@ void MobAdsNetwork::RequestBanner() {
 }
 
 void MobAdsNetwork::BannerAdLoaded() {
-    if (statusOfBanner == BannerStatus::Hide) {
+    if (statusOfBanner == BannerStatus::Hide || bannersHeld_) {
         if (bannerView) bannerView->hide();
     } else {
         ShowBanner();
@@ -189,7 +214,9 @@ void MobAdsNetwork::BannerAdLoaded() {
 void MobAdsNetwork::ShowBanner() {
     statusOfBanner = BannerStatus::Show;
     try {
-        if (bannerView)
+        if (bannerView && bannersHeld_)
+            bannerView->hide();
+        else if (bannerView)
             bannerView->show();
         else
             RequestBanner();
@@ -217,6 +244,7 @@ void MobAdsNetwork::RemoveBanner() {
 // ---- custom banner --------------------------------------------------------------------------
 
 void MobAdsNetwork::RequestCustomBanner() {
+    if (!adsAllowed()) return;
     if (customBannerView) {
         customBannerView->destroy();
         customBannerView.reset();
@@ -231,7 +259,7 @@ void MobAdsNetwork::RequestCustomBanner() {
 }
 
 void MobAdsNetwork::CustomBannerAdLoaded() {
-    if (statusOfCustomBanner == BannerStatus::Hide) {
+    if (statusOfCustomBanner == BannerStatus::Hide || bannersHeld_) {
         if (customBannerView) customBannerView->hide();
     } else {
         ShowCustomBanner();
@@ -242,7 +270,9 @@ void MobAdsNetwork::CustomBannerAdLoaded() {
 void MobAdsNetwork::ShowCustomBanner() {
     statusOfCustomBanner = BannerStatus::Show;
     try {
-        if (customBannerView)
+        if (customBannerView && bannersHeld_)
+            customBannerView->hide();
+        else if (customBannerView)
             customBannerView->show();
         else
             RequestCustomBanner();
@@ -259,6 +289,7 @@ void MobAdsNetwork::HideCustomBanner() {
 // ---- interstitial -----------------------------------------------------------------------------
 
 void MobAdsNetwork::RequestInterstitial1() {
+    if (!adsAllowed()) return;
     if (interstitial1) {
         interstitial1->destroy();
         interstitial1.reset();
@@ -285,6 +316,7 @@ void MobAdsNetwork::RequestInterstitial1() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
+    if (!adsAllowed()) return;
     try {
         if (interstitial1 && interstitial1->canShowAd()) {
             interstitial1->show();
@@ -303,13 +335,16 @@ void MobAdsNetwork::ShowInterstitial() {
 // ---- secondary placements ---------------------------------------------------------------------
 
 void MobAdsNetwork::LoadVexaInterstitial() {
+    if (!adsAllowed()) return;
     vexa().load(InterstitialPlacementId, this);
 }
 void MobAdsNetwork::LoadVexaRewarded() {
+    if (!adsAllowed()) return;
     vexa().load(RewardedPlacementId, this);
 }
 
 void MobAdsNetwork::ShowVexaInterstitial() {
+    if (!adsAllowed()) return;
     try {
         if (vexa().isInitialized()) vexa().show(InterstitialPlacementId, this);
     } catch (const std::exception& e) {
@@ -320,6 +355,7 @@ void MobAdsNetwork::ShowVexaInterstitial() {
 // ---- rewarded ---------------------------------------------------------------------------------
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    if (!adsAllowed()) return;
     if (rewardedAd) {
         rewardedAd->destroy();
         rewardedAd.reset();
@@ -371,7 +407,12 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<
     // One ad at a time: a second offer answered while the first ad is on its way would
     // otherwise be paid the first one's reward and leave its own popup behind.
     if (pending_) {
-        engine().log().warning("MobAdsNetwork: a rewarded ad is already on its way; the new request is refused");
+        engine().log().warning(
+            "MobAdsNetwork: a rewarded ad is already on its way; the new request is refused");
+        if (fail) fail();
+        return;
+    }
+    if (!adsAllowed()) {
         if (fail) fail();
         return;
     }
@@ -383,7 +424,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<
             Ref<MobAdsNetwork> self(this);
             std::weak_ptr<RewardedRequest> req = pending_;
             rewardedAd->show([self, req](const nova::Reward&) {
-                if (self && !req.expired() && self->pending_ == req.lock()) self->answerRewarded(Answer::Reward);
+                if (self && !req.expired() && self->pending_ == req.lock())
+                    self->answerRewarded(Answer::Reward);
             });
             return;
         }
@@ -417,6 +459,35 @@ void MobAdsNetwork::ShowVexaRewarded() {
     ShowRewardedAd(successAction, failAction);
 }
 
+// ---- privacy options -------------------------------------------------------------------------
+
+void MobAdsNetwork::ShowPrivacyOptionsForm(std::function<void(std::optional<std::string>)> onComplete) {
+    ConsentController* cc = consent();
+    if (!cc) {
+        engine().log().error("MobAdsNetwork: no ConsentController is set in _consentController");
+        if (onComplete) onComplete(std::string("The privacy options are not available."));
+        return;
+    }
+    Ref<MobAdsNetwork> self(this);
+    Ref<ConsentController> controller(cc);
+    cc->ShowPrivacyOptionsForm([self, controller, onComplete](std::optional<std::string> error) {
+        if (self) {
+            if (error)
+                self->engine().log().warning("Failed to show the privacy options with error: " + *error);
+            else
+                self->engine().log().info("Privacy options updated.");
+            // A decision that now allows ads starts them, if nothing else has yet.
+            if (!error && !self->initialized && controller && controller->CanRequestAds())
+                self->InitializeAds();
+        }
+        if (onComplete) onComplete(error);
+    });
+}
+
+void MobAdsNetwork::ShowPrivacyOptionsForm() {
+    ShowPrivacyOptionsForm(nullptr);
+}
+
 // ---- store ------------------------------------------------------------------------------------
 
 void MobAdsNetwork::RateUs() {
@@ -436,11 +507,13 @@ void MobAdsNetwork::OnInitializationFailed(vexa::InitializationError, const std:
 void MobAdsNetwork::OnVexaAdsAdLoaded(const std::string&) {
     engine().log().info("VexaAds OnVexaAdsAdLoaded");
 }
-void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string& placementId, vexa::LoadError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsFailedToLoad(const std::string& placementId, vexa::LoadError,
+                                          const std::string&) {
     retryVexaLoad(placementId);
     engine().log().info("VexaAds OnVexaAdsFailedToLoad");
 }
-void MobAdsNetwork::OnVexaAdsShowFailure(const std::string& placementId, vexa::ShowError, const std::string&) {
+void MobAdsNetwork::OnVexaAdsShowFailure(const std::string& placementId, vexa::ShowError,
+                                         const std::string&) {
     if (placementId == RewardedPlacementId) {
         answerRewarded(Answer::Fail);
         // Not ready, or the video broke off: a fresh one is needed either way.
@@ -476,8 +549,28 @@ void MobAdsNetwork::retryVexaLoad(const std::string& placementId) {
         vexaRewardedRetry_ = VexaRetrySeconds;
 }
 
+void MobAdsNetwork::followScene() {
+    const std::string& scene = engine().scenes().activeScene();
+    if (scene == lastScene_) return;
+    lastScene_ = scene;
+    bool hold =
+        std::find(HideBannersInScenes.begin(), HideBannersInScenes.end(), scene) != HideBannersInScenes.end();
+    if (hold == bannersHeld_) return;
+    bannersHeld_ = hold;
+    auto apply = [&](std::shared_ptr<nova::BannerView>& view, BannerStatus status) {
+        if (!view) return;
+        if (hold || status == BannerStatus::Hide)
+            view->hide();
+        else
+            view->show();
+    };
+    apply(bannerView, statusOfBanner);
+    apply(customBannerView, statusOfCustomBanner);
+}
+
 void MobAdsNetwork::update() {
     if (instance != this) return;
+    followScene();
     // Real time: a frozen level must not hold the retries back.
     float dt = engine().time().unscaledDeltaTime;
     auto tick = [&](float& left, void (MobAdsNetwork::*load)()) {
@@ -489,4 +582,8 @@ void MobAdsNetwork::update() {
     };
     tick(vexaInterstitialRetry_, &MobAdsNetwork::LoadVexaInterstitial);
     tick(vexaRewardedRetry_, &MobAdsNetwork::LoadVexaRewarded);
+    if (consentRetry_ >= 0) {
+        consentRetry_ -= dt;
+        if (consentRetry_ < 0) InitializeNovaAdsConsent();
+    }
 }

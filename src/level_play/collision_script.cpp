@@ -14,6 +14,8 @@ namespace skylift {
 SKY_CLASS(CollisionScript, r) {
     r.field("once", &CollisionScript::once);
     r.field("blastPrefab", &CollisionScript::blastPrefab);
+    r.field("splashPrefab", &CollisionScript::splashPrefab);
+    r.field("lastCause", &CollisionScript::lastCause);
     r.field("finishDelay", &CollisionScript::finishDelay);
     r.op("CallGameOver", &CollisionScript::CallGameOver);
     r.op("CallLevelComplete", &CollisionScript::CallLevelComplete);
@@ -54,8 +56,14 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     once = true;
     invoke("FalseOnce", 5);
     GameManager::Instance().loseLevel();
-    hud::playSound(e.find("BlastSound"));
-    if (blastPrefab) e.instantiate(*blastPrefab, transform().position(), sky::Quat(1, 0, 0, 0));
+    const bool water = hit.compareTag("Water");
+    lastCause = water ? "water" : hit.compareTag("Traffic") ? "traffic" : "obstacle";
+    sky::SceneObject* splashSound = water ? e.find("SplashSound") : nullptr;
+    hud::playSound(splashSound ? splashSound : e.find("BlastSound"));
+    // Water takes the craft with a splash; fire would read wrong there.
+    if (water && !splashPrefab) splashPrefab = sky::Ref<sky::SceneObject>(e.templates().load("SplashParticles"));
+    sky::SceneObject* burst = water && splashPrefab ? splashPrefab.get() : blastPrefab.get();
+    if (burst) e.instantiate(*burst, transform().position(), sky::Quat(1, 0, 0, 0));
     e.device().vibrate();
     if (play::playScript) play::playScript->HideControlles();
     invoke("CallGameOver", 1.5f);

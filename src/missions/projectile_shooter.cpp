@@ -1,5 +1,7 @@
 #include "missions/projectile_shooter.h"
 
+#include <cmath>
+
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/animation/animator.h"
@@ -75,7 +77,12 @@ void projectileShooter::update() {
     if (once) {
         if (!ikVari) {
             ikVari = true;
-            transform().lookAt(heli.transform());
+            // The figure turns to face the craft upright and its gun takes the aim: a
+            // whole figure pitched at a craft overhead would lie on its back.
+            sky::Vec3 to = heli.transform().position() - transform().position();
+            if (glm::length(sky::Vec2(to.x, to.z)) > 1e-4f)
+                transform().setRotation(sky::math::euler(0, std::atan2(to.x, to.z) * sky::math::kRad2Deg, 0));
+            if (gun) gun->transform().lookAt(heli.transform());
             if (sky::Animator* a = animator()) a->setBool("GunPlay", true);
             StartShooting();
         }
@@ -83,6 +90,7 @@ void projectileShooter::update() {
         sky::Transform* holder = transform().parent();
         if (auto* mover = holder ? holder->sceneObject().getBehaviour<sky::WaypointPathMover>() : nullptr) {
             transform().setLocalRotation(sky::Quat(1, 0, 0, 0));
+            if (gun) gun->transform().setLocalRotation(sky::Quat(1, 0, 0, 0));
             mover->Resume();
             if (sky::Animator* a = animator()) a->setBool("GunPlay", false);
         }

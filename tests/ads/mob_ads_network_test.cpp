@@ -53,6 +53,7 @@ TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
 
 TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.ShowBanner();
     auto early = s.bannerView;
     ASSERT_TRUE(early);
@@ -268,7 +269,8 @@ TEST_F(ServiceTest, ASecondRewardedRequestWhileOneIsPendingIsRefused) {
         EXPECT_EQ(health.success, 0);
         EXPECT_FALSE(s.rewardedPending());
         // Once answered, a new request is served again.
-        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
         Counts later;
         s.ShowRewardedAd(later.onSuccess(), later.onFail());
         EXPECT_NE(e().ads().showing(), AdScreen::None);
@@ -312,6 +314,7 @@ TEST_F(ServiceTest, WithNoFillEveryRewardedRequestFailsAndTheVideoNetworkIsRetri
 
 TEST_F(ServiceTest, RepeatedInitialisationReloadsEverySlotButStartsTheSecondaryOnce) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.InitializeAds();
     run(2);
     s.InitializeAds();
@@ -349,9 +352,12 @@ TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        cfg().offline = c.offline;
         cfg().fillRate = c.fillRate;
-        addService().InitializeAds();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(settle(s));
+        // The connection goes while the networks start.
+        cfg().offline = c.offline;
+        s.InitializeAds();
         run(2);
         for (auto& [text, n] : c.logs)
             EXPECT_EQ(count(text), n) << text;
@@ -385,9 +391,63 @@ TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
     e().audio().setPaused(false);
     ASSERT_TRUE(runUntil([&] { return s.interstitial1 && s.interstitial1->canShowAd(); }));
     s.ShowInterstitial();
+    run(0.1f);
     EXPECT_TRUE(e().audio().paused());
     e().ads().closeAd(true);
     EXPECT_FALSE(e().audio().paused());
+}
+
+TEST_F(ServiceTest, TheGamesOwnMuteDuringAnAdIsKeptWhenTheAdCloses) {
+    struct Case {
+        const char* name;
+        bool mutedBefore, mutesAfterShowing;
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"pausing: show first, then mute", false, true, true},
+        {"already muted", true, false, true},
+        {"playing", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.InterstitialPlacementId); }));
+        e().audio().setPaused(c.mutedBefore);
+        s.ShowVexaInterstitial();
+        if (c.mutesAfterShowing) e().audio().setPaused(true); // in the same frame, as the pause does
+        run(0.5f);
+        ASSERT_EQ(e().ads().showing(), AdScreen::VexaInterstitial);
+        EXPECT_TRUE(e().audio().paused()) << "the ad holds the sound";
+        e().ads().closeAd(true);
+        run(0.5f);
+        EXPECT_EQ(e().audio().paused(), c.pausedAfter);
+    }
+}
+
+TEST_F(ServiceTest, BannersStayHiddenInScenesWithoutRoomForThem) {
+    MobAdsNetwork& s = addService();
+    s.HideBannersInScenes = {"levelselection"};
+    s.ShowBanner();
+    s.ShowCustomBanner();
+    ASSERT_TRUE(runUntil([&] {
+        return s.bannerView && s.bannerView->isVisible() && s.customBannerView &&
+               s.customBannerView->isVisible();
+    }));
+    ASSERT_TRUE(e().scenes().loadScene("levelselection"));
+    run(0.2f);
+    EXPECT_FALSE(s.bannerView->isVisible());
+    EXPECT_FALSE(s.customBannerView->isVisible());
+    s.ShowBanner(); // asked for while held: remembered, not shown
+    s.InitializeAds();
+    run(2);
+    EXPECT_FALSE(s.bannerView->isVisible()) << "a banner loading here stays hidden";
+    EXPECT_EQ(s.statusOfBanner, BannerStatus::Show);
+    s.HideCustomBanner();
+    ASSERT_TRUE(e().scenes().loadScene("vehicleselection"));
+    run(0.2f);
+    EXPECT_TRUE(s.bannerView->isVisible()) << "leaving the scene applies the requested status";
+    EXPECT_FALSE(s.customBannerView->isVisible());
 }
 
 TEST_F(ServiceTest, SimulatorObjectAnswersTheAdByOperation) {
@@ -424,15 +484,19 @@ TEST(AdsOptions, CommandLineChoosesHowTheNetworksBehave) {
     const Case cases[] = {
         {{}, [](const AdsConfig& c) { return !c.offline && c.novaFill() == 1 && c.vexaFill() == 1; }},
         {{"--ads", "offline"}, [](const AdsConfig& c) { return c.offline; }},
-        {{"--ads", "nofill"}, [](const AdsConfig& c) { return !c.offline && c.novaFill() == 0 && c.vexaFill() == 0; }},
+        {{"--ads", "nofill"},
+         [](const AdsConfig& c) { return !c.offline && c.novaFill() == 0 && c.vexaFill() == 0; }},
         {{"--ads", "offline", "--ads", "online"}, [](const AdsConfig& c) { return !c.offline; }},
-        {{"--ads", "online,vexa.fill=0"}, [](const AdsConfig& c) { return c.novaFill() == 1 && c.vexaFill() == 0; }},
+        {{"--ads", "online,vexa.fill=0"},
+         [](const AdsConfig& c) { return c.novaFill() == 1 && c.vexaFill() == 0; }},
         {{"--ads", "nova.fill=0.25, fill=0.5"},
          [](const AdsConfig& c) { return c.novaFill() == 0.5f && c.vexaFill() == 0.5f; }},
-        {{"--ads", "latency=0.2..1.5"}, [](const AdsConfig& c) { return c.loadLatency == 0.2f && c.loadLatencyMax == 1.5f; }},
+        {{"--ads", "latency=0.2..1.5"},
+         [](const AdsConfig& c) { return c.loadLatency == 0.2f && c.loadLatencyMax == 1.5f; }},
         {{"--ads", "showfail=0.5,expire=20,closedelay=1,consent=required"},
          [](const AdsConfig& c) {
-             return c.showFailRate == 0.5f && c.adLifetime == 20 && c.interstitialCloseDelay == 1 && c.consentRequired;
+             return c.showFailRate == 0.5f && c.adLifetime == 20 && c.interstitialCloseDelay == 1 &&
+                    c.consentRequired;
          }},
     };
     for (const Case& c : cases) {
@@ -469,7 +533,8 @@ TEST_F(ServiceTest, SimulatorObjectSetsTheNetworksFromTheStart) {
     EXPECT_EQ(cfg().novaFill(), 0);
     EXPECT_FLOAT_EQ(cfg().loadLatencyMax, 0.3f);
     o->sendMessage("Configure", std::string("fill=7"));
-    EXPECT_TRUE(logged(LogLevel::Warning, "AdSimulator.Configure: \"fill=7\": fill takes a share from 0 to 1; nothing changed"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.Configure: \"fill=7\": fill takes a share from 0 to 1; nothing changed"));
     e().clearScene();
     EXPECT_TRUE(Ref<SceneObject>(e().findPath("AdSimulator")));
 }
@@ -505,7 +570,9 @@ TEST_F(ServiceTest, AnAdThatBreaksOffAfterOpeningRunsTheFailurePath) {
         const char* logLine;
     };
     const Case cases[] = {
-        {"primary", true, "Rewarded ad failed to open full screen content with error : The ad stopped: it could not be played."},
+        {"primary", true,
+         "Rewarded ad failed to open full screen content with error : The ad stopped: it could not be "
+         "played."},
         {"video", false, "VexaAds OnVexaAdsShowFailure"},
     };
     for (const Case& c : cases) {
@@ -515,7 +582,8 @@ TEST_F(ServiceTest, AnAdThatBreaksOffAfterOpeningRunsTheFailurePath) {
         cfg().showFailAfter = 0.5f;
         MobAdsNetwork& s = addService();
         if (!c.primary) s.Novamob_Rewarded = "";
-        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
+        ASSERT_TRUE(runUntil(
+            [&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
         Counts n;
         s.ShowRewardedAd(n.onSuccess(), n.onFail());
         EXPECT_NE(e().ads().showing(), AdScreen::None) << "the ad opens";
@@ -571,7 +639,8 @@ TEST_F(ServiceTest, CloseHonoursTheCloseDelayUnlessForced) {
     run(1);
     o->sendMessage("CloseAd");
     EXPECT_EQ(e().ads().showing(), AdScreen::Interstitial);
-    EXPECT_TRUE(logged(LogLevel::Warning, "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)"));
     run(2.1f);
     o->sendMessage("CloseAd");
     EXPECT_EQ(e().ads().showing(), AdScreen::None);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/vorbis_stream.h"
@@ -60,6 +62,7 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
         {"radar", 0.1f, 1, false},      {"click", 0.01f, 0.2f, false},    {"coin", 0.1f, 1, false},
         {"unlock", 0.2f, 2, false},     {"star", 0.2f, 2, false},         {"level_complete", 1, 4, false},
         {"game_over", 1, 4, false},     {"reload", 0.05f, 1, false},      {"machine", 0.5f, 3, true},
+        {"splash", 0.5f, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,4 +106,18 @@ TEST(SoundFiles, MusicIsAnOggVorbisLoop) {
     EXPECT_LT(std::abs(all.front() - all.back()), 2500) << "a click where the loop repeats";
     // Reading on at the end of a looping stream starts it again.
     EXPECT_EQ(ogg.read(piece.data(), 4096, true), 4096);
+}
+
+// Each event is told by its own sound: no two files hold the same samples.
+TEST(SoundFiles, NoTwoEventsShareASound) {
+    const char* names[] = {"rotor", "horn", "horn2", "siren1", "siren2", "blast", "capture", "wave", "minigun",
+                           "enemy_shot", "rocket", "missile_alarm", "radar", "click", "coin", "unlock", "star",
+                           "level_complete", "game_over", "reload", "machine", "splash"};
+    std::vector<std::pair<std::string, std::vector<int16_t>>> seen;
+    for (const char* n : names) {
+        Pcm p;
+        ASSERT_TRUE(load(std::string(SKYLIFT_SOURCE_ASSETS) + "/sounds/" + n + ".wav", p)) << n;
+        for (const auto& [other, samples] : seen) EXPECT_NE(samples, p.samples) << n << " sounds the same as " << other;
+        seen.emplace_back(n, std::move(p.samples));
+    }
 }

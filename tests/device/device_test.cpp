@@ -111,6 +111,18 @@ TEST_F(DeviceTest, VibrateShakesBrieflyQuitAndOrientation) {
 
     device.requestOrientation("landscape");
     EXPECT_EQ(device.orientation(), "landscape");
+    // Screens ask every frame; the log names each change once.
+    auto said = [&] {
+        int n = 0;
+        for (auto& l : engine.log().lines()) n += l.text.find("orientation") != std::string::npos;
+        return n;
+    };
+    const int before = said();
+    for (int i = 0; i < 100; ++i) device.requestOrientation("landscape-left");
+    EXPECT_EQ(device.orientation(), "landscape-left");
+    EXPECT_EQ(said(), before + 1);
+    device.requestOrientation("portrait");
+    EXPECT_EQ(said(), before + 2);
     EXPECT_FALSE(engine.quitRequested());
     device.quit();
     EXPECT_TRUE(engine.quitRequested());

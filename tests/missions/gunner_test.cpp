@@ -101,8 +101,9 @@ TEST_F(Gunner, AimsAtTheCraftAndEachShotThatReachesItCostsOneHundredth) {
     setHealth(1);
     engine.frame(kFrame);  // the cycle starts: aim, muzzle flash, the shot next frame
     Vec3 f = obj("Car/Group/Gunner")->transform().forward();
-    Vec3 want = glm::normalize(Vec3(30, 40, 0) - obj("Car/Group/Gunner")->transform().position());
-    EXPECT_GT(glm::dot(f, want), 0.999f) << "turned to look at the craft";
+    EXPECT_GT(glm::dot(f, Vec3(1, 0, 0)), 0.999f) << "turned upright to face the craft";
+    Vec3 want = glm::normalize(Vec3(30, 40, 0) - obj("Car/Group/Gunner/Gun")->transform().position());
+    EXPECT_GT(glm::dot(obj("Car/Group/Gunner/Gun")->transform().forward(), want), 0.999f) << "the gun aims at it";
     EXPECT_TRUE(active("Car/Group/Gunner/Gun/MuzzleFlash"));
     engine.frame(kFrame);
     EXPECT_FLOAT_EQ(health(), 0.99f);

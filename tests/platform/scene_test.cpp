@@ -212,6 +212,8 @@ TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
     Case cases[] = {{objects, "objects nested deeper than 48 levels"}, {arrays, "nested deeper than 128 levels"}};
     std::string dir = testing::TempDir() + "/skylift-deep";
     std::filesystem::create_directories(dir);
+    // The engine's own objects (the ad simulator) are roots too; a refused file adds none.
+    const size_t before = engine.roots().size();
     for (auto& c : cases) {
         std::string file = dir + "/deep.json";
         std::ofstream(file) << c.json;
@@ -219,7 +221,7 @@ TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
         EXPECT_FALSE(engine.scenes().buildFile(file, err));
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         engine.frame(1.f / 60);
-        EXPECT_TRUE(engine.roots().empty());
+        EXPECT_EQ(engine.roots().size(), before);
     }
 }
 

@@ -148,6 +148,25 @@ TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {
     }
 }
 
+TEST_F(UiTest, ButtonsThatTakeNoTapsLookGreyedAndGiveTheirLookBack) {
+    load(kButtons);
+    auto* button = obj("UICamera/level3").getBehaviour<Button>();
+    const Color normal = quadsOf(Ui::kAtlasTexture)[0].color;
+    for (bool componentOff : {false, true}) {
+        SCOPED_TRACE(componentOff ? "component disabled" : "not interactable");
+        if (componentOff) button->setEnabled(false);
+        else button->interactable = false;
+        engine.frame(1.f / 60);
+        Color c = quadsOf(Ui::kAtlasTexture)[0].color;
+        EXPECT_LT(c.r, normal.r);
+        EXPECT_LT(c.a, normal.a);
+        button->setEnabled(true);
+        button->interactable = true;
+        engine.frame(1.f / 60);
+        EXPECT_EQ(quadsOf(Ui::kAtlasTexture)[0].color, normal);
+    }
+}
+
 TEST_F(UiTest, NotInteractableButtonLooksGreyedAndPressedButtonShrinks) {
     load(kButtons);
     auto before = quadsOf(Ui::kAtlasTexture);

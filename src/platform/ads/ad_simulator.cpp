@@ -1,6 +1,8 @@
 #include "platform/ads/ad_simulator.h"
 
 #include "platform/ads/ads_platform.h"
+#include "platform/ads/ads_simulation.h"
+#include "platform/audio/audio.h"
 #include "platform/log/log.h"
 
 namespace sky {
@@ -8,6 +10,10 @@ namespace sky {
 SKY_CLASS(AdSimulator, r) {
     r.property("showing", &AdSimulator::showing, &AdSimulator::setShowing);
     r.property("screenTime", &AdSimulator::screenTime, &AdSimulator::setScreenTime);
+    r.property("gameSoundPaused", &AdSimulator::gameSoundPaused, &AdSimulator::setGameSoundPaused);
+    r.property("visibleBanners", &AdSimulator::visibleBanners, &AdSimulator::setVisibleBanners);
+    r.property("requestsBeforeConsent", &AdSimulator::requestsBeforeConsent,
+               &AdSimulator::setRequestsBeforeConsent);
     r.property("fillRate", &AdSimulator::fillRate, &AdSimulator::setFillRate);
     r.property("novaFillRate", &AdSimulator::novaFillRate, &AdSimulator::setNovaFillRate);
     r.property("vexaFillRate", &AdSimulator::vexaFillRate, &AdSimulator::setVexaFillRate);
@@ -17,7 +23,8 @@ SKY_CLASS(AdSimulator, r) {
     r.property("showFailRate", &AdSimulator::showFailRate, &AdSimulator::setShowFailRate);
     r.property("showFailAfter", &AdSimulator::showFailAfter, &AdSimulator::setShowFailAfter);
     r.property("adLifetime", &AdSimulator::adLifetime, &AdSimulator::setAdLifetime);
-    r.property("interstitialCloseDelay", &AdSimulator::interstitialCloseDelay, &AdSimulator::setInterstitialCloseDelay);
+    r.property("interstitialCloseDelay", &AdSimulator::interstitialCloseDelay,
+               &AdSimulator::setInterstitialCloseDelay);
     r.property("consentRequired", &AdSimulator::consentRequired, &AdSimulator::setConsentRequired);
     r.property("headlessAutoClose", &AdSimulator::headlessAutoClose, &AdSimulator::setHeadlessAutoClose);
     r.op("CloseAd", &AdSimulator::CloseAd);
@@ -43,7 +50,8 @@ AdsConfig& AdSimulator::config() const {
 void AdSimulator::CloseAd() {
     AdsPlatform& ads = engine().ads();
     if (ads.showing() != AdScreen::None && ads.showing() != AdScreen::ConsentForm && !ads.closeAd())
-        engine().log().warning("AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)");
+        engine().log().warning(
+            "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)");
     else if (ads.showing() == AdScreen::None || ads.showing() == AdScreen::ConsentForm)
         refused(engine(), "CloseAd");
 }
@@ -71,7 +79,9 @@ void AdSimulator::Configure(std::string spec) {
 }
 // Every setting is kept in its range as it is written.
 #define SKY_AD_SETTING(TYPE, NAME, SETTER)                                                                   \
-    TYPE AdSimulator::NAME() const { return config().NAME; }                                                  \
+    TYPE AdSimulator::NAME() const {                                                                         \
+        return config().NAME;                                                                                \
+    }                                                                                                        \
     void AdSimulator::SETTER(TYPE v) {                                                                       \
         config().NAME = v;                                                                                   \
         config().clamp();                                                                                    \
@@ -92,6 +102,18 @@ SKY_AD_SETTING(float, headlessAutoClose, setHeadlessAutoClose)
 
 std::string AdSimulator::showing() const {
     return adScreenName(engine().ads().showing());
+}
+int AdSimulator::visibleBanners() const {
+    int n = 0;
+    for (auto& b : engine().ads().simulation().banners())
+        n += b->isVisible() ? 1 : 0;
+    return n;
+}
+int AdSimulator::requestsBeforeConsent() const {
+    return engine().ads().simulation().requestsBeforeConsent();
+}
+bool AdSimulator::gameSoundPaused() const {
+    return engine().audio().paused();
 }
 float AdSimulator::screenTime() const {
     return engine().ads().screenTime();

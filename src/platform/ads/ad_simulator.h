@@ -28,6 +28,14 @@ class AdSimulator : public Behaviour {
     void setShowing(std::string) {}
     float screenTime() const;
     void setScreenTime(float) {}
+    // The global listener pause, the game's mute switch (read-only here).
+    bool gameSoundPaused() const;
+    void setGameSoundPaused(bool) {}
+    // Banners the player sees now, and ad requests made before consent was settled.
+    int visibleBanners() const;
+    void setVisibleBanners(int) {}
+    int requestsBeforeConsent() const;
+    void setRequestsBeforeConsent(int) {}
 
     // How the networks behave (AdsConfig), as properties of the same names.
     float fillRate() const;

@@ -70,8 +70,7 @@ std::optional<std::string> applyItem(const std::string& item, AdsConfig& c) {
         return std::nullopt;
     }
     size_t eq = item.find('=');
-    if (eq == std::string::npos)
-        return "\"" + item + "\" is not online, offline, nofill or KEY=VALUE";
+    if (eq == std::string::npos) return "\"" + item + "\" is not online, offline, nofill or KEY=VALUE";
     std::string key = item.substr(0, eq), value = item.substr(eq + 1);
     auto bad = [&](const char* want) { return "\"" + item + "\": " + key + " takes " + want; };
     auto rate = [&](float& out) -> std::optional<std::string> {

@@ -31,9 +31,9 @@ struct AdsConfig {
     bool offline = false;
     bool consentRequired = false;
     bool vexaSupported = true;
-    float showFailRate = 0;   // an opened ad breaks off after showFailAfter seconds
+    float showFailRate = 0; // an opened ad breaks off after showFailAfter seconds
     float showFailAfter = 1;
-    float adLifetime = 0;     // 0: loaded ads never expire
+    float adLifetime = 0; // 0: loaded ads never expire
     float interstitialCloseDelay = 3;
     float rewardedSeconds = 5;
     float videoSeconds = 8;

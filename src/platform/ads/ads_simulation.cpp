@@ -6,6 +6,7 @@
 #include "platform/ads/ad_simulator.h"
 #include "platform/ads/sim_ads.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -46,12 +47,8 @@ std::string storageFile(const Engine& e) {
 
 AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0xAD5u) {
     readAdsSettings(e.settings(), config);
-    const auto& args = e.options().args;
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] != "--ads") continue;
-        if (auto err = applyAdsSpec(args[i + 1], config))
-            e.log().warning("--ads " + args[i + 1] + ": " + *err + "; ignored");
-    }
+    for (const std::string& spec : e.options().ads)
+        if (auto err = applyAdsSpec(spec, config)) e.log().warning("--ads " + spec + ": " + *err + "; ignored");
     consentPath_ = storageFile(e);
     loadConsent();
 }
@@ -89,15 +86,32 @@ void AdsSimulation::frame(float realDelta) {
         }
         ev.fn();
     }
+    holdAudio();
     drawBanners();
+}
+
+void AdsSimulation::holdAudio() {
+    if (!muteWhenFrameEnds_) return;
+    muteWhenFrameEnds_ = false;
+    audioWasPaused_ = engine_.audio().paused();
+    engine_.audio().setPaused(true);
+    audioHeld_ = true;
+}
+
+void AdsSimulation::releaseAudio() {
+    muteWhenFrameEnds_ = false;
+    if (!audioHeld_) return;
+    audioHeld_ = false;
+    engine_.audio().setPaused(audioWasPaused_);
 }
 
 void AdsSimulation::suspendedFrame(float realDelta) {
     clock_ += realDelta;
+    holdAudio();
     if (screen_ && screen_->breaks && screen_->time + realDelta >= config.showFailAfter) {
         auto s = std::move(screen_);
         engine_.setSuspended(false);
-        engine_.audio().setPaused(audioWasPaused_);
+        releaseAudio();
         engine_.log().info(std::string("ads: the ") + adScreenName(s->kind) + " broke off while playing");
         if (s->onBreak) s->onBreak();
     }
@@ -118,23 +132,28 @@ void AdsSimulation::suspendedFrame(float realDelta) {
     drawScreen();
 }
 
-bool AdsSimulation::draw(float share) {
-    std::uniform_real_distribution<float> d(0, 1);
-    return d(rng_) < share;
+bool AdsSimulation::draw(float share) { return random01(rng_) < share; }
+
+void AdsSimulation::noteRequest(const char* what) {
+    if (consent_.status == nova::ConsentStatus::Obtained ||
+        consent_.status == nova::ConsentStatus::NotRequired)
+        return;
+    ++requestsBeforeConsent_;
+    engine_.log().warning(std::string("ads: ") + what + " was requested before consent was settled");
 }
 
 float AdsSimulation::answerDelay() {
     float lo = config.loadLatency, hi = std::max(config.loadLatencyMax, lo);
     if (hi <= lo) return lo;
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
+    return randomFloat(rng_, lo, hi);
 }
 
 std::optional<nova::AdError> AdsSimulation::loadError(const std::string& unit) {
     if (unit.empty())
         return nova::AdError{kErrorInvalidRequest, "Invalid request: the ad unit identifier is empty."};
     if (config.offline) return nova::AdError{kErrorNetwork, "Network error: no connection to the ad server."};
-    if (!draw(config.novaFill())) return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
+    if (!draw(config.novaFill()))
+        return nova::AdError{kErrorNoFill, "No fill: the ad server had no ad to show."};
     return std::nullopt;
 }
 
@@ -145,8 +164,9 @@ bool AdsSimulation::present(Screen s) {
     formFocus_ = 0;
     s.breaks = s.onBreak && draw(config.showFailRate);
     screen_ = std::make_unique<Screen>(std::move(s));
-    audioWasPaused_ = engine_.audio().paused();
-    engine_.audio().setPaused(true);
+    // The game may still set its own mute in the same frame (pausing opens an ad first and
+    // then mutes): what it wants is read when the frame is over, and restored at the close.
+    muteWhenFrameEnds_ = true;
     engine_.setSuspended(true);
     ensureSimulatorObject();
     // Without a window nobody clicks: say how a script answers, since the game now waits.
@@ -162,7 +182,7 @@ void AdsSimulation::dismiss(bool completed) {
     if (!screen_) return;
     auto s = std::move(screen_);
     engine_.setSuspended(false);
-    engine_.audio().setPaused(audioWasPaused_);
+    releaseAudio();
     if (s->onClose) s->onClose(completed);
 }
 
@@ -216,7 +236,7 @@ bool AdsSimulation::answerConsent(bool agree) {
     if (!screen_ || screen_->kind != AdScreen::ConsentForm) return false;
     auto s = std::move(screen_);
     engine_.setSuspended(false);
-    engine_.audio().setPaused(audioWasPaused_);
+    releaseAudio();
     if (s->onAnswer) s->onAnswer(agree);
     return true;
 }

@@ -5,9 +5,9 @@
 // ad module's frame hook on a later frame, never while the game is suspended. What it
 // shows covers the game: the engine is suspended and the audio paused until it closes.
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +49,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     bool isConsentFormAvailable() const override { return consent_.formAvailable; }
     void resetConsentInformation() override;
     void loadAndShowConsentFormIfRequired(nova::FormCallback onDismissed) override;
+    void showPrivacyOptionsForm(nova::FormCallback onDismissed) override;
     void loadConsentForm(
         std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> onLoaded)
         override;
@@ -76,6 +77,9 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     bool personalizedAds() const { return consent_.personalized; }
     const std::string& consentFile() const { return consentPath_; }
     size_t pendingEvents() const { return queue_.size(); }
+    // Ad requests made while the consent status was Unknown or Required.
+    int requestsBeforeConsent() const { return requestsBeforeConsent_; }
+    void noteRequest(const char* what);
 
     // ---- the screen over the game ----
     AdScreen showing() const { return screen_ ? screen_->kind : AdScreen::None; }
@@ -99,7 +103,9 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     float answerDelay();
     // Real seconds since the networks started, counted also while an ad covers the game.
     float clock() const { return clock_; }
-    bool expired(float loadedAt) const { return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime; }
+    bool expired(float loadedAt) const {
+        return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime;
+    }
     std::optional<nova::AdError> loadError(const std::string& adUnitId);
 
     struct Screen {
@@ -137,6 +143,8 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     enum class VexaState { NotInitialized, Initializing, Initialized };
 
     void dismiss(bool completed);
+    void holdAudio();
+    void releaseAudio();
     float closeDelay() const;
     bool closable() const;
     void drawBanners();
@@ -156,6 +164,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     std::vector<Event> queue_;
     bool mainThreadEvents_ = false;
     int novaInitCalls_ = 0;
+    int requestsBeforeConsent_ = 0;
     int responseCounter_ = 0;
     std::vector<std::weak_ptr<nova::BannerView>> banners_;
 
@@ -170,7 +179,9 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     std::string consentPath_;
 
     std::unique_ptr<Screen> screen_;
-    bool audioWasPaused_ = false;
+    bool audioWasPaused_ = false; // the game's own mute, restored when the screen goes
+    bool audioHeld_ = false;
+    bool muteWhenFrameEnds_ = false;
     int formFocus_ = 0; // consent form: 0 none, 1 agree, 2 decline
     float lastAxis_ = 0;
     Ref<SceneObject> simulatorObject_;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/sim_ads.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/json_read.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
@@ -20,8 +22,11 @@ void AdsSimulation::loadConsent() {
     if (!in) return;
     try {
         nlohmann::json j = nlohmann::json::parse(in);
-        int st = j.at("status").get<int>();
-        if (st < 0 || st > 3) throw std::runtime_error("status out of range");
+        int st = 0;
+        if (!j.is_object() || !j.contains("status") || !jsonInt(j["status"], st) || st < 0 || st > 3)
+            throw std::runtime_error("status out of range");
+        for (const char* flag : {"formAvailable", "personalized"})
+            if (j.contains(flag) && !j[flag].is_boolean()) throw std::runtime_error(std::string(flag) + " is not a bool");
         consent_.status = static_cast<nova::ConsentStatus>(st);
         consent_.formAvailable = j.value("formAvailable", false);
         consent_.personalized = j.value("personalized", false);
@@ -37,19 +42,9 @@ void AdsSimulation::saveConsent() {
     nlohmann::json j = {{"status", static_cast<int>(consent_.status)},
                         {"formAvailable", consent_.formAvailable},
                         {"personalized", consent_.personalized}};
-    std::string tmp = consentPath_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            engine_.log().error(consentPath_ + ": could not write the consent information");
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, consentPath_, ec);
-    if (ec) engine_.log().error(consentPath_ + ": could not write the consent information: " + ec.message());
+    std::string why;
+    if (!writeFileAtomically(consentPath_, j.dump(2) + "\n", why))
+        engine_.log().error(consentPath_ + ": could not write the consent information: " + why);
 }
 
 void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameters& params,
@@ -120,6 +115,29 @@ void AdsSimulation::loadAndShowConsentFormIfRequired(nova::FormCallback cb) {
         }
         presentForm(*this, cb, [this](bool agree) {
             consent_.status = nova::ConsentStatus::Obtained;
+            consent_.personalized = agree;
+            saveConsent();
+        });
+    });
+}
+
+void AdsSimulation::showPrivacyOptionsForm(nova::FormCallback cb) {
+    post(answerDelay(), [this, cb = std::move(cb)] {
+        if (config.offline) {
+            if (cb)
+                cb(nova::FormError{kErrorNetwork, "Network error: the privacy options could not be loaded."});
+            return;
+        }
+        if (consent_.status == nova::ConsentStatus::Unknown) {
+            if (cb)
+                cb(nova::FormError{kErrorInvalidRequest,
+                                   "The consent information has not been updated yet."});
+            return;
+        }
+        presentForm(*this, cb, [this](bool agree) {
+            // Where consent is not required the answer still decides personalisation.
+            if (consent_.status != nova::ConsentStatus::NotRequired)
+                consent_.status = nova::ConsentStatus::Obtained;
             consent_.personalized = agree;
             saveConsent();
         });

@@ -180,6 +180,9 @@ class NovaAds {
     virtual bool isConsentFormAvailable() const = 0;
     virtual void resetConsentInformation() = 0;
     virtual void loadAndShowConsentFormIfRequired(FormCallback onDismissed) = 0;
+    // The form again, whatever was answered before, so that the player can change the
+    // decision; fails while the consent information has never been updated.
+    virtual void showPrivacyOptionsForm(FormCallback onDismissed) = 0;
     virtual void
     loadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
 };

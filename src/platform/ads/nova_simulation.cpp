@@ -11,6 +11,7 @@ namespace sky {
 // ---- primary network --------------------------------------------------------------------
 
 void AdsSimulation::initialize(std::function<void(const nova::InitializationStatus&)> onComplete) {
+    noteRequest("the primary network's initialisation");
     ++novaInitCalls_;
     nova::InitializationStatus st;
     st.ready = !config.offline;
@@ -45,6 +46,7 @@ std::vector<std::shared_ptr<nova::BannerView>> AdsSimulation::banners() const {
 
 template <class Impl, class Ad>
 void AdsSimulation::loadFullScreen(const std::string& unit, nova::LoadCallback<Ad> onLoaded) {
+    noteRequest("a full-screen ad");
     AdScreen kind = std::is_same_v<Ad, nova::RewardedAd>  ? AdScreen::Rewarded
                     : std::is_same_v<Ad, nova::AppOpenAd> ? AdScreen::AppOpen
                                                           : AdScreen::Interstitial;

@@ -52,8 +52,9 @@ template <class Base> class SimFullScreen : public Base {
         s.onClose = std::move(whenClosed);
         s.onClick = [this, keep = self_.lock()] { raise(&nova::FullScreenAd::onAdClicked); };
         s.onBreak = [this, keep = self_.lock()] {
-            raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
-                                        nova::AdError{kErrorInternal, "The ad stopped: it could not be played."});
+            raise<const nova::AdError&>(
+                &nova::FullScreenAd::onAdFullScreenContentFailed,
+                nova::AdError{kErrorInternal, "The ad stopped: it could not be played."});
         };
         if (!sim_->present(std::move(s))) {
             raise<const nova::AdError&>(&nova::FullScreenAd::onAdFullScreenContentFailed,
@@ -120,13 +121,13 @@ class SimConsentForm : public nova::ConsentForm {
     std::function<void(bool, nova::FormCallback)> present_;
 };
 
-
 class SimBanner : public nova::BannerView {
   public:
     SimBanner(AdsSimulation& sim, std::string unit, nova::AdSize size, nova::AdPosition pos)
         : sim_(sim), unit_(std::move(unit)), size_(size), pos_(pos) {}
     void loadAd(const nova::AdRequest&) override {
         if (destroyed_) return;
+        sim_.noteRequest("a banner");
         auto self = self_.lock();
         sim_.post(sim_.answerDelay(), [this, self] {
             if (destroyed_) return;

@@ -9,6 +9,7 @@ namespace sky {
 
 void AdsSimulation::initialize(const std::string& gameId, bool testMode,
                                vexa::InitializationListener* listener) {
+    noteRequest("the video network's initialisation");
     if (vexaState_ != VexaState::NotInitialized) return;
     vexaState_ = VexaState::Initializing;
     ++vexaInits_;
@@ -37,6 +38,7 @@ void AdsSimulation::initialize(const std::string& gameId, bool testMode,
 }
 
 void AdsSimulation::load(const std::string& placement, vexa::LoadListener* listener) {
+    noteRequest("a video placement");
     const void* owner = adopt(listener);
     post(answerDelay(), [this, placement, listener, owner]() mutable {
         if (forgotten_.count(owner)) listener = nullptr;
@@ -48,7 +50,8 @@ void AdsSimulation::load(const std::string& placement, vexa::LoadListener* liste
             return fail(LoadError::InitializeFailed, "VexaAds is not initialized.");
         if (placement.empty()) return fail(LoadError::InvalidArgument, "The placement identifier is empty.");
         if (config.offline) return fail(LoadError::Timeout, "Network error: the ad request timed out.");
-        if (!draw(config.vexaFill())) return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
+        if (!draw(config.vexaFill()))
+            return fail(LoadError::NoFill, "No fill for placement " + placement + ".");
         vexaLoaded_[placement] = clock();
         if (listener) listener->OnVexaAdsAdLoaded(placement);
     });

@@ -15,7 +15,6 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/vorbis_stream.h"
 #include "platform/core/settings.h"
-#include "platform/driver/driver.h"
 #include "platform/log/log.h"
 
 namespace sky {
@@ -219,10 +218,6 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     masterVolume = math::clamp01(s.get("/audio/master", 1.f));
     musicVolume = math::clamp01(s.get("/audio/music", 1.f));
     effectsVolume = math::clamp01(s.get("/audio/effects", 1.f));
-    // The volumes as the mixer uses them, for driver scripts ("expect Audio musicVolume < 1").
-    registerDriverState(
-        "Audio", [this] { return Json{{"masterVolume", masterVolume}, {"musicVolume", musicVolume}, {"effectsVolume", effectsVolume}}; },
-        [](const std::string&, const Json&) { return false; });
     // Headless runs stay silent unless asked, so tests can still drive the real mixer.
     if (e.headless() && !s.get("/audio/headlessDevice", false)) return;
     std::string deviceName = s.get("/audio/device", std::string());
@@ -246,7 +241,6 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
 }
 
 Audio::~Audio() {
-    unregisterDriverState("Audio");
     Impl& m = *impl_;
     for (AudioSource* s : m.sources)
         if (s->voice_) s->voice_->audio = nullptr;

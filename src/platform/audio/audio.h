@@ -84,6 +84,12 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    bool reusable() const override { return true; }
+    void onReuse() override {
+        playing_ = false;
+        pausedSelf_ = false;
+        time_ = 0;
+    }
 
     struct Voice;
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/atomic_file.h"
+#include "platform/core/json_read.h"
 #include "platform/log/log.h"
 
 namespace sky {
@@ -162,29 +164,34 @@ Settings::Settings(const std::string& dir, Log& log) : log_(log) {
         save();
         return;
     }
-    try {
-        json loaded = json::parse(in);
-        if (!loaded.is_object()) throw std::runtime_error("not a JSON object");
+    in.close();
+    std::string text, why;
+    json loaded;
+    bool ok = readTextFile(path_, text, why) && parseJson(text, loaded, why);
+    if (ok && !loaded.is_object()) {
+        ok = false;
+        why = "not a JSON object";
+    }
+    if (ok) {
         fillDefaults(loaded, defaults(), false);
         data_ = std::move(loaded);
         checkValues();
-    } catch (const std::exception& e) {
-        in.close();
-        std::string aside = path_ + ".damaged";
-        std::error_code ec;
-        std::filesystem::rename(path_, aside, ec);
-        if (ec) {
-            // Never overwrite a file we could not keep aside: the player may want it back.
-            log_.error("settings file " + path_ + " is damaged (" + e.what() +
-                       ") and could not be moved aside (" + ec.message() + "); using defaults");
-            path_.clear();
-        } else {
-            log_.error("settings file " + path_ + " is damaged (" + e.what() + "); moved to " + aside +
-                       " and using defaults");
-            save();
-        }
-        data_ = defaults();
+        return;
     }
+    // Each damaged file is kept under a name of its own: a second one must not replace the first.
+    std::string aside = freeAsideName(path_);
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        // Never overwrite a file we could not keep aside: the player may want it back.
+        log_.error("settings file " + path_ + " is damaged (" + why + ") and could not be moved aside (" +
+                   ec.message() + "); using defaults");
+        path_.clear();
+    } else {
+        log_.error("settings file " + path_ + " is damaged (" + why + "); moved to " + aside + " and using defaults");
+        save();
+    }
+    data_ = defaults();
 }
 
 json Settings::value(const std::string& pointer) const {
@@ -204,26 +211,15 @@ bool Settings::save() {
     if (path_.empty()) return true;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    std::string tmp = path_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) {
-            log_.error("cannot write settings to " + tmp);
-            return false;
-        }
-        out << data_.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            log_.error("cannot write settings to " + tmp);
-            return false;
-        }
+    std::string why;
+    if (writeFileAtomically(path_, data_.dump(2) + "\n", why)) {
+        saveFailed_ = false;
+        return true;
     }
-    std::filesystem::rename(tmp, path_, ec);
-    if (ec) {
-        log_.error("cannot replace " + path_ + ": " + ec.message());
-        return false;
-    }
-    return true;
+    // Said once: a read-only folder would otherwise repeat it at every volume change.
+    if (!saveFailed_) log_.error("cannot save the settings to " + path_ + " (" + why + "); they hold for this run");
+    saveFailed_ = true;
+    return false;
 }
 
 }  // namespace sky

@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/core/json_read.h"
 
 namespace sky {
 
@@ -15,15 +18,33 @@ public:
     // game checks (volumes, UI scale, the accessibility options, ...) that are out of
     // range are logged and replaced by their defaults without rewriting the file. A missing file
     // is written with the defaults so players can find and edit it; a damaged one is kept
-    // aside as settings.json.damaged and replaced by the defaults. An empty DIR keeps
+    // aside as settings.json.damaged-TIME (a name of its own) and replaced by the defaults. An empty DIR keeps
     // everything in memory.
     Settings(const std::string& dir, Log& log);
     // A value by JSON pointer ("/window/vsync"), or `fallback` when absent or of another type.
+    // Numbers must fit T: a float setting of 1e39 or an int of 1e300 is as absent.
     template <class T>
     T get(const std::string& pointer, T fallback) const {
         try {
             auto p = nlohmann::json::json_pointer(pointer);
-            if (data_.contains(p)) return data_.at(p).get<T>();
+            if (!data_.contains(p)) return fallback;
+            const nlohmann::json& v = data_.at(p);
+            if constexpr (std::is_same_v<T, bool>) {
+                return v.is_boolean() ? v.get<bool>() : fallback;
+            } else if constexpr (std::is_same_v<T, int>) {
+                int out;
+                return jsonInt(v, out) ? out : fallback;
+            } else if constexpr (std::is_same_v<T, float>) {
+                float out;
+                return jsonFloat(v, out) ? out : fallback;
+            } else if constexpr (std::is_same_v<T, double>) {
+                double out;
+                return jsonNumber(v, out, -1e300, 1e300) ? out : fallback;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v.is_string() ? v.get<std::string>() : fallback;
+            } else {
+                return v.get<T>();
+            }
         } catch (...) {
         }
         return fallback;
@@ -31,7 +52,7 @@ public:
     // The raw value at a pointer, or null when absent.
     nlohmann::json value(const std::string& pointer) const;
     void set(const std::string& pointer, nlohmann::json value);
-    bool save();  // atomic: write a temporary file, then rename
+    bool save();  // atomic and flushed to the disk; false (said once) when it cannot be written
     const nlohmann::json& data() const { return data_; }
     const std::string& path() const { return path_; }
 
@@ -49,6 +70,7 @@ private:
     const nlohmann::json* find(std::string_view section, std::string_view key) const;
     Log& log_;
     std::string path_;
+    bool saveFailed_ = false;
     nlohmann::json data_ = nlohmann::json::object();
 };
 

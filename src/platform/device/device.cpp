@@ -108,6 +108,8 @@ bool Device::launch(const std::vector<std::string>& argv) {
 void Device::quit() { engine_.quit(); }
 
 void Device::requestOrientation(const std::string& o) {
+    // The screens hold their orientation every frame; only a change is worth a line.
+    if (o == orientation_) return;
     orientation_ = o;
     engine_.log().info("device: orientation " + o + " requested");
 }

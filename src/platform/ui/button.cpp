@@ -31,7 +31,7 @@ void Button::fire() {
 }
 
 void Button::modify(const UiXform&, UiXform& self) {
-    if (!interactable) {
+    if (!interactable || !enabled()) {
         self.tint = self.tint * disabledColor;
     } else if (pressed()) {
         self.ax *= pressedScale;

@@ -196,7 +196,8 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         if (nestedCanvas) continue;  // it draws as a canvas of its own
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->modify(parent, xf);
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+                e->modify(parent, xf);
         for (auto& b : o.behaviours())
             if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
         visit(ui, *ct, xf);

@@ -45,6 +45,9 @@ public:
     // Adjusts the placement of this element's object and subtree before anything on
     // it is drawn (anchors, a pressed button's look). `parent` is the parent's placement.
     virtual void modify(const UiXform& parent, UiXform& self) {}
+    // Whether modify runs while the element itself is disabled (a disabled button still
+    // has to look disabled).
+    virtual bool modifiesWhileDisabled() const { return false; }
     // The local rectangle the element covers, if it has one.
     virtual bool localBounds(Vec2& min, Vec2& max) const { return false; }
 

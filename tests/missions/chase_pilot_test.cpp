@@ -1,0 +1,283 @@
+// Levels 5, 6 and 8 of the real play scene flown by a scripted pilot on the touch
+// controls: each won, and each lost to its own hazard (a car, the gunners, the marsh).
+// With PILOT_RECORD=DIR set, each flight is also written as a driver script that replays
+// the same inputs frame by frame (tests/e2e/level_5_*.sky, level_6_*, level_8_*).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "level_play/play_fixture.h"
+#include "missions/chase_different_target.h"
+#include "platform/input/input.h"
+#include "platform/traffic/traffic_car.h"
+#include "platform/ui/button.h"
+
+using namespace skylift;
+using namespace skylift::testing;
+using sky::Vec3;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> lines;
+    std::map<std::string, float> axes;
+    int pending = 0;
+    void flush() {
+        if (pending) lines.push_back("frames " + std::to_string(pending));
+        pending = 0;
+    }
+    void axis(const std::string& name, float v) {
+        auto it = axes.find(name);
+        if (it != axes.end() && it->second == v) return;
+        flush();
+        axes[name] = v;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "axis %s %g", name.c_str(), v);
+        lines.push_back(buf);
+    }
+    void line(const std::string& l) {
+        flush();
+        lines.push_back(l);
+    }
+    void save(const std::string& name, const std::string& header) {
+        const char* dir = std::getenv("PILOT_RECORD");
+        if (!dir) return;
+        flush();
+        std::ofstream out(std::string(dir) + "/" + name + ".sky");
+        out << header;
+        for (auto& l : lines) out << l << "\n";
+    }
+};
+
+struct ChasePilot : PlayFixture {
+    sky::SceneObject* heli = nullptr;
+    Recorder rec;
+    bool holdHeight = true;
+
+    void SetUp() override {
+        PlayFixture::SetUp();
+        engine.prefs().setInt("rateUs", 1);
+    }
+    void TearDown() override {
+        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"}) engine.input().setVirtualAxis(a, 0);
+    }
+    void begin(int level) {
+        engine.prefs().setInt("levelConditions", level);
+        rec.line("pref levelConditions " + std::to_string(level));
+        ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
+        engine.frame(kFrame);
+        engine.frame(kFrame);
+        heli = obj("Helicopter");
+        ASSERT_NE(heli, nullptr);
+        rec.line("scene playscreen");
+        rec.line("frames 1");
+        obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
+        rec.line("tap UICamera/level_task_screen/StartButton");
+        obj("Input")->sendMessage("ChangeCotroller");
+        rec.line("call Input ChangeCotroller");
+        fly(3);
+    }
+    void tick() {
+        engine.frame(kFrame);
+        ++rec.pending;
+    }
+    void fly(float seconds) {
+        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n) tick();
+    }
+    void hold(const char* axis, float v) {
+        sky::Input& in = engine.input();
+        if (!in.virtualAxisRegistered(axis)) in.registerVirtualAxis(axis);
+        in.setVirtualAxis(axis, v);
+        rec.axis(axis, v);
+    }
+    // One frame of steering towards (x, z) as a player would (see the level 1 pilot).
+    float steer(Vec3 target, float cruise = 30) {
+        sky::Transform& t = heli->transform();
+        Vec3 e = target - t.position();
+        e.y = 0;
+        Vec3 f = t.forward(), r = t.right();
+        f.y = r.y = 0;
+        f = glm::normalize(f);
+        r = glm::normalize(r);
+        const float ef = glm::dot(e, f), er = glm::dot(e, r);
+        const float dist = std::hypot(ef, er);
+        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;
+        float yawRate = 0;
+        if (auto* rb = heli->getBehaviour<sky::Rigidbody>()) yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        float turn = 0, fwd = 0;
+        const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
+        if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f) turn = bearing > 0 ? -1.f : 1.f;
+        if (std::fabs(bearing) < 25 || dist < 3)
+            if (std::fabs(ef) > 1) fwd = ef > 0 ? 1.f : -1.f;
+        hold("TurnForce", turn);
+        hold("Vertical", fwd);
+        if (holdHeight) {
+            const float want = dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12);
+            const float y = t.position().y;
+            hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
+        }
+        tick();
+        return dist;
+    }
+    // Flies over `o` (following it as it moves) until it is delivered.
+    bool deliver(sky::SceneObject* o, float limit) {
+        // Follows it over the ground, not up the beam: the craft holds its height then.
+        const float ground = o->transform().position().y;
+        for (float t = 0; t < limit; t += kFrame) {
+            Vec3 at = o->transform().position();
+            steer(Vec3(at.x, std::min(at.y, ground + 1), at.z));
+            if (!o->activeSelf()) return true;
+            if (gm().game_over) return false;
+        }
+        return false;
+    }
+    std::vector<sky::SceneObject*> pickUps(int level) {
+        std::vector<sky::SceneObject*> out;
+        for (sky::Transform* c : obj("Level" + std::to_string(level))->transform().children())
+            if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal")) out.push_back(&c->sceneObject());
+        return out;
+    }
+    // Delivers every pick-up of the level, nearest first.
+    void winLevel(int level, float perPickUp = 70) {
+        p().ParticlesOnOff();
+        rec.line("call play ParticlesOnOff");
+        auto left = pickUps(level);
+        ASSERT_EQ(static_cast<int>(left.size()), gm().totalPickUps);
+        while (!left.empty()) {
+            auto it = std::min_element(left.begin(), left.end(), [&](auto* a, auto* b) {
+                return glm::length(a->transform().position() - heli->transform().position()) <
+                       glm::length(b->transform().position() - heli->transform().position());
+            });
+            sky::SceneObject* o = *it;
+            left.erase(it);
+            ASSERT_TRUE(deliver(o, perPickUp)) << o->path() << " at " << o->transform().position().x << ", "
+                                               << o->transform().position().z << "; craft at " << heli->transform().position().x
+                                               << ", " << heli->transform().position().z << "; health " << health() << "; "
+                                               << lastLog();
+        }
+        ASSERT_TRUE(gm().level_completed);
+        fly(3.3f);
+        EXPECT_TRUE(active("UICamera/level_complete_screen"));
+        EXPECT_FALSE(gm().game_over);
+        rec.line("expect GameManager totalPickUps == 0");
+        rec.line("expect GameManager level_completed == true");
+        rec.line("expect GameManager game_over == false");
+        rec.line("expect UICamera/level_complete_screen active == true");
+    }
+    std::string lastLog() {
+        std::string out;
+        for (auto& l : engine.log().lines())
+            if (l.level != sky::LogLevel::Info || l.text.find("crash") != std::string::npos) out += l.text + " | ";
+        return out;
+    }
+    float health() { return hud::clipWidth(obj("UICamera/TopLeft/UFOfilling")); }
+};
+
+const char* kHeader = "# Recorded by tests/missions/chase_pilot_test.cpp (PILOT_RECORD=tests/e2e).\n";
+
+}  // namespace
+
+TEST_F(ChasePilot, HarbourCityIsWonByLiftingEveryoneOffTheRoofsAndDocks) {
+    begin(5);
+    winLevel(5);
+    rec.save("level_5_win", std::string("# Level 5, harbour city: the pilot lifts the five off the roofs and the docks\n"
+                                        "# above the traffic of the city loop.\n") + kHeader);
+}
+
+TEST_F(ChasePilot, HarbourCityIsLostToACarThatHitsTheLowCraft) {
+    begin(5);
+    // Over the cross street at the hover height, then down onto it, low enough for the
+    // traffic to drive into the craft.
+    Vec3 street(545, 0, -350);
+    for (float t = 0; t < 25 && steer(street) > 1.5f; t += kFrame) {
+    }
+    holdHeight = false;
+    for (float t = 0; t < 60 && !gm().game_over; t += kFrame) {
+        steer(street);
+        const float y = heli->transform().position().y;
+        hold("Shift", y > 3.2f ? -1.f : (y < 1.8f ? 1.f : 0.f));
+        if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0) {
+            float best = 1e9f;
+            for (auto* c : engine.findBehaviours<sky::TrafficCar>()) best = std::min(best, glm::length(c->transform().position() - heli->transform().position()));
+            std::printf("heli %.1f %.1f %.1f nearest car %.1f\n", heli->transform().position().x, y, heli->transform().position().z, best);
+        }
+    }
+    hold("Shift", 0);
+    ASSERT_TRUE(gm().game_over);
+    EXPECT_TRUE(logged("crash into \"Level5/Car"));
+    fly(2);
+    rec.line("expect GameManager game_over == true");
+    rec.line("expect log crash into");
+    rec.line("expect log Level5/Car");
+    rec.line("expect UICamera/heliUI active == false");
+    rec.save("level_5_traffic_crash", std::string("# Level 5: the pilot hovers low over the cross street until a car of the\n"
+                                                  "# traffic drives into the craft, which blows up.\n") + kHeader);
+}
+
+TEST_F(ChasePilot, PolicePursuitIsWonWhileTheGunnersShoot) {
+    begin(6);
+    winLevel(6);
+    EXPECT_LT(health(), 1.f) << "the gunners got some shots in";
+    rec.save("level_6_win", std::string("# Level 6, police pursuit: the pilot rescues the six in the town's streets while\n"
+                                        "# police cars chase it and their gunners shoot at it.\n") + kHeader);
+}
+
+TEST_F(ChasePilot, PolicePursuitIsLostWhenTheGunnersEmptyTheHealthBar) {
+    begin(6);
+    // Over the police cars parked at the station, in the gunners' range, until the bar is empty.
+    Vec3 station(912, 20, 575);
+    for (float t = 0; t < 150 && !gm().game_over; t += kFrame) steer(station, 26);
+    ASSERT_TRUE(gm().game_over) << "health " << health();
+    EXPECT_LE(health(), 0.f);
+    fly(2);
+    rec.line("expect GameManager game_over == true");
+    rec.line("expect UICamera/TopLeft/UFOfilling ClippedSprite.clipRect.2 <= 0");
+    rec.line("expect UICamera/heliUI active == false");
+    rec.save("level_6_shot_down", std::string("# Level 6: the pilot hovers over the police station, where the deployed gunners\n"
+                                              "# shoot the health bar empty, and the level is lost.\n") + kHeader);
+}
+
+TEST_F(ChasePilot, MarshLowlandsIsWonByCatchingTheRunners) {
+    begin(8);
+    winLevel(8, 90);
+    rec.save("level_8_win", std::string("# Level 8, marsh lowlands: the pilot follows the people who run from the craft\n"
+                                        "# across the islets and lifts them, and the animals, out of the marsh.\n") + kHeader);
+}
+
+TEST_F(ChasePilot, MarshLowlandsIsLostInAChannelAmongTheRunners) {
+    begin(8);
+    holdHeight = false;
+    // The nearest channel to the first runner: marsh ground well under the water.
+    Vec3 runner = obj("Level8/Men1")->transform().position(), channel(0);
+    float best = 1e9f;
+    for (float dx = -40; dx <= 40; dx += 4)
+        for (float dz = -40; dz <= 40; dz += 4) {
+            sky::RaycastHit hit;
+            Vec3 from = runner + Vec3(dx, 40, dz);
+            if (!engine.physics().raycast(from, Vec3(0, -1, 0), hit, 80)) continue;
+            if (hit.point.y < -11.1f && std::hypot(dx, dz) < best) {
+                best = std::hypot(dx, dz);
+                channel = hit.point;
+            }
+        }
+    ASSERT_LT(best, 1e8f) << "no channel near the runner";
+    for (float t = 0; t < 25 && steer(channel) > 1.5f; t += kFrame) {
+    }
+    holdHeight = false;
+    for (float t = 0; t < 40 && !gm().game_over; t += kFrame) {
+        hold("Shift", -1);
+        steer(channel);
+    }
+    hold("Shift", 0);
+    ASSERT_TRUE(gm().game_over);
+    EXPECT_TRUE(logged("crash into \"Marsh") || logged("crash into \"Sea"));
+    fly(2);
+    rec.line("expect GameManager game_over == true");
+    rec.line("expect UICamera/game_over_screen_1 active == true");
+    rec.save("level_8_marsh_crash", std::string("# Level 8: the pilot sinks into a channel of the marsh beside a runner, and the\n"
+                                                "# water blows the craft up.\n") + kHeader);
+}
