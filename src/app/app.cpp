@@ -50,14 +50,13 @@ int runApp(const std::vector<std::string>& args) {
         sky::Engine engine(opts);
         sky::Driver driver(engine, std::cout);
         // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
-        sky::registerDriverState(
-            "Audio",
-            [&engine] {
-                sky::Audio& a = engine.audio();
-                return sky::Json{{"masterVolume", a.masterVolume}, {"musicVolume", a.musicVolume},
-                                 {"effectsVolume", a.effectsVolume}};
-            },
-            [](const std::string&, const sky::Json&) { return false; });
+        engine.namedStates().add(
+            "Audio", {[&engine] {
+                          sky::Audio& a = engine.audio();
+                          return sky::Json{{"masterVolume", a.masterVolume}, {"musicVolume", a.musicVolume},
+                                           {"effectsVolume", a.effectsVolume}};
+                      },
+                      [](const std::string&, const sky::Json&) { return false; }});
         if (!cl.screenshotDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(cl.screenshotDir, ec);

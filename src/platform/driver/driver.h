@@ -30,9 +30,6 @@ class Engine;
 // Named state that is not a scene object ("GameManager"): its fields are read as
 // `get GameManager` or `GameManager.pause` and written with `set GameManager pause true`.
 // `set` returns false when the field is unknown or the value does not fit.
-void registerDriverState(std::string name, std::function<Json()> get,
-                         std::function<bool(const std::string& field, const Json& value)> set);
-void unregisterDriverState(const std::string& name);
 
 class Driver {
 public:

@@ -24,9 +24,18 @@ constexpr Direction kDirections[] = {
 UiFocus::UiFocus(Engine& e) : engine_(e) {
     scopes_.reserve(16);
     candidates_.reserve(64);
+    registered_ = true;
+    e.namedStates().add("Focus", {[this] {
+                                      return Json{{"focused", focusedPath()},
+                                                  {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
+                                                  {"modal", scope_ && scope_->modal}};
+                                  },
+                                  [](const std::string&, const Json&) { return false; }});
 }
 
-UiFocus::~UiFocus() = default;
+UiFocus::~UiFocus() {
+    if (registered_) engine_.namedStates().remove("Focus");
+}
 
 void UiFocus::addScope(FocusScope& s) {
     for (auto& r : scopes_)

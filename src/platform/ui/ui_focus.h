@@ -50,6 +50,7 @@ private:
     Ref<FocusScope> scope_;
     bool suspended_ = false;
     bool moved_ = false;  // the player moved the focus in this scope
+    bool registered_ = false;
 };
 
 }  // namespace sky
