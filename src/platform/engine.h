@@ -3,6 +3,7 @@
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -210,7 +211,7 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
-    // A deque: a list borrowed while another is borrowed must not move when one is added.
+    // A deque: borrowing one more list must not move the lists already lent out.
     std::deque<std::vector<SceneObject*>> lists_;
     size_t listDepth_ = 0;
     int reused_ = 0;
