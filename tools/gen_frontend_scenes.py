@@ -346,7 +346,7 @@ def levelselection():
                icon="play", color=GREEN),
         loading,
     ])
-    add_scope(hud, 0, first="Canvas/Play")
+    add_scope(hud, 0, first="Canvas/Pages/Level1/Button")
     write("levelselection", {"settings": render_settings(), "objects": [
         camera((-6, 5, -12), (12, 24, 0)),
         *scenery(),

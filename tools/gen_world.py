@@ -743,7 +743,9 @@ def scene(hf):
                 ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
                 ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
-                                                 buttons=[b for _, b in bindings])]))
+                                                 buttons=[b for _, b in bindings]),
+                                            beh("BeamHold", beams=["Helicopter/P", "Helicopter/P2"],
+                                                button="UICamera/heliUI/LiftMode")]))
     objects.append(obj("Landing", behaviours=[beh("checkDistance", bar="UICamera/LandingBar",
                                                   filling="UICamera/LandingBar/filling")]))
     objects.append(hud())

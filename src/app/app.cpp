@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "platform/audio/audio.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -48,6 +49,14 @@ int runApp(const std::vector<std::string>& args) {
         opts.logToStderr = false;
         sky::Engine engine(opts);
         sky::Driver driver(engine, std::cout);
+        // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
+        engine.namedStates().add(
+            "Audio", {[&engine] {
+                          sky::Audio& a = engine.audio();
+                          return sky::Json{{"masterVolume", a.masterVolume}, {"musicVolume", a.musicVolume},
+                                           {"effectsVolume", a.effectsVolume}};
+                      },
+                      [](const std::string&, const sky::Json&) { return false; }});
         if (!cl.screenshotDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(cl.screenshotDir, ec);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/ui/map_icon.h"
 #include "platform/ui/ui.h"
@@ -25,6 +26,7 @@ void MiniMap::onGui() {
     const sky::Vec3 centre = target->transform().position();
     const float half = range / 2;
     const float pxPerUnit = box.w / range;
+    const bool contrast = engine().settings().flag("accessibility", "highContrast", false);
     for (sky::MapIcon* icon : ui.mapIcons()) {
         if (!icon->visible) continue;
         const sky::Vec3 p = icon->transform().position() - centre;
@@ -32,6 +34,18 @@ void MiniMap::onGui() {
         const float s = 14.f * k * icon->size;
         const float x = box.x + box.w / 2 + p.x * pxPerUnit;
         const float y = box.y + box.h / 2 - p.z * pxPerUnit;
+        if (contrast) {
+            // High contrast: larger, on a black disc, pick-ups pure yellow, landing pads
+            // cyan and every other marker (chasers, guns, hazards) magenta.
+            const float c = s * 1.7f;
+            ui.overlayTexture({x - c / 2, y - c / 2, c, c}, "dot", sky::Color(0, 0, 0, 1));
+            const bool pickUp = icon->icon == "person" || icon->icon == "animal";
+            const sky::Color strong = pickUp ? sky::Color(1, 1, 0, 1)
+                                      : icon->icon == "pad" ? sky::Color(0, 1, 1, 1)
+                                                            : sky::Color(1, 0, 1, 1);
+            ui.overlayTexture({x - s * 0.65f, y - s * 0.65f, s * 1.3f, s * 1.3f}, icon->icon, strong);
+            continue;
+        }
         ui.overlayTexture({x - s / 2, y - s / 2, s, s}, icon->icon, icon->color);
     }
     const float s = 12.f * k;

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "platform/draw/draw_lists.h"

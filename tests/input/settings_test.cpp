@@ -77,11 +77,13 @@ TEST_F(SettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
 }
 
 TEST_F(SettingsTest, NumbersThatDoNotFitReadAsAbsent) {
-    // Keys without a checked range of their own: the reader alone must refuse what does not fit.
-    write(R"({"extra": {"f": 1e39, "g": -1e300}, "count": 1e300, "big": 4294967296, "ok": 7})");
+    write(R"({"audio": {"music": 1e39}, "ui": {"scale": -1e300}, "count": 1e300, "big": 4294967296, "ok": 7,
+              "custom": {"f": 1e39}})");
     Settings s(dir, log);
-    EXPECT_FLOAT_EQ(s.get("/extra/f", 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(s.get("/extra/g", 1.f), 1.f);
+    EXPECT_FLOAT_EQ(s.get("/custom/f", 0.5f), 0.5f);
+    // Settings the game checks fall back to their own defaults; the others read as absent.
+    EXPECT_FLOAT_EQ(s.get("/audio/music", 0.5f), Settings::defaults()["audio"]["music"].get<float>());
+    EXPECT_FLOAT_EQ(s.get("/ui/scale", 1.f), Settings::defaults()["ui"]["scale"].get<float>());
     EXPECT_EQ(s.get("/count", 3), 3);
     EXPECT_EQ(s.get("/big", 3), 3);
     EXPECT_EQ(s.get("/ok", 3), 7);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/settings.h"
 #include "platform/input/input.h"
 
 namespace Aerokit::InputModel {
@@ -41,6 +42,11 @@ void HelicopterInputModel::keyboardRules(ActionList& out) {
     float v = readAxis(false, "Vertical");
     float h = readAxis(false, "Horizontal");
     float slow = readAxis(false, "Slow");
+    // Players who cannot hold a key press it once for slow flight and once again to end it.
+    if (engine().settings().is("accessibility", "slowMode", "toggle")) {
+        if (engine().input().getButtonDown("Slow")) slowToggled_ = !slowToggled_;
+        slow = slowToggled_ ? 1.f : 0.f;
+    }
 
     if (shift > 0) out.push_back(ActionCode::SpeedUpPressed);
     else if (shift < 0) out.push_back(ActionCode::SpeedDownPressed);

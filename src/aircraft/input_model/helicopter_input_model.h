@@ -20,6 +20,7 @@ protected:
 private:
     void mobileRules(ActionList& out);
     void keyboardRules(ActionList& out);
+    bool slowToggled_ = false;  // slow flight in the toggle mode
 };
 
 }  // namespace Aerokit::InputModel

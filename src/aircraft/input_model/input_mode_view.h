@@ -18,4 +18,6 @@ public:
 
 private:
     void show();
+    void applySetting();
+    int applied_ = -1;  // the touch overlay setting last applied: -1 auto, 0 off, 1 on
 };

@@ -1,5 +1,6 @@
 #include "frontend/effects/blink_light.h"
 
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
 
@@ -13,6 +14,11 @@ void BlinkLight::On() {
 }
 
 void BlinkLight::Off() {
+    // Players who asked for less flashing see a steady light.
+    if (engine().settings().flag("accessibility", "reducedFlashing", false)) {
+        invoke("Off", 0.8f);
+        return;
+    }
     if (auto* l = getBehaviour<sky::Light>()) l->setEnabled(false);
     invoke("On", 0.8f);
 }

@@ -1,5 +1,6 @@
 #include "frontend/effects/blink_mat.h"
 
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -16,6 +17,11 @@ void BlinkMat::Red() {
 }
 
 void BlinkMat::Revert() {
+    // Players who asked for less flashing see a steady glow.
+    if (engine().settings().flag("accessibility", "reducedFlashing", false)) {
+        invoke("Revert", 0.8f);
+        return;
+    }
     if (mat) mat->disableKeyword("_EMISSION");
     invoke("Red", 0.8f);
 }

@@ -64,12 +64,12 @@ public:
     Vec2 screenSize() const;
     // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
     float screenScale() const;
+    // The window fitted to 1280x720 alone.
+    float fitScale() const;
     // The map markers that are active now; they add themselves, so a minimap never
     // walks the scene.
     const std::vector<MapIcon*>& mapIcons() const { return mapIcons_; }
     void trackMapIcon(MapIcon* icon, bool on);
-    // The window fitted to 1280x720 alone.
-    float fitScale() const;
 
     // ---- sprites and fonts ----
     // The sprite of that name; a missing name is logged once and answers a visible

@@ -73,22 +73,27 @@ Button* UiFocus::nearest(Vec2 dir) const {
     Button* cur = focused_.get();
     if (!cur) return nullptr;
     Vec2 from = centre(cur->hitRect());
-    Button* best = nullptr;
-    float bestScore = 0;
-    for (Button* b : candidates_) {
-        if (b == cur) continue;
-        Vec2 d = centre(b->hitRect()) - from;
-        float along = d.x * dir.x + d.y * dir.y;
-        if (along < 4) continue;  // not in that direction
-        float across = std::fabs(d.x * dir.y - d.y * dir.x);
-        // Straight ahead beats a nearer button off to the side.
-        float score = along + across * 2.5f;
-        if (!best || score < bestScore) {
-            best = b;
-            bestScore = score;
+    // First the buttons within 45 degrees of the direction, then any on that side: a
+    // button straight below is "down" even when one beside is nearer.
+    for (bool cone : {true, false}) {
+        Button* best = nullptr;
+        float bestScore = 0;
+        for (Button* b : candidates_) {
+            if (b == cur) continue;
+            Vec2 d = centre(b->hitRect()) - from;
+            float along = d.x * dir.x + d.y * dir.y;
+            if (along < 4) continue;  // not in that direction
+            float across = std::fabs(d.x * dir.y - d.y * dir.x);
+            if (cone && across > along) continue;
+            float score = along + across * 2.5f;
+            if (!best || score < bestScore) {
+                best = b;
+                bestScore = score;
+            }
         }
+        if (best) return best;
     }
-    return best;
+    return nullptr;
 }
 
 void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
