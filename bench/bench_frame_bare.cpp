@@ -1,7 +1,7 @@
 // The frame benchmark's yardstick: a bare SDL2 + OpenGL 3.3 program that draws what the
 // showcase scene holds (the same meshes and counts, the same shaders, two cameras, the
-// same particle count) with everything prepared once, and prints the same figures as
-// `skylift --bench-frames N`. Usage: bench_frame_bare [FRAMES] [WIDTHxHEIGHT]
+// same particle count, the sun's shadow map redrawn each frame, the ground shading) with
+// everything prepared once, and prints the same figures as `skylift --bench-frames N`. Usage: bench_frame_bare [FRAMES] [WIDTHxHEIGHT]
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -20,6 +20,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shaders.h"
+#include "platform/render/sun_shadow.h"
 #include "platform/terrain/terrain.h"
 
 using namespace sky;
@@ -42,6 +43,7 @@ struct Batch {
     std::vector<Inst> all;
     std::vector<int> layers;
     std::vector<Vec4> spheres;
+    std::vector<bool> casts;
 };
 struct CameraDef {
     Mat4 world{1};
@@ -163,6 +165,8 @@ int main(int argc, char** argv) {
     Vec3 wave(0);
     Vec4 deep(0);
     std::vector<float> particles;
+    int terrainMesh = -1;
+    Vec4 ground(0);
     std::mt19937 rng(1);
     auto meshIndex = [&](const std::string& n) {
         for (size_t i = 0; i < names.size(); ++i)
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
         meshes.emplace_back();
         upload(meshes.back(), d);
         names.push_back(n);
-        batches.push_back({static_cast<int>(names.size()) - 1, {}, {}, {}});
+        batches.push_back({static_cast<int>(names.size()) - 1, {}, {}, {}, {}});
         return static_cast<int>(names.size()) - 1;
     };
     std::function<void(const Json&, const Mat4&)> walk = [&](const Json& o, const Mat4& parent) {
@@ -190,6 +194,7 @@ int main(int argc, char** argv) {
                 Batch& bt = batches[static_cast<size_t>(m)];
                 bt.all.push_back({world, color(f.value("color", Json()), Vec4(1)), em});
                 bt.layers.push_back(layer);
+                bt.casts.push_back(f.value("castShadows", true) && bt.all.back().color.a >= 0.999f);
                 Vec3 s(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
                 bt.spheres.push_back(Vec4(Vec3(world * Vec4(meshes[static_cast<size_t>(m)].centre, 1)),
                                           meshes[static_cast<size_t>(m)].radius * std::max({s.x, s.y, s.z})));
@@ -200,7 +205,12 @@ int main(int argc, char** argv) {
                 meshes.emplace_back();
                 upload(meshes.back(), d);
                 names.push_back("#terrain");
-                batches.push_back({static_cast<int>(names.size()) - 1, {{glm::translate(Mat4(1), Vec3(world[3])), Vec4(1), Vec4(0)}}, {layer}, {Vec4(0)}});
+                batches.push_back({static_cast<int>(names.size()) - 1, {{glm::translate(Mat4(1), Vec3(world[3])), Vec4(1), Vec4(0)}}, {layer}, {Vec4(0)}, {false}});
+                if (f.value("groundShading", false)) {
+                    terrainMesh = static_cast<int>(names.size()) - 1;
+                    ground = Vec4(f.value("waterLevel", 0.f), f.value("beachTop", 1.5f), f.value("fieldTop", 30.f),
+                                  f.value("rockSlope", 0.32f));
+                }
             } else if (cls == "Water") {
                 Vec3 sz(f["size"][0].get<float>(), 1, f["size"][1].get<float>());
                 waterInst.push_back({glm::scale(world, sz), color(f.value("color", Json()), Vec4(1)), Vec4(0)});
@@ -315,6 +325,40 @@ int main(int argc, char** argv) {
         else d.waterFirst = SIZE_MAX;
         draws.push_back(std::move(d));
     }
+    // The sun's shadow map around the main camera's view, with the renderer's sizes.
+    constexpr int kMap = Renderer::kShadowMapSize;
+    SunShadowView sun;
+    std::vector<std::pair<int, std::pair<size_t, size_t>>> casterSpans;
+    if (!cams.empty()) {
+        const CameraDef& mc = cams[0];
+        sun = sunShadowView(sunDir, Vec3(mc.world[3]), glm::normalize(Vec3(mc.world[2])), Renderer::kShadowRadius,
+                            Renderer::kShadowDepth, kMap);
+        for (auto& b : batches) {
+            size_t first = all.size();
+            for (size_t i = 0; i < b.all.size(); ++i)
+                if (b.casts[i] && ((mc.mask >> b.layers[i]) & 1) && inFrustum(sun.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
+                    all.push_back(b.all[i]);
+            if (all.size() > first) casterSpans.push_back({b.mesh, {first, all.size() - first}});
+        }
+    }
+    GLuint shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment);
+    GLuint shadowTex, shadowFbo;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
     glBindBuffer(GL_ARRAY_BUFFER, instBuf);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Inst)), all.data(), GL_STATIC_DRAW);
 
@@ -329,6 +373,27 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&ev)) {
         }
         t += 1.f / 60;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kMap, kMap);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.f);
+        glUseProgram(shadowProg);
+        glUniformMatrix4fv(U(shadowProg, "uViewProj"), 1, GL_FALSE, &sun.viewProj[0][0]);
+        glUniform3f(U(shadowProg, "uWave"), 0, 1, 0);
+        for (auto& [m, span] : casterSpans) {
+            Gpu& g = meshes[static_cast<size_t>(m)];
+            glBindVertexArray(g.vao);
+            pointInstances(instBuf, span.first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(span.second));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, W, H);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(horizonC.x, horizonC.y, horizonC.z, 1);
@@ -380,14 +445,24 @@ int main(int argc, char** argv) {
             glUniform1i(U(meshProg, "uPointCount"), np);
             glUniform4fv(U(meshProg, "uPointPos"), np, &pp[0][0]);
             glUniform4fv(U(meshProg, "uPointColor"), np, &pc[0][0]);
+            glUniform1i(U(meshProg, "uShadows"), casterSpans.empty() ? 0 : 1);
+            glUniform1i(U(meshProg, "uShadowMap"), 1);
+            glUniformMatrix4fv(U(meshProg, "uShadowMatrix"), 1, GL_FALSE, &sun.lookup[0][0]);
+            glUniform1f(U(meshProg, "uShadowTexel"), 1.f / kMap);
+            glUniform4fv(U(meshProg, "uGround"), 1, &ground[0]);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex);
+            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, white);
             glDisable(GL_BLEND);
             for (auto& [m, span] : d.spans) {
                 Gpu& g = meshes[static_cast<size_t>(m)];
+                glUniform1i(U(meshProg, "uTerrain"), m == terrainMesh ? 1 : 0);
                 glBindVertexArray(g.vao);
                 pointInstances(instBuf, span.first);
                 glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(span.second));
             }
+            glUniform1i(U(meshProg, "uTerrain"), 0);
             if (d.waterFirst != SIZE_MAX && !waterInst.empty()) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -24,6 +24,7 @@ const Vec3 kTerrainSize(1350, 60, 1150);
 const Vec3 kTerrainOrigin(-200, -10, -500);
 constexpr int kBodies = 300;
 constexpr int kTriggers = 60;
+constexpr int kStatics = 150;  // a real level's static boxes: buildings, walls, pads, props
 constexpr int kRays = 500;
 constexpr float kDt = 0.02f;
 
@@ -55,10 +56,14 @@ struct BodySpec {
 struct TriggerSpec {
     Vec3 pos;
 };
+struct StaticSpec {
+    Vec3 pos, size;
+};
 struct World {
     std::vector<float> h = heights01();
     std::vector<BodySpec> bodies;
     std::vector<TriggerSpec> triggers;
+    std::vector<StaticSpec> statics;
     std::vector<std::pair<Vec3, Vec3>> rays;  // from, to
     World() {
         for (int i = 0; i < kBodies; ++i) {
@@ -69,6 +74,12 @@ struct World {
         for (int i = 0; i < kTriggers; ++i) {
             float x = 495 + static_cast<float>(i % 10) * 7.f, z = 95 + static_cast<float>(i / 10) * 9.f;
             triggers.push_back({Vec3(x, heightAt(h, x, z) + 2, z)});
+        }
+        for (int i = 0; i < kStatics; ++i) {
+            // Spread over the whole terrain, most of them away from the falling bodies.
+            float x = 20 + static_cast<float>(i % 15) * 65.f, z = 20 + static_cast<float>(i / 15) * 70.f;
+            Vec3 size(4 + static_cast<float>(i % 4) * 3, 3 + static_cast<float>(i % 5) * 4, 4 + static_cast<float>(i % 3) * 5);
+            statics.push_back({Vec3(x, heightAt(h, x, z) + size.y / 2, z), size});
         }
         for (int i = 0; i < kRays; ++i) {
             float x = 480 + static_cast<float>(i % 25) * 3.f, z = 90 + static_cast<float>(i / 25) * 3.f;
@@ -105,6 +116,12 @@ struct Ours {
             c.size = Vec3(4);
             c.isTrigger = true;
         }
+        for (const auto& st : w.statics) {
+            SceneObject& o = engine.createObject("building");
+            o.setLayer(layers::Ground);
+            o.transform().setPosition(st.pos);
+            o.addBehaviour<BoxCollider>().size = st.size;
+        }
     }
     static EngineOptions opts() {
         EngineOptions o;
@@ -132,6 +149,8 @@ struct Raw {
     std::unique_ptr<btRigidBody> ground;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> triggers;
+    std::vector<std::unique_ptr<btBoxShape>> staticShapes;
+    std::vector<std::unique_ptr<btRigidBody>> statics;
 
     explicit Raw(const World& w) {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -171,6 +190,15 @@ struct Raw {
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             triggers.push_back(std::move(o));
+        }
+        for (const auto& st : w.statics) {
+            staticShapes.push_back(std::make_unique<btBoxShape>(btVector3(st.size.x / 2, st.size.y / 2, st.size.z / 2)));
+            btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, staticShapes.back().get());
+            ci.m_startWorldTransform.setIdentity();
+            ci.m_startWorldTransform.setOrigin(btVector3(st.pos.x, st.pos.y, st.pos.z));
+            ci.m_friction = 0.6f;
+            statics.push_back(std::make_unique<btRigidBody>(ci));
+            world.addRigidBody(statics.back().get());
         }
     }
     ~Raw() {

@@ -28,6 +28,7 @@ ENGINE = {
     "terrain": {"core", "draw", "log", "scene"},
     "physics": {"core", "log", "scene", "terrain", "time"},
     "navigation": {"core", "log", "physics", "scene", "terrain"},
+    "traffic": {"audio", "core", "log", "scene"},
     "animation": {"core", "log", "scene"},
     "traffic": {"audio", "core", "log", "scene"},
     "effects": {"core", "draw", "log", "scene"},

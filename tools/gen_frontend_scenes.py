@@ -11,6 +11,8 @@ Run from the repository root: python3 tools/gen_frontend_scenes.py
 import json
 import os
 
+from ui_focus import add_scope
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
 
 WHITE = [1, 1, 1, 1]
@@ -20,6 +22,8 @@ SKY_BLUE = [0.23, 0.55, 0.9, 1]
 GREEN = [0.28, 0.78, 0.36, 1]
 RED = [0.92, 0.3, 0.28, 1]
 DIM = [0, 0, 0, 0.55]
+# Dialogs dim the screen behind them with a "Shade" that takes the presses landing on it
+# (TapBlocker), so nothing beneath a dialog answers while it is up.
 
 
 def obj(name, pos=None, rot=None, scale=None, active=None, tag=None, layer=None, beh=None, children=None, keep=None,
@@ -93,6 +97,20 @@ def button(name, spr, size, target, op, pos=(0, 0, 0), label=None, icon=None, ar
         o["scale"] = list(scale)
     return o
 
+
+def loading_label(name, size, dot, pos, text_size_factor=3.8):
+    """"Loading" with its three dots after it. The label ends at x 0 and the dots keep a gap
+    after it whatever the font makes of the word; the group is centred on `pos`. The dots
+    come first: LoadingDots steps through children 0 to 2."""
+    gap = 0.3 * size
+    step = dot * 1.5
+    xs = [gap + dot / 2 + i * step for i in range(3)]
+    width = text_size_factor * size  # about what "Loading" in bold takes
+    shift = (width - (xs[-1] + dot / 2)) / 2
+    dots = [sprite("Dot%d" % i, "dot", (dot, dot), pos=(x, -0.05 * size, 0), active=None if i == 0 else False)
+            for i, x in enumerate(xs)]
+    return obj(name, pos=(pos[0] + shift, pos[1], 0), layer=5, beh=[b("LoadingDots")],
+               children=dots + [text("Label", "Loading", size, align="MiddleRight")])
 
 def canvas(name, children, order=0):
     return obj(name, layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=order)], children=children)
@@ -193,12 +211,7 @@ def boot():
             text("Subtitle", "helicopter rescue", 0.42, pos=(0, -0.95, 0), bold=False),
             sprite("Icon", "lift", (0.9, 0.9), pos=(0, 1.25, 0)),
         ]),
-        obj("Loading", pos=(-0.3, -2.2, 0), layer=5, beh=[b("LoadingDots")], children=[
-            sprite("Dot0", "dot", (0.22, 0.22), pos=(0.9, 0, 0)),
-            sprite("Dot1", "dot", (0.22, 0.22), pos=(1.25, 0, 0), active=False),
-            sprite("Dot2", "dot", (0.22, 0.22), pos=(1.6, 0, 0), active=False),
-            text("Label", "Loading", 0.42, pos=(0, 0, 0)),
-        ]),
+        loading_label("Loading", 0.42, 0.22, (0, -2.2)),
     ])
     write("boot", {"settings": render_settings(), "objects": [
         camera((0, 0, -10), (0, 0, 0), clear="SolidColor"),
@@ -209,18 +222,29 @@ def boot():
     ]})
 
 
+def privacy_options():
+    """The privacy panel's way back to the ad consent choice, with its notice."""
+    return [
+        button("AdChoices", "button", (3.2, 0.7), "Canvas/Privacy/AdChoices", "Open", pos=(0, -0.75, 0),
+               label="Ad choices", color=ACCENT, label_size=0.28,
+               extra=[b("PrivacyOptionsButton", notice="Canvas/Privacy/AdChoicesNotice")]),
+        text("AdChoicesNotice", "", 0.22, color=RED, pos=(0, 1.4, 0), bold=False, outline=False,
+             max_width=7.6, active=False),
+    ]
+
+
 # ---- menu ------------------------------------------------------------------------------
 
 def menu():
     dialog = obj("Dialog", pos=(0, -15, 0), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
         sprite("Panel", "panel", (6.4, 3.4), sliced=True),
         text("Question", "Leave Skylift?", 0.55, color=INK, pos=(0, 0.75, 0), outline=False),
         button("Yes", "button", (2.2, 0.9), "Menu", "btnYes", pos=(-1.4, -0.7, 0), label="Yes", color=RED),
         button("No", "button", (2.2, 0.9), "Menu", "btnNo", pos=(1.4, -0.7, 0), label="No", color=GREEN),
     ])
     privacy = obj("Privacy", scale=(1, 0, 1), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
         sprite("Panel", "panel", (8.4, 5.2), sliced=True),
         text("Title", "Privacy", 0.6, color=INK, pos=(0, 1.9, 0), outline=False),
         text("Body", "Skylift keeps your progress on this computer only. Ads are shown by our "
@@ -230,6 +254,7 @@ def menu():
         button("Link", "button", (3.2, 0.8), "Menu", "VisitWebsite", pos=(-1.8, -1.7, 0), label="Read online",
                color=SKY_BLUE, label_size=0.3),
         button("Accept", "button", (3.2, 0.8), "Menu", "Accept", pos=(1.8, -1.7, 0), label="Accept", color=GREEN),
+        *privacy_options(),
     ])
     consent_wall = sprite("ConcentWall", "white", (40, 40), color=DIM, active=False)
     consent = obj("ConcentPanel", layer=5, active=False, children=[
@@ -261,13 +286,22 @@ def menu():
         anchored("TopRight", "TopRight", [
             button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
                    color=RED, sliced=False),
+            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
+                   label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
         ]),
         privacy,
         consent_wall,
         consent,
     ])
-    hud["children"].append(obj("Hint", layer=5, pos=(0, -3.2, 0), children=[
-        text("Text", "Esc: quit    Enter: play", 0.24, bold=False, color=[1, 1, 1, 0.8])]))
+    add_scope(hud, 0, first="Canvas/Play")
+    add_scope(dialog, 10, first="Menu/Dialog/No")
+    add_scope(privacy, 10, first="Canvas/Privacy/Accept")
+    add_scope(consent, 20, first="Canvas/ConcentPanel/Agree")
+    # The keys' hint sits in the bottom-left corner, which the buttons leave free on any
+    # window shape (the bottom-right holds the hangar and more-games buttons).
+    hud["children"].append(anchored("Hint", "BottomLeft", [
+        text("Text", "Esc: quit    Enter: play", 0.24, pos=(0.35, 0.35, 0), bold=False, align="MiddleLeft",
+             color=[1, 1, 1, 0.8])]))
     # The menu looks its exit dialog up as its own child "Dialog", so the menu's object is
     # a canvas of its own, drawn above the main one.
     menu_obj = obj("Menu", layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=5),
@@ -303,25 +337,21 @@ def levelselection():
             button("Button", "button_round", (1.6, 1.6), "LevelSelection", "OnButtonClick", arg=n,
                    color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))]),
             text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
-            sprite("Lock", "panel_dark", (1.6, 1.6), color=[0.1, 0.12, 0.18, 0.78], children=[
+            # round like the button under it, and opaque, so no corner and no number shows
+            sprite("Lock", "button_round", (1.62, 1.62), color=[0.11, 0.14, 0.21, 1], children=[
                 sprite("Padlock", "lock", (0.7, 0.7))]),
         ]))
     lock_paths = ["Canvas/Pages/Level%d/Lock" % n for n in range(1, 11)]
     hl_paths = ["Canvas/Pages/Level%d/Highlight" % n for n in range(1, 11)]
     loading = obj("LoadingPanel", layer=5, active=False, children=[
         sprite("Shade", "white", (40, 40), color=[0.05, 0.1, 0.2, 0.85]),
-        obj("Loading", pos=(-0.45, 0.6, 0), layer=5, beh=[b("LoadingDots")], children=[
-            sprite("Dot0", "dot", (0.2, 0.2), pos=(1.05, -0.05, 0)),
-            sprite("Dot1", "dot", (0.2, 0.2), pos=(1.35, -0.05, 0), active=False),
-            sprite("Dot2", "dot", (0.2, 0.2), pos=(1.65, -0.05, 0), active=False),
-            text("Label", "Loading", 0.5),
-        ]),
+        loading_label("Loading", 0.5, 0.2, (0, 0.6)),
         sprite("BarBack", "bar_bg", (8, 0.5), pos=(0, -0.5, 0), sliced=True),
         obj("Filling", pos=(0, -0.5, 0), layer=5, beh=[
             b("ClippedSprite", sprite="bar", size=[7.8, 0.36], color=GREEN, clipRect=[0, 0, 0, 1])]),
     ])
     hud = canvas("Canvas", [
-        sprite("Backdrop", "white", (30, 8), color=[0.08, 0.2, 0.4, 0.3]),
+        sprite("Backdrop", "white", (40, 40), color=[0.08, 0.2, 0.4, 0.3]),
         anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.7, 0))]),
         obj("Pages", layer=5, children=pages),
         anchored("Left", "Left", [
@@ -337,6 +367,7 @@ def levelselection():
                icon="play", color=GREEN),
         loading,
     ])
+    add_scope(hud, 0, first="Canvas/Play")
     write("levelselection", {"settings": render_settings(), "objects": [
         camera((-6, 5, -12), (12, 24, 0)),
         *scenery(),
@@ -375,7 +406,7 @@ def stat_bar(name, label, value, y):
 def vehicleselection():
     specs = []
     for i, (name, body, trim, price, stats) in enumerate(VEHICLES):
-        specs.append(obj("Spec%d" % (i + 1), pos=(-3.9, 0.4, 0), layer=5, active=i == 0, children=[
+        specs.append(obj("Spec%d" % (i + 1), pos=(-4.1, 0.4, 0), layer=5, active=i == 0, children=[
             sprite("Panel", "panel_dark", (4.2, 3.4), color=[0.1, 0.14, 0.22, 0.8], sliced=True),
             text("Name", name, 0.5, color=ACCENT, pos=(0, 1.2, 0)),
             stat_bar("Speed", "Speed", stats[0], 0.4),
@@ -402,7 +433,7 @@ def vehicleselection():
             text("Text", "+100 coins!", 0.36, color=[0.1, 0.5, 0.15, 1], outline=False)]),
     ]
     want_ad = obj("WantAd", pos=(0, 10, 0), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
         sprite("Panel", "panel", (6.6, 3.4), sliced=True),
         text("Title", "Watch an ad for 100 coins?", 0.42, color=INK, pos=(0, 0.8, 0), outline=False),
         button("Watch", "button", (2.6, 0.85), "UICamera/WantAd/Watch", "Watch", pos=(-1.5, -0.7, 0),
@@ -418,7 +449,9 @@ def vehicleselection():
             text("CoinsText", "0", 0.42, color=ACCENT, pos=(-1.3, -0.6, 0),
                  extra=[b("TextEffect", enabled=False)]),
             button("GetCoins", "button_round", (0.8, 0.8), "Vehicles", "WantAd", pos=(-3.3, -0.6, 0), icon="plus",
-                   color=GREEN, sliced=False),
+                   color=GREEN, sliced=False,
+                   # a star twinkling on the button: more coins are to be had here
+                   children=[sprite("Twinkle", "star", (0.32, 0.32), pos=(0.3, 0.3, 0), extra=[b("BlinkEffect")])]),
         ]),
         *specs,
         button("Prev", "button_round", (1.0, 1.0), "Vehicles", "BackButton", pos=(-1.2, -2.6, 0),
@@ -439,8 +472,11 @@ def vehicleselection():
             text("Text", "Unlocked!", 0.6, color=INK, pos=(0.4, 0, 0), outline=False)]),
         want_ad,
     ])
+    add_scope(hud, 0, first="UICamera/PlayBtn")
+    add_scope(want_ad, 10, first="UICamera/WantAd/Watch")
     write("vehicleselection", {"settings": render_settings(), "objects": [
-        camera((0, 3.2, -8.5), (12, 0, 0)),
+        # off to the left, so the craft stands right of the middle, clear of the stats panel
+        camera((-1.9, 3.2, -8.5), (12, 0, 0)),
         *scenery(),
         turntable,
         obj("UpgradeSound", beh=[b("AudioSource", clip="coin")]),

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sounds into assets/sounds/*.wav (mono, 22050 Hz, 16 bit).
+"""Synthesises the game's sounds into assets/sounds/*.wav (mono, 22050 Hz, 16 bit), and
+the music into assets/sounds/music.ogg (Ogg Vorbis, needs oggenc from vorbis-tools).
 
 Everything is made from sines, simple oscillators and seeded noise, so the output is
 the same on every run:  python3 tools/gen_sounds.py [OUTPUT_DIR]
@@ -10,8 +11,11 @@ them and start and end silent or in phase, so they repeat without a click.
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -258,6 +262,29 @@ def star():
     return normalise(out, 0.7)
 
 
+def unlock():
+    # A latch that clacks open, then a bright rising fifth: "something is yours now",
+    # apart from the star's falling sparkle.
+    rng = random.Random("unlock-latch")
+    out = envelope(highpass(noise(0.05, rng), 900), 0.0005, 0.02, 0.015)
+    mix(out, envelope(sine(520, 0.06), 0.0005, 0.02, 0.02), 0, 0.6)
+    for i, name in enumerate(["G4", "D5", "G5"]):
+        out = mix(out, pluck(note(name), 0.5, 0.22), 0.12 + i * 0.1, 0.8)
+    return normalise(out, 0.7)
+
+
+def splash(rng):
+    # The craft hits water: a wet slap, then spray hissing away.
+    slap = envelope(lowpass(noise(0.25, rng), 900), 0.002, 0.1, 0.08)
+    spray = envelope(highpass(lowpass(noise(1.6, rng), 5000), 900), 0.02, 0.6, 0.5)
+    gulp = envelope(sweep(180, 60, 0.5), 0.004, 0.2, 0.15)
+    out = [0.0] * n(1.8)
+    mix(out, slap, 0, 1.0)
+    mix(out, gulp, 0.02, 0.6)
+    mix(out, spray, 0.05, 0.55)
+    return normalise(out)
+
+
 def jingle():
     out = []
     melody = [("C5", 0.0), ("E5", 0.15), ("G5", 0.3), ("C6", 0.45), ("G5", 0.7), ("C6", 0.85)]
@@ -326,7 +353,8 @@ SOUNDS = {
     "radar": lambda rng: radar(),
     "click": click,
     "coin": lambda rng: coin(),
-    "unlock": lambda rng: star(),
+    "unlock": lambda rng: unlock(),
+    "splash": splash,
     "star": lambda rng: star(),
     "level_complete": lambda rng: jingle(),
     "game_over": lambda rng: game_over(),
@@ -353,12 +381,37 @@ def write(path, samples):
         w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, v)) * 32767))) for v in samples))
 
 
+# Long tracks ship as Ogg Vorbis, streamed by the game; short sounds stay WAV so they
+# start at once.
+STREAMED = {"music"}
+
+
+def write_ogg(path, samples):
+    """Encodes through oggenc (Debian: vorbis-tools), with a fixed stream serial so
+    that running the generator again writes the same file."""
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        sys.exit("gen_sounds: oggenc is missing; install the Debian package vorbis-tools to write " + path)
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "track.wav")
+        write(wav, samples)
+        subprocess.run([oggenc, "--quiet", "--quality", "4", "--serial", "1", "--discard-comments", "-o", path, wav],
+                       check=True)
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sounds")
     os.makedirs(out_dir, exist_ok=True)
     for name, make in SOUNDS.items():
         rng = random.Random(name)  # each sound its own seed: editing one leaves the rest
         samples = make(rng)
+        if name in STREAMED:
+            write_ogg(os.path.join(out_dir, name + ".ogg"), samples)
+            stale = os.path.join(out_dir, name + ".wav")
+            if os.path.exists(stale):
+                os.remove(stale)
+            print(f"{name}.ogg {len(samples) / RATE:.2f} s")
+            continue
         write(os.path.join(out_dir, name + ".wav"), samples)
         print(f"{name}.wav {len(samples) / RATE:.2f} s")
 

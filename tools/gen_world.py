@@ -13,10 +13,15 @@ import json
 import math
 import os
 import random
+import sys
 
 import gen_world_terrain as T
+import world_levels_a
 import world_levels_b
 import world_roads
+import gen_world_effects as effects
+import gen_world_hud_tells as hud_tells
+from ui_focus import add_scope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -384,7 +389,8 @@ def level_sets(hf, blocked):
         sx, sy, sz = T.STARTS[lv - 1]
         quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
         children = []
-        fixed = STANDING_ON.get(lv, [])
+        plan = world_levels_a.plan(lv, hf)
+        fixed = plan.fixed if plan else STANDING_ON.get(lv, [])
         if lv == 1:
             spots = LEVEL1
         else:
@@ -392,9 +398,9 @@ def level_sets(hf, blocked):
             avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
             pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
             ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                            and clear_path(hf, (sx, sz), p))
+                            and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
             pts = [p for p in pts if ok(p)][:quota]
-            while len(pts) < quota:
+            while len(pts) < quota and quota > 0:
                 more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
                 pts += [p for p in more if ok(p)]
             # neighbours in turn around the start, so a flight from one to the next is short
@@ -404,6 +410,8 @@ def level_sets(hf, blocked):
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
+        if plan:
+            children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -466,8 +474,9 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     if dim:
         # 12 tall: the rate prompt waits hidden at y 10, and its dimming must stay off screen
         kids.append(sprite("Dim", "white", (40, 12), color=[0, 0, 0, 0.45]))
+        kids[-1]["behaviours"].append(beh("TapBlocker"))  # a dimmed screen is modal
     kids.append(obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel", size=list(size), color="#1f2d3d",
-                                             borderScale=1 / PPU)]))
+                                             borderScale=1 / PPU), beh("TapBlocker")]))
     kids.append(text("Title", title, 0.24, (0, size[1] / 2 - 0.3), color=title_color, bold=True))
     kids += children
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
@@ -532,8 +541,12 @@ def hud():
     over = panel("game_over_screen_1", (4.2, 2.3), "MISSION FAILED", [
         sprite("Heart", "heart", (0.5, 0.5), (0, 0.25), color="#ff6b6b"),
         text("Sub", "The helicopter is lost.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
+    settings = button("Settings", "SETTINGS", C + "/pause_screen/Settings", "Open", (1.0, 0.2), size=(1.2, 0.45),
+                      face="#2e86de", label_size=0.13)
+    settings["behaviours"].append(beh("OpenSettings"))
     pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
-        button("Resume", "RESUME", P, "resume_game", (0, 0.2), size=(1.8, 0.45), face="#27ae60", icon="play"),
+        button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
+        settings,
     ] + end_buttons(-0.6))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
@@ -554,14 +567,15 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    # kept high on the screen so the craft and the ground below stay in view
-    tutorial = obj("Tutorial", pos=(0, -0.85, 0), active=False, behaviours=[beh("UiAnchor", anchor="Top")], children=[
-        obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[3.9, 0.95],
+    # low in the middle, between the stick and the pads: the craft flies in the upper
+    # half of the view, and the rescue below it must stay in sight
+    tutorial = obj("Tutorial", pos=(0, 0.62, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
+        obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=1 / PPU)]),
-        text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B).\nHover over the "
-             "beacon until the rescue is drawn up into the craft.", 0.12, (-0.45, 0.02), max_width=2.9),
-        button("Close", "GOT IT", P, "setTutorialoff", (1.45, 0), size=(0.8, 0.34), face="#27ae60",
-               label_size=0.12),
+        text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
+             "beacon until the rescue is drawn up into the craft.", 0.095, (-0.38, 0.0), max_width=1.8),
+        button("Close", "GOT IT", P, "setTutorialoff", (0.92, 0), size=(0.7, 0.32), face="#27ae60",
+               label_size=0.11),
     ])
 
     # the flight controls overlay; its on-screen sticks show in the touch mode, the key
@@ -569,13 +583,13 @@ def hud():
     mobile = obj("MobileControls", active=False, children=[
         obj("Stick", pos=(1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
                                                        beh("VirtualStick", size=1.3, knobSize=0.55)]),
-        obj("TurnPad", pos=(-1.3, 0.32, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("TurnPad", pos=(-1.2, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
             label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
-        obj("ShiftPad", pos=(-1.0, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("ShiftPad", pos=(-1.05, 1.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.35], label="LIFT",
             labelSize=0.12)]),
-        obj("EnergyPad", pos=(-1.6, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        obj("EnergyPad", pos=(-1.6, 1.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
             labelSize=0.12)]),
     ])
@@ -590,7 +604,7 @@ def hud():
         return b
     heli_ui = obj("heliUI", children=[
         mobile, keys,
-        anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.45, 0.5), "BottomRight", 0.66, "#f39c12"),
+        anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.45, 0.97), "BottomRight", 0.66, "#f39c12"),
         anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.25), "Right", 0.42, "#8e44ad"),
         anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.25), "Right", 0.42, "#c0392b"),
         anchored_round("Horn", "arrow_up", C, "PlayHorn", (0.35, -0.1), "Left", 0.36, "#34495e"),
@@ -639,13 +653,20 @@ def hud():
     loading_ad = obj("LoadingAd", active=False, behaviours=[beh("LoadingAd")])
     fade = obj("fadeImg", active=False, behaviours=[beh("Sprite", sprite="white", size=[40, 24], color=[1, 1, 1, 0])])
 
-    return obj(C, behaviours=[
-        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0),
+    # screens and popups worked by focus keys; the in-flight HUD keeps the arrows for flying
+    for panel_obj, first in [(task, "StartButton"), (pause, "Resume"), (complete, "Next"), (game_complete, "Replay"),
+                             (over_time, "Replay"), (over, "Replay"), (rate, "Rate"), (time_offer, "Yes"),
+                             (health_offer, "Yes")]:
+        add_scope(panel_obj, 10, first="%s/%s/%s" % (C, panel_obj["name"], first))
+    root = obj(C, behaviours=[
+        beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0, largeTextScale=1.3),
         beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
         children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
                                                   children=[timer]), landing, tutorial, task, complete, game_complete, over_time,
                   over, pause, rate, time_offer, time_none, health_offer, health_none, loading, loading_ad, fade])
+    hud_tells.apply(sys.modules[__name__], root)
+    return root
 
 
 # ---------------------------------------------------------------------------------------
@@ -679,7 +700,7 @@ def helicopter():
     # The kit's craft with our lift zone below it and the capture zone at its belly.
     have_template = os.path.exists(os.path.join(ASSETS, "templates", "Helicopter.json"))
     craft = obj("Helicopter", template="Helicopter" if have_template else None,
-                behaviours=[beh("CollisionScript")], children=[
+                behaviours=[beh("CollisionScript"), beh("MotionInterpolator")], children=[
         obj("LiftZone", layer=TRIGGER, pos=(0, -13.5, 0), behaviours=[
             box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
             beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),
@@ -702,7 +723,7 @@ def scene(hf):
         obj("Sun", rot=(50, -35, 0), behaviours=[beh("Light", type="Directional", color=[1, 0.96, 0.88],
                                                      intensity=0.9)]),
         obj("Terrain", layer=GROUND, pos=T.ORIGIN,
-            behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES),
+            behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES, **T.GROUND_LOOK),
                         beh("TerrainCollider")]),
         water_plane("Sea", (475, 75), (2600, 2400), T.SEA_LEVEL),
         water_plane("Marsh", (T.MARSH[0], T.MARSH[1]), (T.MARSH[2] * 2.2, T.MARSH[3] * 2.2), T.SEA_LEVEL + 0.02),
@@ -718,9 +739,12 @@ def scene(hf):
     objects += world_levels_b.scene_objects()
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3)], children=[
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
+        beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
-            beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener")])]))
+            beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener"),
+            beh("FollowCameraPitch", Rig="CameraRig", BasePitch=30, PitchFollowRate=2.5),
+            beh("SpeedFieldOfView", Target="Helicopter", BaseFieldOfView=60, ExtraFieldOfView=9, FullSpeed=30)])]))
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
         beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",
@@ -735,7 +759,7 @@ def scene(hf):
         RewardedHealthPopup="UICamera/RewardHealthPopup", Nointernet="UICamera/NoInternetHealth")]))
     # "Submit" and "Cancel" are input bindings: Return/Escape and the gamepad's A/B.
     bindings = [("Submit", "UICamera/level_task_screen/StartButton"), ("Cancel", "UICamera/pause_screen/Resume"),
-                ("Cancel", "UICamera/RightTop/pause_button"), ("B", "UICamera/heliUI/LiftMode"),
+                ("Cancel", "UICamera/RightTop/pause_button"), ("Beam", "UICamera/heliUI/LiftMode"),
                 ("Submit", "UICamera/pause_screen/Resume"), ("Submit", "UICamera/level_complete_screen/Next"),
                 ("Submit", "UICamera/Tutorial/Close")]
     objects.append(obj("Keys", behaviours=[beh("HudKeys", keys=[k for k, _ in bindings],
@@ -744,7 +768,7 @@ def scene(hf):
                                                   filling="UICamera/LandingBar/filling")]))
     objects.append(hud())
     objects += [sound("CaptureSound", "capture"), sound("WaveSound", "wave", loop=True, volume=0.6),
-                sound("BlastSound", "blast"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
+                sound("BlastSound", "blast"), sound("SplashSound", "splash"), sound("HornSound1", "horn"), sound("HornSound2", "horn2")]
     return {
         "settings": {
             "navigation": world_levels_b.NAV_SETTINGS,
@@ -782,7 +806,9 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
-                     ("BlastParticles", blast_template)] + list(world_levels_b.TEMPLATES.items()):
+                     ("BlastParticles", blast_template),
+                     ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
+            list(world_levels_b.TEMPLATES.items()) + world_levels_a.TEMPLATES:
         write_json(os.path.join(ASSETS, "templates", name + ".json"), fn())
     write_json(os.path.join(ASSETS, "scenes", "playscreen.json"), scene(hf))
     print("world.r16 %dx%d, playscreen.json written" % (T.RES, T.RES))

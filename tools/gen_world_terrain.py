@@ -74,6 +74,11 @@ RIVER = [
 RIVER_HALF_WIDTH = 11.0
 RIVER_BANK = 26.0
 
+# How the renderer colours the ground: beach just above the sea, fields in the lowland,
+# rock on the steep faces.
+GROUND_LOOK = {"groundShading": True, "waterLevel": SEA_LEVEL, "beachTop": SEA_LEVEL + 2.2, "fieldTop": 16.0,
+               "rockSlope": 0.34}
+
 MARSH = (-70.0, 160.0, 95.0, 80.0)  # centre x, z, half sizes: channels between islets
 
 

@@ -1,5 +1,6 @@
 #include "ads/app_open_ad_controller.h"
 
+#include "ads/ad_settings.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/log/log.h"
 
@@ -12,7 +13,7 @@ SKY_CLASS(AppOpenAdController, r) {
 }
 
 void AppOpenAdController::start() {
-    if (_adUnitId.empty()) _adUnitId = engine().ads().config().appOpenId;
+    if (_adUnitId.empty()) _adUnitId = skylift::ad_settings::kAppOpen;
     Ref<AppOpenAdController> self(this);
     engine().ads().nova().initialize([self](const nova::InitializationStatus&) {
         if (self) self->LoadAppOpenAd();

@@ -48,7 +48,9 @@ void ConsentController::GatherConsent(Completion onComplete) {
 
 void ConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
     Completion done = chained(std::move(onComplete));
-    engine().ads().nova().loadAndShowConsentFormIfRequired([done](std::optional<nova::FormError> err) {
+    // The privacy options form shows whatever was answered before: the consent form
+    // promises the player that the choice can be changed later.
+    engine().ads().nova().showPrivacyOptionsForm([done](std::optional<nova::FormError> err) {
         done(err ? std::optional<std::string>(err->message) : std::nullopt);
     });
 }

@@ -1,11 +1,13 @@
 #include "ads/gdpr_script.h"
 
+#include "ads/ad_settings.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/log/log.h"
 
 using namespace sky;
 
 SKY_CLASS(GDPRScript, r) {
+    r.field("_testDeviceHashedId", &GDPRScript::_testDeviceHashedId);
     r.op("LoadConsentForm", &GDPRScript::LoadConsentForm);
 }
 
@@ -13,7 +15,7 @@ void GDPRScript::start() {
     nova::ConsentRequestParameters params;
     params.tagForUnderAgeOfConsent = false;
     params.consentDebugSettings.debugGeography = nova::DebugGeography::EEA;
-    params.consentDebugSettings.testDeviceHashedIds = {engine().ads().config().testDeviceId};
+    params.consentDebugSettings.testDeviceHashedIds = {_testDeviceHashedId};
     Ref<GDPRScript> self(this);
     engine().ads().nova().requestConsentInfoUpdate(params, [self](std::optional<nova::FormError> error) {
         if (self) self->OnConsentInfoUpdated(error);

@@ -4,7 +4,9 @@
 // thread.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ads/nova_ads.h"
 #include "platform/ads/vexa_ads.h"
@@ -25,6 +27,7 @@ class MobAdsNetwork : public sky::Behaviour,
 
     // ---- settings (scene editor); empty identifiers take the build's settings ----
     std::string PackageName;
+    std::string StoreLinkPrefix; // the store's deep link to an app's page
     bool TestMode = false;
     std::string VexaIdAndroid;
     std::string RewardedPlacementId = "Rewarded_Android";
@@ -39,6 +42,9 @@ class MobAdsNetwork : public sky::Behaviour,
     std::string Novamob_Interstitial1;
     std::string Novamob_Rewarded;
     sky::Ref<ConsentController> _consentController;
+    // Scenes whose HUD has no room for a banner: both banners stay hidden there, and their
+    // requested status is applied again on leaving.
+    std::vector<std::string> HideBannersInScenes;
 
     // ---- runtime state ----
     std::shared_ptr<sky::nova::BannerView> bannerView;
@@ -59,6 +65,10 @@ class MobAdsNetwork : public sky::Behaviour,
     void ShowVexaInterstitial();
     void ShowRewardedAd(std::function<void()> success, std::function<void()> fail);
     void RateUs();
+    // The player's way back to the consent choice (the privacy screen, a settings screen):
+    // shows the consent form again; `onComplete` gets an error text, or none.
+    void ShowPrivacyOptionsForm(std::function<void(std::optional<std::string> error)> onComplete);
+    void ShowPrivacyOptionsForm(); // for scene controls
 
     // ---- further operations, for scene controls ----
     void HideBanner();
@@ -98,9 +108,40 @@ class MobAdsNetwork : public sky::Behaviour,
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
+    // True from a rewarded request that reached a network until that network answers.
+    bool rewardedPending() const { return pending_ != nullptr; }
+    void setRewardedPending(bool) {} // read-only for scripts
+    // Real seconds after a failed load of the video network before it is tried again.
+    float VexaRetrySeconds = 15;
+    // Real seconds after a consent update that failed before consent is gathered again.
+    float ConsentRetrySeconds = 10;
+
   private:
+    // One rewarded request: its own actions, so that nothing a later request stores can
+    // be paid for it, and a flag so that it is answered once.
+    struct RewardedRequest {
+        std::function<void()> success;
+        std::function<void()> fail;
+        bool answered = false;
+    };
+    enum class Answer { Reward, Nothing, Fail };
+    void answerRewarded(Answer a);
+    void retryVexaLoad(const std::string& placementId);
+    // Nothing is requested from either network until the consent decision allows it.
+    bool adsAllowed();
+    bool toldWaiting_ = false;
+    bool bannersHeld() const { return bannersHeld_; }
+    void followScene();
+    bool bannersHeld_ = false;
+    std::string lastScene_;
+    float consentRetry_ = -1;
+    std::shared_ptr<RewardedRequest> pending_;
+    bool rewardedLoading_ = false;
+    float vexaInterstitialRetry_ = -1, vexaRewardedRetry_ = -1; // seconds left, or off
+
     sky::nova::NovaAds& nova();
     sky::vexa::VexaAds& vexa();
     ConsentController* consent();

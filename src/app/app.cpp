@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -12,122 +13,63 @@ namespace skylift {
 
 namespace {
 
-const char* kUsage =
-    "usage: skylift [options]\n"
-    "\n"
-    "  --help                 show this text and exit\n"
-    "  --version              show the version and exit\n"
-    "  --headless             run without a window or audio device (same simulation)\n"
-    "  --data-dir DIR         where saves and the log live (default ~/.local/share/skylift)\n"
-    "  --assets DIR           read scenes, templates and media from DIR\n"
-    "  --seed N               seed of the random generator (default 1)\n"
-    "  --scene NAME           start in scene NAME instead of the boot scene\n"
-    "  --script FILE          obey the driver script FILE ('-' for standard input)\n"
-    "  --screenshot DIR       with --script: 'screenshot NAME' saves DIR/NAME.png\n"
-    "  --fullscreen           open the window full screen\n"
-    "  --windowed             open a window (the default)\n"
-    "  --size WxH             window size in pixels, e.g. 1280x720\n"
-    "  --ads online|offline|nofill   how the simulated ad networks behave\n"
-    "  --bench-frames N       render N frames, print frame-time figures and exit\n";
-
-bool isUnsigned(const std::string& s) {
-    return !s.empty() && s.size() < 20 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool isSize(const std::string& s) {
-    size_t x = s.find('x');
-    return x != std::string::npos && isUnsigned(s.substr(0, x)) && isUnsigned(s.substr(x + 1));
-}
-
 int usageError(const std::string& why) {
     std::fprintf(stderr, "skylift: %s\n(try skylift --help)\n", why.c_str());
     return 2;
 }
 
+// A scene asked for on the command line that cannot load is an error of the start: the
+// reason goes to standard error and nothing runs.
+bool startIn(sky::Engine& engine, const std::string& scene) {
+    std::string error;
+    if (engine.scenes().loadNow(scene, error)) return true;
+    std::fprintf(stderr, "skylift: the scene \"%s\" cannot be loaded: %s\n", scene.c_str(), error.c_str());
+    return false;
+}
+
 }  // namespace
 
 int runApp(const std::vector<std::string>& args) {
-    sky::EngineOptions opts;
-    opts.args = args;
-    opts.headless = false;
-    std::string scene, script, screenshotDir;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // Flags that take a value read it here; a missing value is an error.
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("skylift %s\n", SKYLIFT_VERSION);
-            return 0;
-        }
-        if (a == "--headless") {
-            opts.headless = true;
-        } else if (a == "--fullscreen" || a == "--windowed") {
-            // Read by the window from opts.args.
-        } else if (a == "--data-dir") {
-            if (!value(opts.dataDir)) return usageError("--data-dir needs a folder");
-        } else if (a == "--assets") {
-            if (!value(opts.assetsDir)) return usageError("--assets needs a folder");
-        } else if (a == "--seed") {
-            if (!value(v) || !isUnsigned(v)) return usageError("--seed needs a whole number");
-            opts.seed = std::stoull(v);
-        } else if (a == "--scene") {
-            if (!value(scene)) return usageError("--scene needs a scene name");
-        } else if (a == "--script") {
-            // "-" (standard input) starts with a dash: take it as it is.
-            if (i + 1 >= args.size()) return usageError("--script needs a file or -");
-            script = args[++i];
-        } else if (a == "--screenshot") {
-            if (!value(screenshotDir)) return usageError("--screenshot needs a folder");
-        } else if (a == "--size") {
-            if (!value(v) || !isSize(v)) return usageError("--size needs WIDTHxHEIGHT, e.g. 1280x720");
-        } else if (a == "--ads") {
-            if (!value(v) || (v != "online" && v != "offline" && v != "nofill"))
-                return usageError("--ads needs online, offline or nofill");
-        } else if (a == "--bench-frames") {
-            if (!value(v) || !isUnsigned(v)) return usageError("--bench-frames needs a number of frames");
-        } else {
-            return usageError("unknown option \"" + a + "\"");
-        }
+    CommandLine cl;
+    std::string error;
+    if (!parseCommandLine(args, cl, error)) return usageError(error);
+    if (cl.help) {
+        std::fputs(cl.helpText.c_str(), stdout);
+        return 0;
     }
-    if (!screenshotDir.empty() && script.empty()) return usageError("--screenshot works with --script");
+    if (cl.version) {
+        std::printf("skylift %s\n", SKYLIFT_VERSION);
+        return 0;
+    }
+    sky::EngineOptions& opts = cl.engine;
 
-    if (!script.empty()) {
+    if (!cl.script.empty()) {
         // Log lines reach standard output as JSON; repeating them on stderr would only clutter.
         opts.logToStderr = false;
         sky::Engine engine(opts);
         sky::Driver driver(engine, std::cout);
-        if (!screenshotDir.empty()) {
+        if (!cl.screenshotDir.empty()) {
             std::error_code ec;
-            std::filesystem::create_directories(screenshotDir, ec);
-            driver.setScreenshotDir(screenshotDir);
+            std::filesystem::create_directories(cl.screenshotDir, ec);
+            driver.setScreenshotDir(cl.screenshotDir);
         }
-        if (!scene.empty()) {
-            if (!engine.scenes().loadScene(scene)) return 2;
+        if (!cl.scene.empty()) {
+            // The first frame runs before the switch, as a switch asked for in a frame would.
             engine.frame(engine.options().headlessFrame);
+            if (!startIn(engine, cl.scene)) return 2;
         }
-        return driver.runFile(script);
+        return driver.runFile(cl.script);
     }
 
     sky::Engine engine(opts);
-    bool loaded;
-    if (!scene.empty()) {
-        loaded = engine.scenes().loadScene(scene);
+    if (!cl.scene.empty()) {
+        if (!startIn(engine, cl.scene)) return 2;
     } else {
         // Until the boot scene exists the game opens straight into play.
         const auto& build = engine.scenes().buildList();
         bool haveBoot = !build.empty() && std::filesystem::exists(engine.scenes().scenePath(build[0]));
-        loaded = haveBoot ? engine.scenes().loadScene(0) : engine.scenes().loadScene(std::string("playscreen"));
+        if (!startIn(engine, haveBoot ? build[0] : std::string("playscreen"))) return 1;
     }
-    if (!loaded) return 1;
     engine.run();
     return 0;
 }

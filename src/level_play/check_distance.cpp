@@ -54,22 +54,25 @@ void checkDistance::CheckForAnimation() {
     hud::setClip(filling.get(), 0, 0, 0, 1);
     play* p = play::playScript;
     if (p) p->HideControlles();
-    const int L = savedLevel(engine().prefs(), "levelConditions");
+    GameManager& gm = GameManager::Instance();
+    // A crash while the screen was dark ends the level; the landing no longer counts.
+    if (gm.game_over) return;
+    const int L = p ? p->level : 0;
     if (L == 1) {
-        GameManager::Instance().level_completed = true;
+        gm.winLevel();
         invoke("CallLevelComplete", 4);
     } else if ((L == 7 || L == 9) && p) {
         if (p->int_Counter == 0 || p->int_Counter == 1) {
             invoke("BackToControlles", 4);
         } else if (p->int_Counter == 2) {
-            GameManager::Instance().level_completed = true;
+            gm.winLevel();
             invoke("CallLevelComplete", 4);
         }
     }
 }
 
 void checkDistance::CallLevelComplete() {
-    GameManager::Instance().level_completed = true;
+    if (!GameManager::Instance().winLevel()) return;
     if (play::playScript) play::playScript->levelComplete();
 }
 

@@ -14,6 +14,8 @@ namespace skylift {
 SKY_CLASS(CollisionScript, r) {
     r.field("once", &CollisionScript::once);
     r.field("blastPrefab", &CollisionScript::blastPrefab);
+    r.field("splashPrefab", &CollisionScript::splashPrefab);
+    r.field("lastCause", &CollisionScript::lastCause);
     r.field("finishDelay", &CollisionScript::finishDelay);
     r.op("CallGameOver", &CollisionScript::CallGameOver);
     r.op("CallLevelComplete", &CollisionScript::CallLevelComplete);
@@ -33,7 +35,7 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
         once = true;
         invoke("FalseOnce", 5);
-        gm.level_completed = true;
+        gm.winLevel();
         if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
         if (play::playScript) play::playScript->HideControlles();
         // The level is already won and the controls are gone: bring up its end screen.
@@ -53,9 +55,15 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     e.log().info("crash into \"" + hit.path() + "\"");
     once = true;
     invoke("FalseOnce", 5);
-    GameManager::Instance().game_over = true;
-    hud::playSound(e.find("BlastSound"));
-    if (blastPrefab) e.instantiate(*blastPrefab, transform().position(), sky::Quat(1, 0, 0, 0));
+    GameManager::Instance().loseLevel();
+    const bool water = hit.compareTag("Water");
+    lastCause = water ? "water" : hit.compareTag("Traffic") ? "traffic" : "obstacle";
+    sky::SceneObject* splashSound = water ? e.find("SplashSound") : nullptr;
+    hud::playSound(splashSound ? splashSound : e.find("BlastSound"));
+    // Water takes the craft with a splash; fire would read wrong there.
+    if (water && !splashPrefab) splashPrefab = sky::Ref<sky::SceneObject>(e.templates().load("SplashParticles"));
+    sky::SceneObject* burst = water && splashPrefab ? splashPrefab.get() : blastPrefab.get();
+    if (burst) e.instantiate(*burst, transform().position(), sky::Quat(1, 0, 0, 0));
     e.device().vibrate();
     if (play::playScript) play::playScript->HideControlles();
     invoke("CallGameOver", 1.5f);

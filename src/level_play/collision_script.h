@@ -1,6 +1,8 @@
 #pragma once
-// On the helicopter: water, "gameover" and "Traffic" contacts blow it up and lose the
-// level; a "Finish" trigger wins it.
+// On the helicopter: water, "gameover" and "Traffic" contacts blow it up (water splashes
+// instead) and lose the level; a "Finish" trigger wins it.
+#include <string>
+
 #include "platform/scene/behaviour.h"
 
 namespace skylift {
@@ -9,6 +11,9 @@ class CollisionScript : public sky::Behaviour {
 public:
     bool once = false;
     sky::Ref<sky::SceneObject> blastPrefab;
+    sky::Ref<sky::SceneObject> splashPrefab;
+    // What the last crash was into: "water", "obstacle" or "traffic"; empty before one.
+    std::string lastCause;
     // Delay of the finish step after a "Finish" trigger, seconds.
     float finishDelay = 1;
 

@@ -18,6 +18,19 @@ public:
     int rateUsCount = 0;
     bool pressed = false;
 
+    // A level ends once: a lost level cannot be won afterwards, nor a won one lost (a
+    // delivery in the 1.5 s between a crash and its screen would otherwise leave both
+    // flags up and neither end screen). Each marks the end unless the other came first,
+    // and answers whether the level now ends that way.
+    bool winLevel() {
+        if (!game_over) level_completed = true;
+        return level_completed;
+    }
+    bool loseLevel() {
+        if (!level_completed) game_over = true;
+        return game_over;
+    }
+
 private:
     GameManager() = default;
 };

@@ -54,7 +54,7 @@ void HudCamera::update() {
     play* p = play::playScript;
     const bool started = p && p->levelStarted;
     if (count < 1 && !gm.game_over && !gm.level_completed && !gm.pause && started) {
-        gm.game_over = true;
+        gm.loseLevel();
         hideControls();
         if (SceneObject* screen = child(sceneObject(), "game_over_screen")) {
             screen->setActive(true);

@@ -24,11 +24,26 @@ std::optional<LevelRow> levelRow(int level) {
 
 }  // namespace skylift
 
+#include <string>
+
+#include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 
 namespace skylift {
 int savedLevel(sky::Prefs& prefs, std::string_view key) {
     int v = prefs.getInt(key);
     return v == 0 ? 1 : v;
+}
+}  // namespace skylift
+
+namespace skylift {
+int levelToPlay(sky::Prefs& prefs, sky::Log& log) {
+    const int v = prefs.getInt("levelConditions");
+    if (v >= 1 && v <= kLevelCount) return v;
+    // 0 is a fresh install's unwritten key, which level selection will write.
+    if (v == 0) return 1;
+    log.warning("levelConditions " + std::to_string(v) + " is not a level; playing level 1");
+    prefs.setInt("levelConditions", 1);
+    return 1;
 }
 }  // namespace skylift

@@ -102,6 +102,9 @@ void play::awake() { playScript = this; }
 
 void play::onDestroy() {
     if (playScript == this) playScript = nullptr;
+    // An open rate prompt dies with its scene (the game-complete screen's exit leaves at
+    // once); its flag must not outlive it and block the next level's end buttons.
+    GameManager::Instance().pressed = false;
 }
 
 SceneObject* play::uiChild(const char* name) const {
@@ -124,18 +127,14 @@ void play::start() {
     gm.level_completed = false;
     gm.game_over = false;
     gm.pause = false;
+    gm.pressed = false;  // no prompt is open in a level that has just been set up
     e.audio().setPaused(false);
     int_Counter = 0;
     pressing = false;
     for (auto& h : levels_hurdles) setActive(h, false);
 
-    level = savedLevel(e.prefs(), "levelConditions");
-    auto row = levelRow(level);
-    if (!row) {
-        e.log().warning("levelConditions " + std::to_string(level) + " is not a level; playing level 1");
-        level = 1;
-        row = levelRow(1);
-    }
+    level = levelToPlay(e.prefs(), e.log());
+    const LevelRow row = *levelRow(level);
 
     if (SceneObject* bg = e.find("BgSound"))
         if (auto* src = bg->getBehaviour<sky::AudioSource>()) src->volume = 0.1f;
@@ -150,10 +149,13 @@ void play::start() {
     if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 0, 0.2f);
 
     if (heli) {
-        heli->transform().setPosition(row->position);
-        heli->transform().setRotation(sky::math::euler(0, row->yaw, 0));
+        heli->transform().setPosition(row.position);
+        heli->transform().setRotation(sky::math::euler(0, row.yaw, 0));
     }
-    gm.totalPickUps = row->pickUps;
+    // The craft waits on its spot while the task screen is up: the countdown is not
+    // running yet, so it must not fly (the keys reach the flight model without the HUD).
+    setHeliKinematic(true);
+    gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size()) setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
 }
 
@@ -162,7 +164,7 @@ void play::update() {
     GameManager& gm = GameManager::Instance();
     if (gm.game_over || gm.level_completed || gm.pause) return;
     hud::setClip(UFOfilling.get(), 0, 0, 0, 1);
-    gm.game_over = true;
+    gm.loseLevel();
     GameOver();
 }
 
@@ -176,6 +178,9 @@ void play::HideControlles() {
 }
 
 void play::ShowControlles() {
+    // Before the start (a pause or an offer closed on the task screen) the task screen
+    // stays alone: no flight controls over it.
+    if (!levelStarted) return;
     sky::Engine& e = engine();
     if (SceneObject* pb = e.find("pause_button")) hud::setButtonEnabled(pb, true);
     hud::slideY(engine(), "timer", 1.645f, 0.01f);
@@ -199,7 +204,7 @@ void play::start_level() {
     e.time().timeScale = 1;
     e.audio().setPaused(false);
     if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 15, 0.2f, 0, "ShowControlles", &sceneObject());
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     if (auto row = levelRow(L)) {
         if (SceneObject* ui = e.find("UICamera"))
             if (auto* hc = ui->getBehaviour<HudCamera>()) hc->count = row->seconds;
@@ -208,11 +213,12 @@ void play::start_level() {
         if (SceneObject* pb = e.find("pause_button"))
             if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     levelStarted = true;
+    setHeliKinematic(false);
 }
 
 void play::ShowTaskScreen() {
     sky::Engine& e = engine();
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     if (L >= 1 && static_cast<size_t>(L - 1) < levels_hurdles.size())
         if (SceneObject* set = levels_hurdles[static_cast<size_t>(L - 1)].get())
             if (sky::Transform* cam = set->transform().find("Camera")) cam->sceneObject().setActive(false);
@@ -222,7 +228,7 @@ void play::ShowTaskScreen() {
 void play::CheckForComplete() {
     GameManager& gm = GameManager::Instance();
     if (gm.totalPickUps > 0) return;
-    gm.level_completed = true;
+    if (!gm.winLevel()) return;  // the craft was lost first: its game-over screen follows
     HideControlles();
     invoke("levelComplete", 3);
 }
@@ -245,7 +251,7 @@ void play::levelComplete() {
     e.audio().setPaused(true);
     setActive(LoadingAd, true);
 
-    const int L = savedLevel(e.prefs(), "levelConditions");
+    const int L = level;
     const char* screenName = L == 10 ? "game_complete_screen" : "level_complete_screen";
     if (SceneObject* screen = uiChild(screenName)) {
         screen->setActive(true);
@@ -262,7 +268,7 @@ void play::GameOver() {
     GameManager& gm = GameManager::Instance();
     if (gm.level_completed || gm.pause) return;
     setActive(LoadingAd, true);
-    gm.game_over = true;
+    gm.loseLevel();
     setHeliKinematic(true);
     HideControlles();
     if (SceneObject* screen = uiChild("game_over_screen_1")) {
@@ -293,16 +299,15 @@ void play::replay_game() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
     e.time().timeScale = 1;
-    e.prefs().setInt("levelConditions", e.prefs().getInt("levelConditions"));
+    e.prefs().setInt("levelConditions", level);
     e.scenes().loadScene("playscreen");
 }
 
 void play::next_level() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
-    const int C = savedLevel(e.prefs(), "levelConditions");
-    e.log().info("You was playing level" + std::to_string(C));
-    e.prefs().setInt("levelConditions", C + 1);
+    e.log().info("You was playing level" + std::to_string(level));
+    e.prefs().setInt("levelConditions", level + 1);
     e.time().timeScale = 1;
     e.scenes().loadScene("levelselection");
 }
@@ -433,7 +438,7 @@ void play::resume_game() {
         hud::slideY(screen, 15, 0.2f);
     }
     invoke("FalsePopUp", 0.2f);
-    setHeliKinematic(false);
+    setHeliKinematic(!levelStarted);
     e.time().timeScale = 1;
     e.audio().setPaused(false);
 }
@@ -483,7 +488,7 @@ void play::releaseGame() {
     sky::Engine& e = engine();
     e.time().timeScale = 1;
     GameManager::Instance().pause = false;
-    setHeliKinematic(false);
+    setHeliKinematic(!levelStarted);
     ShowControlles();
     e.audio().setPaused(false);
     if (completionDeferred_) {

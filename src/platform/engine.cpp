@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
+#include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -30,14 +31,27 @@ std::string xdgDir(const char* var, const char* fallback) {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/skylift";
     return ".skylift";
 }
+
+// An installed game keeps its assets in PREFIX/share/skylift beside PREFIX/games/skylift;
+// a build run from its own folder reads the source tree's.
+std::string findAssets() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "skylift";
+        if (std::filesystem::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+    return SKYLIFT_SOURCE_ASSETS;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
+    bool installedAssets = false;
     if (opts_.assetsDir.empty()) {
-        // Beside the binary when installed, else the source tree the build came from.
-        opts_.assetsDir = SKYLIFT_SOURCE_ASSETS;
+        opts_.assetsDir = findAssets();
+        installedAssets = opts_.assetsDir != SKYLIFT_SOURCE_ASSETS;
     }
     std::error_code ec;
     if (opts_.dataDir != ":memory:") std::filesystem::create_directories(opts_.dataDir, ec);
@@ -46,6 +60,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     log_ = std::make_unique<Log>();
     log_->setStderr(opts_.logToStderr);
     if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
+    if (installedAssets) log_->info("assets from " + opts_.assetsDir);
     settings_ = std::make_unique<Settings>(opts_.configDir, *log_);
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     scheduler_ = std::make_unique<Scheduler>(*this);
@@ -85,15 +100,8 @@ Engine::~Engine() {
     window_.reset();
 }
 
-float Engine::randomRange(float lo, float hi) {
-    std::uniform_real_distribution<float> d(lo, hi);
-    return d(rng_);
-}
-int Engine::randomRange(int lo, int hi) {
-    if (hi <= lo) return lo;
-    std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(rng_);
-}
+float Engine::randomRange(float lo, float hi) { return randomFloat(rng_, lo, hi); }
+int Engine::randomRange(int lo, int hi) { return randomInt(rng_, lo, hi); }
 
 // ---- objects ------------------------------------------------------------------------
 
@@ -183,7 +191,140 @@ void collect(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+std::vector<SceneObject*>& Engine::borrowList() {
+    if (listDepth_ == lists_.size()) lists_.emplace_back().reserve(32);
+    auto& v = lists_[listDepth_++];
+    v.clear();
+    return v;
+}
+void Engine::returnList() { --listDepth_; }
+
+bool Engine::poolable(const SceneObject& original) const {
+    if (!original.prototype_ || original.transform_.parent_) return false;
+    // Templates only: their copies are what projectiles and effects are made of.
+    struct Walk {
+        static bool ok(const SceneObject& o) {
+            for (auto& b : o.behaviours_)
+                if (!b->destroyed_ && !b->reusable()) return false;
+            for (const Transform* c : o.transform_.children_)
+                if (!ok(c->sceneObject())) return false;
+            return true;
+        }
+    };
+    return Walk::ok(original);
+}
+
+SceneObject* Engine::reuse(const SceneObject& original) {
+    for (size_t i = pool_.size(); i-- > 0;) {
+        if (pool_[i].first != &original) continue;
+        SceneObject* root = pool_[i].second;
+        pool_[i] = pool_.back();
+        pool_.pop_back();
+        auto& src = borrowList();
+        auto& dst = borrowList();
+        collect(const_cast<SceneObject&>(original), src);
+        collect(*root, dst);
+        bool same = src.size() == dst.size();
+        for (size_t k = 0; same && k < src.size(); ++k) {
+            same = src[k]->behaviours_.size() == dst[k]->behaviours_.size();
+            for (size_t j = 0; same && j < src[k]->behaviours_.size(); ++j)
+                same = src[k]->behaviours_[j]->class_ == dst[k]->behaviours_[j]->class_;
+        }
+        if (!same) {
+            // Something rearranged the parked copy: let it go for good.
+            returnList();
+            returnList();
+            root->poolSource_ = nullptr;
+            destroyNow(*root);
+            continue;
+        }
+        auto remap = [&](SceneObject* o) -> SceneObject* {
+            for (size_t k = 0; k < src.size(); ++k)
+                if (src[k] == o) return dst[k];
+            return o;
+        };
+        for (size_t k = 0; k < src.size(); ++k) {
+            SceneObject* s = src[k];
+            SceneObject* d = dst[k];
+            d->name_ = s->name_;
+            d->tag_ = s->tag_;
+            d->layer_ = s->layer_;
+            d->activeSelf_ = k == 0 ? true : s->activeSelf_;
+            d->destroyPending_ = false;
+            d->transform_.localPosition_ = s->transform_.localPosition_;
+            d->transform_.localRotation_ = s->transform_.localRotation_;
+            d->transform_.localScale_ = s->transform_.localScale_;
+            d->transform_.touch();
+            for (size_t j = 0; j < s->behaviours_.size(); ++j) {
+                Behaviour* sb = s->behaviours_[j].get();
+                Behaviour* db = d->behaviours_[j].get();
+                for (const ClassInfo* c = sb->class_; c; c = c->base)
+                    for (auto& f : c->fields) f.copy(*sb, *db, remap);
+                db->enabled_ = sb->enabled_;
+                db->started_ = false;
+                db->startQueued_ = false;
+                db->awoken_ = false;
+                db->destroyed_ = false;
+                db->onReuse();
+            }
+        }
+        returnList();
+        returnList();
+        ++reused_;
+        return root;
+    }
+    return nullptr;
+}
+
+void Engine::park(SceneObject& root) {
+    auto& all = borrowList();
+    collect(root, all);
+    for (SceneObject* o : all)
+        for (auto& b : o->behaviours_)
+            if (b->enabledCalled_) onDeactivated(*b);
+    // Nobody may reach the parked copy through an old handle: a handle that is still held
+    // keeps the old token, which dies here; an unobserved token is simply kept.
+    std::erase_if(delayedDestroys_, [&root](const DelayedDestroy& d) { return d.target.get() == &root; });
+    auto renew = [](LifeToken& t) {
+        if (t.use_count() > 1) {
+            t->alive = false;
+            t = std::make_shared<Life>();
+        }
+    };
+    for (SceneObject* o : all) {
+        for (auto& b : o->behaviours_) {
+            if (b->destroyed_) continue;
+            if (b->awoken_) b->onDestroy();
+            b->awoken_ = false;  // its on-destroy ran; a final destroy must not run it again
+            renew(b->life_);
+        }
+    }
+    for (SceneObject* o : all) {
+        renew(o->life_);
+        o->prototype_ = true;
+        o->destroyPending_ = false;
+    }
+    if (Transform* p = root.transform_.parent_) {
+        auto& c = p->children_;
+        c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
+        root.transform_.parent_ = nullptr;
+    }
+    returnList();
+    pool_.emplace_back(root.poolSource_, &root);
+    listsDirty_ = true;
+}
+
 SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    if (poolable(original)) {
+        SceneObject* root = reuse(original);
+        if (!root) {
+            root = &copyAsPrototype(original);
+            root->poolSource_ = &original;
+        }
+        if (parent) root->transform_.setParent(&parent->transform_, false);
+        adopt(*root);
+        return *root;
+    }
     SceneObject& root = copyAsPrototype(original);
     if (parent) root.transform_.setParent(&parent->transform_, false);
     adopt(root);
@@ -237,12 +378,13 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
 }
 
 void Engine::adopt(SceneObject& root) {
-    std::vector<SceneObject*> all;
+    auto& all = borrowList();
     collect(root, all);
     for (SceneObject* d : all) {
         d->prototype_ = false;
         d->sceneGeneration_ = sceneGeneration_;
     }
+    returnList();
     // Join the scene: awake and on-enable run now, top-down.
     if (root.activeInHierarchy()) root.propagateActive(false);
 }
@@ -265,6 +407,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Qua
     SceneObject& copy = instantiate(original, parent);
     orig.transform_.localPosition_ = keepPos;
     orig.transform_.localRotation_ = keepRot;
+    orig.transform_.markDirty();
     return copy;
 }
 
@@ -424,6 +567,7 @@ void Engine::frame(float realDelta) {
     // 6. destroys; a requested scene switch
     flushDestroys();
     scenes_->applyPending();
+    prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
     // 7. render
@@ -449,6 +593,10 @@ void Engine::run() {
 // ---- destruction ----------------------------------------------------------------------
 
 void Engine::destroyNow(SceneObject& root) {
+    if (root.poolSource_ && !unloading_ && !root.prototype_) {
+        park(root);
+        return;
+    }
     std::vector<SceneObject*> all;
     collect(root, all);
     // on-disable then on-destroy, children after parents, like the engines game code expects.
@@ -471,6 +619,7 @@ void Engine::destroyNow(SceneObject& root) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
         root.transform_.parent_ = nullptr;
+        root.transform_.markDirty();
     }
     listsDirty_ = true;
 }
@@ -513,6 +662,7 @@ void Engine::flushDestroys() {
 
 void Engine::clearScene() {
     unloading_ = true;
+    pool_.clear();
     for (SceneObject* o : std::vector<SceneObject*>(objects_)) {
         if (!o->life_->alive || o->transform().parent()) continue;
         if (o->kept_ && !o->prototype_) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene objects, the clock, and every service. Game code reaches
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +57,13 @@ struct EngineOptions {
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;
-    std::vector<std::string> args;  // the command line, for services that read flags
+    // From the command line, read once by the app.
+    int fullscreen = -1;                   // --fullscreen 1, --windowed 0, -1 = windowed
+    int windowWidth = 0, windowHeight = 0; // --size; 0 = 1280x720
+    bool vsync = true;                     // --no-vsync turns it off
+    int benchFrames = 0;                   // --bench-frames N
+    bool scripted = false;                 // --script: the run keeps its own time
+    std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };
 
 class Engine {
@@ -111,6 +118,11 @@ public:
     std::function<void()> afterFrame;
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // How far the clock stands between the last physics step and the next, 0..1: what the
+    // renderer blends the poses of physics-driven objects by.
+    float physicsAlpha() const {
+        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f) : 1.f;
+    }
     std::mt19937_64& random() { return rng_; }
     float randomRange(float lo, float hi);
     int randomRange(int lo, int hiExclusive);
@@ -147,6 +159,10 @@ public:
     SceneObject& copyAsPrototype(const SceneObject& original);
     const std::vector<EngineModule*>& modules() const { return modules_; }
     uint32_t sceneGeneration() const { return sceneGeneration_; }
+    // Copies of templates whose every behaviour is reusable are parked when destroyed and
+    // taken back by the next copy of the same template (projectiles, flashes, shells).
+    int parkedCopies() const { return static_cast<int>(pool_.size()); }
+    int reusedCopies() const { return reused_; }
     // True while a scene is being torn down: services skip the game's callbacks (a
     // trigger exit for every pick-up of a level that is going away means nothing).
     bool sceneUnloading() const { return unloading_; }
@@ -157,6 +173,13 @@ private:
     void flushDestroys();
     void destroyNow(SceneObject& o);
     void compactLists();
+    bool poolable(const SceneObject& original) const;
+    SceneObject* reuse(const SceneObject& original);
+    void park(SceneObject& root);
+    // Subtree lists borrowed for the length of one call, so walks do not allocate; a
+    // stack of them, as a walk's handlers may start another.
+    std::vector<SceneObject*>& borrowList();
+    void returnList();
 
     EngineOptions opts_;
     Time time_;
@@ -182,6 +205,10 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
+    std::vector<std::vector<SceneObject*>> lists_;
+    size_t listDepth_ = 0;
+    int reused_ = 0;
 
     std::unique_ptr<Log> log_;
     std::unique_ptr<Settings> settings_;

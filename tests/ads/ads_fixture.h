@@ -30,7 +30,10 @@ inline EngineOptions options(const std::string& dataDir, std::vector<std::string
     o.dataDir = dataDir;
     o.configDir = testing::TempDir() + "/skylift-ads-cfg";
     o.logToStderr = false;
-    o.args = std::move(args);
+    // The service's part of the command line, as the app hands it over (unchecked, so
+    // that the service's own fallback can be seen).
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--ads") o.ads.push_back(args[i + 1]);
     return o;
 }
 
@@ -68,6 +71,11 @@ struct AdsFixture : testing::Test {
         auto& s = o.addBehaviour<MobAdsNetwork>();
         s._consentController = Ref<ConsentController>(o.getBehaviour<ConsentController>());
         return s;
+    }
+
+    // Runs until the consent update has settled (nothing is requested before).
+    bool settle(MobAdsNetwork& s) {
+        return runUntil([&] { return s.getBehaviour<ConsentController>()->CanRequestAds(); });
     }
 
     void run(float seconds) {

@@ -3,8 +3,10 @@
 #include "ads/app_open_ad_controller.h"
 #include "ads/gdpr_script.h"
 #include "ads/loading_ad.h"
+#include "ads/privacy_options_button.h"
 #include "ads_fixture.h"
 #include "platform/input/input.h"
+#include "platform/ui/text_mesh.h"
 
 using namespace adstest;
 
@@ -109,7 +111,38 @@ TEST_F(ConsentTest, DamagedConsentFileAsksAgain) {
     EXPECT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
 }
 
-TEST_F(ConsentTest, PrivacyOptionsFormCompletesThroughTheErrorPopupChain) {
+TEST_F(ConsentTest, PrivacyOptionsReopenTheFormAndChangeTheDecision) {
+    struct Case {
+        const char* name;
+        bool consentRequired;
+    };
+    for (const Case& c : {Case{"required", true}, Case{"not required", false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        cfg().consentRequired = c.consentRequired;
+        MobAdsNetwork& s = addService();
+        if (c.consentRequired) {
+            ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
+            e().ads().declineConsent();
+        }
+        run(1);
+        EXPECT_FALSE(sim().personalizedAds());
+        // The direct call, as a settings screen makes it.
+        std::vector<std::optional<std::string>> results;
+        s.ShowPrivacyOptionsForm([&](std::optional<std::string> err) { results.push_back(err); });
+        ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }))
+            << "the form shows although a decision is stored";
+        e().ads().agreeConsent();
+        run(1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], std::nullopt);
+        EXPECT_TRUE(sim().personalizedAds()) << "the new answer counts";
+        EXPECT_TRUE(s.getBehaviour<ConsentController>()->CanRequestAds());
+        EXPECT_TRUE(logged(LogLevel::Info, "Privacy options updated."));
+    }
+}
+
+TEST_F(ConsentTest, PrivacyOptionsFailuresCompleteThroughTheErrorPopupChainAndTellThePlayer) {
     cfg().consentRequired = true;
     MobAdsNetwork& s = addService();
     ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
@@ -121,7 +154,72 @@ TEST_F(ConsentTest, PrivacyOptionsFormCompletesThroughTheErrorPopupChain) {
     cc->ShowPrivacyOptionsForm([&](std::optional<std::string> err) { results.push_back(err); });
     run(1);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0], "Network error: the consent form could not be loaded.");
+    EXPECT_EQ(results[0], "Network error: the privacy options could not be loaded.");
+
+    // The privacy screen's button shows the reason on its notice for a few seconds.
+    SceneObject& notice = e().createObject("notice");
+    notice.addBehaviour<TextMesh>();
+    notice.setActive(false);
+    SceneObject& b = e().createObject("AdChoices");
+    auto& button = b.addBehaviour<PrivacyOptionsButton>();
+    button.notice = Ref<SceneObject>(&notice);
+    button.noticeSeconds = 2;
+    b.sendMessage("Open");
+    run(1);
+    EXPECT_TRUE(notice.activeSelf());
+    EXPECT_NE(notice.getBehaviour<TextMesh>()->text.find("Check your connection"), std::string::npos);
+    run(1.5f);
+    EXPECT_FALSE(notice.activeSelf());
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    cfg().offline = false;
+    b.sendMessage("Open");
+    EXPECT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
+    EXPECT_FALSE(notice.activeSelf());
+}
+
+TEST_F(ConsentTest, OfflineAtLaunchRequestsNoAdUntilConsentIsSettled) {
+    for (bool required : {true, false}) {
+        SCOPED_TRACE(required ? "consent required" : "consent not required");
+        fresh();
+        cfg().consentRequired = required;
+        cfg().offline = true;
+        MobAdsNetwork& s = addService();
+        s.ConsentRetrySeconds = 2;
+        run(1);
+        // What the menu does a second after it opens, and the screens after it.
+        s.InitializeAds();
+        s.ShowBanner();
+        s.ShowInterstitial();
+        s.ShowVexaInterstitial();
+        int failed = 0;
+        s.ShowRewardedAd([] {}, [&] { ++failed; });
+        EXPECT_EQ(failed, 1) << "a rewarded request fails at once: the player is told";
+        run(3);
+        EXPECT_GE(count("Failed to gather consent with error: "
+                        "Network error: the consent information could not be updated."),
+                  2)
+            << "consent is asked again";
+        EXPECT_EQ(sim().requestsBeforeConsent(), 0);
+        EXPECT_EQ(sim().novaInitializeCalls(), 0);
+        EXPECT_EQ(sim().vexaInitializations(), 0);
+        EXPECT_TRUE(sim().banners().empty());
+        EXPECT_EQ(e().ads().showing(), AdScreen::None);
+
+        // The connection comes back: the form is offered, and ads start after the answer.
+        cfg().offline = false;
+        if (required) {
+            ASSERT_TRUE(runUntil([&] { return e().ads().showing() == AdScreen::ConsentForm; }));
+            EXPECT_EQ(sim().novaInitializeCalls(), 0);
+            e().ads().agreeConsent();
+        }
+        ASSERT_TRUE(runUntil([&] { return s.bannerView && s.bannerView->isVisible(); }))
+            << "the banner the menu asked for shows";
+        EXPECT_EQ(sim().requestsBeforeConsent(), 0);
+        EXPECT_EQ(sim().vexaInitializations(), 1);
+        int gathers = count("NovaAds consent updated.");
+        run(5);
+        EXPECT_EQ(count("NovaAds consent updated."), gathers) << "no more asking once settled";
+    }
 }
 
 TEST_F(ConsentTest, GdprScriptShowsTheFormToItsTestDevice) {
@@ -178,7 +276,7 @@ TEST_F(LoadingAdTest, ShowsAnInterstitialFourSecondsOfGameTimeAfterActivation) {
         EXPECT_EQ(e().ads().showing() == AdScreen::Interstitial, c.shown);
         if (c.shown) {
             EXPECT_GE(t, c.stoppedFor + 4 - 0.05f);
-            e().ads().closeAd();
+            e().ads().closeAd(true);
             run(0.5f);
             EXPECT_FALSE(overlay.activeSelf()) << "the overlay hides itself after the ad";
         }
@@ -210,7 +308,7 @@ TEST_F(AppOpenTest, KeepsOneAppOpenAdLoaded) {
     EXPECT_EQ(count("Showing app open ad."), 1);
     EXPECT_EQ(e().ads().showing(), AdScreen::AppOpen);
     e().ads().clickAd();
-    e().ads().closeAd();
+    e().ads().closeAd(true);
     run(1);
     for (const char* l : {"App open ad full screen content opened.", "App open ad recorded an impression.",
                           "App open ad paid 1200 USD.", "App open ad was clicked.",

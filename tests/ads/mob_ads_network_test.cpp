@@ -53,6 +53,7 @@ TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
 
 TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.ShowBanner();
     auto early = s.bannerView;
     ASSERT_TRUE(early);
@@ -148,7 +149,7 @@ TEST_F(ServiceTest, InterstitialFallsBackToTheSecondaryNetwork) {
         EXPECT_EQ(e().ads().showing(), c.shown);
         EXPECT_EQ(e().suspended(), c.shown != AdScreen::None);
         e().ads().clickAd();
-        e().ads().closeAd();
+        e().ads().closeAd(true);
         run(1);
         for (auto& l : c.logs)
             EXPECT_EQ(count(l), 1) << l;
@@ -176,16 +177,19 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
         bool primaryUnit;
         bool vexaSupported;
         AdScreen shown;
-        bool (AdsPlatform::*answer)(); // how the player leaves the ad
+        std::function<bool(AdsPlatform&)> answer; // how the player leaves the ad
         int success, fail;
         bool failAtOnce;
     };
+    auto watch = [](AdsPlatform& a) { return a.watchToEnd(); };
+    auto skip = [](AdsPlatform& a) { return a.skipAd(); };
+    auto closeEarly = [](AdsPlatform& a) { return a.closeAd(); };
     const Case cases[] = {
-        {"primary, watched", true, true, AdScreen::Rewarded, &AdsPlatform::watchToEnd, 1, 0, false},
-        {"primary, left early", true, true, AdScreen::Rewarded, &AdsPlatform::skipAd, 0, 0, false},
-        {"secondary, watched", false, true, AdScreen::VexaRewarded, &AdsPlatform::watchToEnd, 1, 0, false},
-        {"secondary, skipped still rewards", false, true, AdScreen::VexaRewarded, &AdsPlatform::skipAd, 1, 0,
-         false},
+        {"primary, watched", true, true, AdScreen::Rewarded, watch, 1, 0, false},
+        {"primary, left early", true, true, AdScreen::Rewarded, skip, 0, 0, false},
+        {"secondary, watched", false, true, AdScreen::VexaRewarded, watch, 1, 0, false},
+        {"secondary, skipped", false, true, AdScreen::VexaRewarded, skip, 0, 0, false},
+        {"secondary, closed early", false, true, AdScreen::VexaRewarded, closeEarly, 0, 0, false},
         {"no ad anywhere", false, false, AdScreen::None, nullptr, 0, 1, true},
     };
     for (const Case& c : cases) {
@@ -203,7 +207,7 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
         s.ShowRewardedAd(n.onSuccess(), n.onFail());
         EXPECT_EQ(n.fail, c.failAtOnce ? 1 : 0) << "fail runs at once";
         EXPECT_EQ(e().ads().showing(), c.shown);
-        if (c.answer) (e().ads().*c.answer)();
+        if (c.answer) c.answer(e().ads());
         run(1);
         EXPECT_EQ(n.success, c.success);
         EXPECT_EQ(n.fail, c.fail);
@@ -217,9 +221,9 @@ TEST_F(ServiceTest, RewardedAdRunsAtMostOneActionOnce) {
     }
 }
 
-TEST_F(ServiceTest, RewardedRequestDuringTheReloadShowsNothing) {
+TEST_F(ServiceTest, RewardedRequestDuringTheReloadFallsBackToTheVideoNetwork) {
     MobAdsNetwork& s = addService();
-    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded; }));
+    ASSERT_TRUE(runUntil([&] { return s.isRewardedAdLoaded && sim().vexaLoaded(s.RewardedPlacementId); }));
     Counts first;
     s.ShowRewardedAd(first.onSuccess(), first.onFail());
     e().ads().watchToEnd();
@@ -230,21 +234,87 @@ TEST_F(ServiceTest, RewardedRequestDuringTheReloadShowsNothing) {
 
     Counts during;
     s.ShowRewardedAd(during.onSuccess(), during.onFail());
-    EXPECT_EQ(e().ads().showing(), AdScreen::None);
-    run(1);
-    EXPECT_EQ(during.success + during.fail, 0);
-    EXPECT_EQ(first.success, 1);
-    ASSERT_TRUE(s.rewardedAd) << "the reload has completed";
-    s.ShowRewardedAd(during.onSuccess(), during.onFail());
-    EXPECT_EQ(e().ads().showing(), AdScreen::Rewarded);
+    EXPECT_EQ(e().ads().showing(), AdScreen::VexaRewarded);
     e().ads().watchToEnd();
     run(0.5f);
     EXPECT_EQ(during.success, 1);
     EXPECT_EQ(first.success, 1) << "an earlier request's action is not run again";
 }
 
+TEST_F(ServiceTest, ASecondRewardedRequestWhileOneIsPendingIsRefused) {
+    struct Case {
+        const char* name;
+        bool primary; // else the video network serves
+        AdScreen shown;
+    };
+    const Case cases[] = {{"primary", true, AdScreen::Rewarded}, {"video", false, AdScreen::VexaRewarded}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        if (!c.primary) s.Novamob_Rewarded = "";
+        ASSERT_TRUE(runUntil(
+            [&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
+        Counts time, health;
+        // Both offers answered in the same frame.
+        s.ShowRewardedAd(time.onSuccess(), time.onFail());
+        s.ShowRewardedAd(health.onSuccess(), health.onFail());
+        EXPECT_TRUE(s.rewardedPending());
+        EXPECT_EQ(health.fail, 1) << "the refused request is told at once";
+        EXPECT_EQ(e().ads().showing(), c.shown);
+        e().ads().watchToEnd();
+        run(1);
+        EXPECT_EQ(time.success, 1) << "the reward goes to the request that was shown";
+        EXPECT_EQ(time.fail, 0);
+        EXPECT_EQ(health.success, 0);
+        EXPECT_FALSE(s.rewardedPending());
+        // Once answered, a new request is served again.
+        ASSERT_TRUE(
+            runUntil([&] { return sim().vexaLoaded(s.RewardedPlacementId) && !sim().pendingEvents(); }));
+        Counts later;
+        s.ShowRewardedAd(later.onSuccess(), later.onFail());
+        EXPECT_NE(e().ads().showing(), AdScreen::None);
+        e().ads().watchToEnd();
+        run(1);
+        EXPECT_EQ(later.success, 1);
+    }
+}
+
+TEST_F(ServiceTest, WithNoFillEveryRewardedRequestFailsAndTheVideoNetworkIsRetried) {
+    cfg().fillRate = 0;
+    MobAdsNetwork& s = addService();
+    s.VexaRetrySeconds = 3;
+    ASSERT_TRUE(runUntil([&] { return count("VexaAds OnVexaAdsFailedToLoad") == 2; }));
+    EXPECT_FALSE(s.isRewardedAdLoaded);
+    EXPECT_TRUE(e().ads().vexa().isInitialized());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Counts n;
+        s.ShowRewardedAd(n.onSuccess(), n.onFail());
+        run(0.5f);
+        EXPECT_EQ(n.fail, 1) << "the video network could not show: the failure path runs";
+        EXPECT_EQ(n.success, 0);
+        EXPECT_EQ(e().ads().showing(), AdScreen::None);
+        EXPECT_FALSE(s.rewardedPending());
+    }
+    int failedLoads = count("VexaAds OnVexaAdsFailedToLoad");
+    cfg().fillRate = 1;
+    run(4);
+    EXPECT_GT(count("VexaAds OnVexaAdsFailedToLoad") + count("VexaAds OnVexaAdsAdLoaded"), failedLoads)
+        << "a failed load is tried again later";
+    EXPECT_TRUE(sim().vexaLoaded(s.RewardedPlacementId));
+    EXPECT_TRUE(sim().vexaLoaded(s.InterstitialPlacementId));
+    Counts n;
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::VexaRewarded);
+    e().ads().watchToEnd();
+    run(0.5f);
+    EXPECT_EQ(n.success, 1);
+}
+
 TEST_F(ServiceTest, RepeatedInitialisationReloadsEverySlotButStartsTheSecondaryOnce) {
     MobAdsNetwork& s = addService();
+    ASSERT_TRUE(settle(s));
     s.InitializeAds();
     run(2);
     s.InitializeAds();
@@ -282,9 +352,12 @@ TEST_F(ServiceTest, SecondaryNetworkFailuresAreOnlyLogged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        cfg().offline = c.offline;
         cfg().fillRate = c.fillRate;
-        addService().InitializeAds();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(settle(s));
+        // The connection goes while the networks start.
+        cfg().offline = c.offline;
+        s.InitializeAds();
         run(2);
         for (auto& [text, n] : c.logs)
             EXPECT_EQ(count(text), n) << text;
@@ -308,7 +381,7 @@ TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
     EXPECT_FLOAT_EQ(e().time().time, gameTime);
     EXPECT_FLOAT_EQ(e().time().timeScale, 0.5f);
 
-    e().ads().closeAd();
+    e().ads().closeAd(true);
     run(0.5f);
     EXPECT_FALSE(e().suspended());
     EXPECT_TRUE(e().audio().paused()) << "the game's own mute is restored";
@@ -318,9 +391,63 @@ TEST_F(ServiceTest, AFullScreenAdFreezesTheGameButNotItsTimeScale) {
     e().audio().setPaused(false);
     ASSERT_TRUE(runUntil([&] { return s.interstitial1 && s.interstitial1->canShowAd(); }));
     s.ShowInterstitial();
+    run(0.1f);
     EXPECT_TRUE(e().audio().paused());
-    e().ads().closeAd();
+    e().ads().closeAd(true);
     EXPECT_FALSE(e().audio().paused());
+}
+
+TEST_F(ServiceTest, TheGamesOwnMuteDuringAnAdIsKeptWhenTheAdCloses) {
+    struct Case {
+        const char* name;
+        bool mutedBefore, mutesAfterShowing;
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"pausing: show first, then mute", false, true, true},
+        {"already muted", true, false, true},
+        {"playing", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        MobAdsNetwork& s = addService();
+        ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(s.InterstitialPlacementId); }));
+        e().audio().setPaused(c.mutedBefore);
+        s.ShowVexaInterstitial();
+        if (c.mutesAfterShowing) e().audio().setPaused(true); // in the same frame, as the pause does
+        run(0.5f);
+        ASSERT_EQ(e().ads().showing(), AdScreen::VexaInterstitial);
+        EXPECT_TRUE(e().audio().paused()) << "the ad holds the sound";
+        e().ads().closeAd(true);
+        run(0.5f);
+        EXPECT_EQ(e().audio().paused(), c.pausedAfter);
+    }
+}
+
+TEST_F(ServiceTest, BannersStayHiddenInScenesWithoutRoomForThem) {
+    MobAdsNetwork& s = addService();
+    s.HideBannersInScenes = {"levelselection"};
+    s.ShowBanner();
+    s.ShowCustomBanner();
+    ASSERT_TRUE(runUntil([&] {
+        return s.bannerView && s.bannerView->isVisible() && s.customBannerView &&
+               s.customBannerView->isVisible();
+    }));
+    ASSERT_TRUE(e().scenes().loadScene("levelselection"));
+    run(0.2f);
+    EXPECT_FALSE(s.bannerView->isVisible());
+    EXPECT_FALSE(s.customBannerView->isVisible());
+    s.ShowBanner(); // asked for while held: remembered, not shown
+    s.InitializeAds();
+    run(2);
+    EXPECT_FALSE(s.bannerView->isVisible()) << "a banner loading here stays hidden";
+    EXPECT_EQ(s.statusOfBanner, BannerStatus::Show);
+    s.HideCustomBanner();
+    ASSERT_TRUE(e().scenes().loadScene("vehicleselection"));
+    run(0.2f);
+    EXPECT_TRUE(s.bannerView->isVisible()) << "leaving the scene applies the requested status";
+    EXPECT_FALSE(s.customBannerView->isVisible());
 }
 
 TEST_F(ServiceTest, SimulatorObjectAnswersTheAdByOperation) {
@@ -352,23 +479,176 @@ TEST_F(ServiceTest, HeadlessAutoCloseFinishesAdsWhenAsked) {
 TEST(AdsOptions, CommandLineChoosesHowTheNetworksBehave) {
     struct Case {
         std::vector<std::string> args;
-        bool offline;
-        float fillRate;
+        std::function<bool(const AdsConfig&)> holds;
     };
     const Case cases[] = {
-        {{}, false, 1},
-        {{"--ads", "online"}, false, 1},
-        {{"--ads", "offline"}, true, 1},
-        {{"--ads", "nofill"}, false, 0},
-        {{"--ads", "sometimes"}, false, 1},
+        {{}, [](const AdsConfig& c) { return !c.offline && c.novaFill() == 1 && c.vexaFill() == 1; }},
+        {{"--ads", "offline"}, [](const AdsConfig& c) { return c.offline; }},
+        {{"--ads", "nofill"},
+         [](const AdsConfig& c) { return !c.offline && c.novaFill() == 0 && c.vexaFill() == 0; }},
+        {{"--ads", "offline", "--ads", "online"}, [](const AdsConfig& c) { return !c.offline; }},
+        {{"--ads", "online,vexa.fill=0"},
+         [](const AdsConfig& c) { return c.novaFill() == 1 && c.vexaFill() == 0; }},
+        {{"--ads", "nova.fill=0.25, fill=0.5"},
+         [](const AdsConfig& c) { return c.novaFill() == 0.5f && c.vexaFill() == 0.5f; }},
+        {{"--ads", "latency=0.2..1.5"},
+         [](const AdsConfig& c) { return c.loadLatency == 0.2f && c.loadLatencyMax == 1.5f; }},
+        {{"--ads", "showfail=0.5,expire=20,closedelay=1,consent=required"},
+         [](const AdsConfig& c) {
+             return c.showFailRate == 0.5f && c.adLifetime == 20 && c.interstitialCloseDelay == 1 &&
+                    c.consentRequired;
+         }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         Engine e(options(":memory:", c.args));
-        EXPECT_EQ(e.ads().config().offline, c.offline);
-        EXPECT_FLOAT_EQ(e.ads().config().fillRate, c.fillRate);
+        EXPECT_TRUE(c.holds(e.ads().config()));
     }
-    Engine bad(options(":memory:", {"--ads", "sometimes"}));
-    EXPECT_TRUE(bad.log().contains("--ads sometimes: expected online, offline or nofill"));
+    // A wrong list changes nothing and says what is wrong.
+    const std::pair<const char*, const char*> bad[] = {
+        {"sometimes", "\"sometimes\" is not online, offline, nofill or KEY=VALUE"},
+        {"offline,fill=2", "\"fill=2\": fill takes a share from 0 to 1"},
+        {"latency=2..1", "latency takes seconds, or a range MIN..MAX"},
+        {"colour=red", "unknown key \"colour\""},
+        {"", "an empty list"},
+    };
+    for (auto [spec, why] : bad) {
+        SCOPED_TRACE(spec);
+        AdsConfig c;
+        auto err = applyAdsSpec(spec, c);
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find(why), std::string::npos) << *err;
+        EXPECT_FALSE(c.offline) << "nothing of a wrong list is applied";
+    }
+    Engine e(options(":memory:", {"--ads", "sometimes"}));
+    EXPECT_TRUE(e.log().contains("--ads sometimes: \"sometimes\" is not online"));
+}
+
+TEST_F(ServiceTest, SimulatorObjectSetsTheNetworksFromTheStart) {
+    // There before any scene or ad, so that a script's first lines can set it up.
+    SceneObject* o = e().findPath("AdSimulator");
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->keptAcrossLoads());
+    o->sendMessage("Configure", std::string("nofill,latency=0.1..0.3"));
+    EXPECT_EQ(cfg().novaFill(), 0);
+    EXPECT_FLOAT_EQ(cfg().loadLatencyMax, 0.3f);
+    o->sendMessage("Configure", std::string("fill=7"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.Configure: \"fill=7\": fill takes a share from 0 to 1; nothing changed"));
+    e().clearScene();
+    EXPECT_TRUE(Ref<SceneObject>(e().findPath("AdSimulator")));
+}
+
+TEST_F(ServiceTest, LatencyVariesWithinItsRange) {
+    cfg().loadLatency = 0.2f;
+    cfg().loadLatencyMax = 1.2f;
+    float lo = 10, hi = 0;
+    for (int i = 0; i < 40; ++i) {
+        float d = sim().answerDelay();
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    EXPECT_GE(lo, 0.2f);
+    EXPECT_LE(hi, 1.2f);
+    EXPECT_GT(hi - lo, 0.5f) << "answers do not all take the same time";
+    cfg().loadLatencyMax = -1;
+    EXPECT_FLOAT_EQ(sim().answerDelay(), 0.2f);
+}
+
+TEST_F(ServiceTest, PerNetworkFillRates) {
+    cfg().vexaFillRate = 0;
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return count("VexaAds OnVexaAdsFailedToLoad") == 2 && s.interstitial1; }))
+        << "the primary network still fills";
+    EXPECT_TRUE(s.isRewardedAdLoaded);
+}
+
+TEST_F(ServiceTest, AnAdThatBreaksOffAfterOpeningRunsTheFailurePath) {
+    struct Case {
+        const char* name;
+        bool primary;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"primary", true,
+         "Rewarded ad failed to open full screen content with error : The ad stopped: it could not be "
+         "played."},
+        {"video", false, "VexaAds OnVexaAdsShowFailure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        cfg().showFailRate = 1;
+        cfg().showFailAfter = 0.5f;
+        MobAdsNetwork& s = addService();
+        if (!c.primary) s.Novamob_Rewarded = "";
+        ASSERT_TRUE(runUntil(
+            [&] { return sim().vexaLoaded(s.RewardedPlacementId) && (!c.primary || s.rewardedAd); }));
+        Counts n;
+        s.ShowRewardedAd(n.onSuccess(), n.onFail());
+        EXPECT_NE(e().ads().showing(), AdScreen::None) << "the ad opens";
+        run(1);
+        EXPECT_EQ(e().ads().showing(), AdScreen::None) << "and breaks off";
+        EXPECT_FALSE(e().suspended());
+        EXPECT_EQ(n.fail, 1);
+        EXPECT_EQ(n.success, 0);
+        EXPECT_EQ(count(c.logLine), 1);
+        EXPECT_FALSE(s.rewardedPending());
+    }
+}
+
+TEST_F(ServiceTest, AnAdThatExpiredBeforeItWasShownIsReplaced) {
+    cfg().adLifetime = 5;
+    cfg().vexaSupported = false;
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.rewardedAd && s.interstitial1; }));
+    run(6);
+    EXPECT_FALSE(s.rewardedAd->canShowAd());
+    Counts n;
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+    EXPECT_EQ(n.fail, 1) << "an expired ad and no video network: the player is told";
+    ASSERT_TRUE(runUntil([&] { return s.rewardedAd && s.rewardedAd->canShowAd(); })) << "a fresh ad loads";
+    s.ShowRewardedAd(n.onSuccess(), n.onFail());
+    EXPECT_EQ(e().ads().showing(), AdScreen::Rewarded);
+    e().ads().watchToEnd();
+    run(0.5f);
+    EXPECT_EQ(n.success, 1);
+
+    // A video placement expires too.
+    fresh();
+    cfg().adLifetime = 5;
+    MobAdsNetwork& v = addService();
+    v.Novamob_Rewarded = "";
+    ASSERT_TRUE(runUntil([&] { return sim().vexaLoaded(v.RewardedPlacementId); }));
+    run(6);
+    EXPECT_FALSE(sim().vexaLoaded(v.RewardedPlacementId));
+    Counts m;
+    v.ShowRewardedAd(m.onSuccess(), m.onFail());
+    run(0.5f);
+    EXPECT_EQ(m.fail, 1);
+    EXPECT_TRUE(runUntil([&] { return sim().vexaLoaded(v.RewardedPlacementId); })) << "and is loaded again";
+}
+
+TEST_F(ServiceTest, CloseHonoursTheCloseDelayUnlessForced) {
+    cfg().interstitialCloseDelay = 3;
+    MobAdsNetwork& s = addService();
+    ASSERT_TRUE(runUntil([&] { return s.interstitial1 != nullptr; }));
+    SceneObject* o = e().findPath("AdSimulator");
+    s.ShowInterstitial();
+    run(1);
+    o->sendMessage("CloseAd");
+    EXPECT_EQ(e().ads().showing(), AdScreen::Interstitial);
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)"));
+    run(2.1f);
+    o->sendMessage("CloseAd");
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
+
+    ASSERT_TRUE(runUntil([&] { return s.interstitial1 && s.interstitial1->canShowAd(); }));
+    s.ShowInterstitial();
+    o->sendMessage("ForceCloseAd");
+    EXPECT_EQ(e().ads().showing(), AdScreen::None);
 }
 
 TEST_F(ServiceTest, NoFillLogsTheLoadErrors) {
@@ -463,7 +743,7 @@ TEST_F(ServiceTest, ADestroyedServiceGetsNoMoreCallbacks) {
     s.RequestInterstitial1();
     s.LoadVexaRewarded();
     s.ShowVexaInterstitial();
-    e().ads().closeAd();
+    e().ads().closeAd(true);
     e().destroy(s.sceneObject()); // loads and listener calls are still on their way
     run(2);
     EXPECT_EQ(MobAdsNetwork::instance, nullptr);

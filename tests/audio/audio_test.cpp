@@ -186,7 +186,8 @@ TEST(AudioSettings, VolumesComeFromTheSettingsFile) {
     Engine engine(options({}, R"({"audio": {"master": 0.5, "music": 0.25, "effects": 7}})"));
     EXPECT_FLOAT_EQ(engine.audio().masterVolume, 0.5f);
     EXPECT_FLOAT_EQ(engine.audio().musicVolume, 0.25f);
-    EXPECT_FLOAT_EQ(engine.audio().effectsVolume, 1.f) << "clamped to 0..1";
+    EXPECT_FLOAT_EQ(engine.audio().effectsVolume, 1.f) << "out of range: the default";
+    EXPECT_TRUE(engine.log().contains("/audio/effects"));
     engine.audio().musicVolume = 0.75f;
     engine.audio().saveVolumes();
     Log log;
@@ -242,4 +243,34 @@ TEST(AudioOpenAl, RealMixerKeepsTheSameState) {
     EXPECT_EQ(rotor.clipLength(), audio.clipLength("machine"));
     engine.destroy(heli);
     engine.frame(kFrame);
+}
+
+// The music plays from a few buffers decoded ahead, not from the whole track in memory.
+TEST(AudioOpenAl, MusicIsStreamedNotDecodedWhole) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Engine engine(options({}, R"({"audio": {"headlessDevice": true}})"));
+    Audio& audio = engine.audio();
+    if (!audio.hasDevice()) GTEST_SKIP() << "OpenAL has no null output here";
+    SceneObject& o = engine.createObject("BgSound");
+    auto& music = o.addBehaviour<AudioSource>();
+    music.clip = "music";
+    music.loop = true;
+    music.music = true;
+    music.play();
+    for (int i = 0; i < 5; ++i) engine.frame(kFrame);
+    EXPECT_TRUE(music.isAudible());
+    const long track = static_cast<long>(audio.clipLength("music") * 22050);
+    EXPECT_GT(music.framesDecoded(), 0);
+    EXPECT_LT(music.framesDecoded(), track / 4) << "only the buffers ahead are decoded";
+    audio.setPaused(true);
+    EXPECT_FALSE(music.isAudible());
+    audio.setPaused(false);
+    EXPECT_TRUE(music.isAudible());
+    music.stop();
+    EXPECT_FALSE(music.isAudible());
+    music.play();
+    engine.frame(kFrame);
+    EXPECT_TRUE(music.isAudible()) << "plays again after a stop";
+    music.playOneShot("music");
+    EXPECT_TRUE(engine.log().contains("is streamed music"));
 }

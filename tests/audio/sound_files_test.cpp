@@ -7,7 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/audio/vorbis_stream.h"
 
 namespace {
 
@@ -58,7 +62,7 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
         {"radar", 0.1f, 1, false},      {"click", 0.01f, 0.2f, false},    {"coin", 0.1f, 1, false},
         {"unlock", 0.2f, 2, false},     {"star", 0.2f, 2, false},         {"level_complete", 1, 4, false},
         {"game_over", 1, 4, false},     {"reload", 0.05f, 1, false},      {"machine", 0.5f, 3, true},
-        {"music", 20, 30, true},
+        {"splash", 0.5f, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,5 +83,41 @@ TEST(SoundFiles, EveryGameSoundIsSmallCleanPcm) {
             int seam = std::abs(p.samples.front() - p.samples.back());
             EXPECT_LT(seam, 2500) << "a click where the loop repeats";
         }
+    }
+}
+
+// The music is Ogg Vorbis, streamed by the game: it decodes whole here to check it.
+TEST(SoundFiles, MusicIsAnOggVorbisLoop) {
+    const std::string dir = std::string(SKYLIFT_SOURCE_ASSETS) + "/sounds/";
+    EXPECT_FALSE(std::ifstream(dir + "music.wav")) << "a WAV beside it would be played instead";
+    sky::VorbisStream ogg;
+    std::string why;
+    ASSERT_TRUE(ogg.open(dir + "music.ogg", why)) << why;
+    EXPECT_EQ(ogg.channels(), 1);
+    EXPECT_EQ(ogg.rate(), 22050);
+    EXPECT_GE(ogg.seconds(), 20);
+    EXPECT_LE(ogg.seconds(), 30);
+    std::vector<short> all, piece(4096);
+    while (int n = ogg.read(piece.data(), 4096, false)) all.insert(all.end(), piece.begin(), piece.begin() + n);
+    EXPECT_NEAR(static_cast<float>(all.size()) / 22050.f, ogg.seconds(), 0.05f);
+    int peak = 0;
+    for (short v : all) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 3000) << "nearly silent";
+    EXPECT_LT(std::abs(all.front() - all.back()), 2500) << "a click where the loop repeats";
+    // Reading on at the end of a looping stream starts it again.
+    EXPECT_EQ(ogg.read(piece.data(), 4096, true), 4096);
+}
+
+// Each event is told by its own sound: no two files hold the same samples.
+TEST(SoundFiles, NoTwoEventsShareASound) {
+    const char* names[] = {"rotor", "horn", "horn2", "siren1", "siren2", "blast", "capture", "wave", "minigun",
+                           "enemy_shot", "rocket", "missile_alarm", "radar", "click", "coin", "unlock", "star",
+                           "level_complete", "game_over", "reload", "machine", "splash"};
+    std::vector<std::pair<std::string, std::vector<int16_t>>> seen;
+    for (const char* n : names) {
+        Pcm p;
+        ASSERT_TRUE(load(std::string(SKYLIFT_SOURCE_ASSETS) + "/sounds/" + n + ".wav", p)) << n;
+        for (const auto& [other, samples] : seen) EXPECT_NE(samples, p.samples) << n << " sounds the same as " << other;
+        seen.emplace_back(n, std::move(p.samples));
     }
 }

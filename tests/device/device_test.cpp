@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -104,9 +105,24 @@ TEST_F(DeviceTest, VibrateShakesBrieflyQuitAndOrientation) {
     EXPECT_EQ(device.shakeAmount(), 0);
     device.vibrate();
     EXPECT_EQ(device.vibrations(), 2);
+    engine.settings().set("/accessibility/reducedShake", true);
+    device.vibrate();
+    EXPECT_FLOAT_EQ(device.shakeAmount(), Device::kReducedShake) << "a reduced shake for players who ask";
 
     device.requestOrientation("landscape");
     EXPECT_EQ(device.orientation(), "landscape");
+    // Screens ask every frame; the log names each change once.
+    auto said = [&] {
+        int n = 0;
+        for (auto& l : engine.log().lines()) n += l.text.find("orientation") != std::string::npos;
+        return n;
+    };
+    const int before = said();
+    for (int i = 0; i < 100; ++i) device.requestOrientation("landscape-left");
+    EXPECT_EQ(device.orientation(), "landscape-left");
+    EXPECT_EQ(said(), before + 1);
+    device.requestOrientation("portrait");
+    EXPECT_EQ(said(), before + 2);
     EXPECT_FALSE(engine.quitRequested());
     device.quit();
     EXPECT_TRUE(engine.quitRequested());

@@ -3,6 +3,8 @@
 #include "support/engine_options.h"
 
 #include "support/run_process.h"
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +183,60 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
         EXPECT_NE(o.lines[0]["error"].get<std::string>().find("line 2"), std::string::npos);
         EXPECT_EQ(tally().count, 2) << "nothing ran";
     }
+}
+
+TEST_F(DriverTest, NumbersOutOfRangeAreMalformed) {
+    const char* lines[] = {
+        "axis Horizontal 1e39",  "axis Horizontal 1.5",     "axis Horizontal nan", "axis Horizontal 0x1",
+        "frames 1e300",          "frames 1e18",             "frames 1000001",      "frames -1",
+        "run 1e300",             "run inf",                 "pref Level 2147483648", "pref Level 1e300",
+    };
+    for (const char* l : lines) {
+        SCOPED_TRACE(l);
+        Output o = run(std::string("call Heli Bump\n") + l + "\n");
+        EXPECT_EQ(o.rc, 2);
+        ASSERT_EQ(o.lines.size(), 1u);
+        EXPECT_NE(o.lines[0]["error"].get<std::string>().find("usage"), std::string::npos) << o.lines[0];
+        EXPECT_EQ(tally().count, 2) << "nothing ran";
+    }
+    // A tiny value is a number within range: it rounds to zero.
+    EXPECT_EQ(run("axis Horizontal 1e-50\n").rc, 0);
+    std::string deep = "set Heli Tally.count " + std::string(100000, '[') + std::string(100000, ']') + "\n";
+    Output o = run(deep);
+    EXPECT_EQ(o.rc, 2);
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_NE(o.lines[0]["error"].get<std::string>().find("nested deeper"), std::string::npos);
+}
+
+TEST_F(DriverTest, ValuesThatDoNotFitAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"set Time timeScale 1e300", "time scale from 0 to 100"},
+        {"set Time timeScale -1", "time scale from 0 to 100"},
+        {"set Prefs Level 18446744073709551615", "whole numbers from -2147483648"},
+        {"set Prefs Level 2.5", "whole numbers"},
+        {"set Heli Tally.count 4294967296", "expected a whole number"},
+        {"set Heli Tally.count 1e300", "expected a whole number"},
+        {"set Heli Tally.speed 1e39", "expected a finite number"},
+        {"set Heli layer 4294967296", "layer from 0 to 31"},
+        {"set Heli position [0, 1e39, 0]", "finite numbers"},
+        {"set Heli position.y 1e39", "finite numbers"},
+        {"call Heli Add 4294967296", "takes an int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Output o = run(std::string(c.line) + "\n");
+        EXPECT_EQ(o.rc, 1);
+        ASSERT_EQ(o.lines.size(), 1u);
+        EXPECT_NE(o.lines[0]["error"].get<std::string>().find(c.why), std::string::npos) << o.lines[0];
+    }
+    EXPECT_EQ(tally().count, 2);
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+    EXPECT_EQ(engine.prefs().getInt("Level"), 0);
+    EXPECT_EQ(engine.findPath("Heli")->transform().position(), Vec3(0, 10, 0));
 }
 
 TEST_F(DriverTest, TapActsAsAPlayerWouldAndIsRefusedOtherwise) {
@@ -364,4 +420,105 @@ TEST(DriverProgram, CommandLine) {
     EXPECT_NE(version.raw.find("skylift"), std::string::npos);
     for (const char* bad : {"--frobnicate", "--seed x", "--size 12", "--ads maybe", "--scene"})
         EXPECT_EQ(runProgram(bad, "").rc, 2) << bad;
+}
+
+TEST(DriverPrefs, AWriteTheStoreDidNotTakeIsAnsweredAsNotSaved) {
+    std::string dir = testing::TempDir() + "/skylift-driver-busy-" + std::to_string(::getpid());
+    fs::remove_all(dir);
+    EngineOptions o = testsupport::quietOptions("skylift-cfg");
+    o.dataDir = dir;
+    Engine engine(o);
+    ASSERT_TRUE(engine.prefs().setInt("Level", 3));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto runScript = [&](const std::string& script) {
+        std::ostringstream out;
+        Driver d(engine, out);
+        std::istringstream in(script);
+        Output r;
+        r.rc = d.run(in);
+        r.lines = parseLines(out.str());
+        return r;
+    };
+    Output held = runScript("pref Level 4\nset Prefs Coins 100\n");
+    EXPECT_EQ(held.rc, 1);
+    const Json* pref = held.with("pref");
+    ASSERT_NE(pref, nullptr);
+    EXPECT_EQ((*pref)["saved"], false);
+    EXPECT_NE((*pref)["error"].get<std::string>().find("was not saved"), std::string::npos);
+    EXPECT_EQ(held.errors(), 2) << "neither write is acknowledged";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The game retries on its own once the store is free again.
+    Output later = runScript("run 3\npref Level\n");
+    EXPECT_EQ(later.rc, 0);
+    EXPECT_EQ(engine.prefs().unsavedCount(), 0u);
+    Output acked = runScript("pref Level 5\n");
+    ASSERT_NE(acked.with("pref"), nullptr);
+    EXPECT_EQ((*acked.with("pref"))["saved"], true);
+    Log quiet;
+    quiet.setStderr(false);
+    Prefs reopened(dir, quiet);
+    EXPECT_EQ(reopened.getInt("Level"), 5);
+    EXPECT_EQ(reopened.getInt("Coins"), 100);
+    fs::remove_all(dir);
+}
+
+namespace {
+// Runs the game and collects what it says on standard error.
+std::pair<int, std::string> runForStderr(std::vector<std::string> argv) {
+    int err[2];
+    if (::pipe(err) != 0) return {-1, ""};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+}  // namespace
+
+TEST(DriverProgram, TheCommandLineIsCheckedOnceAndWhole) {
+    // Accepted, each read by the service it is for.
+    for (const char* good : {"--no-vsync --headless --script -", "--seed 18446744073709551615 --headless --script -",
+                             "--headless --size 640x480 --fullscreen --windowed --script -"})
+        EXPECT_EQ(runProgram(good, "hash\n").rc, 0) << good;
+    for (const char* bad : {"--size 99999x720", "--size 0x0", "--seed 18446744073709551616", "--seed -1",
+                            "--bench-frames 0", "--bench-frames 1e18", "--ads", "--size 640x480x2"})
+        EXPECT_EQ(runProgram(std::string(bad) + " --headless --script -", "").rc, 2) << bad;
+}
+
+TEST(DriverProgram, ASceneThatCannotLoadAtStartIsAnError) {
+    std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
+    std::string data = testing::TempDir() + "/skylift-broken-" + std::to_string(::getpid());
+    for (std::vector<std::string> extra : {std::vector<std::string>{"--headless", "--script", "-"},
+                                           std::vector<std::string>{"--headless"}}) {
+        std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "broken"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        auto [rc, err] = runForStderr(argv);
+        EXPECT_EQ(rc, 2) << extra.size();
+        EXPECT_NE(err.find("broken.json: /objects/0/name: expected a text"), std::string::npos) << err;
+    }
+    auto [rc, err] = runForStderr({SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "nonesuch",
+                                   "--headless", "--script", "-"});
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(err.find("nonesuch"), std::string::npos) << err;
+    fs::remove_all(data);
 }

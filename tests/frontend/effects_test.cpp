@@ -5,6 +5,7 @@
 #include "frontend/boot/bg_sound_controller.h"
 #include "frontend/boot/give_stars.h"
 #include "frontend/boot/loading_dots.h"
+#include "frontend/effects/blink_effect.h"
 #include "frontend/effects/blink_mat1.h"
 #include "frontend/effects/scale_it.h"
 #include "frontend/effects/text_effect.h"
@@ -13,6 +14,8 @@
 #include "platform/engine.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/log/log.h"
+#include "platform/ui/sprite.h"
 
 using namespace sky;
 using namespace skylift;
@@ -128,6 +131,60 @@ TEST_F(EffectsTest, BlinkMat1AlternatesRedAndGreenEvery1600ms) {
         run(0.8f);
     }
     EXPECT_TRUE(r.hasInstanceMaterial()) << "changes only its own copy";
+}
+
+TEST_F(EffectsTest, BlinkEffectHidesAndShowsItsSpriteForRandomTimesUpToASecond) {
+    SceneObject& o = engine.createObject("beacon");
+    auto& sprite = o.addBehaviour<Sprite>();
+    sprite.setColor(Color(1, 0, 0, 0.5f));
+    auto& blink = o.addBehaviour<BlinkEffect>();
+    engine.frame(1.f / 60);
+    EXPECT_EQ(sprite.color, Color(1, 1, 1, 0)) << "step A first: white, see-through";
+
+    // Over 30 s: the two looks alternate, each lasts up to a second, and not always the same.
+    std::vector<float> phases;
+    float since = 0;
+    float alpha = sprite.color.a;
+    for (int i = 0; i < 30 * 60; ++i) {
+        engine.frame(1.f / 60);
+        since += 1.f / 60;
+        EXPECT_EQ(sprite.color.r, 1);
+        EXPECT_EQ(sprite.color.g, 1);
+        ASSERT_TRUE(sprite.color.a == 0 || sprite.color.a == 1) << sprite.color.a;
+        EXPECT_GE(blink.lastWait(), 0);
+        EXPECT_LT(blink.lastWait(), 1);
+        if (sprite.color.a != alpha) {
+            phases.push_back(since);
+            since = 0;
+            alpha = sprite.color.a;
+        }
+    }
+    ASSERT_GT(phases.size(), 30u) << "about one change per half second";
+    float shortest = 10, longest = 0;
+    for (float p : phases) {
+        shortest = std::min(shortest, p);
+        longest = std::max(longest, p);
+    }
+    EXPECT_LE(longest, 1 + 1.5f / 60);
+    EXPECT_GT(longest - shortest, 0.3f) << "each wait is drawn anew";
+
+    // Hidden for a while and shown again, it keeps blinking.
+    o.setActive(false);
+    run(2);
+    o.setActive(true);
+    const float before = sprite.color.a;
+    bool changed = false;
+    for (int i = 0; i < 3 * 60 && !changed; ++i) {
+        engine.frame(1.f / 60);
+        changed = sprite.color.a != before;
+    }
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(EffectsTest, BlinkEffectWithoutASpriteSaysSo) {
+    engine.createObject("bare").addBehaviour<BlinkEffect>();
+    run(2);
+    EXPECT_TRUE(engine.log().contains("has no sprite to blink"));
 }
 
 TEST_F(EffectsTest, StarsByTimeLeft) {

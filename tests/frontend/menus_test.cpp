@@ -6,9 +6,11 @@
 #include "frontend/vehicle_selection/car_selection.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
 
@@ -38,7 +40,7 @@ struct LevelSelectTest : testing::Test {
             c.levelsHighliter.emplace_back(highlights.back());
         }
         play = &engine.createObject("Play", &root);
-        play->addBehaviour<Sprite>();
+        play->addBehaviour<Sprite>().setColor(Color(0.28f, 0.78f, 0.36f, 1));  // a green face
         play->addBehaviour<Button>();
         pages = &engine.createObject("pages", &root);
         c.playBt = Ref<SceneObject>(play);
@@ -76,6 +78,7 @@ TEST_F(LevelSelectTest, FirstRunUnlocksLevelOneOnlyAndPlayWaitsForAChoice) {
     lc->OnButtonClick(1);
     EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 255, 0.5);
     EXPECT_TRUE(play->getBehaviour<Button>()->enabled());
+    EXPECT_EQ(play->getBehaviour<Sprite>()->color, Color(0.28f, 0.78f, 0.36f, 1)) << "the face keeps its colour";
 }
 
 TEST_F(LevelSelectTest, ReselectingMovesTheHighlightAndPlayStartsTheChosenLevel) {
@@ -218,4 +221,89 @@ TEST_F(LevelSelectTest, TheBackKeyIsIgnoredOncePlayWasAccepted) {
     engine.input().setKey("Escape", true);
     for (int i = 0; i < 5; ++i) engine.frame(1.f / 60);
     EXPECT_NE(engine.scenes().activeScene(), "menu");
+}
+
+TEST(FrontEndLog, ScreensHoldingTheirOrientationSayItOnce) {
+    for (const char* scene : {"menu", "levelselection", "vehicleselection"}) {
+        SCOPED_TRACE(scene);
+        Engine engine{quiet()};
+        ASSERT_TRUE(engine.scenes().loadScene(scene));
+        for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+        int said = 0;
+        for (const LogLine& l : engine.log().lines()) said += l.text.find("orientation") != std::string::npos;
+        EXPECT_EQ(said, 1) << "two seconds of frames, one change of orientation";
+    }
+}
+
+namespace {
+
+// The window rectangle an object's subtree draws: the quads that go when it is hidden.
+UiRect drawnRect(Engine& engine, const std::string& path) {
+    SceneObject* o = engine.findPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return {};
+    const bool was = o->activeSelf();
+    o->setActive(true);
+    engine.ui().layout();
+    std::vector<UiQuad> with = engine.ui().drawList();
+    o->setActive(false);
+    engine.ui().layout();
+    std::vector<UiQuad> without = engine.ui().drawList();
+    o->setActive(was);
+    engine.ui().layout();
+    size_t first = 0;
+    auto same = [](const UiQuad& a, const UiQuad& b) { return a.p0 == b.p0 && a.p1 == b.p1 && a.texture == b.texture; };
+    while (first < without.size() && same(with[first], without[first])) ++first;
+    const size_t n = with.size() - without.size();
+    EXPECT_GT(n, 0u) << path << " draws nothing";
+    if (n == 0) return {};
+    Vec2 lo = with[first].p0, hi = with[first].p1;
+    for (size_t i = first; i < first + n; ++i) {
+        lo = glm::min(lo, glm::min(with[i].p0, with[i].p1));
+        hi = glm::max(hi, glm::max(with[i].p0, with[i].p1));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Pixels between two rectangles along x (negative: they overlap in x), provided their
+// rows meet; a large number when they lie on different rows.
+float gapBetween(const UiRect& a, const UiRect& b) {
+    const bool rowsMeet = a.y < b.y + b.h && b.y < a.y + a.h;
+    if (!rowsMeet) return 1e6f;
+    return std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
+}
+
+}  // namespace
+
+TEST(FrontEndLayout, LabelsKeepClearOfTheirNeighboursOnWideAndSquareWindows) {
+    struct Piece {
+        const char* scene;
+        const char* show;  // an object to show first (a panel that waits hidden), or ""
+        const char* a;
+        const char* b;
+        float minGap;  // in pixels of a 1280-wide window
+    };
+    const Piece pieces[] = {
+        {"menu", "", "Canvas/Hint", "Canvas/BottomRight/MoreGames", 8},
+        {"menu", "", "Canvas/Hint", "Canvas/BottomRight/Vehicles", 8},
+        {"menu", "", "Canvas/Hint", "Canvas/RateUs", 8},
+        {"boot", "", "Canvas/Loading/Label", "Canvas/Loading/Dot0", 8},
+        {"levelselection", "Canvas/LoadingPanel", "Canvas/LoadingPanel/Loading/Label",
+         "Canvas/LoadingPanel/Loading/Dot0", 8},
+    };
+    for (Vec2 size : {Vec2(1280, 720), Vec2(800, 600)}) {
+        for (const Piece& p : pieces) {
+            SCOPED_TRACE(std::string(p.scene) + " " + p.a + " / " + p.b + " at " + std::to_string(int(size.x)) + "x" +
+                         std::to_string(int(size.y)));
+            Engine engine{quiet()};
+            engine.input().setScreenSize(size);
+            ASSERT_TRUE(engine.scenes().loadScene(p.scene));
+            for (int i = 0; i < 150; ++i) engine.frame(1.f / 60);  // entrance tweens done
+            if (*p.show) engine.findPath(p.show)->setActive(true);
+            const UiRect a = drawnRect(engine, p.a), b = drawnRect(engine, p.b);
+            EXPECT_GE(gapBetween(a, b), p.minGap * size.x / 1280) << "a at " << a.x << "," << a.y << " " << a.w << "x"
+                                                                   << a.h << ", b at " << b.x << "," << b.y << " "
+                                                                   << b.w << "x" << b.h;
+        }
+    }
 }

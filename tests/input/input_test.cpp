@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/settings.h"
+#include "platform/device/device.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -140,6 +142,23 @@ TEST_F(InputTest, SettingsFileRebindsWholeEntriesAndKeepsOtherDefaults) {
     EXPECT_TRUE(engine->log().contains("binding \"Energy\" in the settings is invalid"));
     EXPECT_EQ(in().getAxisRaw("NoSuchAxis"), 0);
     EXPECT_TRUE(engine->log().contains("no binding named \"NoSuchAxis\""));
+}
+
+// A key name SDL does not know is a typing mistake: the entry keeps its default keys,
+// the log names the key, and the file keeps what the player wrote.
+TEST_F(InputTest, BindingToAKeyThatDoesNotExistUsesTheDefault) {
+    const std::string file = R"({"input": {"bindings": {"Slow": {"positive": ["Kwyjibo"]},
+        "Fire1": {"positive": ["P"]}}}})";
+    start(file);
+    in().setKey("X", true);
+    in().setKey("P", true);
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Slow"), 1) << "the default X";
+    EXPECT_TRUE(in().getButton("Fire1")) << "the valid entry beside it is taken";
+    EXPECT_TRUE(engine->log().contains("binding \"Slow\" in the settings is invalid (\"Kwyjibo\" is not the name of a key)"));
+    std::ifstream in(configDir + "/settings.json");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, file);
 }
 
 TEST_F(InputTest, SmoothedAxisEasesSnapsThroughZeroAndRawDoesNot) {
@@ -381,4 +400,57 @@ TEST_F(InputTest, LiveWindowSizeFlipsAndScalesCoordinates) {
     EXPECT_EQ(touch(in(), 0)->position, Vec2(320, 200));
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace {
+struct RumbleLog {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+};
+int SDLCALL recordRumble(void* user, Uint16 low, Uint16 high) {
+    auto* r = static_cast<RumbleLog*>(user);
+    ++r->calls;
+    r->low = low;
+    r->high = high;
+    return 0;
+}
+}  // namespace
+
+// A vibration reaches a gamepad's motors through SDL; a virtual gamepad records them.
+TEST_F(InputTest, VibrationRumblesAnOpenGamepad) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    RumbleLog log;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    desc.userdata = &log;
+    desc.Rumble = recordRumble;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    start();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = index;
+    send(added);
+    frame();
+    ASSERT_EQ(in().gamepadCount(), 1);
+
+    for (bool rumbleOn : {true, false}) {
+        SCOPED_TRACE(rumbleOn);
+        log = {};
+        engine->settings().set("/device/rumble", rumbleOn);
+        engine->device().vibrate();
+        EXPECT_EQ(log.calls, rumbleOn ? 1 : 0);
+        if (rumbleOn) {
+            EXPECT_GT(log.low, 30000);
+            EXPECT_GT(log.high, 50000);
+        }
+        EXPECT_GT(engine->device().shakeAmount(), 0) << "the picture shakes either way";
+    }
+    engine.reset();
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

@@ -181,6 +181,35 @@ TEST_F(Contacts, WaterBlowsTheCraftUpAndTheSecondGameOverScreenFollows) {
     EXPECT_FALSE(gm().level_completed) << "the level flags keep later contacts without effect";
 }
 
+// With its own sound in the scene, water splashes instead of blowing up, and each crash
+// leaves its cause for the game-over screen to tell.
+TEST_F(Contacts, EachCrashLeavesItsCauseAndWaterSplashes) {
+    sky::Json extra = {{"objects", {{{"name", "SplashSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "splash"}}}}}}},
+                                    {{"name", "Rock"}, {"tag", "gameover"}},
+                                    {{"name", "Car"}, {"tag", "Traffic"}}}}};
+    std::string err;
+    ASSERT_TRUE(engine.scenes().buildJson(extra, "more.json", err)) << err;
+    EXPECT_EQ(cs->lastCause, "");
+    cs->onTriggerEnter(*water);
+    EXPECT_EQ(cs->lastCause, "water");
+    EXPECT_TRUE(obj("SplashSound")->getBehaviour<sky::AudioSource>()->isPlaying());
+    EXPECT_FALSE(obj("BlastSound")->getBehaviour<sky::AudioSource>()->isPlaying());
+    struct Case {
+        const char* hit;
+        const char* cause;
+    } cases[] = {{"Rock", "obstacle"}, {"Car", "traffic"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit);
+        gm().game_over = false;
+        cs->once = false;
+        sky::Collision hit;
+        hit.sceneObject = obj(c.hit);
+        cs->onCollisionEnter(hit);
+        EXPECT_EQ(cs->lastCause, c.cause);
+        EXPECT_TRUE(gm().game_over);
+    }
+}
+
 TEST_F(Contacts, TheFinishGateWinsAndItsEndScreenFollows) {
     cs->onTriggerEnter(*finish);
     EXPECT_TRUE(gm().level_completed);

@@ -62,7 +62,7 @@ TEST(LevelTable, HasNoRowOutsideOneToTen) {
     EXPECT_TRUE(levelRow(10));
 }
 
-TEST_F(PlayFixture, SetupResetsTheLevelFlagsButKeepsTheRatePromptState) {
+TEST_F(PlayFixture, SetupResetsTheLevelFlagsAndTheOpenPromptButKeepsTheRatePromptCounter) {
     gm().game_over = gm().level_completed = gm().pause = true;
     gm().rings_collected = 7;
     gm().rateUsCount = 2;
@@ -75,7 +75,7 @@ TEST_F(PlayFixture, SetupResetsTheLevelFlagsButKeepsTheRatePromptState) {
     EXPECT_FALSE(gm().pause);
     EXPECT_EQ(gm().rings_collected, 0);
     EXPECT_EQ(gm().rateUsCount, 2);
-    EXPECT_TRUE(gm().pressed);
+    EXPECT_FALSE(gm().pressed) << "no prompt is open in a fresh level";
     EXPECT_EQ(timeScale(), 1);
     EXPECT_FALSE(engine.audio().paused());
     EXPECT_EQ(p().int_Counter, 0);
@@ -127,6 +127,7 @@ TEST_F(PlayFixture, TheStartSlidesTheTaskScreenOutAndThenShowsTheControls) {
 
 TEST_F(PlayFixture, TheTutorialOverlayShowsOnlyTheFirstTimeEver) {
     load(1);
+    p().levelStarted = true;
     p().ShowControlles();
     EXPECT_TRUE(active("UICamera/Tutorial"));
     EXPECT_EQ(pref("Tutorial"), 1);

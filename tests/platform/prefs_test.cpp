@@ -200,3 +200,90 @@ TEST_F(PrefsTest, AStoreThatIsBusyIsLeftAloneAndTheGameGoesOn) {
     EXPECT_EQ(p.getInt("Level"), 6);
     EXPECT_TRUE(log.lines().empty());
 }
+
+TEST_F(PrefsTest, AWriteToABusyStoreIsNotAcknowledgedAndIsSavedOnceTheStoreIsFree) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Level", 6);
+    }
+    Prefs p(dir, log);
+    // Another program takes the store while the game runs.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string why;
+    EXPECT_FALSE(p.setInt("Level", 7, &why)) << "a write that is not on disk is not reported saved";
+    EXPECT_NE(why.find("locked"), std::string::npos) << why;
+    EXPECT_FALSE(p.setInt("Coins", 300));
+    EXPECT_EQ(p.getInt("Level"), 7) << "the game plays on with the new value";
+    EXPECT_EQ(p.unsavedCount(), 2u);
+    EXPECT_EQ(log.lines().size(), 1u) << "one log line for a stretch of failures";
+    EXPECT_FALSE(p.retry(5.f)) << "still held";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(p.retry(0.5f)) << "retries are spaced out";
+    EXPECT_TRUE(p.retry(2.f));
+    EXPECT_EQ(p.unsavedCount(), 0u);
+    Prefs again(dir, log);
+    EXPECT_EQ(again.getInt("Level"), 7);
+    EXPECT_EQ(again.getInt("Coins"), 300);
+}
+
+TEST_F(PrefsTest, AStoreHeldAtStartIsReadFromACopyAndWrittenOnceFree) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Level", 4);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Level"), 4) << "what was saved is still there to play with";
+    EXPECT_FALSE(p.writable());
+    EXPECT_FALSE(p.setInt("Level", 5));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(p.retry(2.f));
+    EXPECT_TRUE(p.writable());
+    Prefs again(dir, log);
+    EXPECT_EQ(again.getInt("Level"), 5);
+}
+
+TEST_F(PrefsTest, AReadOnlyFolderStartsFromTheSavedValuesAndTouchesNothing) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Level", 8);
+        p.setInt("Coins", 250);
+    }
+    auto before = fs::last_write_time(file());
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Run as a user who may not write the folder (root may write anywhere).
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        Log quiet;
+        quiet.setStderr(false);
+        Prefs p(dir, quiet);
+        if (p.getInt("Level") != 8 || p.getInt("Coins") != 250) ::_exit(11);
+        if (p.writable()) ::_exit(12);
+        if (p.setInt("Level", 9)) ::_exit(13);
+        if (p.getInt("Level") != 9) ::_exit(14);
+        int errors = 0;
+        for (auto& l : quiet.lines()) errors += l.level == LogLevel::Error;
+        if (errors != 1) ::_exit(15);  // said once at start
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fs::last_write_time(file()), before);
+    EXPECT_TRUE(damagedCopies().empty());
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Level"), 8);
+}

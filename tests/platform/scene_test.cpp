@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/engine_options.h"
 
 #include "platform/engine.h"
@@ -15,10 +18,15 @@ void note(const std::string& e) {
     if (gEvents) gEvents->push_back(e);
 }
 
+enum class ProbeShape { Round, Square };
+
 class Probe : public Behaviour {
 public:
     std::string label = "p";
     int hits = 0;
+    float speed = 0;
+    ProbeShape shape = ProbeShape::Round;
+    Color tint;
     Ref<SceneObject> other;
     void awake() override { note(label + ":awake"); }
     void onEnable() override { note(label + ":enable"); }
@@ -32,6 +40,10 @@ public:
 SKY_CLASS(Probe, r) {
     r.field("label", &Probe::label);
     r.field("hits", &Probe::hits);
+    r.field("speed", &Probe::speed);
+    r.field("shape", &Probe::shape);
+    r.field("tint", &Probe::tint);
+    declareEnum<ProbeShape>({"Round", "Square"});
     r.field("other", &Probe::other);
     r.op("Hit", &Probe::Hit);
     r.op("HitBy", &Probe::HitBy);
@@ -149,7 +161,25 @@ TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
     };
     Case cases[] = {
         {R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})", "x.json: /objects/0/behaviours/0/class: unknown class"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": "x"}}]}]})", "x.json: /objects/0/behaviours/0/fields/hits: expected an int"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": "x"}}]}]})", "x.json: /objects/0/behaviours/0/fields/hits: expected a whole number"},
+        // Every field's JSON type is checked before it is read.
+        {R"({"objects": [{"name": 7}]})", "x.json: /objects/0/name: expected a text"},
+        {R"({"objects": [{"name": "a", "children": [{"name": ["b"]}]}]})", "x.json: /objects/0/children/0/name: expected a text"},
+        {R"({"objects": [{"name": "a", "tag": {}}]})", "x.json: /objects/0/tag: expected a text"},
+        {R"({"objects": [{"name": "a", "keep": 1}]})", "x.json: /objects/0/keep: expected a bool"},
+        {R"({"objects": [{"template": 3}]})", "x.json: /objects/0/template: expected a template name"},
+        // Numbers that do not fit what they are read into.
+        {R"({"objects": [{"name": "a", "layer": 4294967296}]})", "x.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"({"objects": [{"name": "a", "layer": 18446744073709551615}]})", "x.json: /objects/0/layer: expected a layer"},
+        {R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", "x.json: /objects/0/position: expected an array of 3 finite"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 2147483648}}]}]})", "fields/hits: expected a whole number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 1e300}}]}]})", "fields/hits: expected a whole number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speed": -1e39}}]}]})", "fields/speed: expected a finite number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": 2}}]}]})", "fields/shape: expected a value from 0 to 1"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": -1}}]}]})", "fields/shape: expected a value from 0 to 1"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": "Cube"}}]}]})", "fields/shape: unknown enum value"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#12345g"}}]}]})", "fields/tint: expected a colour"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#-1ffff"}}]}]})", "fields/tint: expected a colour"},
         {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"bad": 1}}]}]})", "x.json: /objects/0/behaviours/0/fields/bad: class \"Probe\" has no field"},
         {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"other": "zz/y"}}]}]})", "x.json: /objects/0/behaviours/0/fields/other: no object at path"},
         {R"({"objects": [{"name": "a", "template": "NoSuchTemplate"}]})", "x.json: /objects/0/template: unknown template"},
@@ -159,8 +189,49 @@ TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
         EXPECT_FALSE(engine.scenes().buildJson(Json::parse(c.json), "x.json", err));
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         engine.frame(1.f / 60);
-        EXPECT_TRUE(engine.roots().empty()) << "nothing half-built after: " << c.json;
+        // Only the engine's own kept objects (the ad simulator) remain.
+        for (SceneObject* o : engine.roots())
+            EXPECT_TRUE(o->keptAcrossLoads()) << "nothing half-built after: " << c.json << ": " << o->name();
     }
+}
+
+TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
+    struct Case {
+        std::string json;
+        const char* want;
+    };
+    // Objects nested deeper than a scene ever needs, and JSON nested deeper than any file
+    // of ours: both fail with a message instead of running out of stack.
+    std::string objects = R"({"objects": [)";
+    for (int i = 0; i < 60; ++i) objects += R"({"name": "n", "children": [)";
+    objects += R"({"name": "leaf"})";
+    for (int i = 0; i < 60; ++i) objects += "]}";
+    objects += "]}";
+    std::string arrays = R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": )" +
+                         std::string(20000, '[') + std::string(20000, ']') + "}}]}]}";
+    Case cases[] = {{objects, "objects nested deeper than 48 levels"}, {arrays, "nested deeper than 128 levels"}};
+    std::string dir = testing::TempDir() + "/skylift-deep";
+    std::filesystem::create_directories(dir);
+    // The engine's own objects (the ad simulator) are roots too; a refused file adds none.
+    const size_t before = engine.roots().size();
+    for (auto& c : cases) {
+        std::string file = dir + "/deep.json";
+        std::ofstream(file) << c.json;
+        std::string err;
+        EXPECT_FALSE(engine.scenes().buildFile(file, err));
+        EXPECT_NE(err.find(c.want), std::string::npos) << err;
+        engine.frame(1.f / 60);
+        EXPECT_EQ(engine.roots().size(), before);
+    }
+}
+
+TEST_F(SceneTest, EveryEnumFieldNamesItsValues) {
+    // An enum without names would refuse every value a file could give it.
+    for (const ClassInfo* c : Registry::instance().all())
+        for (const FieldInfo& f : c->fields)
+            if (f.enumNames) {
+                EXPECT_FALSE(f.enumNames->empty()) << c->name << "." << f.name;
+            }
 }
 
 TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {

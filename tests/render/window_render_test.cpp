@@ -9,6 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -39,7 +40,13 @@ protected:
         o.dataDir = ":memory:";
         o.configDir = dir_.string();
         o.logToStderr = false;
-        o.args = std::move(args);
+        skylift::CommandLine cl;
+        std::string error;
+        EXPECT_TRUE(skylift::parseCommandLine(args, cl, error)) << error;
+        o.fullscreen = cl.engine.fullscreen;
+        o.windowWidth = cl.engine.windowWidth;
+        o.windowHeight = cl.engine.windowHeight;
+        o.vsync = cl.engine.vsync;
         // Tests share one display: another test's window taking the focus must not hold this one.
         std::ofstream(dir_ / "settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
         auto e = std::make_unique<Engine>(o);

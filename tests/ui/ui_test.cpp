@@ -148,6 +148,25 @@ TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {
     }
 }
 
+TEST_F(UiTest, ButtonsThatTakeNoTapsLookGreyedAndGiveTheirLookBack) {
+    load(kButtons);
+    auto* button = obj("UICamera/level3").getBehaviour<Button>();
+    const Color normal = quadsOf(Ui::kAtlasTexture)[0].color;
+    for (bool componentOff : {false, true}) {
+        SCOPED_TRACE(componentOff ? "component disabled" : "not interactable");
+        if (componentOff) button->setEnabled(false);
+        else button->interactable = false;
+        engine.frame(1.f / 60);
+        Color c = quadsOf(Ui::kAtlasTexture)[0].color;
+        EXPECT_LT(c.r, normal.r);
+        EXPECT_LT(c.a, normal.a);
+        button->setEnabled(true);
+        button->interactable = true;
+        engine.frame(1.f / 60);
+        EXPECT_EQ(quadsOf(Ui::kAtlasTexture)[0].color, normal);
+    }
+}
+
 TEST_F(UiTest, NotInteractableButtonLooksGreyedAndPressedButtonShrinks) {
     load(kButtons);
     auto before = quadsOf(Ui::kAtlasTexture);
@@ -495,6 +514,41 @@ TEST_F(UiTest, OverlayButtonsDrawOnTopAndTakeTheClick) {
     click({840, 360});  // outside the overlay
     EXPECT_EQ(probe.clicks, 1);
     EXPECT_EQ(obj("Handler").getBehaviour<ClickProbe>()->plain, 1);
+}
+
+// A prompt over an end screen: its panel covers the Menu button beneath and carries a
+// button of its own.
+const char* kModalPanel = R"({"objects": [
+  {"name": "Handler", "behaviours": [{"class": "ClickProbe"}]},
+  {"name": "UICamera", "layer": 5, "behaviours": [{"class": "HudCanvas"}], "children": [
+    {"name": "menu", "position": [-200, 0, 0], "behaviours": [
+      {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+      {"class": "Button", "fields": {"target": "Handler", "operation": "OnButtonClick", "hasArg": true, "intArg": 1}}]},
+    {"name": "Prompt", "children": [
+      {"name": "Panel", "behaviours": [{"class": "Sprite", "fields": {"size": [600, 300]}}, {"class": "TapBlocker"}]},
+      {"name": "answer", "position": [100, 0, 0], "behaviours": [
+        {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+        {"class": "Button", "fields": {"target": "Handler", "operation": "Ping"}}]}]}
+  ]}]})";
+
+TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) {
+    load(kModalPanel);
+    auto* probe = obj("Handler").getBehaviour<ClickProbe>();
+    click({440, 360});  // the menu button, under the panel
+    EXPECT_TRUE(probe->args.empty()) << "the press stopped at the panel";
+    click({740, 360});  // the panel's own button
+    EXPECT_EQ(probe->plain, 1);
+
+    // A panel squashed to nothing while hidden, or a hidden one, blocks nothing.
+    obj("UICamera/Prompt").transform().setLocalScale(Vec3(1, 0, 1));
+    engine.frame(1.f / 60);
+    click({440, 360});
+    EXPECT_EQ(probe->args, std::vector<int>({1}));
+    obj("UICamera/Prompt").transform().setLocalScale(Vec3(1, 1, 1));
+    obj("UICamera/Prompt").setActive(false);
+    engine.frame(1.f / 60);
+    click({440, 360});
+    EXPECT_EQ(probe->args, std::vector<int>({1, 1}));
 }
 
 }  // namespace

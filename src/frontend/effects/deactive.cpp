@@ -4,7 +4,12 @@
 
 namespace skylift {
 
-void Deactive::onEnable() { invoke("OffThis", 3.5f); }
+void Deactive::onEnable() {
+    cancelInvoke("OffThis");
+    invoke("OffThis", 3.5f);
+}
+
+void Deactive::onDisable() { cancelInvoke("OffThis"); }
 
 void Deactive::OffThis() { sceneObject().setActive(false); }
 

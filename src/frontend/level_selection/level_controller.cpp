@@ -29,7 +29,7 @@ void LevelController::start() {
 
 void LevelController::update() {
     forceLandscape(engine());
-    if (engine().input().getButton("Back") && !btnPress) engine().scenes().loadScene("menu");
+    if (back_.held(engine().input()) && !btnPress) engine().scenes().loadScene("menu");
     if (!isOk || !bar) return;
     auto* clip = filling ? filling->getBehaviour<sky::ClippedSprite>() : nullptr;
     if (!clip) return;
@@ -39,7 +39,9 @@ void LevelController::update() {
 
 void LevelController::setPlayButton(int alpha, bool enabled) {
     if (!playBt) return;
-    if (auto* s = playBt->getBehaviour<sky::Sprite>()) s->setColor32(255, 255, 255, alpha);
+    // Only the alpha changes: the button keeps the face colour the scene gave it (a white
+    // face after choosing a level would look like another button).
+    if (auto* s = playBt->getBehaviour<sky::Sprite>()) s->setAlpha(static_cast<float>(alpha));
     if (auto* b = playBt->getBehaviour<sky::Button>()) b->setEnabled(enabled);
 }
 

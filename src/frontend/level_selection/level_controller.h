@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "frontend/fresh_button.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene_manager.h"
 
@@ -35,6 +36,7 @@ public:
 
 private:
     void setPlayButton(int alpha, bool enabled);
+    FreshButton back_{"Back"};
     void slide();
 };
 

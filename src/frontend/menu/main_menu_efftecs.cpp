@@ -53,15 +53,25 @@ sky::SceneObject* MainMenuEfftecs::dialog() {
 
 void MainMenuEfftecs::update() {
     forceLandscape(engine());
-    if (engine().input().getButton("Back") && !btnPress && !privacyOn) {
-        if (sky::SceneObject* d = dialog()) {
-            d->setActive(true);
-            engine().tweens().moveTo(*d, {{"y", 0.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
-        }
+    if (back_.held(engine().input()) && !btnPress && !privacyOn) {
+        showDialog(0.2f);
         setButtons(false);
         pausePlayTweens(true);
         btnPress = true;
     }
+}
+
+// The dialog waits hidden (inactive) after No; opening it must bring it back, and a No
+// still sliding it out must not hide it again when its tween ends.
+void MainMenuEfftecs::showDialog(float time) {
+    sky::SceneObject* d = dialog();
+    if (!d) {
+        engine().log().warning("menu: no exit \"Dialog\" under \"" + sceneObject().name() + "\"");
+        return;
+    }
+    engine().tweens().stop(*d);
+    d->setActive(true);
+    engine().tweens().moveTo(*d, {{"y", 0.f}, {"time", time}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
 }
 
 void MainMenuEfftecs::setButtons(bool enabled) {
@@ -122,8 +132,7 @@ void MainMenuEfftecs::btnRateUs() {
 }
 
 void MainMenuEfftecs::Exit() {
-    if (sky::SceneObject* d = engine().find("Dialog"))
-        engine().tweens().moveTo(*d, {{"y", 0.f}, {"time", 0.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+    showDialog(0.5f);
     setButtons(false);
     pausePlayTweens(true);
     btnPress = true;
@@ -133,9 +142,11 @@ void MainMenuEfftecs::btnYes() { engine().device().quit(); }
 
 void MainMenuEfftecs::btnNo() {
     btnPress = false;
-    if (sky::SceneObject* d = dialog())
+    if (sky::SceneObject* d = dialog()) {
+        engine().tweens().stop(*d);
         engine().tweens().moveTo(*d, {{"y", -15.f}, {"time", 0.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"},
                                       {"oncomplete", "FalsePopUp"}, {"oncompletetarget", &sceneObject()}});
+    }
     setButtons(true);
     pausePlayTweens(false);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "frontend/fresh_button.h"
 #include "platform/scene/behaviour.h"
 
 namespace skylift {
@@ -35,6 +36,8 @@ private:
     void pausePlayTweens(bool paused);
     void consentAnswered();
     sky::SceneObject* dialog();
+    void showDialog(float time);
+    FreshButton back_{"Back"};
     bool btnPress = false;
     bool privacyOn = false;
 };

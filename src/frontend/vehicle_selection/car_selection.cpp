@@ -52,7 +52,7 @@ void CarSelection::start() {
 
 void CarSelection::update() {
     forceLandscape(engine());
-    if (engine().input().getButton("Back")) engine().scenes().loadScene("menu");
+    if (back_.held(engine().input())) engine().scenes().loadScene("menu");
 }
 
 void CarSelection::showCoins() {
@@ -92,8 +92,11 @@ void CarSelection::BackButton() {
 }
 
 void CarSelection::UnlockButton() {
+    // The notices share one spot: a new attempt clears the answer to the last one too,
+    // so a refusal does not stay up beside the "Unlocked!" of a purchase.
     setActive(adimage, false);
     setActive(earned, false);
+    setActive(notEnoughCoins, false);
     const int n = selectCounter;
     const char* key = lockKeyOf(n);
     if (!key) return;
@@ -136,6 +139,7 @@ void CarSelection::NoAd() {
 
 void CarSelection::giveReward() {
     setActive(adimage, false);
+    setActive(notEnoughCoins, false);
     sky::Prefs& prefs = engine().prefs();
     prefs.setInt("Coins", prefs.getInt("Coins") + 100);
     showCoins();

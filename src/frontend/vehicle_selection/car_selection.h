@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "frontend/fresh_button.h"
 #include "platform/scene/behaviour.h"
 
 namespace skylift {
@@ -38,6 +39,7 @@ public:
 private:
     void showVehicle();
     void showCoins();
+    FreshButton back_{"Back"};
     int selectCounter = 1;
 };
 

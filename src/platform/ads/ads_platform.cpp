@@ -4,7 +4,10 @@
 
 namespace sky {
 
-AdsPlatform::AdsPlatform(Engine& e) : engine_(e), sim_(std::make_unique<AdsSimulation>(e)) {}
+AdsPlatform::AdsPlatform(Engine& e) : engine_(e), sim_(std::make_unique<AdsSimulation>(e)) {
+    // Scripts configure the networks through it before anything is shown.
+    sim_->ensureSimulatorObject();
+}
 AdsPlatform::~AdsPlatform() = default;
 
 nova::NovaAds& AdsPlatform::nova() {
@@ -20,8 +23,8 @@ AdsConfig& AdsPlatform::config() {
 AdScreen AdsPlatform::showing() const {
     return sim_->showing();
 }
-bool AdsPlatform::closeAd() {
-    return sim_->closeAd();
+bool AdsPlatform::closeAd(bool force) {
+    return sim_->closeAd(force);
 }
 bool AdsPlatform::watchToEnd() {
     return sim_->watchToEnd();

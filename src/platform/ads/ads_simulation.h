@@ -5,6 +5,7 @@
 // ad module's frame hook on a later frame, never while the game is suspended. What it
 // shows covers the game: the engine is suspended and the audio paused until it closes.
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -48,6 +49,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     bool isConsentFormAvailable() const override { return consent_.formAvailable; }
     void resetConsentInformation() override;
     void loadAndShowConsentFormIfRequired(nova::FormCallback onDismissed) override;
+    void showPrivacyOptionsForm(nova::FormCallback onDismissed) override;
     void loadConsentForm(
         std::function<void(std::shared_ptr<nova::ConsentForm>, std::optional<nova::FormError>)> onLoaded)
         override;
@@ -64,7 +66,8 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     // ---- what tests and tools look at ----
     int novaInitializeCalls() const { return novaInitCalls_; }
     int vexaInitializations() const { return vexaInits_; } // started, not ignored
-    bool vexaLoaded(const std::string& placementId) const { return vexaLoaded_.count(placementId) > 0; }
+    // Loaded and not yet expired.
+    bool vexaLoaded(const std::string& placementId) const;
     bool vexaTestMode() const { return vexaTestMode_; }
     const std::string& vexaGameId() const { return vexaGameId_; }
     // Banner views that exist (not destroyed), in creation order.
@@ -74,11 +77,15 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     bool personalizedAds() const { return consent_.personalized; }
     const std::string& consentFile() const { return consentPath_; }
     size_t pendingEvents() const { return queue_.size(); }
+    // Ad requests made while the consent status was Unknown or Required.
+    int requestsBeforeConsent() const { return requestsBeforeConsent_; }
+    void noteRequest(const char* what);
 
     // ---- the screen over the game ----
     AdScreen showing() const { return screen_ ? screen_->kind : AdScreen::None; }
     float screenTime() const { return screen_ ? screen_->time : 0; }
-    bool closeAd();
+    // The close control; before the close delay has passed only when forced.
+    bool closeAd(bool force = false);
     bool watchToEnd();
     bool skipAd();
     bool clickAd();
@@ -91,7 +98,14 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     // Queues `fn` for delivery after `delay` real seconds, from a later frame. `owner`
     // lets forgetListener drop it.
     void post(float delay, std::function<void()> fn, const void* owner = nullptr);
-    bool fills(); // one draw against the fill rate
+    bool draw(float share); // one random draw: true with probability `share`
+    // Seconds until a network answers: the configured latency, or a random time in its range.
+    float answerDelay();
+    // Real seconds since the networks started, counted also while an ad covers the game.
+    float clock() const { return clock_; }
+    bool expired(float loadedAt) const {
+        return config.adLifetime > 0 && clock_ - loadedAt >= config.adLifetime;
+    }
     std::optional<nova::AdError> loadError(const std::string& adUnitId);
 
     struct Screen {
@@ -104,9 +118,15 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
         std::function<void(bool completed)> onClose;
         std::function<void(bool agree)> onAnswer; // consent form
         std::function<void()> onClick;            // the advertiser's button
+        // An ad that breaks off while playing: the screen goes after showFailAfter and
+        // this runs instead of onClose.
+        std::function<void()> onBreak;
+        bool breaks = false;
     };
     // Puts a screen over the game; false when one is already up.
     bool present(Screen s);
+    // The "AdSimulator" object, made when the networks start and again if it was destroyed.
+    void ensureSimulatorObject();
 
   private:
     struct Event {
@@ -123,13 +143,14 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     enum class VexaState { NotInitialized, Initializing, Initialized };
 
     void dismiss(bool completed);
+    void holdAudio();
+    void releaseAudio();
     float closeDelay() const;
     bool closable() const;
     void drawBanners();
     void drawScreen();
     void loadConsent();
     void saveConsent();
-    void ensureSimulatorObject();
     template <class L> const void* adopt(L* listener) {
         return listener ? adopt(dynamic_cast<const void*>(listener)) : nullptr;
     }
@@ -139,9 +160,11 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
 
     Engine& engine_;
     std::mt19937_64 rng_;
+    float clock_ = 0;
     std::vector<Event> queue_;
     bool mainThreadEvents_ = false;
     int novaInitCalls_ = 0;
+    int requestsBeforeConsent_ = 0;
     int responseCounter_ = 0;
     std::vector<std::weak_ptr<nova::BannerView>> banners_;
 
@@ -149,14 +172,16 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     int vexaInits_ = 0;
     bool vexaTestMode_ = false;
     std::string vexaGameId_;
-    std::set<std::string> vexaLoaded_;
+    std::map<std::string, float> vexaLoaded_; // placement, when it loaded
     std::set<const void*> forgotten_;
 
     ConsentState consent_;
     std::string consentPath_;
 
     std::unique_ptr<Screen> screen_;
-    bool audioWasPaused_ = false;
+    bool audioWasPaused_ = false; // the game's own mute, restored when the screen goes
+    bool audioHeld_ = false;
+    bool muteWhenFrameEnds_ = false;
     int formFocus_ = 0; // consent form: 0 none, 1 agree, 2 decline
     float lastAxis_ = 0;
     Ref<SceneObject> simulatorObject_;

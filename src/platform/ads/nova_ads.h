@@ -2,7 +2,7 @@
 // The primary ad network SDK ("NovaAds"), as the game sees it: initialisation, banner
 // views, interstitial, rewarded and app-open ads, and the consent services. A Linux
 // desktop has no such SDK, so the engine provides a simulated network behind this
-// interface (nova_simulation.h); the game code depends on this header only.
+// interface (ads_simulation.h, nova_simulation.cpp); the game code depends on this header only.
 //
 // Every completion and ad event is delivered later, on the main thread, from the ad
 // module's frame hook: never from inside the call that asked for it.
@@ -180,6 +180,9 @@ class NovaAds {
     virtual bool isConsentFormAvailable() const = 0;
     virtual void resetConsentInformation() = 0;
     virtual void loadAndShowConsentFormIfRequired(FormCallback onDismissed) = 0;
+    // The form again, whatever was answered before, so that the player can change the
+    // decision; fails while the consent information has never been updated.
+    virtual void showPrivacyOptionsForm(FormCallback onDismissed) = 0;
     virtual void
     loadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The secondary, video ad network SDK ("VexaAds"): initialisation with a game
 // identifier, then load and show of placements, each reporting to a listener. The
-// engine provides a simulated network behind this interface (vexa_simulation.h).
+// engine provides a simulated network behind this interface (ads_simulation.h, vexa_simulation.cpp).
 //
 // Listener callbacks arrive later, on the main thread, from the ad module's frame hook.
 // A listener that goes away must call forgetListener first.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/vorbis_stream.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
 
@@ -24,7 +25,13 @@ struct Clip {
     bool ok = false;
     float length = 0;
     ALuint buffer = 0;
+    // An .ogg clip is decoded while it plays, a few buffers ahead, never whole.
+    bool streamed = false;
+    std::string path;
 };
+
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamFrames = 8192;  // per buffer: about 0.4 s at 22 kHz
 
 struct Wav {
     int channels = 0, rate = 0, bits = 0;
@@ -138,6 +145,12 @@ struct AudioSource::Voice {
     ALuint src = 0;
     const Clip* clip = nullptr;
     std::string clipName;
+    VorbisStream stream;
+    ALuint buffers[kStreamBuffers] = {};
+    void deleteBuffers() {
+        if (buffers[0]) alDeleteBuffers(kStreamBuffers, buffers);
+        for (ALuint& b : buffers) b = 0;
+    }
 };
 
 struct Audio::Impl {
@@ -160,8 +173,26 @@ struct Audio::Impl {
     std::array<OneShot, 32> shots;
     Ref<Behaviour> camera;
     uint32_t cameraGeneration = 0;
+    std::vector<short> streamScratch = std::vector<short>(kStreamFrames * 2);
 
     bool al() const { return context != nullptr; }
+    // Decodes the next piece of a stream into `buffer`; false at the end of a clip that
+    // does not loop.
+    bool fill(AudioSource::Voice& v, ALuint buffer, bool loop) {
+        int frames = v.stream.read(streamScratch.data(), kStreamFrames, loop);
+        if (frames <= 0) return false;
+        ALenum fmt = v.stream.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+        alBufferData(buffer, fmt, streamScratch.data(),
+                     static_cast<ALsizei>(frames * v.stream.channels() * static_cast<int>(sizeof(short))),
+                     v.stream.rate());
+        return true;
+    }
+    void stopStream(AudioSource::Voice& v) {
+        if (!v.src) return;
+        alSourceStop(v.src);
+        alSourcei(v.src, AL_BUFFER, 0);  // unqueues every buffer
+        v.stream.close();
+    }
 };
 
 // ---- the module ---------------------------------------------------------------------
@@ -220,6 +251,7 @@ Audio::~Audio() {
         if (s->voice_ && s->voice_->src) {
             alDeleteSources(1, &s->voice_->src);
             s->voice_->src = 0;
+            s->voice_->deleteBuffers();
         }
     for (auto& [name, c] : m.clips)
         if (c.buffer) alDeleteBuffers(1, &c.buffer);
@@ -239,6 +271,20 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
     if (name.empty()) why = "no clip named";
     // A clip is a name inside the sounds folder, never a path out of it.
     else if (name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') why = "not a clip name";
+    if (why.empty() && !std::ifstream(path)) {
+        // No WAV: an Ogg Vorbis clip of that name, streamed while it plays.
+        std::string ogg = e.options().assetsDir + "/sounds/" + std::string(name) + ".ogg";
+        VorbisStream probe;
+        if (probe.open(ogg, why)) {
+            c.ok = true;
+            c.streamed = true;
+            c.path = ogg;
+            c.length = probe.seconds();
+            return &c;
+        }
+        if (why == "no such file") why += " (neither " + path + " nor " + ogg + ")";
+        else why += " at " + ogg;
+    }
     if (why.empty() && !readWav(path, w, why)) why += " at " + path;
     if (!why.empty()) {
         e.log().error("audio: cannot load clip \"" + std::string(name) + "\": " + why);
@@ -337,9 +383,18 @@ static void endShot(Audio::Impl& m, Audio::Impl::OneShot& s) {
     s.src = keep;
 }
 
+static bool playableOnce(Engine& e, const Clip& c, const std::string& name) {
+    if (!c.ok) return false;
+    if (c.streamed) {
+        e.log().warning("audio: \"" + name + "\" is streamed music; only an audio source plays it");
+        return false;
+    }
+    return true;
+}
+
 void Audio::playClipAtPoint(const std::string& clip, Vec3 point, float volume) {
     const Clip* c = loadClip(engine_, *impl_, clip);
-    if (!c->ok) return;
+    if (!playableOnce(engine_, *c, clip)) return;
     auto* s = freeShot(*impl_);
     if (!s) return;  // every voice busy: a fire-and-forget sound may be dropped
     s->clip = c;
@@ -390,10 +445,11 @@ void Audio::endFrame() {
             }
         }
         if (m.al() && s.voice_->src) {
+            if (c && c->streamed) refillStream(s, held);
             Params p;
             p.gain = gainOf(*this, s.volume, s.music);
             p.pitch = s.pitch;
-            p.loop = s.loop;
+            p.loop = s.loop && !(c && c->streamed);  // a stream loops by rewinding its decoder
             p.spatial = s.spatialBlend >= 0.5f;
             p.position = s.transform().position();
             p.minDistance = s.minDistance;
@@ -422,6 +478,24 @@ void Audio::endFrame() {
             apply(shot.src, p);
         }
     }
+}
+
+void Audio::refillStream(AudioSource& s, bool held) {
+    Impl& m = *impl_;
+    AudioSource::Voice& v = *s.voice_;
+    if (!v.stream.isOpen()) return;
+    ALint processed = 0;
+    alGetSourcei(v.src, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(v.src, 1, &b);
+        if (b && m.fill(v, b, s.loop)) alSourceQueueBuffers(v.src, 1, &b);
+    }
+    // A long frame (a scene loading) may drain the queue: the device stops, we go on.
+    ALint state = AL_INITIAL, queued = 0;
+    alGetSourcei(v.src, AL_SOURCE_STATE, &state);
+    alGetSourcei(v.src, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0 && !held && !s.pausedSelf_) alSourcePlay(v.src);
 }
 
 // ---- the listener -------------------------------------------------------------------
@@ -457,6 +531,7 @@ AudioSource::~AudioSource() {
         alSourceStop(voice_->src);
         alDeleteSources(1, &voice_->src);
     }
+    if (m.al()) voice_->deleteBuffers();
     std::erase(m.sources, this);
 }
 
@@ -484,6 +559,7 @@ void AudioSource::play() {
         v.clipName = clip;
         if (m.al() && v.src) {
             alSourceStop(v.src);
+            v.stream.close();
             alSourcei(v.src, AL_BUFFER, v.clip->ok ? static_cast<ALint>(v.clip->buffer) : 0);
         }
     }
@@ -501,10 +577,14 @@ void AudioSource::play() {
         alSourcei(v.src, AL_BUFFER, static_cast<ALint>(v.clip->buffer));
     }
     alSourceStop(v.src);  // rewinds, so play() always starts from the beginning
+    if (v.clip->streamed && !startStream(m, v)) {
+        stop();
+        return;
+    }
     Params p;
     p.gain = gainOf(*v.audio, volume, music);
     p.pitch = pitch;
-    p.loop = loop;
+    p.loop = loop && !v.clip->streamed;
     p.spatial = spatialBlend >= 0.5f;
     p.position = transform().position();
     p.minDistance = minDistance;
@@ -519,8 +599,25 @@ void AudioSource::stop() {
     playing_ = false;
     pausedSelf_ = false;
     time_ = 0;
-    if (voice_ && voice_->audio && voice_->audio->impl_->al()) sync(voice_->src, false, false);
+    if (!voice_ || !voice_->audio || !voice_->audio->impl_->al()) return;
+    if (voice_->stream.isOpen()) voice_->audio->impl_->stopStream(*voice_);
+    else sync(voice_->src, false, false);
 }
+
+bool AudioSource::startStream(Audio::Impl& m, Voice& v) {
+    m.stopStream(v);
+    std::string why;
+    if (!v.stream.open(v.clip->path, why)) {
+        engine().log().error("audio: cannot stream \"" + v.clipName + "\": " + why);
+        return false;
+    }
+    if (!v.buffers[0]) alGenBuffers(kStreamBuffers, v.buffers);
+    for (ALuint b : v.buffers)
+        if (m.fill(v, b, loop)) alSourceQueueBuffers(v.src, 1, &b);
+    return true;
+}
+
+long AudioSource::framesDecoded() const { return voice_ ? voice_->stream.framesDecoded() : 0; }
 
 void AudioSource::pause() {
     if (!playing_) return;
@@ -541,7 +638,7 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (!v.audio) return;
     Audio::Impl& m = *v.audio->impl_;
     const Clip* c = loadClip(engine(), m, clipName);
-    if (!c->ok) return;
+    if (!playableOnce(engine(), *c, clipName)) return;
     auto* s = freeShot(m);
     if (!s) return;
     s->clip = c;

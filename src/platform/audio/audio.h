@@ -3,7 +3,9 @@
 // that holds every source. Over OpenAL Soft; without a device a silent backend keeps
 // the same state (playing, time, the end of a clip) so tests can check it.
 //
-// Clips are assets/sounds/NAME.wav (PCM, 8 or 16 bit, mono or stereo), loaded once.
+// Clips are assets/sounds/NAME.wav (PCM, 8 or 16 bit, mono or stereo), loaded once, or
+// NAME.ogg (Ogg Vorbis, for long music), decoded a little ahead while an audio source
+// plays it; one-shots take WAV clips only.
 // Audio runs in real time: the game's time scale does not slow it, the listener pause
 // holds it.
 #include <memory>
@@ -41,6 +43,7 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
+    void refillStream(AudioSource& s, bool held);
     friend class AudioSource;
     friend class AudioListener;
     Engine& engine_;
@@ -75,16 +78,25 @@ public:
     // Seconds into the clip.
     float time() const { return time_; }
     float clipLength() const;
+    // Frames of a streamed clip decoded so far over a device (0 for a WAV clip).
+    long framesDecoded() const;
 
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    bool reusable() const override { return true; }
+    void onReuse() override {
+        playing_ = false;
+        pausedSelf_ = false;
+        time_ = 0;
+    }
 
     struct Voice;
 
 private:
     friend class Audio;
     Voice& voice();
+    bool startStream(Audio::Impl& m, Voice& v);
     bool playing_ = false;
     bool pausedSelf_ = false;
     float time_ = 0;

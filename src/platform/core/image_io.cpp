@@ -1,6 +1,9 @@
 #include "platform/core/image_io.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/core/atomic_file.h"
 
 // Static, so that other parts of the engine may compile stb into their own files too.
 #define STB_IMAGE_STATIC
@@ -28,7 +31,13 @@ bool writePngBottomUp(const std::string& file, int w, int h, const std::vector<u
     size_t stride = static_cast<size_t>(w) * 3;
     for (int y = 0; y < h; ++y)
         std::copy_n(rgb.data() + static_cast<size_t>(h - 1 - y) * stride, stride, rows.data() + static_cast<size_t>(y) * stride);
-    return stbi_write_png(file.c_str(), w, h, 3, rows.data(), static_cast<int>(stride)) != 0;
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, rows.data(), static_cast<int>(stride))) return false;
+    std::string why;
+    return writeFileAtomically(file, png, why);
 }
 
 }  // namespace sky

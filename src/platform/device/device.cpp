@@ -45,10 +45,13 @@ Device::~Device() {
 void Device::vibrate() {
     ++vibrations_;
     shake_ = kShakeSeconds;
-    engine_.input().rumble(0.6f, 0.9f, 0.25f);
+    // Read here, not every frame: the settings screen's change shows from the next shake.
+    Settings& s = engine_.settings();
+    shakeScale_ = s.get("/accessibility/reducedShake", false) ? kReducedShake : 1.f;
+    if (s.get("/device/rumble", true)) engine_.input().rumble(0.6f, 0.9f, 0.25f);
 }
 
-float Device::shakeAmount() const { return shake_ / kShakeSeconds; }
+float Device::shakeAmount() const { return shake_ / kShakeSeconds * shakeScale_; }
 
 std::string Device::browserUrl(const std::string& url) {
     // Control characters have no place in a link and could reach the launcher's own parsing.
@@ -105,6 +108,8 @@ bool Device::launch(const std::vector<std::string>& argv) {
 void Device::quit() { engine_.quit(); }
 
 void Device::requestOrientation(const std::string& o) {
+    // The screens hold their orientation every frame; only a change is worth a line.
+    if (o == orientation_) return;
     orientation_ = o;
     engine_.log().info("device: orientation " + o + " requested");
 }

@@ -13,12 +13,15 @@ public:
     explicit Device(Engine& e);
     ~Device() override;
 
-    // A short camera shake (shakeAmount) and a gamepad rumble.
+    // A short camera shake (shakeAmount) and a rumble of every open gamepad (unless
+    // "/device/rumble" is false).
     void vibrate();
-    // 1 right after vibrate(), falling to 0 over kShakeSeconds; cameras read it.
+    // 1 right after vibrate(), falling to 0 over kShakeSeconds; cameras read it. With
+    // "/accessibility/reducedShake" it starts at kReducedShake instead.
     float shakeAmount() const;
     int vibrations() const { return vibrations_; }
     static constexpr float kShakeSeconds = 0.3f;
+    static constexpr float kReducedShake = 0.2f;
 
     // Opens an http:// or https:// link in the browser. A store link
     // ("market://details?id=X") opens the store's web page instead. Anything else is
@@ -48,6 +51,7 @@ private:
     bool launch(const std::vector<std::string>& argv);
     Engine& engine_;
     float shake_ = 0;
+    float shakeScale_ = 1;
     int vibrations_ = 0;
     std::string lastUrl_;
     std::string orientation_ = "landscape";

@@ -9,7 +9,7 @@ namespace sky {
 
 class Behaviour;
 
-enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Count };
+enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Interpolated, Count };
 
 class DrawLists {
 public:

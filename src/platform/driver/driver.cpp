@@ -9,10 +9,12 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/json_read.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -104,23 +106,46 @@ std::string restAfter(const Line& l, size_t n) {
     return trim(l.text.substr(l.ends[n - 1]));
 }
 
-// A value as JSON; a bare word that is not JSON stands for itself as text.
+// The most a single `frames` or `run` may ask for: over four hours of game time, far more
+// than any script needs, and short of a run that never ends.
+constexpr double kMaxFrames = 1'000'000;
+constexpr double kMaxRunSeconds = 10'000;
+constexpr double kMaxTimeScale = 100;
+
+// A value as JSON; a bare word that is not JSON stands for itself as text. The syntax
+// check has already refused values nested too deep.
 Json parseValue(const std::string& text) {
-    try {
-        return Json::parse(text);
-    } catch (const std::exception&) {
-        return Json(text);
-    }
+    Json j;
+    std::string why;
+    if (parseJson(text, j, why)) return j;
+    return Json(text);
 }
 
-bool parseNumber(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (const std::exception&) {
-        return false;
+bool parseNumber(const std::string& s, double& out) { return parseDouble(s, out); }
+
+// Every number inside a value fits an int (whole numbers) or a float (the others): what
+// the game's state and fields are made of.
+bool numbersFit(const Json& j) {
+    if (j.is_number_integer()) {
+        int v;
+        return jsonInt(j, v);
     }
+    if (j.is_number_float()) {
+        float f;
+        return jsonFloat(j, f);
+    }
+    if (j.is_array() || j.is_object()) {
+        for (auto& e : j)
+            if (!numbersFit(e)) return false;
+    }
+    return true;
+}
+
+bool valueTooDeep(const Line& l, size_t after, std::string& why) {
+    std::string rest = restAfter(l, after);
+    if (jsonDepth(rest) <= kMaxJsonDepth) return false;
+    why = "value nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return true;
 }
 
 bool validOp(const std::string& op) {
@@ -145,16 +170,20 @@ bool checkSyntax(const Line& l, std::string& why) {
     };
     double num = 0;
     if (c == "scene") return need(n == 1, "scene NAME");
-    if (c == "run") return need(n == 1 && parseNumber(t[1], num) && num >= 0, "run SECONDS");
+    if (c == "run")
+        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num <= kMaxRunSeconds,
+                    "run SECONDS (0 to 10000)");
     if (c == "frames")
-        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num == std::floor(num), "frames N");
+        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num <= kMaxFrames && num == std::floor(num),
+                    "frames N (a whole number from 0 to 1000000)");
     if (c == "key" || c == "hold")
         return need(n == 2 && (t[2] == "down" || t[2] == "up"),
                     c == "key" ? "key NAME down|up" : "hold NAME down|up");
-    if (c == "axis") return need(n == 2 && parseNumber(t[2], num), "axis NAME VALUE");
+    if (c == "axis")
+        return need(n == 2 && parseNumber(t[2], num) && num >= -1 && num <= 1, "axis NAME VALUE (-1 to 1)");
     if (c == "tap") return need(n == 1, "tap PATH");
-    if (c == "call") return need(n >= 2, "call PATH OPERATION [ARG]");
-    if (c == "set") return need(n >= 3, "set PATH PROP VALUE");
+    if (c == "call") return need(n >= 2, "call PATH OPERATION [ARG]") && !valueTooDeep(l, 3, why);
+    if (c == "set") return need(n >= 3, "set PATH PROP VALUE") && !valueTooDeep(l, 3, why);
     if (c == "pref") {
         bool ok = n == 1 || (n == 2 && parseNumber(t[2], num) && num == std::floor(num) && num >= INT32_MIN &&
                              num <= INT32_MAX);
@@ -163,6 +192,7 @@ bool checkSyntax(const Line& l, std::string& why) {
     if (c == "get") return need(n == 1 || n == 2, "get PATH [PROP]");
     if (c == "expect") {
         if (n >= 1 && t[1] == "log") return need(n >= 2, "expect log TEXT");
+        if (valueTooDeep(l, 2, why)) return false;
         if (n >= 1 && t[1] == "pref") return need(n >= 4 && validOp(t[3]), "expect pref KEY OP VALUE");
         return need((n >= 4 && validOp(t[3])) || (n >= 3 && validOp(t[2])),
                     "expect PATH [PROP] OP VALUE (OP: == != < <= > >=)");
@@ -196,10 +226,10 @@ Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 bool toVec3(const Json& j, Vec3& v) {
     if (!j.is_array() || j.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        v[static_cast<int>(i)] = j[i].get<float>();
-    }
+    Vec3 out;
+    for (size_t i = 0; i < 3; ++i)
+        if (!jsonFloat(j[i], out[static_cast<int>(i)])) return false;
+    v = out;
     return true;
 }
 
@@ -209,7 +239,7 @@ int componentIndex(const std::string& c) {
     if (c == "z" || c == "b") return 2;
     if (c == "w" || c == "a") return 3;
     double d;
-    if (parseNumber(c, d) && d >= 0 && d == std::floor(d)) return static_cast<int>(d);
+    if (parseNumber(c, d) && d >= 0 && d < 16 && d == std::floor(d)) return static_cast<int>(d);
     return -1;
 }
 
@@ -407,6 +437,15 @@ struct Driver::Impl : RefResolver {
         if (p == "rotation") return vec(t.eulerAngles());
         if (p == "localRotation") return vec(t.localEulerAngles());
         if (p == "localScale") return vec(t.localScale());
+        if (p == "viewport") {
+            // Where the main camera shows the object: x, y in 0..1 of its viewport (origin
+            // bottom-left), z the distance in front of it (negative behind).
+            Camera* cam = Camera::main(engine);
+            if (!cam) return Json(nullptr);
+            Vec4 vp = cam->viewportPixels();
+            Vec3 s = cam->worldToScreenPoint(t.position());
+            return vec(Vec3(vp.z > 0 ? (s.x - vp.x) / vp.z : 0, vp.w > 0 ? (s.y - vp.y) / vp.w : 0, s.z));
+        }
         return std::nullopt;
     }
 
@@ -487,11 +526,11 @@ struct Driver::Impl : RefResolver {
                 if (head == "name") o.setName(value.get<std::string>());
                 else o.setTag(value.get<std::string>());
             } else if (head == "layer") {
-                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
-                    return why = "expected a layer from 0 to 31", false;
-                o.setLayer(value.get<int>());
+                int64_t layer = 0;
+                if (!jsonInteger(value, layer, 0, 31)) return why = "expected a layer from 0 to 31", false;
+                o.setLayer(static_cast<int>(layer));
             } else if (!toVec3(value, v)) {
-                return why = "expected [x, y, z]", false;
+                return why = "expected [x, y, z] of finite numbers within the range of a float", false;
             } else if (head == "position") {
                 t.setPosition(v);
             } else if (head == "localPosition") {
@@ -581,17 +620,22 @@ struct Driver::Impl : RefResolver {
             if (!field.empty()) field += "." + prop;
             else field = prop;
             if (name == "Prefs") {
-                if (!value.is_number_integer() || value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX)
-                    return why = "saved values are 32-bit integers", false;
-                engine.prefs().setInt(field, value.get<int>());
+                int64_t v = 0;
+                if (!jsonInteger(value, v, INT32_MIN, INT32_MAX))
+                    return why = "saved values are whole numbers from -2147483648 to 2147483647", false;
+                if (!engine.prefs().setInt(field, static_cast<int>(v), &why))
+                    return why = "\"" + field + "\" was not saved: " + why, false;
                 return true;
             }
             if (name == "Time") {
                 if (field != "timeScale") return why = "only Time timeScale can be set", false;
-                if (!value.is_number() || value.get<double>() < 0) return why = "expected a time scale >= 0", false;
-                engine.time().timeScale = value.get<float>();
+                double scale = 0;
+                if (!jsonNumber(value, scale, 0, kMaxTimeScale)) return why = "expected a time scale from 0 to 100", false;
+                engine.time().timeScale = static_cast<float>(scale);
                 return true;
             }
+            if (!numbersFit(value))
+                return why = name + " holds ints and floats: " + value.dump() + " does not fit", false;
             auto& p = stateProviders()[name];
             if (!p.set || !p.set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
             return true;
@@ -635,7 +679,8 @@ struct Driver::Impl : RefResolver {
             if (!ok) return fail("scene \"" + t[1] + "\" failed to load");
             emit({{"line", line}, {"scene", t[1]}, {"ok", true}});
         } else if (c == "run" || c == "frames") {
-            double v = std::stod(t[1]);
+            double v = 0;
+            parseNumber(t[1], v);  // checked with the syntax
             long long n = c == "frames" ? static_cast<long long>(v)
                                         : std::llround(v / static_cast<double>(engine.options().headlessFrame));
             frames(n);
@@ -645,7 +690,9 @@ struct Driver::Impl : RefResolver {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
         } else if (c == "axis") {
-            float v = std::stof(t[2]);
+            double d = 0;
+            parseNumber(t[2], d);
+            float v = static_cast<float>(d);
             if (!engine.input().virtualAxisRegistered(t[1])) engine.input().registerVirtualAxis(t[1]);
             engine.input().setVirtualAxis(t[1], v);
             emit({{"line", line}, {"axis", t[1]}, {"value", v}});
@@ -662,9 +709,21 @@ struct Driver::Impl : RefResolver {
             if (!write(t[1], t[2], v, why)) return fail(why);
             emit({{"line", line}, {"set", t[1] + " " + t[2]}, {"value", v}});
         } else if (c == "pref") {
-            if (t.size() == 3) engine.prefs().setInt(t[1], static_cast<int>(std::stod(t[2])));
-            emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])},
-                  {"exists", engine.prefs().hasKey(t[1])}});
+            // A write is acknowledged only once it is on disk; otherwise the answer says so.
+            double d = 0;
+            if (t.size() == 3) parseNumber(t[2], d);
+            if (t.size() == 3 && !engine.prefs().setInt(t[1], static_cast<int>(d), &why)) {
+                failed = true;
+                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])}, {"saved", false},
+                      {"error", "\"" + t[1] + "\" was not saved: " + why}});
+                return;
+            }
+            if (t.size() == 3)
+                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])}, {"saved", true},
+                      {"exists", true}});
+            else
+                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])},
+                      {"exists", engine.prefs().hasKey(t[1])}});
         } else if (c == "get") {
             auto v = read(t[1], t.size() > 2 ? t[2] : std::string(), why);
             if (!v) return fail(why);
@@ -729,9 +788,13 @@ struct Driver::Impl : RefResolver {
             } else if (j.is_boolean()) {
                 arg = j.get<bool>();
             } else if (j.is_number_integer()) {
-                arg = j.get<int>();
+                int v = 0;
+                if (!jsonInt(j, v)) return fail("operation \"" + t[2] + "\" takes an int from -2147483648 to 2147483647");
+                arg = v;
             } else if (j.is_number()) {
-                arg = j.get<float>();
+                float v = 0;
+                if (!jsonFloat(j, v)) return fail("operation \"" + t[2] + "\" takes a float within its range");
+                arg = v;
             } else if (j.is_string()) {
                 arg = j.get<std::string>();
             } else {

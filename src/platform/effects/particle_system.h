@@ -44,6 +44,13 @@ public:
 
     void awake() override;
     void update() override;
+    bool reusable() const override { return true; }
+    void onReuse() override {
+        particles_.clear();
+        playing_ = false;
+        cycleTime_ = 0;
+        emitCarry_ = 0;
+    }
 
     void play();  // starts (or restarts) a cycle: its burst, then the emission rate
     void stop();  // no more emission; living particles finish their lives

@@ -105,6 +105,7 @@ struct Input::Impl {
 
     NameMap keyIds;
     std::vector<Latch> keys;
+    std::vector<std::string> keyNames;  // as first written, by id
     NameMap bindingIds;
     std::vector<Binding> bindings;
     NameMap virtualIds;
@@ -132,6 +133,7 @@ struct Input::Impl {
         if (auto it = keyIds.find(f.view()); it != keyIds.end()) return it->second;
         int id = static_cast<int>(keys.size());
         keys.emplace_back();
+        keyNames.emplace_back(name);
         keyIds.emplace(std::string(f.view()), id);
         return id;
     }
@@ -364,6 +366,10 @@ struct Input::Impl {
     Binding parse(const std::string& name, const Json& e) {
         if (!e.is_object()) throw std::runtime_error("not an object");
         Binding b;
+        for (const char* side : {"positive", "negative"})
+            for (auto& k : names(e, side))
+                if (SDL_GetKeyFromName(k.c_str()) == SDLK_UNKNOWN)
+                    throw std::runtime_error("\"" + k + "\" is not the name of a key");
         for (auto& k : names(e, "positive")) b.posKeys.push_back(keyId(k));
         for (auto& k : names(e, "negative")) b.negKeys.push_back(keyId(k));
         if (e.contains("mouseButtons")) {
@@ -461,42 +467,96 @@ void Input::reloadBindings() { impl_->load(engine_.settings()); }
 // ---- engine axes and buttons ------------------------------------------------------------
 
 float Input::getAxisRaw(std::string_view n) const {
+    if (muted_) return 0;
     const Binding* b = impl_->binding(n);
     if (!b) return 0;
     return Impl::stronger(impl_->digital(*b), impl_->analog(*b)) + impl_->mouseValue(*b);
 }
 float Input::getAxis(std::string_view n) const {
+    if (muted_) return 0;
     const Binding* b = impl_->binding(n);
     if (!b) return 0;
     return Impl::stronger(b->smoothed, impl_->analog(*b)) + impl_->mouseValue(*b);
 }
 bool Input::getButton(std::string_view n) const {
+    if (muted_) return false;
     const Binding* b = impl_->binding(n);
     return b && impl_->buttonOn(*b);
 }
 bool Input::getButtonDown(std::string_view n) const {
+    if (muted_) return false;
     const Binding* b = impl_->binding(n);
     return b && impl_->buttonEdge(*b, &Latch::down);
 }
 bool Input::getButtonUp(std::string_view n) const {
+    if (muted_) return false;
     const Binding* b = impl_->binding(n);
     return b && impl_->buttonEdge(*b, &Latch::up);
 }
 bool Input::hasBinding(std::string_view n) const { return impl_->bindingIds.contains(n); }
 
 bool Input::getKey(std::string_view k) const {
+    if (muted_) return false;
     int id = impl_->findKey(k);
     return id >= 0 && impl_->keys[static_cast<size_t>(id)].on();
 }
 bool Input::getKeyDown(std::string_view k) const {
+    if (muted_) return false;
     int id = impl_->findKey(k);
     return id >= 0 && impl_->keys[static_cast<size_t>(id)].down;
 }
 bool Input::getKeyUp(std::string_view k) const {
+    if (muted_) return false;
     int id = impl_->findKey(k);
     return id >= 0 && impl_->keys[static_cast<size_t>(id)].up;
 }
-bool Input::backPressed() const { return hasBinding("Back") ? getButtonDown("Back") : getKeyDown("Escape"); }
+bool Input::backPressed() const {
+    if (muted_) return false;
+    return hasBinding("Back") ? getButtonDown("Back") : getKeyDown("Escape");
+}
+
+bool Input::unmutedButtonDown(std::string_view n) const {
+    auto it = impl_->bindingIds.find(n);
+    return it != impl_->bindingIds.end() && impl_->buttonEdge(impl_->bindings[static_cast<size_t>(it->second)], &Latch::down);
+}
+
+void Input::consumeButtonDown(std::string_view n) {
+    auto it = impl_->bindingIds.find(n);
+    if (it == impl_->bindingIds.end()) return;
+    const Binding& b = impl_->bindings[static_cast<size_t>(it->second)];
+    for (int k : b.posKeys) impl_->keys[static_cast<size_t>(k)].down = false;
+    for (int m : b.mouseButtons) impl_->mouseButtons[m].down = false;
+    for (Pad& p : impl_->pads)
+        if (p.used)
+            for (int x : b.padPos) p.buttons[x].down = false;
+}
+
+std::string_view Input::keyPressed() const {
+    for (size_t i = 0; i < impl_->keys.size(); ++i)
+        if (impl_->keys[i].down) return impl_->keyNames[i];
+    return {};
+}
+
+std::string_view Input::gamepadButtonPressed() const {
+    for (const Pad& p : impl_->pads) {
+        if (!p.used) continue;
+        for (int x = 0; x < SDL_CONTROLLER_BUTTON_MAX; ++x)
+            if (p.buttons[x].down)
+                if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(x)))
+                    return n;
+    }
+    return {};
+}
+
+bool Input::isKeyName(std::string_view name) {
+    std::string n(name);
+    return !n.empty() && SDL_GetKeyFromName(n.c_str()) != SDLK_UNKNOWN;
+}
+
+bool Input::isGamepadButtonName(std::string_view name) {
+    std::string n(name);
+    return SDL_GameControllerGetButtonFromString(n.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
 
 Vec2 Input::mousePosition() const { return impl_->mouse; }
 Vec2 Input::mouseDelta() const { return impl_->delta; }
@@ -635,7 +695,8 @@ void Input::handleEvent(const void* ev) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {
-            if (!m.controllerSubsystem) break;
+            // Headless runs open gamepads too when someone else started SDL's gamepad support.
+            if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
             SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
             if (!c) {
                 engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());

@@ -86,6 +86,23 @@ public:
     // file sees SDL).
     void handleEvent(const void* sdlEvent);
 
+    // A modal screen (the settings) mutes the game's reading of every binding and key:
+    // they answer 0 and false while it is open, and the screen itself reads through the
+    // unmuted calls below. Touches and the pointer stay, for the screen's own buttons.
+    void setMuted(bool m) { muted_ = m; }
+    bool muted() const { return muted_; }
+    bool unmutedButtonDown(std::string_view name) const;
+    // Takes this frame's press of a binding away from everyone who asks after it (the
+    // focus service moved or pressed with it; a screen's shortcut must not act on it too).
+    void consumeButtonDown(std::string_view name);
+    // The SDL name of a key / the SDL game controller name of a gamepad button pressed
+    // this frame, or empty: for rebinding ("press the new key"). Never muted.
+    std::string_view keyPressed() const;
+    std::string_view gamepadButtonPressed() const;
+    // Whether SDL knows a key / gamepad button of that name.
+    static bool isKeyName(std::string_view name);
+    static bool isGamepadButtonName(std::string_view name);
+
     // Rumbles every open gamepad (strengths 0..1); false when none could.
     bool rumble(float lowFrequency, float highFrequency, float seconds);
     int gamepadCount() const;
@@ -100,6 +117,7 @@ public:
 private:
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
+    bool muted_ = false;
 };
 
 }  // namespace sky

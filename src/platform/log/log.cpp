@@ -1,6 +1,8 @@
 #include "platform/log/log.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace sky {
 
@@ -19,10 +21,25 @@ Log::~Log() {
 
 void Log::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "a");
+    file_ = nullptr;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto aside = [&](int n) { return fs::path(path + "." + std::to_string(n)); };
+    fs::remove(aside(kKeptRuns - 1), ec);
+    for (int n = kKeptRuns - 2; n >= 1; --n)
+        if (fs::exists(aside(n), ec)) fs::rename(aside(n), aside(n + 1), ec);
+    if (fs::exists(path, ec)) fs::rename(path, aside(1), ec);
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) warning("log: cannot write " + path + "; this run logs to standard error only");
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    // Trimmed in one go once twice the kept lines have gathered, so a line costs O(1).
+    if (lines_.size() >= 2 * kKeptLines) {
+        const size_t n = lines_.size() - kKeptLines;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(n));
+        dropped_ += n;
+    }
     lines_.push_back({level, std::string(text)});
     if (toStderr_) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
     if (file_) {

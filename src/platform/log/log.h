@@ -25,10 +25,18 @@ public:
     void error(std::string_view text) { write(LogLevel::Error, text); }
     void write(LogLevel level, std::string_view text);
 
+    // Starts a fresh log file for this run at `path`. The files of earlier runs move
+    // aside as path.1 (the last run), path.2, ... up to kKeptRuns files in all; older
+    // ones are deleted, so the folder does not grow from run to run.
     void openFile(const std::string& path);
+    static constexpr int kKeptRuns = 5;
     void setStderr(bool on) { toStderr_ = on; }
-    // Every line so far, for tests and the driver's `expect log`.
+    // The lines of this run, oldest first, for tests and the driver's `expect log`. A
+    // long run keeps only its latest lines here (at least kKeptLines; the file keeps all).
     const std::vector<LogLine>& lines() const { return lines_; }
+    static constexpr size_t kKeptLines = 10000;
+    // Lines dropped from the front of lines() so far.
+    size_t dropped() const { return dropped_; }
     bool contains(std::string_view text) const;
     void clear() { lines_.clear(); }
     // Extra sink (the driver prints each line as JSON).
@@ -36,6 +44,7 @@ public:
 
 private:
     std::vector<LogLine> lines_;
+    size_t dropped_ = 0;
     bool toStderr_ = true;
     FILE* file_ = nullptr;
 };

@@ -138,6 +138,9 @@ struct Physics::Impl {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // Static colliders sleep and are re-bounded only when the game moves them
+        // (syncPoses), so the step leaves their bounds alone.
+        world.setForceUpdateAllAabbs(false);
         resetMatrix();
     }
     ~Impl() {
@@ -350,6 +353,12 @@ void Physics::Impl::removeCollider(Collider& c) {
     exitPairsOf(c);
     detach(c);
     st->registered = false;
+    // A collider comes back with a new serial, so its ignored pairs would only pile up
+    // (a projectile ignores its owner every time it is fired).
+    if (!ignored.empty()) {
+        const uint64_t serial = st->serial;
+        std::erase_if(ignored, [serial](uint64_t k) { return (k >> 32) == serial || (k & 0xffffffffu) == serial; });
+    }
     // The body's compound may still point at the shape until it is rebuilt.
     if (st->shape) retiredShapes.push_back(std::move(st->shape));
     if (st->triangles) retiredMeshes.push_back(std::move(st->triangles));
@@ -1025,6 +1034,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
     std::vector<Collider*> out;
+    overlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+void Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                            QueryTriggers triggers) {
+    out.clear();
     impl_->syncStructure();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
@@ -1038,7 +1054,6 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_
     impl_->world.contactTest(&probe, cb);
     // Bullet's order follows its pair cache; creation order is what callers can rely on.
     std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->state()->serial < b->state()->serial; });
-    return out;
 }
 
 Vec3 Physics::gravity() const { return v3(impl_->world.getGravity()); }

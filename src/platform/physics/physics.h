@@ -57,6 +57,9 @@ public:
                                        QueryTriggers triggers = QueryTriggers::Ignore);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into a list the caller keeps, so a query every frame need not allocate.
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
+                       QueryTriggers triggers = QueryTriggers::Collide);
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);
@@ -108,6 +111,7 @@ public:
     void addExplosionForce(float strength, Vec3 position, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
     void wakeUp();
+    bool reusable() const override { return true; }
     bool isSleeping() const;
 
     void onEnable() override;
@@ -131,6 +135,7 @@ public:
     // The body this collider belongs to (on its object or an ancestor), if any.
     Rigidbody* attachedRigidbody() const;
     Vec3 closestPoint(Vec3 p) const;
+    bool reusable() const override { return true; }
     void onEnable() override;
     void onDisable() override;
 

@@ -1,10 +1,15 @@
 // The preference store over SQLite: one row per key, each write its own committed
 // transaction in a write-ahead log synced at every commit, so that neither a kill nor a
-// power cut loses a value once setInt has returned.
+// power cut loses a value once setInt has returned true. A write that cannot reach the
+// disk (the store is busy in another program, the folder is read-only or full) is kept
+// in memory, retried, and reported as not saved.
 #include "platform/prefs/prefs.h"
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +20,12 @@ namespace sky {
 
 namespace {
 constexpr const char* kFile = "prefs.sqlite";
-}
+// How long a write waits for another program to let go of the store, and how often
+// values that could not be written are tried again.
+constexpr int kBusyWaitMs = 250;
+constexpr float kRetryEvery = 2.f;
+
+}  // namespace
 
 struct Prefs::Impl {
     Log& log;
@@ -24,6 +34,14 @@ struct Prefs::Impl {
     sqlite3_stmt* upsert = nullptr;
     // Every value, so that reads are cheap and a failing disk loses nothing this run.
     std::map<std::string, int, std::less<>> values;
+    // Values not yet on disk, written again by retry().
+    std::map<std::string, int, std::less<>> unsaved;
+    // The store could not be opened for writing (busy, read-only, unreachable): values were
+    // read from a copy and the file is tried again at each retry.
+    bool detached = false;
+    std::string realPath;
+    float sinceRetry = 0;
+    bool failureLogged = false;
 
     Impl(Log& l, std::string p) : log(l), path(std::move(p)) {}
     ~Impl() { close(); }
@@ -60,7 +78,7 @@ struct Prefs::Impl {
             why = db ? sqlite3_errmsg(db) : "cannot open";
             return false;
         }
-        sqlite3_busy_timeout(db, 1000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
         if (path != ":memory:") {
             if (!exec("PRAGMA journal_mode=WAL", why)) return false;
             if (!exec("PRAGMA synchronous=FULL", why)) return false;
@@ -108,6 +126,57 @@ struct Prefs::Impl {
         return true;
     }
 
+    // Reads the saved values from a copy of the store (and its log), for a store that cannot
+    // be opened in place: a read-only folder, or another program holding it.
+    bool readCopy(std::string& why) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return true;
+        static std::atomic<int> counter{0};
+        fs::path tmp = fs::temp_directory_path(ec) /
+                       ("skylift-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(tmp, ec);
+        if (!fs::create_directories(tmp, ec)) {
+            why = "cannot make a folder to read a copy: " + ec.message();
+            return false;
+        }
+        bool ok = true;
+        fs::copy_file(path, tmp / kFile, ec);
+        if (ec) {
+            why = "cannot copy the store: " + ec.message();
+            ok = false;
+        }
+        std::error_code ignore;
+        if (ok && fs::exists(path + "-wal", ignore)) fs::copy_file(path + "-wal", tmp / (std::string(kFile) + "-wal"), ignore);
+        if (ok) {
+            Impl copy(log, (tmp / kFile).string());
+            ok = copy.open(why);
+            if (ok) values = copy.values;
+        }
+        fs::remove_all(tmp, ignore);
+        return ok;
+    }
+
+    // Tries the real store again: on success the values it holds are read, this run's
+    // unsaved values are written over them, and the store is used from then on.
+    bool reattach() {
+        std::string keepPath = path;
+        auto keepValues = values;
+        close();
+        path = realPath;
+        std::string why;
+        if (!open(why)) {
+            close();
+            path = keepPath;
+            values = keepValues;
+            return false;
+        }
+        detached = false;
+        for (auto& [k, v] : unsaved) values[k] = v;
+        log.info("Preference store " + path + " is reachable again");
+        return true;
+    }
+
     // Keeps the damaged file (and its log) under a new name and starts a fresh store.
     void replaceDamaged(const std::string& why) {
         close();
@@ -139,6 +208,10 @@ struct Prefs::Impl {
     }
 
     bool write(std::string_view key, int value, std::string& why) {
+        if (detached) {
+            why = "the store " + realPath + " cannot be written; the value is kept in memory";
+            return false;
+        }
         if (!upsert) {
             why = "store not open";
             return false;
@@ -157,50 +230,99 @@ struct Prefs::Impl {
 Prefs::Prefs(const std::string& dir, Log& log) {
     path_ = dir.empty() ? std::string(":memory:") : dir + "/" + kFile;
     impl_ = new Impl(log, path_);
+    impl_->realPath = path_;
     std::string why;
     if (!impl_->open(why)) {
         if (impl_->damaged) {
             impl_->replaceDamaged(why);
         } else {
-            // Busy or out of reach, not bad: leave the file alone and play on from memory.
-            log.error("Preference store " + impl_->path + " cannot be opened (" + why +
-                      "); saves are kept in memory for this run");
+            // Busy, read-only or out of reach, not bad: leave the file alone, read what it
+            // holds from a copy, play on from memory and try the file again now and then.
             impl_->close();
+            std::string copyWhy;
+            bool read = impl_->readCopy(copyWhy);
+            log.error("Preference store " + impl_->path + " cannot be opened for writing (" + why + "); " +
+                      (read ? "saved values were read, " : "saved values could not be read (" + copyWhy + "), ") +
+                      "this run plays from memory and will save again once the store can be written");
+            auto keep = impl_->values;
             impl_->path = ":memory:";
             impl_->open(why);
+            impl_->values = std::move(keep);
+            impl_->detached = true;
+            impl_->failureLogged = true;  // the line above said it
         }
     }
     path_ = impl_->path;
 }
 
-Prefs::~Prefs() { delete impl_; }
+Prefs::~Prefs() {
+    if (!impl_->unsaved.empty()) {
+        retry(kRetryEvery);
+        for (auto& [k, v] : impl_->unsaved)
+            impl_->log.error("Preference \"" + k + "\" = " + std::to_string(v) + " was never saved");
+    }
+    delete impl_;
+}
 
 int Prefs::getInt(std::string_view key, int fallback) const {
     auto it = impl_->values.find(key);
     return it == impl_->values.end() ? fallback : it->second;
 }
 
-void Prefs::setInt(std::string_view key, int value) {
+bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) impl_->values.emplace(std::string(key), value);
     else it->second = value;
     std::string why;
-    if (impl_->write(key, value, why)) return;
-    int code = impl_->db ? sqlite3_errcode(impl_->db) : SQLITE_ERROR;
+    if (impl_->write(key, value, why)) {
+        impl_->unsaved.erase(std::string(key));
+        return true;
+    }
+    int code = impl_->db && !impl_->detached ? sqlite3_errcode(impl_->db) : SQLITE_ERROR;
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
         // The file went bad under us: start afresh and write back everything we know.
         auto keep = impl_->values;
         impl_->replaceDamaged(why);
+        bool all = true;
         for (auto& [k, v] : keep) {
             impl_->values[k] = v;
             std::string ignore;
-            impl_->write(k, v, ignore);
+            all = impl_->write(k, v, ignore) && all;
         }
         path_ = impl_->path;
-        return;
+        if (all && path_ != ":memory:") return true;
+        why = "the store was damaged and could not be replaced";
     }
-    impl_->log.error("Preference \"" + std::string(key) + "\" could not be saved to " + impl_->path + ": " + why);
+    impl_->unsaved[std::string(key)] = value;
+    if (!impl_->failureLogged) {
+        // Once per stretch of failures: a full disk must not fill the log as well.
+        impl_->log.error("Preference \"" + std::string(key) + "\" could not be saved to " + impl_->realPath + ": " +
+                         why + "; it is kept in memory and saved again later");
+        impl_->failureLogged = true;
+    }
+    if (whyOut) *whyOut = why;
+    return false;
 }
+
+bool Prefs::retry(float elapsed) {
+    if (impl_->unsaved.empty() && !impl_->detached) return true;
+    impl_->sinceRetry += elapsed;
+    if (impl_->sinceRetry < kRetryEvery) return false;
+    impl_->sinceRetry = 0;
+    if (impl_->detached && !impl_->reattach()) return false;
+    path_ = impl_->path;
+    for (auto it = impl_->unsaved.begin(); it != impl_->unsaved.end();) {
+        std::string why;
+        if (!impl_->write(it->first, it->second, why)) return false;
+        it = impl_->unsaved.erase(it);
+    }
+    if (impl_->failureLogged) impl_->log.info("Preferences kept in memory are saved to " + impl_->path);
+    impl_->failureLogged = false;
+    return true;
+}
+
+size_t Prefs::unsavedCount() const { return impl_->unsaved.size(); }
+bool Prefs::writable() const { return !impl_->detached && impl_->path != ":memory:"; }
 
 bool Prefs::hasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 

@@ -8,7 +8,7 @@ namespace sky {
 class Log;
 
 // Integers under case-sensitive text keys, 0 for a missing key. Each write is committed
-// at once, so a kill at any moment loses nothing already written.
+// at once, so a kill at any moment loses nothing that setInt reported saved.
 class Prefs {
 public:
     // Opens (or creates) the store in `dir`; an empty dir keeps everything in memory.
@@ -18,7 +18,16 @@ public:
     Prefs& operator=(const Prefs&) = delete;
 
     int getInt(std::string_view key, int fallback = 0) const;
-    void setInt(std::string_view key, int value);
+    // Stores the value; true once it is on disk. Otherwise (another program holds the
+    // store, the folder is read-only or full) the value is kept in memory and retried,
+    // and `why` says what stopped it.
+    bool setInt(std::string_view key, int value, std::string* why = nullptr);
+    // Called every frame with the time passed: now and then tries again to write the
+    // values kept in memory. True when nothing is left unsaved.
+    bool retry(float elapsed);
+    size_t unsavedCount() const;
+    // False while the store cannot be written and saves live in memory only.
+    bool writable() const;
     bool hasKey(std::string_view key) const;
     std::map<std::string, int> all() const;
     const std::string& path() const { return path_; }

@@ -15,6 +15,7 @@ public:
     Color color{1, 1, 1, 1};
     float intensity = 1;
     float range = 10;  // point lights: no light beyond it
+    bool reusable() const override { return true; }
 };
 
 }  // namespace sky

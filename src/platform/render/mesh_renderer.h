@@ -27,6 +27,12 @@ public:
 
     ~MeshRenderer() override;
     void awake() override;
+    bool reusable() const override { return true; }
+    void onReuse() override {
+        instance_.reset();
+        shared_ = nullptr;
+        built_ = false;
+    }
 
     // The per-renderer copy (made from the shared material on first access).
     Material& material();

@@ -18,7 +18,9 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/motion_interpolator.h"
 #include "platform/render/shaders.h"
+#include "platform/render/sun_shadow.h"
 #include "platform/terrain/terrain.h"
 #include "platform/render/water.h"
 #include "platform/window/window.h"
@@ -49,6 +51,9 @@ struct DrawItem {
     bool flat = true;
     bool transparent = false;
     bool water = false;
+    bool casts = false;    // into the sun's shadow map
+    bool terrain = false;  // ground coloured by height and slope
+    Vec4 ground{0};
     Vec3 wave{0};
     Vec4 deep{0};
     int layer = 0;
@@ -161,11 +166,21 @@ Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 struct Renderer::Impl {
     bool ready = false, failed = false;
-    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0;
+    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, shadowProg = 0;
     struct {
         GLint viewProj, time, wave, tex, flat, camPos, sunDir, sunColor, skyAmb, groundAmb, fogColor, fog, pointCount,
-            pointPos, pointColor, waterDeep;
+            pointPos, pointColor, waterDeep, shadowMap, shadowMatrix, shadows, shadowTexel, terrain, ground;
     } mu{};
+    GLint shadowViewProj = -1, shadowWave = -1;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    bool shadowOn = false;  // this frame's map holds the sun's view
+    Mat4 shadowMatrix{1};
+    // The sun of this frame: the brightest directional light.
+    Vec3 sunDir{0.35f, 0.8f, 0.25f};
+    Vec3 sunColor{0.9f};
+    bool haveSun = false;
+    // Poses blended between physics steps: each interpolated object and its correction.
+    std::vector<std::pair<const SceneObject*, Mat4>> blends;
     struct {
         GLint invViewProj, sky, horizon, fogColor;
     } su{};
@@ -247,9 +262,7 @@ FrameTimeStats computeFrameStats(std::vector<double> ms) {
 }
 
 Renderer::Renderer(Engine& e) : engine_(e) {
-    const auto& args = e.options().args;
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--bench-frames") benchFrames_ = std::max(1, std::atoi(args[i + 1].c_str()));
+    benchFrames_ = e.options().benchFrames;
     if (benchFrames_ > 0) benchTimes_.reserve(static_cast<size_t>(benchFrames_));
     e.drawLists().setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
 }
@@ -312,6 +325,7 @@ void Renderer::onSceneSettings(const Json& all) {
     color("horizon", settings_.horizon);
     color("ambient", settings_.ambient);
     color("groundAmbient", settings_.groundAmbient);
+    if (r.contains("shadows") && r["shadows"].is_boolean()) settings_.shadows = r["shadows"].get<bool>();
     if (r.contains("fog") && r["fog"].is_object()) {
         const Json& f = r["fog"];
         if (f.contains("color")) {
@@ -371,6 +385,36 @@ bool Renderer::init() {
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
             U(g.particleProg, "uAdditive")};
+    g.mu.shadowMap = U(g.meshProg, "uShadowMap");
+    g.mu.shadowMatrix = U(g.meshProg, "uShadowMatrix");
+    g.mu.shadows = U(g.meshProg, "uShadows");
+    g.mu.shadowTexel = U(g.meshProg, "uShadowTexel");
+    g.mu.terrain = U(g.meshProg, "uTerrain");
+    g.mu.ground = U(g.meshProg, "uGround");
+    g.shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment, log);
+    g.shadowViewProj = U(g.shadowProg, "uViewProj");
+    g.shadowWave = U(g.shadowProg, "uWave");
+    glGenTextures(1, &g.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &g.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log.warning("renderer: no shadow map on this driver; drawing without shadows");
+        glDeleteFramebuffers(1, &g.shadowFbo);
+        g.shadowFbo = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     g.uiScreen = U(g.uiProg, "uScreen");
     g.uiTex = U(g.uiProg, "uTex");
 
@@ -483,6 +527,103 @@ unsigned Renderer::textureId(const std::string& name) {
     return tex;
 }
 
+void Renderer::physicsStep(float) {
+    for (Behaviour* b : tracked(Drawable::Interpolated)) static_cast<MotionInterpolator*>(b)->recordStep();
+}
+
+void Renderer::prepareBlends() {
+    Impl& g = *impl_;
+    g.blends.clear();
+    const float alpha = engine_.physicsAlpha();
+    for (Behaviour* b : tracked(Drawable::Interpolated))
+        g.blends.emplace_back(&b->sceneObject(), static_cast<MotionInterpolator*>(b)->correction(alpha));
+}
+
+Mat4 Renderer::blended(const Transform& t) const {
+    const Impl& g = *impl_;
+    if (g.blends.empty()) return Mat4(1);
+    for (const Transform* a = &t; a; a = a->parent())
+        for (const auto& [o, c] : g.blends)
+            if (&a->sceneObject() == o) return c;
+    return Mat4(1);
+}
+
+void Renderer::findSun() {
+    Impl& g = *impl_;
+    g.sunDir = glm::normalize(Vec3(0.35f, 0.8f, 0.25f));
+    g.sunColor = Vec3(0.9f);
+    g.haveSun = false;
+    float best = -1;
+    for (Behaviour* b : tracked(Drawable::Light)) {
+        auto* l = static_cast<Light*>(b);
+        if (l->type == LightType::Directional && l->intensity > best) {
+            best = l->intensity;
+            g.sunDir = -l->transform().forward();
+            g.sunColor = rgb(l->color) * l->intensity;
+            g.haveSun = true;
+        }
+    }
+}
+
+// The sun's depth map around what the main camera looks at.
+void Renderer::drawShadowMap() {
+    Impl& g = *impl_;
+    g.shadowOn = false;
+    // The main camera as Camera::main picks it, from the draw list rather than the scene.
+    Camera* main = nullptr;
+    for (Behaviour* b : tracked(Drawable::Camera)) {
+        auto* c = static_cast<Camera*>(b);
+        if (!c->enabled() || c->orthographic) continue;
+        if (!main || (c->sceneObject().compareTag("MainCamera") &&
+                      (!main->sceneObject().compareTag("MainCamera") || c->depth > main->depth)))
+            main = c;
+    }
+    if (!settings_.shadows || !g.shadowFbo || !g.haveSun || !main || g.sunDir.y < 0.05f) return;
+    const Vec3 camPos = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
+    const SunShadowView sv =
+        sunShadowView(g.sunDir, camPos, main->transform().forward(), kShadowRadius, kShadowDepth, kShadowMapSize);
+    const Mat4& lightViewProj = sv.viewProj;
+    g.shadowMatrix = sv.lookup;
+
+    Frustum fr(lightViewProj);
+    g.instances.clear();
+    g.spans.clear();
+    for (const DrawItem& it : g.items) {
+        if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
+        if (!g.spans.empty() && g.spans.back().item->mesh == it.mesh) ++g.spans.back().count;
+        else g.spans.push_back({g.instances.size(), 1, &it});
+        g.instances.push_back(it.inst);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!g.instances.empty()) {
+        size_t bytes = g.instances.size() * sizeof(InstanceData);
+        ensureCapacity(g.instanceVbo, g.instanceCapacity, bytes);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), g.instances.data());
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.f);
+        glUseProgram(g.shadowProg);
+        glUniformMatrix4fv(g.shadowViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniform3f(g.shadowWave, 0, 1, 0);
+        for (const Impl::Span& sp : g.spans) {
+            const GpuMesh& gm = g.meshes[static_cast<size_t>(sp.item->mesh)];
+            glBindVertexArray(gm.vao);
+            bindInstances(g.instanceVbo, sp.first);
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sp.count));
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.shadowOn = true;
+}
+
 void Renderer::gatherItems() {
     Impl& g = *impl_;
     g.items.clear();
@@ -505,7 +646,8 @@ void Renderer::gatherItems() {
         it.flat = mr->flatShading;
         it.transparent = mat.color.a < 0.999f;
         it.layer = mr->sceneObject().layer();
-        it.inst.model = mr->transform().localToWorld();
+        it.casts = mr->castShadows && !it.transparent;
+        it.inst.model = blended(mr->transform()) * mr->transform().localToWorld();
         it.inst.color = mat.color.vec();
         it.inst.emission = mat.emission() ? Vec4(rgb(mat.emissionColor), 1) : Vec4(0);
         Vec3 s(glm::length(Vec3(it.inst.model[0])), glm::length(Vec3(it.inst.model[1])), glm::length(Vec3(it.inst.model[2])));
@@ -541,6 +683,8 @@ void Renderer::gatherItems() {
         DrawItem it;
         it.mesh = tm->mesh;
         it.texture = g.whiteTex;
+        it.terrain = t->groundShading;
+        it.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
         it.layer = t->sceneObject().layer();
         it.inst.model = glm::translate(Mat4(1), t->transform().position());
         it.inst.color = Vec4(1);
@@ -583,7 +727,9 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    Mat4 view = cam.viewMatrix();
+    // A camera carried by a physics-driven rig is drawn from its blended pose too.
+    const Mat4 camBlend = blended(cam.transform());
+    Mat4 view = cam.viewMatrix() * glm::inverse(camBlend);
     // A vibration shakes the main camera's picture only; the simulation never sees it.
     if (float shake = engine_.device().shakeAmount(); shake > 0 && &cam == Camera::main(engine_)) {
         const float t = engine_.time().unscaledTime;
@@ -592,7 +738,7 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     }
     Mat4 proj = cam.projectionMatrix(vp.z / vp.w);
     Mat4 viewProj = proj * view;
-    Vec3 camPos = cam.transform().position();
+    Vec3 camPos = Vec3(camBlend * Vec4(cam.transform().position(), 1));
     const RenderSettings& rs = settings_;
 
     glDepthMask(GL_TRUE);
@@ -642,23 +788,13 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), g.instances.data());
     }
 
-    // Lights.
-    Vec3 sunDir = glm::normalize(Vec3(0.35f, 0.8f, 0.25f));
-    Vec3 sunColor(0.9f);
-    float bestSun = -1;
+    // Lights: the frame's sun, and the point lights this camera sees.
+    const Vec3 sunDir = g.sunDir, sunColor = g.sunColor;
     g.points.clear();
     for (Behaviour* b : tracked(Drawable::Light)) {
         auto* l = static_cast<Light*>(b);
         if (!cam.draws(l->sceneObject().layer()) && l->type == LightType::Point) continue;
-        if (l->type == LightType::Directional) {
-            if (l->intensity > bestSun) {
-                bestSun = l->intensity;
-                sunDir = -l->transform().forward();
-                sunColor = rgb(l->color) * l->intensity;
-            }
-        } else if (l->intensity > 0 && l->range > 0) {
-            g.points.push_back(l);
-        }
+        if (l->type != LightType::Directional && l->intensity > 0 && l->range > 0) g.points.push_back(l);
     }
     size_t np = std::min<size_t>(8, g.points.size());
     std::partial_sort(g.points.begin(), g.points.begin() + static_cast<long>(np), g.points.end(), [&](Light* a, Light* b) {
@@ -688,9 +824,17 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
         glUniform4fv(g.mu.pointPos, static_cast<GLsizei>(np), &pointPos[0][0]);
         glUniform4fv(g.mu.pointColor, static_cast<GLsizei>(np), &pointColor[0][0]);
     }
+    glUniform1i(g.mu.shadows, g.shadowOn ? 1 : 0);
+    glUniform1i(g.mu.shadowMap, 1);
+    glUniformMatrix4fv(g.mu.shadowMatrix, 1, GL_FALSE, &g.shadowMatrix[0][0]);
+    glUniform1f(g.mu.shadowTexel, 1.f / static_cast<float>(kShadowMapSize));
+    glUniform1i(g.mu.terrain, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE0);
     GLuint boundTex = 0;
     int flat = -1;
+    bool ground = false;
     bool blending = false, waving = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -718,6 +862,11 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
         if (int(it.flat) != flat) {
             flat = int(it.flat);
             glUniform1i(g.mu.flat, flat);
+        }
+        if (it.terrain != ground) {
+            ground = it.terrain;
+            glUniform1i(g.mu.terrain, ground ? 1 : 0);
+            if (ground) glUniform4fv(g.mu.ground, 1, &it.ground[0]);
         }
         const GpuMesh& gm = g.meshes[static_cast<size_t>(it.mesh)];
         glBindVertexArray(gm.vao);
@@ -870,7 +1019,10 @@ void Renderer::drawFrame() {
     stats_ = RenderStats{};
     Window& win = engine_.window();
     int W = win.width(), H = win.height();
+    prepareBlends();
     gatherItems();
+    findSun();
+    drawShadowMap();
 
     g.cameras.clear();
     for (Behaviour* b : tracked(Drawable::Camera)) g.cameras.push_back(static_cast<Camera*>(b));

@@ -12,6 +12,7 @@
 namespace sky {
 
 class Camera;
+class Transform;
 
 struct RenderSettings {
     Color sky{0.38f, 0.62f, 0.92f, 1};
@@ -20,6 +21,7 @@ struct RenderSettings {
     float fogStart = 150, fogEnd = 900;
     Color ambient{0.45f, 0.50f, 0.58f, 1};  // sky half of the hemispheric ambient
     Color groundAmbient{0.30f, 0.27f, 0.22f, 1};
+    bool shadows = true;  // the sun casts shadows around what the main camera sees
 };
 
 struct RenderStats {
@@ -54,6 +56,12 @@ public:
 
     void onSceneSettings(const Json& settings) override;
     void render() override;
+    void physicsStep(float dt) override;
+
+    // The sun's shadow map (shared with the bare frame benchmark).
+    static constexpr int kShadowMapSize = 2048;
+    static constexpr float kShadowRadius = 70;  // half the square the map covers, world units
+    static constexpr float kShadowDepth = 300;  // half the depth range along the sun
 
     struct Impl;
 
@@ -63,6 +71,10 @@ private:
     void onDrawableRemoved(Drawable kind, Behaviour* b);
     bool init();
     void gatherItems();
+    void prepareBlends();
+    Mat4 blended(const Transform& t) const;
+    void findSun();
+    void drawShadowMap();
     void drawCamera(Camera& cam, int w, int h);
     void drawUi(int w, int h);
     int meshId(const std::string& name);

@@ -60,17 +60,75 @@ uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz, range
 uniform vec4 uPointColor[8];  // rgb times intensity
 uniform vec4 uWaterDeep;      // water: the colour seen looking down into it; a = 0 otherwise
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;   // world to the sun's depth texture, 0..1
+uniform int uShadows;
+uniform float uShadowTexel;   // 1 / map size
+uniform int uTerrain;         // ground coloured by height and slope instead of by vertex
+uniform vec4 uGround;         // water level, beach top, field top, rock slope
 out vec4 fragColor;
+
+// Value noise on the ground plane: the detail that makes the ground read as a surface.
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1, 0)), u.x), mix(hash2(i + vec2(0, 1)), hash2(i + vec2(1, 1)), u.x), u.y);
+}
+float fbm(vec2 p) { return vnoise(p) * 0.5 + vnoise(p * 2.03 + 7.1) * 0.3 + vnoise(p * 4.1 + 3.3) * 0.2; }
+
+vec3 groundColor(vec3 w, vec3 n) {
+    const vec3 sand = vec3(0.86, 0.79, 0.58), wetSand = vec3(0.66, 0.60, 0.45), grass = vec3(0.38, 0.60, 0.25),
+               darkGrass = vec3(0.25, 0.45, 0.19), rock = vec3(0.52, 0.49, 0.45), darkRock = vec3(0.38, 0.36, 0.34);
+    const vec3 fieldA = vec3(0.72, 0.66, 0.33), fieldB = vec3(0.47, 0.56, 0.22), fieldC = vec3(0.55, 0.42, 0.27);
+    float fine = fbm(w.xz * 0.45), coarse = fbm(w.xz * 0.035);
+    float slope = 1.0 - clamp(n.y, 0.0, 1.0);
+    vec3 c = mix(grass, darkGrass, smoothstep(0.35, 0.75, coarse));
+    // Fields: a patchwork of strips in the lowland, each cell its own crop.
+    vec2 cell = floor((w.xz + vec2(coarse * 18.0)) / vec2(38.0, 26.0));
+    float crop = hash2(cell);
+    if (w.y < uGround.z && crop > 0.6 && slope < 0.08) {
+        vec3 fc = crop > 0.87 ? fieldA : crop > 0.74 ? fieldB : fieldC;
+        float rows = 0.94 + 0.06 * sin((crop > 0.74 ? w.x : w.z) * 1.6);
+        float edge = smoothstep(uGround.z, uGround.z - 3.0, w.y) * smoothstep(0.08, 0.04, slope);
+        c = mix(c, fc * rows, edge);
+    }
+    c *= 0.86 + 0.28 * fine;
+    // Beach: sand just above the water, darker where the waves wet it.
+    float beach = smoothstep(uGround.y + 0.8, uGround.y - 0.4, w.y + (fine - 0.5) * 1.2);
+    c = mix(c, mix(sand, wetSand, smoothstep(uGround.x + 1.2, uGround.x, w.y)) * (0.92 + 0.16 * fine), beach);
+    // Rock on the steep faces.
+    float r = smoothstep(uGround.w - 0.08, uGround.w + 0.08, slope + (fine - 0.5) * 0.12);
+    c = mix(c, mix(rock, darkRock, fine), r);
+    return c;
+}
+
+float sunShadow(vec3 w, vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec4 s = uShadowMatrix * vec4(w + n * 0.08, 1.0);
+    vec3 p = s.xyz / s.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // 3x3 taps of the hardware's 2x2 comparison: a soft edge without banding.
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - 0.0009));
+    float lit = sum / 9.0;
+    // Fade out towards the map's border so its end is never seen as a line.
+    vec2 e = min(p.xy, 1.0 - p.xy);
+    return mix(1.0, lit, smoothstep(0.0, 0.08, min(e.x, e.y)));
+}
+
 void main() {
     vec3 n = uFlat != 0 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
     if (uFlat == 0 && !gl_FrontFacing) n = -n;
     vec4 base = texture(uTex, vUv) * vColor;
+    if (uTerrain != 0) base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
     if (uWaterDeep.a > 0.0) {
         float facing = abs(dot(n, normalize(uCamPos - vWorld)));
         base = mix(base, vec4(uWaterDeep.rgb, max(base.a, uWaterDeep.a)), facing * facing);
     }
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, uSunDir), 0.0);
+    light += uSunColor * max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
@@ -82,6 +140,11 @@ void main() {
     float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), base.a);
 }
+)";
+
+// The sun's depth pass: the mesh vertex shader writes depth, this writes nothing else.
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 // The sky: a full-screen triangle shaded by the elevation of the view ray.

@@ -38,6 +38,13 @@ public:
     virtual void onCollisionEnter(const Collision& collision) {}
     virtual void onAnimatorIk(int layer) {}
 
+    // Pooled copies (projectiles, flashes, shells): when every behaviour of a template copy
+    // answers true, destroying the copy parks it and the next copy of the same template
+    // takes it back instead of building a new one. Its fields are copied from the template
+    // again, onReuse resets the rest, and it wakes and starts like a fresh copy.
+    virtual bool reusable() const { return false; }
+    virtual void onReuse() {}
+
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     Engine& engine() const { return object_->engine(); }

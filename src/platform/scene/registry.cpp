@@ -2,6 +2,7 @@
 
 #include "platform/scene/behaviour.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,7 +82,13 @@ const LifeToken& behaviourLife(const Behaviour& b) { return b.lifeToken(); }
 
 int argAsInt(const OpArg& a) {
     if (auto* i = std::get_if<int>(&a)) return *i;
-    if (auto* f = std::get_if<float>(&a)) return static_cast<int>(*f);
+    if (auto* f = std::get_if<float>(&a)) {
+        // Out of range, the conversion would be undefined: the nearest int stands in.
+        if (!(*f == *f)) return 0;
+        if (*f >= 2147483647.f) return INT32_MAX;
+        if (*f <= -2147483648.f) return INT32_MIN;
+        return static_cast<int>(*f);
+    }
     if (auto* b = std::get_if<bool>(&a)) return *b ? 1 : 0;
     if (auto* s = std::get_if<std::string>(&a)) {
         try {

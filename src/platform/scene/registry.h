@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/json_read.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/scene/op_arg.h"
@@ -50,6 +51,9 @@ struct FieldInfo {
     std::function<Json(const Behaviour&)> get;
     std::function<void(Behaviour&, const Json&, RefResolver*)> set;
     std::function<void(const Behaviour&, Behaviour&, const RemapFn&)> copy;
+    // The names of an enum field's values (null for other fields): a field of an enum
+    // without names could take no value, which a test of the registry catches.
+    const std::vector<std::string>* enumNames = nullptr;
 };
 
 enum class ArgKind { None, Int, Float, Bool, Text, Object };
@@ -133,10 +137,7 @@ struct Codec<int> {
     static constexpr bool ref = false;
     static Json get(const int& v) { return v; }
     static void set(int& v, const Json& j, RefResolver*) {
-        if (j.is_number_integer()) v = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-            v = static_cast<int>(j.get<double>());
-        else throw FieldError("expected an int");
+        if (!jsonInt(j, v)) throw FieldError("expected a whole number from -2147483648 to 2147483647");
     }
     static void copy(const int& s, int& d, const RemapFn&) { d = s; }
 };
@@ -145,8 +146,7 @@ struct Codec<float> {
     static constexpr bool ref = false;
     static Json get(const float& v) { return v; }
     static void set(float& v, const Json& j, RefResolver*) {
-        if (!j.is_number()) throw FieldError("expected a number");
-        v = j.get<float>();
+        if (!jsonFloat(j, v)) throw FieldError("expected a finite number within the range of a float");
     }
     static void copy(const float& s, float& d, const RemapFn&) { d = s; }
 };
@@ -170,10 +170,14 @@ struct VecCodec {
     }
     static void set(V& v, const Json& j, RefResolver*) {
         if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
+        V out = v;
         for (int i = 0; i < N; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) throw FieldError("expected numbers");
-            v[i] = j[static_cast<size_t>(i)].get<float>();
+            float f = 0;
+            if (!jsonFloat(j[static_cast<size_t>(i)], f))
+                throw FieldError("expected " + std::to_string(N) + " finite numbers within the range of a float");
+            out[i] = f;
         }
+        v = out;
     }
     static void copy(const V& s, V& d, const RemapFn&) { d = s; }
 };
@@ -190,21 +194,19 @@ struct Codec<Color> {
     static void set(Color& c, const Json& j, RefResolver*) {
         // [r,g,b] or [r,g,b,a] in 0..1, or "#rrggbb" / "#rrggbbaa".
         if (j.is_string()) {
-            std::string s = j.get<std::string>();
-            if (s.size() != 7 && s.size() != 9) throw FieldError("expected a colour \"#rrggbb\"");
-            if (s[0] != '#') throw FieldError("expected a colour \"#rrggbb\"");
-            auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f; };
-            try {
-                c = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f);
-            } catch (const std::exception&) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+                s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
                 throw FieldError("expected a colour \"#rrggbb\"");
-            }
+            auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f; };
+            c = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f);
             return;
         }
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b, a]");
-        for (auto& e : j)
-            if (!e.is_number()) throw FieldError("expected a colour [r, g, b, a]");
-        c = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f);
+        float f[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!jsonFloat(j[i], f[i])) throw FieldError("expected a colour [r, g, b, a] of finite numbers");
+        c = Color(f[0], f[1], f[2], f[3]);
     }
     static void copy(const Color& s, Color& d, const RemapFn&) { d = s; }
 };
@@ -218,20 +220,31 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<int>(v);
     }
     static void set(E& v, const Json& j, RefResolver*) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+        auto& n = enumNames<E>();
+        if (j.is_number()) {
+            // A number is the value's position among the names: any other would be a value
+            // the code has no case for.
+            int64_t i = 0;
+            if (n.empty() || !jsonInteger(j, i, 0, static_cast<int64_t>(n.size()) - 1))
+                throw FieldError("expected a value from 0 to " + std::to_string(static_cast<int64_t>(n.size()) - 1) +
+                                 " or a name (" + joined(n) + ")");
+            v = static_cast<E>(i);
             return;
         }
         if (j.is_string()) {
-            auto& n = enumNames<E>();
             for (size_t i = 0; i < n.size(); ++i)
-                if (n[i] == j.get<std::string>()) {
+                if (n[i] == j.get_ref<const std::string&>()) {
                     v = static_cast<E>(i);
                     return;
                 }
-            throw FieldError("unknown enum value \"" + j.get<std::string>() + "\"");
+            throw FieldError("unknown enum value \"" + j.get<std::string>() + "\" (one of " + joined(n) + ")");
         }
         throw FieldError("expected an enum name or number");
+    }
+    static std::string joined(const std::vector<std::string>& n) {
+        std::string s;
+        for (auto& x : n) s += (s.empty() ? "" : ", ") + x;
+        return s;
     }
     static void copy(const E& s, E& d, const RemapFn&) { d = s; }
 };
@@ -362,6 +375,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.isReference = C::ref;
+        if constexpr (std::is_enum_v<F>) f.enumNames = &enumNames<F>();
         f.get = [member](const Behaviour& b) { return C::get(static_cast<const T&>(b).*member); };
         f.set = [member](Behaviour& b, const Json& j, RefResolver* r) { C::set(static_cast<T&>(b).*member, j, r); };
         f.copy = [member](const Behaviour& s, Behaviour& d, const RemapFn& m) {
@@ -378,6 +392,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.isReference = C::ref;
+        if constexpr (std::is_enum_v<F>) f.enumNames = &enumNames<F>();
         f.get = [getter](const Behaviour& b) { return C::get((static_cast<const T&>(b).*getter)()); };
         f.set = [setter](Behaviour& b, const Json& j, RefResolver* r) {
             F v{};

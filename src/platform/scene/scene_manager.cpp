@@ -11,15 +11,38 @@ namespace sky {
 
 namespace {
 
+// A key as a JSON pointer writes it: "~" as "~0", "/" as "~1".
+std::string pointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
 struct BuildError : std::runtime_error {
     std::string pointer;
     BuildError(std::string ptr, const std::string& why) : std::runtime_error(why), pointer(std::move(ptr)) {}
 };
 
+// Objects nested deeper than this are refused: a scene has a handful of levels, and the
+// loader and every walk over a hierarchy recurse once per level.
+constexpr int kMaxObjectDepth = 48;
+
 Vec3 readVec3(const Json& j, const std::string& ptr) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        throw BuildError(ptr, "expected an array of 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    Vec3 v;
+    if (!j.is_array() || j.size() != 3 || !jsonFloat(j[0], v.x) || !jsonFloat(j[1], v.y) || !jsonFloat(j[2], v.z))
+        throw BuildError(ptr, "expected an array of 3 finite numbers within the range of a float");
+    return v;
+}
+
+// Templates being built, innermost last: a template that contains itself, directly or
+// through others, would otherwise recurse until the stack runs out.
+std::vector<std::string>& templatesUnderway() {
+    static std::vector<std::string> v;
+    return v;
 }
 
 // Builds objects as prototypes; nothing is live until the whole file succeeded.
@@ -27,57 +50,63 @@ class Builder : public RefResolver {
 public:
     Builder(Engine& e, Templates& t) : engine_(e), templates_(t) {}
 
-    SceneObject& buildObject(const Json& j, const std::string& ptr, SceneObject* parent) {
+    SceneObject& buildObject(const Json& j, const std::string& ptr, SceneObject* parent, int depth = 1) {
         if (!j.is_object()) throw BuildError(ptr, "expected an object");
+        if (depth > kMaxObjectDepth)
+            throw BuildError(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        // Every key's type is checked before anything is built from it.
+        auto expect = [&](const char* key, bool (Json::*is)() const noexcept, const char* what) {
+            auto it = j.find(key);
+            if (it != j.end() && !((*it).*is)()) throw BuildError(ptr + "/" + key, std::string("expected ") + what);
+        };
+        expect("name", &Json::is_string, "a text");
+        expect("tag", &Json::is_string, "a text");
+        expect("template", &Json::is_string, "a template name");
+        expect("active", &Json::is_boolean, "a bool");
+        expect("keep", &Json::is_boolean, "a bool");
+        expect("behaviours", &Json::is_array, "an array");
+        expect("children", &Json::is_array, "an array");
         static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
                                                     "scale", "behaviours", "children", "template", "keep"};
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) throw BuildError(ptr + "/" + k, "unknown key \"" + k + "\"");
+            if (!known.count(k)) throw BuildError(ptr + "/" + pointerToken(k), "unknown key \"" + k + "\"");
         SceneObject* o = nullptr;
         if (j.contains("template")) {
-            if (!j["template"].is_string()) throw BuildError(ptr + "/template", "expected a template name");
             std::string tname = j["template"].get<std::string>();
+            auto& underway = templatesUnderway();
+            if (std::find(underway.begin(), underway.end(), tname) != underway.end())
+                throw BuildError(ptr + "/template", "template \"" + tname + "\" contains itself");
             SceneObject* proto = templates_.load(tname);
             if (!proto) throw BuildError(ptr + "/template", "unknown template \"" + tname + "\"");
             o = &engine_.copyAsPrototype(*proto);
             if (parent) o->transform().setParent(&parent->transform(), false);
             fromTemplate_.insert(o);
         } else {
-            o = &engine_.createPrototype(j.value("name", std::string("Object")));
+            o = &engine_.createPrototype(j.contains("name") ? j["name"].get<std::string>() : std::string("Object"));
             if (parent) o->transform().setParent(&parent->transform(), false);
         }
         built_.push_back(o);
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) throw BuildError(ptr + "/name", "expected a text");
-            o->setName(j["name"].get<std::string>());
-        }
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) throw BuildError(ptr + "/tag", "expected a text");
-            o->setTag(j["tag"].get<std::string>());
-        }
+        if (j.contains("name")) o->setName(j["name"].get<std::string>());
+        if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-                throw BuildError(ptr + "/layer", "expected a layer from 0 to 31");
-            o->setLayer(j["layer"].get<int>());
+            int64_t layer = 0;
+            if (!jsonInteger(j["layer"], layer, 0, 31)) throw BuildError(ptr + "/layer", "expected a layer from 0 to 31");
+            o->setLayer(static_cast<int>(layer));
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw BuildError(ptr + "/active", "expected a bool");
-            activeFlags_.push_back({o, j["active"].get<bool>()});
-        }
-        if (j.contains("keep") && j["keep"].is_boolean() && j["keep"].get<bool>()) keep_.push_back(o);
+        if (j.contains("active")) activeFlags_.push_back({o, j["active"].get<bool>()});
+        if (j.contains("keep") && j["keep"].get<bool>()) keep_.push_back(o);
         Transform& t = o->transform();
         if (j.contains("position")) t.setLocalPosition(readVec3(j["position"], ptr + "/position"));
         if (j.contains("rotation")) t.setLocalEulerAngles(readVec3(j["rotation"], ptr + "/rotation"));
         if (j.contains("scale")) t.setLocalScale(readVec3(j["scale"], ptr + "/scale"));
         if (j.contains("behaviours")) {
             const Json& bs = j["behaviours"];
-            if (!bs.is_array()) throw BuildError(ptr + "/behaviours", "expected an array");
             for (size_t i = 0; i < bs.size(); ++i) buildBehaviour(*o, bs[i], ptr + "/behaviours/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const Json& cs = j["children"];
-            if (!cs.is_array()) throw BuildError(ptr + "/children", "expected an array");
-            for (size_t i = 0; i < cs.size(); ++i) buildObject(cs[i], ptr + "/children/" + std::to_string(i), o);
+            for (size_t i = 0; i < cs.size(); ++i)
+                buildObject(cs[i], ptr + "/children/" + std::to_string(i), o, depth + 1);
         }
         return *o;
     }
@@ -90,7 +119,8 @@ public:
         if (!info) throw BuildError(ptr + "/class", "unknown class \"" + cname + "\"");
         if (!info->create) throw BuildError(ptr + "/class", "class \"" + cname + "\" cannot be created");
         for (auto& [k, v] : j.items())
-            if (k != "class" && k != "fields" && k != "enabled") throw BuildError(ptr + "/" + k, "unknown key \"" + k + "\"");
+            if (k != "class" && k != "fields" && k != "enabled")
+                throw BuildError(ptr + "/" + pointerToken(k), "unknown key \"" + k + "\"");
         // A template copy may already carry this class: fields then override it.
         Behaviour* b = nullptr;
         if (fromTemplate_.count(&o)) b = firstBehaviourOfType(&o, info->type);
@@ -104,7 +134,7 @@ public:
         if (!fs.is_object()) throw BuildError(ptr + "/fields", "expected an object");
         for (auto& [k, v] : fs.items()) {
             const FieldInfo* f = info->findField(k);
-            std::string fptr = ptr + "/fields/" + k;
+            std::string fptr = ptr + "/fields/" + pointerToken(k);
             if (!f) throw BuildError(fptr, "class \"" + cname + "\" has no field \"" + k + "\"");
             if (f->isReference) {
                 refs_.push_back({Ref<Behaviour>(b), f, v, fptr});
@@ -183,13 +213,26 @@ private:
 
 
 SceneManager::SceneManager(Engine& e) : engine_(e) {
-    std::ifstream in(engine_.options().assetsDir + "/scenes/build.json");
-    if (!in) return;
-    try {
-        Json j = Json::parse(in);
-        for (auto& s : j.at("scenes")) build_.push_back(s.get<std::string>());
-    } catch (const std::exception& ex) {
-        engine_.log().error(std::string("assets/scenes/build.json: ") + ex.what());
+    std::string file = engine_.options().assetsDir + "/scenes/build.json";
+    if (!std::ifstream(file)) return;
+    Json j;
+    std::string why;
+    if (!readJsonFile(file, j, why)) {
+        engine_.log().error(file + ": : " + why);
+        return;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        engine_.log().error(file + ": /scenes: expected an array of scene names");
+        return;
+    }
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const Json& s = j["scenes"][i];
+        if (!s.is_string()) {
+            engine_.log().error(file + ": /scenes/" + std::to_string(i) + ": expected a scene name");
+            build_.clear();
+            return;
+        }
+        build_.push_back(s.get<std::string>());
     }
 }
 SceneManager::~SceneManager() = default;
@@ -251,20 +294,25 @@ void SceneManager::applyPending() {
     switchNow(name);
 }
 
-bool SceneManager::switchNow(const std::string& name) {
-    std::ifstream in(scenePath(name));
+bool SceneManager::loadNow(const std::string& name, std::string& error) {
+    pending_.clear();
+    return switchNow(name, &error);
+}
+
+bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {
     Json doc;
-    std::string error;
-    try {
-        doc = Json::parse(in);
-    } catch (const std::exception& e) {
-        engine_.log().error(scenePath(name) + ": : " + e.what());
+    std::string why, error;
+    if (!readJsonFile(scenePath(name), doc, why)) {
+        error = scenePath(name) + ": : " + why;
+        engine_.log().error(error);
+        if (errorOut) *errorOut = error;
         return false;
     }
     engine_.clearScene();
     active_ = name;
     if (!buildJson(doc, scenePath(name), error)) {
         engine_.log().error(error);
+        if (errorOut) *errorOut = error;
         return false;
     }
     async_.progress = 1;
@@ -273,16 +321,10 @@ bool SceneManager::switchNow(const std::string& name) {
 }
 
 bool SceneManager::buildFile(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": : cannot open the file";
-        return false;
-    }
     Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const std::exception& e) {
-        error = file + ": : " + e.what();
+    std::string why;
+    if (!readJsonFile(file, doc, why)) {
+        error = file + ": : " + why;
         return false;
     }
     return buildJson(doc, file, error);
@@ -320,18 +362,24 @@ SceneObject* Templates::load(const std::string& name) {
     for (auto& [n, o] : loaded_)
         if (n == name && o->lifeToken()->alive) return o;
     std::string file = engine_.options().assetsDir + "/templates/" + name + ".json";
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::ifstream(file)) {
         engine_.log().error("no template \"" + name + "\" (" + file + ")");
         return nullptr;
     }
     Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const std::exception& e) {
-        engine_.log().error(file + ": : " + e.what());
+    std::string why;
+    if (!readJsonFile(file, doc, why)) {
+        engine_.log().error(file + ": : " + why);
         return nullptr;
     }
+    return build(name, doc, file);
+}
+
+SceneObject* Templates::build(const std::string& name, const Json& doc, const std::string& file) {
+    templatesUnderway().push_back(name);
+    struct Done {
+        ~Done() { templatesUnderway().pop_back(); }
+    } done;
     Builder b(engine_, *this);
     SceneObject* root = nullptr;
     try {

@@ -27,6 +27,8 @@ public:
 
     bool loadScene(const std::string& name);  // false (and an error log) when unknown
     bool loadScene(int buildIndex);
+    // Switches to the scene at once (start-up); false with "FILE: POINTER: reason".
+    bool loadNow(const std::string& name, std::string& error);
     SceneLoad* loadSceneAsync(const std::string& name);
     const std::string& activeScene() const { return active_; }
     int activeSceneIndex() const;
@@ -44,7 +46,7 @@ public:
     void advanceAsync(float dt);  // step 4: background load progress
 
 private:
-    bool switchNow(const std::string& name);
+    bool switchNow(const std::string& name, std::string* error = nullptr);
     Engine& engine_;
     std::vector<std::string> build_;
     std::string active_;
@@ -60,6 +62,8 @@ public:
     explicit Templates(Engine& e) : engine_(e) {}
     // The prototype named `name`, loaded on first use; nullptr (and an error log) if none.
     SceneObject* load(const std::string& name);
+    // Builds the template `name` from a parsed document (`file` names it in errors).
+    SceneObject* build(const std::string& name, const Json& doc, const std::string& file);
     void clear();
 
 private:

@@ -10,7 +10,16 @@ namespace sky {
 
 Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRotation_); }
 
-void Transform::touch() { ++version_; }
+void Transform::touch() {
+    ++version_;
+    markDirty();
+}
+
+void Transform::markDirty() const {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (const Transform* c : children_) c->markDirty();
+}
 
 uint64_t Transform::version() const {
     uint64_t v = version_;
@@ -32,8 +41,12 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    if (worldDirty_) {
+        Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * m : m;
+        worldDirty_ = false;
+    }
+    return world_;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
@@ -177,11 +190,20 @@ void SceneObject::setActive(bool active) {
 void SceneObject::propagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
-    // Copy: handlers may add behaviours or children.
-    std::vector<Behaviour*> bs;
-    bs.reserve(behaviours_.size());
-    for (auto& b : behaviours_) bs.push_back(b.get());
-    for (Behaviour* b : bs) {
+    // Copy: handlers may add behaviours or children. Small objects (almost all of them)
+    // copy onto the stack, so a pooled projectile wakes without allocating.
+    constexpr size_t kInline = 16;
+    Behaviour* inlineBs[kInline];
+    std::vector<Behaviour*> heapBs;
+    Behaviour** bs = inlineBs;
+    const size_t nb = behaviours_.size();
+    if (nb > kInline) {
+        heapBs.resize(nb);
+        bs = heapBs.data();
+    }
+    for (size_t i = 0; i < nb; ++i) bs[i] = behaviours_[i].get();
+    for (size_t i = 0; i < nb; ++i) {
+        Behaviour* b = bs[i];
         if (b->destroyed_) continue;
         if (now) {
             // Each behaviour wakes the first time its object is active, even one added
@@ -195,8 +217,17 @@ void SceneObject::propagateActive(bool wasActive) {
             engine_->onDeactivated(*b);
         }
     }
-    std::vector<Transform*> kids = transform_.children_;
-    for (Transform* c : kids) {
+    Transform* inlineKids[kInline];
+    std::vector<Transform*> heapKids;
+    Transform** kids = inlineKids;
+    const size_t nk = transform_.children_.size();
+    if (nk > kInline) {
+        heapKids.resize(nk);
+        kids = heapKids.data();
+    }
+    for (size_t i = 0; i < nk; ++i) kids[i] = transform_.children_[i];
+    for (size_t i = 0; i < nk; ++i) {
+        Transform* c = kids[i];
         if (!c->owner_->activeSelf_) continue;
         c->owner_->propagateActive(wasActive);
     }

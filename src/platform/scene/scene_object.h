@@ -84,6 +84,8 @@ private:
     friend class SceneObject;
     friend class Engine;
     void touch();
+    // The cached world matrix of this transform and all below it is out of date.
+    void markDirty() const;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -91,6 +93,10 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     uint64_t version_ = 1;
+    // The world matrix, kept until this transform or an ancestor changes: a dirty
+    // transform's descendants are always dirty too, so marking stops at a dirty one.
+    mutable Mat4 world_{1};
+    mutable bool worldDirty_ = true;
 };
 
 class SceneObject {
@@ -167,6 +173,7 @@ private:
     bool prototype_ = false;
     uint32_t id_ = 0;
     uint32_t sceneGeneration_ = 0;
+    const SceneObject* poolSource_ = nullptr;  // the template a poolable copy came from
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     LifeToken life_ = std::make_shared<Life>();

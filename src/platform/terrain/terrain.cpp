@@ -108,6 +108,11 @@ SKY_CLASS(Terrain, r) {
     r.field("size", &Terrain::size);
     r.field("resolution", &Terrain::resolution);
     r.field("generator", &Terrain::generator);
+    r.field("groundShading", &Terrain::groundShading);
+    r.field("waterLevel", &Terrain::waterLevel);
+    r.field("beachTop", &Terrain::beachTop);
+    r.field("fieldTop", &Terrain::fieldTop);
+    r.field("rockSlope", &Terrain::rockSlope);
 }
 
 }  // namespace sky

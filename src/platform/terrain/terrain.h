@@ -25,6 +25,13 @@ public:
     // Without a source: "valley" makes a flat plateau (height 0.18) within a quarter of
     // the span from the centre, a lake hollow beside it and mountains towards the edges.
     std::string generator;
+    // The renderer's ground look: instead of the vertex colours, grass, fields, rock, sand
+    // and beach by world height and slope. Heights are world y; the rock slope is 1 - normal.y.
+    bool groundShading = false;
+    float waterLevel = 0;
+    float beachTop = 1.5f;
+    float fieldTop = 30;
+    float rockSlope = 0.32f;
 
     void awake() override;
     // Heights normalised 0..1 (times size.y), row-major, rows along +z.

@@ -31,7 +31,7 @@ void Button::fire() {
 }
 
 void Button::modify(const UiXform&, UiXform& self) {
-    if (!interactable) {
+    if (!interactable || !enabled()) {
         self.tint = self.tint * disabledColor;
     } else if (pressed()) {
         self.ax *= pressedScale;
@@ -85,6 +85,7 @@ void Button::onDisable() {
 SKY_CLASS(Button, r) {
     r.field("size", &Button::size);
     r.field("interactable", &Button::interactable);
+    r.field("focusable", &Button::focusable);
     r.field("target", &Button::target);
     r.field("operation", &Button::operation);
     r.field("hasArg", &Button::hasArg);

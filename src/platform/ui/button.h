@@ -2,7 +2,8 @@
 // A button: a hit area that runs an operation by name on a target object (with an
 // optional int argument, as level buttons call OnButtonClick(n)). It draws nothing of
 // its own; it presses its object's graphics (scale and tint) and greys them out while
-// not interactable. A disabled button component, or an inactive object, ignores taps.
+// it takes no taps: not interactable, or its component disabled. A disabled button
+// component, or an inactive object, ignores taps.
 #include <string>
 
 #include "platform/ui/ui_element.h"
@@ -13,6 +14,7 @@ class Button : public UiElement {
 public:
     Vec2 size{0};  // hit area in HUD units, centred on the object; 0 = its graphic's bounds
     bool interactable = true;
+    bool focusable = true;  // false: the focus keys pass it by (a screen's click blocker)
     Ref<SceneObject> target;  // absent or destroyed: the click runs nothing
     std::string operation;
     bool hasArg = false;
@@ -27,8 +29,11 @@ public:
     bool pressed() const { return pressCount_ > 0; }
     void setInteractable(bool on) { interactable = on; }
     int clicks() const { return clicks_; }
+    // Window pixels covered at the last layout.
+    const UiRect& hitRect() const { return hit_; }
 
     void modify(const UiXform& parent, UiXform& self) override;
+    bool modifiesWhileDisabled() const override { return true; }
     void emit(Ui& ui, const UiXform& xf) override;
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override;

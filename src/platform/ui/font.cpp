@@ -94,6 +94,7 @@ float Font::kerning(uint32_t a, uint32_t b, int px) const {
 }
 
 void Font::clearCache() {
+    ++generation_;
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfH_ = 0;
     UiTexture* t = ui_.mutableTexture(texture_);
@@ -221,49 +222,87 @@ float Font::measure(std::string_view text, float size, int px) {
     return lastWidth();
 }
 
+UiXform Font::pixelAligned(const UiXform& xfIn) {
+    UiXform xf = xfIn;
+    if (std::fabs(xf.ax.y) < 1e-6f && std::fabs(xf.ay.x) < 1e-6f) xf.origin = glm::round(xf.origin);
+    return xf;
+}
+
+void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, int px) {
+    const int align = static_cast<int>(st.alignment);
+    if (out.font == this && out.generation == generation_ && out.pixels == px && out.size == st.size &&
+        out.maxWidth == st.maxWidth && out.lineSpacing == st.lineSpacing && out.alignment == align && out.text == text)
+        return;
+    // Baking a glyph can fill the texture and clear it, which moves the glyphs placed
+    // before; a second pass then finds them all in the fresh texture.
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint64_t gen = generation_;
+        out.quads.clear();
+        out.width = 0;
+        out.lines = 0;
+        if (!text.empty() && st.size > 0 && px > 0) {
+            float unit = st.size / static_cast<float>(px);
+            breakLines(text, st.size, px, st.maxWidth);
+            float lineH = st.size * st.lineSpacing;
+            float blockH = lineH * static_cast<float>(lines_.size() - 1) + st.size;
+            int col = align % 3, row = align / 3;
+            float top = row == 0 ? 0 : row == 1 ? blockH * 0.5f : blockH;
+            float asc = ascent(px) * unit;
+            for (size_t li = 0; li < lines_.size(); ++li) {
+                const Line& l = lines_[li];
+                float x = col == 0 ? 0 : col == 1 ? -l.width * 0.5f : -l.width;
+                float baseline = top - asc - lineH * static_cast<float>(li);
+                uint32_t prev = 0;
+                for (size_t i = l.begin; i < l.end;) {
+                    uint32_t cp = nextCodepoint(text, i);
+                    const Glyph* g = glyph(cp, px);
+                    if (prev) x += kerning(prev, cp, px) * unit;
+                    prev = cp;
+                    if (g->w > 0) {
+                        float gx0 = x + g->xoff * unit, gy1 = baseline - g->yoff * unit;
+                        out.quads.push_back({gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
+                    } else if (!loaded() && cp != ' ') {
+                        out.quads.push_back({x, baseline, x + g->advance * unit * 0.8f, baseline + asc * 0.8f, 0, 0, 0, 0});
+                    }
+                    x += g->advance * unit;
+                }
+            }
+            out.width = lastWidth();
+            out.lines = static_cast<int>(lines_.size());
+        }
+        if (gen == generation_) break;
+    }
+    out.font = this;
+    out.generation = generation_;
+    out.text.assign(text);
+    out.size = st.size;
+    out.maxWidth = st.maxWidth;
+    out.lineSpacing = st.lineSpacing;
+    out.alignment = align;
+    out.pixels = px;
+}
+
+void Font::drawLayout(Ui& ui, const UiXform& xf, const TextLayout& lay, Vec2 offset, Color color) {
+    if (lay.quads.empty()) return;
+    const UiTexture* tex = ui_.mutableTexture(texture_);
+    const float invW = 1.f / static_cast<float>(tex->width), invH = 1.f / static_cast<float>(tex->height);
+    for (const TextLayout::Quad& q : lay.quads) {
+        const float x0 = q.x0 + offset.x, y0 = q.y0 + offset.y, x1 = q.x1 + offset.x, y1 = q.y1 + offset.y;
+        if (q.gw > 0)
+            emitRect(ui, xf, x0, y0, x1, y1, texture_, Vec2(q.gx * invW, q.gy * invH),
+                     Vec2((q.gx + q.gw) * invW, (q.gy + q.gh) * invH), color);
+        else
+            emitRect(ui, xf, x0, y0, x1, y1, Ui::kAtlasTexture, ui.sprite("white").uv0, ui.sprite("white").uv1, color);
+    }
+}
+
 void Font::draw(Ui& ui, const UiXform& xfIn, std::string_view text, const TextStyle& st, Vec2 offset) {
     if (text.empty() || st.size <= 0) return;
-    UiXform xf = xfIn;
-    // Unrotated text sits on whole pixels, so glyphs stay crisp.
-    if (std::fabs(xf.ax.y) < 1e-6f && std::fabs(xf.ay.x) < 1e-6f) xf.origin = glm::round(xf.origin);
+    UiXform xf = pixelAligned(xfIn);
     int px = textPixels(xf, st.size);
     if (px <= 0) return;
-    float unit = st.size / static_cast<float>(px);
-    breakLines(text, st.size, px, st.maxWidth);
-    float lineH = st.size * st.lineSpacing;
-    float blockH = lineH * static_cast<float>(lines_.size() - 1) + st.size;
-    int a = static_cast<int>(st.alignment);
-    int col = a % 3, row = a / 3;
-    float top = row == 0 ? 0 : row == 1 ? blockH * 0.5f : blockH;
-    top += offset.y;
-    UiTexture* tex = ui_.mutableTexture(texture_);
-    float invW = 1.f / static_cast<float>(tex->width), invH = 1.f / static_cast<float>(tex->height);
-    float asc = ascent(px) * unit;
-    for (size_t li = 0; li < lines_.size(); ++li) {
-        const Line& l = lines_[li];
-        float x = col == 0 ? 0 : col == 1 ? -l.width * 0.5f : -l.width;
-        x += offset.x;
-        float baseline = top - asc - lineH * static_cast<float>(li);
-        uint32_t prev = 0;
-        for (size_t i = l.begin; i < l.end;) {
-            uint32_t cp = nextCodepoint(text, i);
-            const Glyph* g = glyph(cp, px);
-            if (prev) x += kerning(prev, cp, px) * unit;
-            prev = cp;
-            if (g->w > 0) {
-                float gx0 = x + g->xoff * unit, gy1 = baseline - g->yoff * unit;
-                float gx1 = gx0 + g->w * unit, gy0 = gy1 - g->h * unit;
-                tex = ui_.mutableTexture(texture_);
-                invH = 1.f / static_cast<float>(tex->height);
-                emitRect(ui, xf, gx0, gy0, gx1, gy1, texture_, Vec2(g->x * invW, g->y * invH),
-                         Vec2((g->x + g->w) * invW, (g->y + g->h) * invH), st.color);
-            } else if (!loaded() && cp != ' ') {
-                emitRect(ui, xf, x, baseline, x + g->advance * unit * 0.8f, baseline + asc * 0.8f,
-                         Ui::kAtlasTexture, ui.sprite("white").uv0, ui.sprite("white").uv1, st.color);
-            }
-            x += g->advance * unit;
-        }
-    }
+    layout(scratch_, text, st, px);
+    drawLayout(ui, xf, scratch_, offset, st.color);
 }
 
 int textPixels(const UiXform& xf, float size) {

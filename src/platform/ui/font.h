@@ -30,6 +30,27 @@ struct TextStyle {
     Color color{};
 };
 
+class Font;
+
+// Text set once and drawn many times (its shadow, outline and face, frame after frame):
+// kept until its text, style or pixel size changes, or the glyph texture is rebuilt.
+struct TextLayout {
+    struct Quad {
+        float x0, y0, x1, y1;  // local units, before the draw's offset
+        int gx, gy, gw, gh;    // bitmap in the glyph texture; gw == 0 draws a placeholder box
+    };
+    std::vector<Quad> quads;
+    float width = 0;  // the widest line, local units
+    int lines = 0;
+
+    // What it was set from.
+    const Font* font = nullptr;
+    uint64_t generation = 0;
+    std::string text;
+    float size = -1, maxWidth = 0, lineSpacing = 0;
+    int alignment = -1, pixels = 0;
+};
+
 class Font {
 public:
     Font(Ui& ui, Log& log);
@@ -55,6 +76,13 @@ public:
     // Sets text in the local space of xf around its origin.
     void draw(Ui& ui, const UiXform& xf, std::string_view text, const TextStyle& style, Vec2 offset = {0, 0});
 
+    // Brings `out` up to date for `text` in `style` at `pixels` (does nothing when it is).
+    void layout(TextLayout& out, std::string_view text, const TextStyle& style, int pixels);
+    // Emits a layout in the local space of xf (whose origin should already sit on a pixel).
+    void drawLayout(Ui& ui, const UiXform& xf, const TextLayout& layout, Vec2 offset, Color color);
+    // xf with its origin on a whole pixel when the text is not rotated, so glyphs stay crisp.
+    static UiXform pixelAligned(const UiXform& xf);
+
 private:
     bool pack(int w, int h, int& x, int& y);
     void clearCache();
@@ -78,6 +106,8 @@ private:
     mutable std::vector<int16_t> kerns_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::vector<Line> lines_;
+    uint64_t generation_ = 1;  // grows whenever the glyph texture is cleared
+    TextLayout scratch_;       // for draw(): one-off texts and the last one drawn
 };
 
 // Pixel height at which text of `size` local units is baked for the placement xf.

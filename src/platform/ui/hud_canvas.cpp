@@ -1,5 +1,7 @@
 #include "platform/ui/hud_canvas.h"
 
+#include "platform/core/settings.h"
+
 namespace sky {
 
 void HudCanvas::onEnable() { engine().ui().addCanvas(*this); }
@@ -8,18 +10,20 @@ void HudCanvas::onDestroy() { engine().ui().removeCanvas(*this); }
 
 UiXform HudCanvas::rootXform() const {
     Ui& ui = engine().ui();
-    float k = ui.screenScale() * std::max(pixelsPerUnit, 1e-4f);
+    float k = (userScale ? ui.screenScale() : ui.fitScale()) * std::max(pixelsPerUnit, 1e-4f);
     UiXform x;
     x.origin = ui.screenSize() * 0.5f;
     x.ax = Vec2(k, 0);
     x.ay = Vec2(0, -k);
     x.unitPixels = std::max(pixelsPerUnit, 1e-4f);
+    if (largeTextScale != 1 && engine().settings().flag("accessibility", "largeHudText", false))
+        x.textScale = largeTextScale;
     return x;
 }
 
 Vec2 HudCanvas::halfExtents() const {
     Ui& ui = engine().ui();
-    float k = ui.screenScale() * std::max(pixelsPerUnit, 1e-4f);
+    float k = (userScale ? ui.screenScale() : ui.fitScale()) * std::max(pixelsPerUnit, 1e-4f);
     return ui.screenSize() * (0.5f / k);
 }
 
@@ -34,6 +38,8 @@ Vec2 HudCanvas::toHud(Vec2 pixels) const {
 SKY_CLASS(HudCanvas, r) {
     r.field("pixelsPerUnit", &HudCanvas::pixelsPerUnit);
     r.field("sortingOrder", &HudCanvas::sortingOrder);
+    r.field("userScale", &HudCanvas::userScale);
+    r.field("largeTextScale", &HudCanvas::largeTextScale);
 }
 
 }  // namespace sky

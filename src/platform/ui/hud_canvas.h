@@ -13,6 +13,11 @@ class HudCanvas : public Behaviour {
 public:
     float pixelsPerUnit = 1;
     int sortingOrder = 0;  // canvases draw in this order, higher on top
+    // False: the "/ui/scale" setting leaves this canvas alone (the settings screen, so a
+    // scale that is too large can always be undone).
+    bool userScale = true;
+    // The text size under this canvas while "/accessibility/largeHudText" is on.
+    float largeTextScale = 1;
 
     void onEnable() override;
     void onDisable() override;

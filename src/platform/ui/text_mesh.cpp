@@ -2,30 +2,34 @@
 
 namespace sky {
 
-void TextMesh::emit(Ui& ui, const UiXform& xf) {
+void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
     if (text.empty()) return;
     Font& f = ui.font(bold);
+    const UiXform xf = Font::pixelAligned(xfIn);
+    const int px = textPixels(xf, fontSize);
+    if (px <= 0 || fontSize <= 0) return;
     TextStyle st;
-    st.size = fontSize;
+    st.size = fontSize * xf.textScale;
     st.alignment = alignment;
     st.maxWidth = maxWidth;
     st.lineSpacing = lineSpacing;
-    Color faded = color;
+    // Set once; the shadow, the outline and the face are drawn from the same layout.
+    f.layout(layout_, text, st, px);
+    const float fade = color.a;
     if (shadow) {
-        st.color = shadowColor;
-        st.color.a *= faded.a;
-        f.draw(ui, xf, text, st, shadowOffset);
+        Color c = shadowColor;
+        c.a *= fade;
+        f.drawLayout(ui, xf, layout_, shadowOffset, c);
     }
     if (outline) {
-        st.color = outlineColor;
-        st.color.a *= faded.a;
+        Color c = outlineColor;
+        c.a *= fade;
         static constexpr Vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (Vec2 d : kDirs) f.draw(ui, xf, text, st, d * outlineWidth);
+        for (Vec2 d : kDirs) f.drawLayout(ui, xf, layout_, d * outlineWidth, c);
     }
-    st.color = color;
-    f.draw(ui, xf, text, st);
-    lastWidth_ = f.lastWidth();
-    lastLines_ = std::max(1, f.lastLineCount());
+    f.drawLayout(ui, xf, layout_, Vec2(0), color);
+    lastWidth_ = layout_.width;
+    lastLines_ = std::max(1, layout_.lines);
 }
 
 bool TextMesh::localBounds(Vec2& min, Vec2& max) const {

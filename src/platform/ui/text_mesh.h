@@ -34,6 +34,7 @@ public:
 private:
     float lastWidth_ = 0;
     int lastLines_ = 1;
+    TextLayout layout_;
 };
 
 void describeTextFields(ClassBuilder<TextMesh>& r);

@@ -11,6 +11,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/ui_focus.h"
 
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -24,7 +25,7 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
-Ui::Ui(Engine& e) : engine_(e) {
+Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
@@ -157,6 +158,11 @@ Vec2 Ui::screenSize() const {
     return {kReferenceWidth, kReferenceHeight};
 }
 
+float Ui::fitScale() const {
+    Vec2 s = screenSize();
+    return std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
+}
+
 float Ui::screenScale() const {
     Vec2 s = screenSize();
     float fit = std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
@@ -190,7 +196,8 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         if (nestedCanvas) continue;  // it draws as a canvas of its own
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->modify(parent, xf);
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+                e->modify(parent, xf);
         for (auto& b : o.behaviours())
             if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
         visit(ui, *ct, xf);
@@ -213,6 +220,7 @@ void Ui::layout() {
             if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(*this, root);
         visit(*this, c->transform(), root);
     }
+    focus_->draw(*this);
     drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
     overlay_.clear();
     built_ = true;
@@ -237,7 +245,14 @@ void Ui::beginFrame() {
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
-    if (!engine_.suspended()) dispatchPointers();
+    if (!engine_.suspended()) {
+        dispatchPointers();
+        // A banner blocks a strip; an ad or a consent form over the game covers it.
+        Vec2 screen = screenSize();
+        bool covered = false;
+        for (const UiRect& r : blocks_) covered = covered || r.w * r.h > 0.5f * screen.x * screen.y;
+        focus_->update(interactive_, covered);
+    }
 }
 
 // The mouse arrives as the touch Input::kMouseTouchId, so one list covers both.

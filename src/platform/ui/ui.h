@@ -19,6 +19,7 @@ namespace sky {
 
 class HudCanvas;
 class UiElement;
+class UiFocus;
 class Font;
 
 // A named region of the sprite atlas.
@@ -67,6 +68,8 @@ public:
     // walks the scene.
     const std::vector<MapIcon*>& mapIcons() const { return mapIcons_; }
     void trackMapIcon(MapIcon* icon, bool on);
+    // The window fitted to 1280x720 alone.
+    float fitScale() const;
 
     // ---- sprites and fonts ----
     // The sprite of that name; a missing name is logged once and answers a visible
@@ -114,6 +117,9 @@ public:
     // Rebuilds the draw list at once (tests, and the driver after a change).
     void layout();
 
+    // Focus navigation by keys and gamepad (see UiFocus).
+    UiFocus& focus() { return *focus_; }
+
 private:
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
@@ -141,6 +147,7 @@ private:
     std::vector<Capture> captures_;
     std::vector<UiRect> blocks_, nextBlocks_;
     std::vector<int> consumed_;  // pointers an overlay button took this frame
+    std::unique_ptr<UiFocus> focus_;
 };
 
 }  // namespace sky

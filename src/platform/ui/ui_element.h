@@ -12,6 +12,7 @@ struct UiXform {
     Vec2 ax{1, 0}, ay{0, -1}; // pixels per local unit along local x and y
     float unitPixels = 1;     // reference pixels per HUD unit of the canvas
     Color tint{};             // multiplies every colour (disabled buttons, pressed look)
+    float textScale = 1;      // larger text for players who ask for it (HudCanvas)
 
     Vec2 map(Vec2 p) const { return origin + ax * p.x + ay * p.y; }
     // The placement of a child at local position, rotation and scale.
@@ -44,6 +45,9 @@ public:
     // Adjusts the placement of this element's object and subtree before anything on
     // it is drawn (anchors, a pressed button's look). `parent` is the parent's placement.
     virtual void modify(const UiXform& parent, UiXform& self) {}
+    // Whether modify runs while the element itself is disabled (a disabled button still
+    // has to look disabled).
+    virtual bool modifiesWhileDisabled() const { return false; }
     // The local rectangle the element covers, if it has one.
     virtual bool localBounds(Vec2& min, Vec2& max) const { return false; }
 

@@ -18,29 +18,12 @@
 
 namespace sky {
 
-namespace {
-bool parseSize(const std::string& s, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 64 || b < 64) return false;
-    w = a;
-    h = b;
-    return true;
-}
-}  // namespace
 
 Window::Window(Engine& e) : engine_(e) {
     if (e.headless()) return;
-    int w = 1280, h = 720;
-    bool fullscreen = false;
-    const auto& args = e.options().args;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--fullscreen") fullscreen = true;
-        else if (args[i] == "--windowed") fullscreen = false;
-        else if (args[i] == "--size" && i + 1 < args.size()) {
-            if (!parseSize(args[++i], w, h)) e.log().warning("window: --size expects WIDTHxHEIGHT, got \"" + args[i] + "\"");
-        }
-    }
+    const EngineOptions& opts = e.options();
+    int w = opts.windowWidth > 0 ? opts.windowWidth : 1280, h = opts.windowHeight > 0 ? opts.windowHeight : 720;
+    bool fullscreen = opts.fullscreen == 1;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         e.log().error(std::string("window: SDL video init failed: ") + SDL_GetError());
         return;
@@ -68,11 +51,9 @@ Window::Window(Engine& e) : engine_(e) {
     fullscreen_ = fullscreen;
     windowedW_ = w;
     windowedH_ = h;
-    bool benchmark = false;
-    for (auto& a : args)
-        if (a == "--bench-frames" || a == "--no-vsync") benchmark = true;
     // A benchmark measures the frame, not the display's refresh.
-    setVsync(!benchmark && e.settings().get<bool>("/window/vsync", true));
+    bool benchmark = opts.benchFrames > 0;
+    setVsync(!benchmark && opts.vsync && e.settings().get<bool>("/window/vsync", true));
     updateSize();
 }
 
@@ -117,8 +98,7 @@ void Window::setFocus(bool f) {
     focused_ = f;
     if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss", true)) return;
     // A scripted run keeps its own time: losing focus to another window must not hold it.
-    const auto& args = engine_.options().args;
-    if (std::find(args.begin(), args.end(), "--script") != args.end()) return;
+    if (engine_.options().scripted) return;
     if (!f && !pausedByFocus_) {
         pausedByFocus_ = true;
         audioWasPaused_ = engine_.audio().paused();

@@ -1,0 +1,7 @@
+#include "aircraft/weapons/mouse_lock.h"
+
+namespace Aerokit::Weapons {
+
+bool MouseLock::MouseLocked = false;
+
+}  // namespace Aerokit::Weapons

@@ -1,0 +1,49 @@
+#include "aircraft/weapons/tagged_objects.h"
+
+#include <array>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace Aerokit::Weapons {
+
+namespace {
+struct Entry {
+    std::string tag;
+    int64_t frame = -1;
+    const sky::Engine* engine = nullptr;
+    uint32_t generation = 0;
+    std::vector<sky::SceneObject*> objects;
+};
+// A handful of tags are ever searched ("Enemy", "Player", ...).
+std::array<Entry, 8> cache;
+size_t nextSlot = 0;
+}  // namespace
+
+const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::string_view tag) {
+    const int64_t frame = engine.time().frameCount;
+    Entry* hit = nullptr;
+    for (Entry& e : cache)
+        if (e.engine == &engine && e.tag == tag) hit = &e;
+    if (hit && hit->frame == frame && hit->generation == engine.sceneGeneration()) return hit->objects;
+    if (!hit) {
+        hit = &cache[nextSlot];
+        nextSlot = (nextSlot + 1) % cache.size();
+        hit->tag.assign(tag);
+        hit->engine = &engine;
+    }
+    hit->frame = frame;
+    hit->generation = engine.sceneGeneration();
+    hit->objects.clear();
+    for (sky::SceneObject* o : engine.allObjects())
+        if (!o->isPrototype() && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) hit->objects.push_back(o);
+    return hit->objects;
+}
+
+float directionCosine(sky::Vec3 forward, sky::Vec3 from, sky::Vec3 to) {
+    sky::Vec3 d = sky::math::normalizeSafe(to - from);
+    if (d == sky::Vec3(0)) return 1;
+    return glm::dot(sky::math::normalizeSafe(forward), d);
+}
+
+}  // namespace Aerokit::Weapons

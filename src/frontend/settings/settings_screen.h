@@ -1,0 +1,51 @@
+#pragma once
+// The settings screen (tools/gen_settings_screen.py builds it): volumes, screen, UI
+// scale, touch controls, a key and a gamepad button for every action, accessibility and
+// privacy. Every change applies at once and is saved to the settings file (atomically).
+#include <string>
+
+#include "frontend/settings/action_bindings.h"
+#include "platform/scene/behaviour.h"
+
+namespace sky {
+class TextMesh;
+}
+
+namespace skylift {
+
+class SettingsScreen : public sky::Behaviour {
+public:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void ShowPage(int page);
+    void Less(int row);
+    void More(int row);
+    void Toggle(int row);
+    void RebindKey(int action);
+    void RebindPad(int action);
+    void ResetBindings();
+    void ReopenConsent();
+    void PrivacyPolicy();
+    void Close();
+
+    // Seconds a rebinding waits for its key before it gives up.
+    static constexpr float kCaptureSeconds = 6;
+
+private:
+    sky::TextMesh* label(const std::string& path) const;
+    void refresh();
+    void step(int row, int dir);
+    void save();
+    void applyBindings(const ActionBindings& b);
+    void finishCapture(const std::string& name);
+    void setStatus(const std::string& text);
+    int page_ = 0;
+    int capturing_ = -1;  // the action waiting for its new key or button
+    bool capturePad_ = false;
+    int64_t captureFrame_ = 0;
+    float captureLeft_ = 0;
+};
+
+}  // namespace skylift

@@ -1,0 +1,39 @@
+#include "level_play/pick_up_counter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "platform/engine.h"
+
+namespace skylift {
+
+void PickUpCounter::start() {
+    quota_ = -1;
+    shown_ = -1;
+}
+
+void PickUpCounter::update() {
+    const int left = GameManager::Instance().totalPickUps;
+    // The setup sets the quota before the first frame; a later rise is a new setup.
+    if (quota_ < 0 || left > quota_) quota_ = std::max(0, left);
+    const int done = std::clamp(quota_ - left, 0, quota_);
+    sky::SceneObject* o = label ? label.get() : &sceneObject();
+    if (done != shown_) {
+        if (shown_ >= 0 && done > shown_) pop_ = 1;
+        shown_ = done;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d/%d", done, quota_);
+        hud::setText(o, buf);
+    }
+    if (pop_ > 0) {
+        pop_ = std::max(0.f, pop_ - engine().time().unscaledDeltaTime * 2.5f);
+        const float s = 1 + 0.35f * pop_;
+        o->transform().setLocalScale(sky::Vec3(s, s, 1));
+    }
+}
+
+SKY_CLASS(PickUpCounter, r) { r.field("label", &PickUpCounter::label); }
+
+}  // namespace skylift

@@ -1,0 +1,37 @@
+#pragma once
+// Points the way when the next job is off the screen: an arrow on the screen's edge
+// towards the nearest pick-up still standing, and one towards the current landing spot
+// while a landing phase is open, each with its distance. On screen the beacons speak for
+// themselves and the arrows hide.
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/scene/behaviour.h"
+
+namespace skylift {
+
+class TargetMarker : public sky::Behaviour {
+public:
+    sky::Ref<sky::SceneObject> player;        // the craft
+    sky::Ref<sky::SceneObject> pickupArrow;   // children "Icon" (turns) and "Distance" (a text)
+    sky::Ref<sky::SceneObject> landingArrow;
+    float margin = 0.42f;          // HUD units in from the edge
+    float refreshSeconds = 0.5f;   // how often the lists of pick-ups and spots are looked up
+
+    void start() override;
+    void update() override;
+
+    // Where `arrow` goes for a target at `viewport` (x, y in 0..1 of the camera's view,
+    // z its distance in front) on a HUD of half size `half`: false while it is on screen.
+    static bool edgePlacement(sky::Vec3 viewport, sky::Vec2 half, float margin, sky::Vec2& pos, float& angleDeg);
+
+private:
+    void refresh();
+    void place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam);
+    std::vector<sky::Ref<sky::SceneObject>> pickups_;
+    sky::Ref<sky::SceneObject> spot_;
+    sky::Ref<sky::Camera> cam_;
+    float untilRefresh_ = 0;
+};
+
+}  // namespace skylift

@@ -1,0 +1,198 @@
+#include "platform/ui/ui_focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/driver/driver.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/focus_scope.h"
+#include "platform/ui/ui_element.h"
+
+namespace sky {
+
+namespace {
+Vec2 centre(const UiRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+struct Direction {
+    const char* binding;
+    Vec2 dir;  // window pixels, y down
+};
+constexpr Direction kDirections[] = {
+    {"UiUp", {0, -1}}, {"UiDown", {0, 1}}, {"UiLeft", {-1, 0}}, {"UiRight", {1, 0}}};
+}  // namespace
+
+UiFocus::UiFocus(Engine& e) : engine_(e) {
+    scopes_.reserve(16);
+    candidates_.reserve(64);
+    // One focus per driver run: the first engine of the process answers "Focus".
+    registered_ = true;
+    registerDriverState(
+        "Focus",
+        [this] {
+            return Json{{"focused", focusedPath()},
+                        {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
+                        {"modal", scope_ && scope_->modal}};
+        },
+        [](const std::string&, const Json&) { return false; });
+}
+
+UiFocus::~UiFocus() {
+    if (registered_) unregisterDriverState("Focus");
+}
+
+void UiFocus::addScope(FocusScope& s) {
+    for (auto& r : scopes_)
+        if (r.get() == &s) return;
+    scopes_.emplace_back(&s);
+}
+
+void UiFocus::removeScope(FocusScope& s) {
+    std::erase_if(scopes_, [&](const Ref<FocusScope>& r) { return !r || r.get() == &s; });
+}
+
+FocusScope* UiFocus::scopeOf(const Button& b) const {
+    for (const Transform* t = &b.transform(); t; t = t->parent()) {
+        for (auto& beh : t->sceneObject().behaviours())
+            if (auto* s = dynamic_cast<FocusScope*>(beh.get()); s && s->isActiveAndEnabled()) return s;
+    }
+    return nullptr;
+}
+
+// A button a player could press: shown on screen, at a size, enabled and interactable.
+bool UiFocus::candidate(const Button& b, Vec2 screen) const {
+    if (!b.focusable || !b.interactable || !b.isActiveAndEnabled()) return false;
+    const UiRect& r = b.hitRect();
+    if (r.w < 2 || r.h < 2) return false;  // scaled flat: a panel folded away
+    Vec2 c = centre(r);
+    return c.x >= 0 && c.y >= 0 && c.x <= screen.x && c.y <= screen.y;
+}
+
+void UiFocus::focus(Button& b) {
+    focused_ = &b;
+    moved_ = true;
+}
+
+Button* UiFocus::nearest(Vec2 dir) const {
+    Button* cur = focused_.get();
+    if (!cur) return nullptr;
+    Vec2 from = centre(cur->hitRect());
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : candidates_) {
+        if (b == cur) continue;
+        Vec2 d = centre(b->hitRect()) - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along < 4) continue;  // not in that direction
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead beats a nearer button off to the side.
+        float score = along + across * 2.5f;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
+    Input& in = engine_.input();
+    candidates_.clear();
+    FocusScope* top = nullptr;
+    // An ad or consent form over the game takes its own keys.
+    if (!overlayUp) {
+        Vec2 screen = engine_.ui().screenSize();
+        for (auto& r : scopes_) {
+            FocusScope* s = r.get();
+            if (!s || !s->isActiveAndEnabled()) continue;
+            if (top && s->priority < top->priority) continue;
+            bool any = false;
+            for (auto& e : interactive) {
+                auto* b = dynamic_cast<Button*>(e.get());
+                if (b && candidate(*b, screen) && scopeOf(*b) == s) {
+                    any = true;
+                    break;
+                }
+            }
+            // Equal priorities: the scope enabled last is the one just opened.
+            if (any) top = s;
+        }
+        if (top)
+            for (auto& e : interactive)
+                if (auto* b = dynamic_cast<Button*>(e.get()); b && candidate(*b, screen) && scopeOf(*b) == top)
+                    candidates_.push_back(b);
+    }
+    in.setMuted(top && top->modal);
+    if (scope_.get() != top) {
+        scope_ = top;
+        focused_.reset();
+        moved_ = false;
+    }
+    if (!top) {
+        focused_.reset();
+        return;
+    }
+    Button* cur = focused_.get();
+    // A screen's first button may slide in after the screen opened: it takes the focus
+    // when it arrives, unless the player has moved already.
+    if (!moved_ && cur && top->first && top->first.get() != &cur->sceneObject()) cur = nullptr;
+    if (!cur || std::find(candidates_.begin(), candidates_.end(), cur) == candidates_.end()) {
+        cur = nullptr;
+        if (SceneObject* f = top->first.get())
+            if (auto* b = f->getBehaviour<Button>(); b && std::find(candidates_.begin(), candidates_.end(), b) != candidates_.end())
+                cur = b;
+        if (!cur) {
+            // The top-left button, reading order.
+            for (Button* b : candidates_) {
+                Vec2 c = centre(b->hitRect()), k = cur ? centre(cur->hitRect()) : Vec2(0);
+                if (!cur || c.y < k.y - 8 || (std::fabs(c.y - k.y) <= 8 && c.x < k.x)) cur = b;
+            }
+        }
+        focused_ = cur;
+    }
+    if (suspended_ || !cur) return;
+
+    for (const Direction& d : kDirections) {
+        if (!in.unmutedButtonDown(d.binding)) continue;
+        if (Button* next = nearest(d.dir)) {
+            focused_ = next;
+            moved_ = true;
+            in.consumeButtonDown(d.binding);
+        }
+    }
+    if (in.unmutedButtonDown("Submit")) {
+        in.consumeButtonDown("Submit");
+        if (Button* b = focused_.get()) b->tap();
+    } else if (top->modal && (in.unmutedButtonDown("Back") || in.unmutedButtonDown("Cancel"))) {
+        in.consumeButtonDown("Back");
+        in.consumeButtonDown("Cancel");
+        if (SceneObject* o = top->back.get())
+            if (auto* b = o->getBehaviour<Button>()) b->tap();
+    }
+}
+
+void UiFocus::draw(Ui& ui) {
+    Button* b = focused_.get();
+    if (!b || !b->isActiveAndEnabled()) return;
+    const UiRect& r = b->hitRect();
+    float k = std::max(1.f, ui.screenScale());
+    float gap = 5 * k, line = 4 * k, edge = 1.5f * k;
+    UiRect o{r.x - gap - line, r.y - gap - line, r.w + 2 * (gap + line), r.h + 2 * (gap + line)};
+    // A bright ring with a dark rim reads on light and dark screens alike.
+    const Color dark(0.05f, 0.07f, 0.12f, 0.9f), bright(1.f, 0.84f, 0.16f, 1.f);
+    auto ring = [&](UiRect q, float t, Color c) {
+        ui.overlayRect({q.x, q.y, q.w, t}, c);
+        ui.overlayRect({q.x, q.y + q.h - t, q.w, t}, c);
+        ui.overlayRect({q.x, q.y + t, t, q.h - 2 * t}, c);
+        ui.overlayRect({q.x + q.w - t, q.y + t, t, q.h - 2 * t}, c);
+    };
+    ring({o.x - edge, o.y - edge, o.w + 2 * edge, o.h + 2 * edge}, line + 2 * edge, dark);
+    ring(o, line, bright);
+}
+
+std::string UiFocus::focusedPath() const {
+    Button* b = focused_.get();
+    return b ? b->sceneObject().path() : std::string();
+}
+
+}  // namespace sky

@@ -1,0 +1,117 @@
+// What the play HUD tells beyond the level code: the pick-up counter, the health colour
+// and hit flash, why a level was lost, and where the off-screen arrows stand.
+#include "play_fixture.h"
+
+#include "level_play/collision_script.h"
+#include "level_play/game_over_reason.h"
+#include "level_play/health_bar_colour.h"
+#include "level_play/pick_up_counter.h"
+#include "level_play/target_marker.h"
+#include "platform/ui/text_mesh.h"
+
+#include <cmath>
+
+namespace skylift::testing {
+namespace {
+
+struct HudTells : PlayFixture {
+    sky::SceneObject& add(const std::string& name) {
+        sky::Json extra = {{"objects", {{{"name", name}, {"behaviours", {{{"class", "TextMesh"}}}}}}}};
+        std::string err;
+        EXPECT_TRUE(engine.scenes().buildJson(extra, name + ".json", err)) << err;
+        return *obj(name);
+    }
+    std::string textOf(const std::string& name) { return obj(name)->getBehaviour<sky::TextMesh>()->text; }
+};
+
+TEST_F(HudTells, TheCounterShowsDeliveredOverTheQuota) {
+    load(5);
+    add("Count").addBehaviour<PickUpCounter>();
+    startLevel();
+    engine.frame(kFrame);
+    EXPECT_EQ(textOf("Count"), "0/5");
+    gm().totalPickUps -= 2;
+    engine.frame(kFrame);
+    EXPECT_EQ(textOf("Count"), "2/5");
+    gm().totalPickUps = 0;
+    engine.frame(kFrame);
+    EXPECT_EQ(textOf("Count"), "5/5");
+}
+
+TEST_F(HudTells, TheHealthBarTakesItsColourByLevelAndAHitFlashes) {
+    load(1);
+    sky::Json extra = {{"objects", {{{"name", "Flash"}, {"active", false}, {"behaviours", {{{"class", "Sprite"}}}}}}}};
+    std::string err;
+    ASSERT_TRUE(engine.scenes().buildJson(extra, "flash.json", err)) << err;
+    auto& tell = add("Tell").addBehaviour<HealthBarColour>();
+    tell.bar = sky::Ref<sky::SceneObject>(obj("UICamera/health"));
+    tell.flash = sky::Ref<sky::SceneObject>(obj("Flash"));
+    startLevel();
+    struct Case {
+        float health;
+        sky::Color colour;
+    } cases[] = {{1.f, tell.high}, {0.6f, tell.high}, {0.59f, tell.mid}, {0.3f, tell.mid}, {0.29f, tell.low}, {0.f, tell.low}};
+    for (const Case& c : cases) EXPECT_EQ(tell.colourAt(c.health).vec(), c.colour.vec()) << c.health;
+    setHealth(0.5f);
+    engine.frame(kFrame);
+    EXPECT_EQ(hud::color(obj("UICamera/health")).vec(), tell.mid.vec());
+    EXPECT_TRUE(active("Flash")) << "a drop is a hit";
+    run(1);
+    EXPECT_FALSE(active("Flash")) << "the flash fades away";
+    setHealth(0.7f);
+    engine.frame(kFrame);
+    EXPECT_FALSE(active("Flash")) << "a rise is no hit";
+    EXPECT_EQ(hud::color(obj("UICamera/health")).vec(), tell.high.vec());
+}
+
+TEST_F(HudTells, TheGameOverLineSaysWhy) {
+    load(2);
+    auto& cs = obj("Heli")->addBehaviour<CollisionScript>();
+    auto& reason = add("Why").addBehaviour<GameOverReason>();
+    startLevel();
+    struct Case {
+        const char* cause;
+        float health;
+        const std::string& line;
+    } cases[] = {{"water", 1, reason.water},       {"obstacle", 1, reason.obstacle}, {"traffic", 0.5f, reason.traffic},
+                 {"", 0, reason.health},           {"", 0.5f, reason.other}};
+    for (const Case& c : cases) {
+        cs.lastCause = c.cause;
+        setHealth(c.health);
+        obj("Why")->setActive(false);
+        obj("Why")->setActive(true);
+        EXPECT_EQ(textOf("Why"), c.line) << c.cause << " " << c.health;
+    }
+}
+
+TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
+    const sky::Vec2 half(3.2f, 1.8f);
+    struct Case {
+        sky::Vec3 viewport;
+        bool shown;
+        sky::Vec2 pos;
+        float angle;
+    } cases[] = {
+        {{0.5f, 0.5f, 10}, false, {0, 0}, 0},          // in the middle of the view
+        {{0.9f, 0.2f, 10}, false, {0, 0}, 0},          // inside the edges still
+        {{1.5f, 0.5f, 10}, true, {2.7f, 0}, -90},      // off to the right: right edge, pointing right
+        {{0.5f, -0.4f, 10}, true, {0, -1.3f}, -180},   // below: bottom edge, pointing down
+        {{0.5f, 0.5f, -10}, true, {0, -1.3f}, -180},   // straight behind: downwards
+        {{0.7f, 0.5f, -10}, true, {-2.7f, 0}, 90},     // behind and to the right: mirrored, left
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 pos;
+        float angle = 0;
+        bool shown = TargetMarker::edgePlacement(c.viewport, half, 0.5f, pos, angle);
+        SCOPED_TRACE(::testing::Message() << c.viewport.x << "," << c.viewport.y << "," << c.viewport.z);
+        EXPECT_EQ(shown, c.shown);
+        if (!c.shown) continue;
+        EXPECT_NEAR(pos.x, c.pos.x, 1e-3f);
+        EXPECT_NEAR(pos.y, c.pos.y, 1e-3f);
+        float d = std::fmod(angle - c.angle + 720.f, 360.f);
+        EXPECT_TRUE(d < 1e-2f || d > 360 - 1e-2f) << angle;
+    }
+}
+
+}  // namespace
+}  // namespace skylift::testing

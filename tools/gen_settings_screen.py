@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes assets/templates/SettingsScreen.json: the settings screen, opened over the main
+menu and the pause screen (OpenSettings copies the template into the scene).
+
+A canvas of 100 reference pixels per unit drawn above every other (sorting order 50),
+that keeps its size whatever the UI scale setting says, so a player can always undo it.
+Four pages behind tabs: sound and screen, controls (a key and a gamepad button for every
+action), accessibility and privacy. SettingsScreen fills in the values; the row and
+action numbers here are the ones it knows.
+
+Run from the repository root: python3 tools/gen_settings_screen.py
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates", "SettingsScreen.json")
+
+WHITE = [1, 1, 1, 1]
+DIM_TEXT = [0.8, 0.85, 0.95, 1]
+ACCENT = [1.0, 0.72, 0.16, 1]
+BLUE = [0.23, 0.55, 0.9, 1]
+GREEN = [0.28, 0.78, 0.36, 1]
+RED = [0.92, 0.3, 0.28, 1]
+SLATE = [0.3, 0.36, 0.48, 1]
+ROOT = "."
+
+# Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
+GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
+           (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
+           (6, "Touch controls", "choice")]
+ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
+          (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
+          (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
+          (16, "Gamepad rumble", "choice")]
+# Action numbers of SettingsScreen's table, in screen order.
+ACTIONS = ["Forward", "Back", "Bank left", "Bank right", "Turn left", "Turn right", "Lift up", "Lift down",
+           "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back"]
+
+
+def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
+    o = {"name": name, "layer": 5, "position": list(pos)}
+    if active is not None:
+        o["active"] = active
+    if beh:
+        o["behaviours"] = beh
+    if children:
+        o["children"] = children
+    return o
+
+
+def b(cls, **fields):
+    d = {"class": cls}
+    if fields:
+        d["fields"] = fields
+    return d
+
+
+def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):
+    f = dict(text=s, fontSize=size, color=color, alignment=align, bold=bold)
+    if max_width:
+        f["maxWidth"] = max_width
+    return obj(name, pos, [b("TextMesh", **f)])
+
+
+def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26, icon=None, sprite="button"):
+    f = dict(size=list(size), target=ROOT, operation=op)
+    if arg is not None:
+        f.update(hasArg=True, intArg=arg)
+    kids = []
+    if icon:
+        kids.append(obj("Icon", beh=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
+    if label:
+        kids.append(text("Label", label, label_size, bold=True))
+    cls = "Sprite" if sprite == "button_round" else "SlicedSprite"
+    return obj(name, pos, [b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], kids)
+
+
+def row(rid, label, kind, y):
+    kids = [text("Name", label, 0.3, pos=(-4.9, 0, 0), align="MiddleLeft")]
+    if kind == "steps":
+        kids += [button("Less", (1.1, 0, 0), (0.7, 0.5), "Less", arg=rid, icon="minus"),
+                 text("Value", "", 0.3, pos=(2.4, 0, 0), bold=True),
+                 button("More", (3.7, 0, 0), (0.7, 0.5), "More", arg=rid, icon="plus")]
+    else:
+        kids += [button("Toggle", (2.4, 0, 0), (3.3, 0.5), "Toggle", arg=rid, color=SLATE, label="-")]
+    return obj("Row%d" % rid, (0, y, 0), children=kids)
+
+
+def rows_page(name, rows, active):
+    return obj(name, active=active, children=[row(rid, label, kind, 1.35 - i * 0.62)
+                                               for i, (rid, label, kind) in enumerate(rows)])
+
+
+def controls_page():
+    kids = []
+    for col in range(2):
+        base = -5.4 + col * 5.5
+        kids += [text("KeysHead%d" % col, "Keyboard", 0.22, pos=(base + 2.85, 1.75, 0), color=DIM_TEXT),
+                 text("PadHead%d" % col, "Gamepad", 0.22, pos=(base + 4.35, 1.75, 0), color=DIM_TEXT)]
+    for i, name in enumerate(ACTIONS):
+        col, r = divmod(i, 8)
+        base = -5.4 + col * 5.5
+        y = 1.35 - r * 0.46
+        kids.append(obj("Action%d" % i, (0, y, 0), children=[
+            text("Name", name, 0.24, pos=(base, 0, 0), align="MiddleLeft"),
+            button("Key", (base + 2.85, 0, 0), (1.4, 0.4), "RebindKey", arg=i, color=SLATE, label="-",
+                   label_size=0.22),
+            button("Pad", (base + 4.35, 0, 0), (1.4, 0.4), "RebindPad", arg=i, color=SLATE, label="-",
+                   label_size=0.2),
+        ]))
+    kids += [text("Status", "Pick a key or button to change it.", 0.22, pos=(-5.4, -2.5, 0), align="MiddleLeft",
+                  color=ACCENT, max_width=7.2),
+             button("Reset", (4.0, -2.5, 0), (2.8, 0.48), "ResetBindings", label="Reset to defaults", color=RED,
+                    label_size=0.22)]
+    return obj("Controls", active=False, children=kids)
+
+
+def privacy_page():
+    return obj("Privacy", active=False, children=[
+        text("Body", "Skylift keeps your progress on this computer. Ads come from our ad partners and "
+             "follow the answer you gave on the consent form; you can give a new answer at any time.",
+             0.28, pos=(0, 0.9, 0), max_width=9.5),
+        button("Consent", (-2.2, -0.6, 0), (3.8, 0.6), "ReopenConsent", label="Ad consent form", color=BLUE),
+        button("Policy", (2.2, -0.6, 0), (3.8, 0.6), "PrivacyPolicy", label="Privacy policy", color=SLATE),
+    ])
+
+
+def screen():
+    tabs = [button("Tab%d" % i, (-4.05 + i * 2.7, 2.2, 0), (2.55, 0.55), "ShowPage", arg=i, label=label,
+                   color=SLATE, label_size=0.24)
+            for i, label in enumerate(["Sound & screen", "Controls", "Accessibility", "Privacy"])]
+    pages = obj("Pages", (0, -0.2, 0), children=[rows_page("General", GENERAL, True), controls_page(),
+                                                 rows_page("Access", ACCESS, False), privacy_page()])
+    return {
+        "name": "SettingsScreen",
+        "layer": 5,
+        "behaviours": [
+            b("HudCanvas", pixelsPerUnit=100, sortingOrder=50, userScale=False),
+            b("FocusScope", priority=100, modal=True, first="Tabs/Tab0", back="Close"),
+            b("SettingsScreen"),
+        ],
+        "children": [
+            # Takes every press that misses the panel's own buttons, so nothing beneath reacts.
+            obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
+                                b("Button", size=[40, 40], focusable=False, pressedScale=1,
+                                  pressedColor=[1, 1, 1, 1])]),
+            obj("Panel", beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.8],
+                                color=[0.1, 0.13, 0.2, 0.97])]),
+            text("Title", "Settings", 0.5, pos=(0, 2.95, 0), color=ACCENT, bold=True),
+            button("Close", (5.35, 2.95, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),
+            obj("Tabs", children=tabs),
+            pages,
+        ],
+    }
+
+
+if __name__ == "__main__":
+    with open(OUT, "w") as f:
+        json.dump(screen(), f, indent=1)
+        f.write("\n")
+    print("SettingsScreen.json written")

@@ -1,0 +1,86 @@
+"""What the play HUD tells the player beyond the level code's own screens: the pick-up
+counter, the arrows to the next pick-up and landing spot, the health bar's colour and
+hit flash, the lift button's on and off states, captions for the horn and the controls
+switch, the quota and time on the task screen, and why a level was lost.
+
+Called by gen_world.hud() with the module's helpers, so it shares their look.
+"""
+
+PICKUPS = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10]
+SECONDS = [180, 240, 360, 360, 370, 420, 460, 400, 500, 600]
+
+
+def find(node, name):
+    for c in node.get("children", []):
+        if c["name"] == name:
+            return c
+    raise KeyError(name)
+
+
+def caption(W, name, label, y, size=0.09):
+    return W.text(name, label, size, (0, y), bold=True, color="#ffffff")
+
+
+def arrow(W, name, color, icon="arrow_up"):
+    return W.obj(name, active=False, children=[
+        W.sprite("Back", "button_round", (0.5, 0.5), color=[0.06, 0.08, 0.12, 0.7]),
+        W.obj("Icon", children=[W.sprite("Arrow", icon, (0.34, 0.34), (0, 0.02), color=color)]),
+        W.text("Distance", "", 0.1, (0, -0.36), bold=True, color=color),
+    ])
+
+
+def apply(W, hud_root):
+    C = "UICamera"
+    kids = hud_root["children"]
+    heli_ui = find(hud_root, "heliUI")
+    top_left = find(hud_root, "TopLeft")
+
+    # the counter beside the minimap, clear of the timer in the middle at any width
+    top_left["children"].append(W.obj("PickUps", pos=(1.72, -0.55, 0), children=[
+        W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
+                                        color=[0.08, 0.1, 0.14, 0.8], borderScale=1 / W.PPU)]),
+        W.sprite("Icon", "person", (0.22, 0.22), (-0.28, 0), color="#ffd21f"),
+        W.obj("Count", pos=(0.12, 0, 0), behaviours=[
+            W.beh("TextMesh", text="0/0", fontSize=0.17, bold=True, color="#ffffff"),
+            W.beh("PickUpCounter")]),
+    ]))
+
+    # health by colour, and a red flash over the whole view on each hit
+    kids.insert(0, W.sprite("HitFlash", "white", (40, 24), color=[0.9, 0.08, 0.05, 0], active=False))
+    kids.append(W.obj("HealthTell", behaviours=[W.beh("HealthBarColour", bar=C + "/TopLeft/UFOfilling",
+                                                     flash=C + "/HitFlash")]))
+
+    # the lift button: green and "BEAM ON" while the beam is on, a lit dot on its rim
+    for c in heli_ui["children"]:
+        if c["name"] == "LiftMode":
+            c["children"].append(W.sprite("OnDot", "dot", (0.16, 0.16), (0.24, 0.24), color="#7dffb0", active=False))
+            c["children"].append(caption(W, "Caption", "BEAM OFF", -0.43, 0.1))
+            c["behaviours"].append(W.beh("LiftButtonState", effects=["Helicopter/P", "Helicopter/P2"],
+                                         ring=C + "/heliUI/LiftMode/OnDot", caption=C + "/heliUI/LiftMode/Caption"))
+        if c["name"] == "Horn":
+            c["children"].append(caption(W, "Caption", "HORN", -0.29))
+
+    # the controls switch says what it is
+    right = find(hud_root, "RightTop")
+    pause_button = find(right, "pause_button")
+    switch = find(pause_button, "ChangeControlBt")
+    switch.setdefault("children", []).append(caption(W, "Caption", "CONTROLS", -0.3, 0.08))
+
+    # where to go next when it is off the screen
+    heli_ui["children"].append(W.obj("Marker", behaviours=[W.beh(
+        "TargetMarker", player="Helicopter", pickupArrow=C + "/heliUI/Marker/PickupArrow",
+        landingArrow=C + "/heliUI/Marker/LandingArrow", margin=0.75)], children=[
+        arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
+
+    # the task screen: each level's quota and time under its story
+    task = find(hud_root, "level_task_screen")
+    for i in range(10):
+        t = find(task, "Task%d" % (i + 1))
+        m, s = divmod(SECONDS[i], 60)
+        t.setdefault("children", []).append(W.text(
+            "Quota", "Rescue %d   Time %d:%02d" % (PICKUPS[i], m, s), 0.15, (0, -0.78), bold=True, color="#ffd21f"))
+
+    # the lost level says why
+    over = find(hud_root, "game_over_screen_1")
+    sub = find(over, "Sub")
+    sub.setdefault("behaviours", []).append(W.beh("GameOverReason"))
