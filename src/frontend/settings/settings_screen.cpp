@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"

@@ -21,18 +21,12 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/core/driver_state.h"
 #include "platform/scene/registry.h"
 
 namespace sky {
 
 class Engine;
-
-// Named state that is not a scene object ("GameManager"): its fields are read as
-// `get GameManager` or `GameManager.pause` and written with `set GameManager pause true`.
-// `set` returns false when the field is unknown or the value does not fit.
-void registerDriverState(std::string name, std::function<Json()> get,
-                         std::function<bool(const std::string& field, const Json& value)> set);
-void unregisterDriverState(const std::string& name);
 
 class Driver {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/driver/driver.h"
+#include "platform/core/driver_state.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_scope.h"
