@@ -3,6 +3,7 @@
 // the services through here (behaviour.engine().prefs(), ...), never through globals.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -206,7 +207,8 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
-    std::vector<std::vector<SceneObject*>> lists_;
+    // A deque, so that borrowing another list never moves the ones already lent.
+    std::deque<std::vector<SceneObject*>> lists_;
     size_t listDepth_ = 0;
     int reused_ = 0;
 
