@@ -1,7 +1,7 @@
 #include "level_play/game_manager.h"
 
 #include "platform/scene/behaviour.h"
-#include "platform/driver/driver.h"
+#include "platform/scene/named_states.h"
 
 namespace skylift {
 
@@ -26,9 +26,9 @@ bool assign(T& slot, const sky::Json& v) {
 // The driver and tools read and write the game state by name; reading it creates it,
 // as any first use does.
 const bool registered = [] {
-    sky::registerDriverState(
+    return sky::NamedStates::addProgramState(
         "GameManager",
-        [] {
+        {[] {
             GameManager& g = GameManager::Instance();
             return sky::Json{{"pause", g.pause},
                              {"game_over", g.game_over},
@@ -48,8 +48,7 @@ const bool registered = [] {
             if (field == "rateUsCount") return assign(g.rateUsCount, v);
             if (field == "pressed") return assign(g.pressed, v);
             return false;
-        });
-    return true;
+        }});
 }();
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/draw/draw_lists.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/named_states.h"
 
 namespace sky {
 
@@ -142,6 +143,8 @@ public:
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
     DrawLists& drawLists() { return drawLists_; }
+    // States the driver reaches by name ("GameManager", "Focus").
+    NamedStates& namedStates() { return namedStates_; }
     const DrawLists& drawLists() const { return drawLists_; }
     Ui& ui() { return *ui_; }
     Device& device() { return *device_; }
@@ -225,6 +228,7 @@ private:
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<Audio> audio_;
     DrawLists drawLists_;
+    NamedStates namedStates_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;

@@ -272,11 +272,11 @@ TEST_F(DriverTest, CallPassesItsArgumentAsTheOperationWantsIt) {
 
 TEST_F(DriverTest, NamedStateProvidersAndLogLines) {
     Json state = {{"pause", false}, {"totalPickUps", 0}};
-    registerDriverState("GameManager", [&] { return state; }, [&](const std::string& f, const Json& v) {
-        if (!state.contains(f)) return false;
-        state[f] = v;
-        return true;
-    });
+    engine.namedStates().add("GameManager", {[&] { return state; }, [&](const std::string& f, const Json& v) {
+                                                 if (!state.contains(f)) return false;
+                                                 state[f] = v;
+                                                 return true;
+                                             }});
     Output o = run(R"(set GameManager pause true
 expect GameManager pause == true
 expect GameManager.totalPickUps == 0
@@ -284,7 +284,7 @@ set GameManager nonsense 1
 call Heli Bump
 expect log "something happened"
 )");
-    unregisterDriverState("GameManager");
+    engine.namedStates().remove("GameManager");
     EXPECT_EQ(state["pause"], true);
     EXPECT_EQ(o.rc, 1);
     EXPECT_EQ(o.errors(), 1) << "the unknown field";

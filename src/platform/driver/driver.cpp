@@ -22,14 +22,6 @@ namespace sky {
 
 namespace {
 
-struct StateProvider {
-    std::function<Json()> get;
-    std::function<bool(const std::string&, const Json&)> set;
-};
-std::map<std::string, StateProvider>& stateProviders() {
-    static std::map<std::string, StateProvider> m;
-    return m;
-}
 
 // The one place that asks the renderer for a picture.
 bool saveScreenshotFile(Engine& engine, const std::string& path) { return engine.renderer().saveScreenshot(path); }
@@ -312,11 +304,6 @@ void dumpForHash(const SceneObject& o, std::string& s) {
 
 }  // namespace
 
-void registerDriverState(std::string name, std::function<Json()> get,
-                         std::function<bool(const std::string& field, const Json& value)> set) {
-    stateProviders()[std::move(name)] = {std::move(get), std::move(set)};
-}
-void unregisterDriverState(const std::string& name) { stateProviders().erase(name); }
 
 std::string Driver::stateHash(Engine& engine) {
     std::string s;
@@ -404,7 +391,7 @@ struct Driver::Impl : RefResolver {
         size_t dot = path.find('.');
         name = path.substr(0, dot);
         field = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        return name == "Time" || name == "Prefs" || stateProviders().count(name);
+        return name == "Time" || name == "Prefs" || engine.namedStates().find(name);
     }
 
     Json objectState(SceneObject& o) {
@@ -592,7 +579,7 @@ struct Driver::Impl : RefResolver {
                 if (field.empty()) return prefsState();
                 return Json(engine.prefs().getInt(field));
             }
-            Json whole = name == "Time" ? timeState() : stateProviders()[name].get();
+            Json whole = name == "Time" ? timeState() : engine.namedStates().find(name)->get();
             if (field.empty()) return whole;
             size_t dot = field.find('.');
             std::string f = field.substr(0, dot);
@@ -636,8 +623,8 @@ struct Driver::Impl : RefResolver {
             }
             if (!numbersFit(value))
                 return why = name + " holds ints and floats: " + value.dump() + " does not fit", false;
-            auto& p = stateProviders()[name];
-            if (!p.set || !p.set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
+            const NamedStates::State* p = engine.namedStates().find(name);
+            if (!p || !p->set || !p->set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
             return true;
         }
         SceneObject* o = findObject(path);

@@ -21,12 +21,15 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/core/driver_state.h"
 #include "platform/scene/registry.h"
 
 namespace sky {
 
 class Engine;
+
+// Named state that is not a scene object ("GameManager"): its fields are read as
+// `get GameManager` or `GameManager.pause` and written with `set GameManager pause true`.
+// `set` returns false when the field is unknown or the value does not fit.
 
 class Driver {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/driver_state.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_scope.h"
@@ -25,20 +24,17 @@ constexpr Direction kDirections[] = {
 UiFocus::UiFocus(Engine& e) : engine_(e) {
     scopes_.reserve(16);
     candidates_.reserve(64);
-    // One focus per driver run: the first engine of the process answers "Focus".
     registered_ = true;
-    registerDriverState(
-        "Focus",
-        [this] {
-            return Json{{"focused", focusedPath()},
-                        {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
-                        {"modal", scope_ && scope_->modal}};
-        },
-        [](const std::string&, const Json&) { return false; });
+    e.namedStates().add("Focus", {[this] {
+                                      return Json{{"focused", focusedPath()},
+                                                  {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
+                                                  {"modal", scope_ && scope_->modal}};
+                                  },
+                                  [](const std::string&, const Json&) { return false; }});
 }
 
 UiFocus::~UiFocus() {
-    if (registered_) unregisterDriverState("Focus");
+    if (registered_) engine_.namedStates().remove("Focus");
 }
 
 void UiFocus::addScope(FocusScope& s) {
