@@ -11,6 +11,7 @@ Run from the repository root: python3 tools/gen_frontend_scenes.py
 import json
 import os
 
+import scene_objects
 from ui_focus import add_scope
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
@@ -28,37 +29,12 @@ DIM = [0, 0, 0, 0.55]
 
 def obj(name, pos=None, rot=None, scale=None, active=None, tag=None, layer=None, beh=None, children=None, keep=None,
         template=None):
-    o = {"name": name}
-    if template:
-        o["template"] = template
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if keep:
-        o["keep"] = True
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if beh:
-        o["behaviours"] = beh
-    if children:
-        o["children"] = children
-    return o
+    # The menu-side scenes keep their poses as written.
+    return scene_objects.obj(name, pos=pos, rot=rot, scale=scale, behaviours=beh, children=children, tag=tag,
+                             layer=layer, active=active, template=template, keep=keep, rounded=False)
 
 
-def b(cls, enabled=None, **fields):
-    d = {"class": cls}
-    if enabled is not None:
-        d["enabled"] = enabled
-    if fields:
-        d["fields"] = fields
-    return d
+b = scene_objects.beh
 
 
 def sprite(name, spr, size, color=WHITE, pos=(0, 0, 0), children=None, active=None, extra=None, sliced=False):

@@ -31,39 +31,8 @@ GROUND, WATER_LAYER, PLAYER, PICKUP, TRIGGER = 8, 4, 9, 10, 14
 rng = random.Random(7)
 
 
-def r3(v):
-    return [round(float(c), 3) for c in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, behaviours=None, children=None, tag=None, layer=None, active=None,
-        template=None):
-    o = {"name": name}
-    if template:
-        o["template"] = template
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = r3(pos)
-    if rot is not None:
-        o["rotation"] = r3(rot)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if behaviours:
-        o["behaviours"] = behaviours
-    if children:
-        o["children"] = children
-    return o
-
-
-def beh(cls, **fields):
-    b = {"class": cls}
-    if fields:
-        b["fields"] = fields
-    return b
+# The scene file's objects and behaviours, shared by every generator.
+from scene_objects import beh, obj, r3  # noqa: F401
 
 
 def mesh(kind, color, **extra):

@@ -92,8 +92,9 @@ def route_of(level, placed):
 # ---------------------------------------------------------------------------------------
 # level 2: the river flood
 
-FLOOD_LEVEL = -2.3
-FLOOD = ((70.0, 0.0), (120.0, 250.0), 71.0)   # centre, (width, length), yaw along the river
+# The flood stands over the banks east of the start pad, up to the flooded houses' eaves.
+FLOOD_LEVEL = 0.6
+FLOOD = ((105.0, 5.0), (70.0, 120.0), 90.0)   # centre, (size across, size along), yaw
 ISLETS = [(118.0, -18.0, 7.0), (48.0, 28.0, 6.0), (150.0, 12.0, 5.5)]   # x, z, radius
 
 

@@ -23,41 +23,8 @@ rng = random.Random(58)
 scenery = []  # set by gen_world.py before the level sets are built
 
 
-def r3(v):
-    return [round(float(c), 3) for c in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, behaviours=None, children=None, tag=None, layer=None, active=None,
-        template=None):
-    o = {"name": name}
-    if template:
-        o["template"] = template
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = r3(pos)
-    if rot is not None:
-        o["rotation"] = r3(rot)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if behaviours:
-        o["behaviours"] = behaviours
-    if children:
-        o["children"] = children
-    return o
-
-
-def beh(cls, enabled=None, **fields):
-    b = {"class": cls}
-    if enabled is not None:
-        b["enabled"] = enabled
-    if fields:
-        b["fields"] = fields
-    return b
+# The scene file's objects and behaviours, shared by every generator.
+from scene_objects import beh, obj, r3  # noqa: F401
 
 
 def part(name, kind, color, pos, scale, rot=None, **extra):

@@ -210,7 +210,7 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pool_;
-    // A deque, so that borrowing another list never moves the ones already lent.
+    // A deque: borrowing one more list must not move the lists already lent out.
     std::deque<std::vector<SceneObject*>> lists_;
     size_t listDepth_ = 0;
     int reused_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -19,7 +21,7 @@ namespace adstest {
 using namespace sky;
 
 inline std::string freshDir(const std::string& name) {
-    std::string d = testing::TempDir() + "/skylift-ads-" + name + "-" + std::to_string(::getpid());
+    std::string d = testsupport::programDir() + "/skylift-ads-" + name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;
@@ -28,7 +30,7 @@ inline std::string freshDir(const std::string& name) {
 inline EngineOptions options(const std::string& dataDir, std::vector<std::string> args = {}) {
     EngineOptions o;
     o.dataDir = dataDir;
-    o.configDir = testing::TempDir() + "/skylift-ads-cfg";
+    o.configDir = testsupport::testDir("ads-cfg");
     o.logToStderr = false;
     // The service's part of the command line, as the app hands it over (unchecked, so
     // that the service's own fallback can be seen).

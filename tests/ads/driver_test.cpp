@@ -2,6 +2,8 @@
 // the AdSimulator controls and the --ads flag.
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include "support/run_process.h"
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ struct Case {
 };
 
 int runGame(const Case& c) {
-    std::string dir = testing::TempDir() + "/skylift-ads-driver-" + c.name + "-" + std::to_string(::getpid());
+    std::string dir = testsupport::programDir() + "/skylift-ads-driver-" + c.name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/cfg/skylift");
     std::filesystem::create_directories(dir + "/data");

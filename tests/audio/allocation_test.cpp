@@ -2,6 +2,8 @@
 // touch the heap once every clip was loaded.
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -18,7 +20,7 @@ using namespace sky;
 TEST(AudioAllocation, SteadyFramesDoNotAllocate) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-audio-alloc";
+    o.configDir = testsupport::testDir("cfg");
     o.logToStderr = false;
     Engine engine(o);
     Audio& audio = engine.audio();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,7 @@ constexpr float kFrame = 0.05f;
 EngineOptions options(const std::string& assets = {}, const std::string& settings = {}) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-audio-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    o.configDir = testsupport::programDir() + "/skylift-audio-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(o.configDir);
     fs::create_directories(o.configDir);
     if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
@@ -167,7 +169,7 @@ TEST_F(AudioTest, MissingClipIsLoggedOnceAndNeverPlays) {
 }
 
 TEST(AudioFiles, DamagedAndUnusualWavFiles) {
-    std::string assets = testing::TempDir() + "/skylift-audio-assets";
+    std::string assets = testsupport::programDir() + "/skylift-audio-assets";
     fs::create_directories(assets + "/sounds");
     std::ofstream(assets + "/sounds/garbage.wav") << "this is not audio";
     writeWav(assets + "/sounds/stereo8.wav", 2, 8, 11025, 11025 / 2);

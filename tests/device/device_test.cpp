@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +17,7 @@ namespace {
 EngineOptions options(const std::string& settings = {}) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    o.configDir = testsupport::programDir() + "/skylift-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(o.configDir);
     std::filesystem::create_directories(o.configDir);
     if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;

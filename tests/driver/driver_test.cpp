@@ -333,7 +333,7 @@ struct Program {
 };
 
 Program runProgram(const std::string& args, const std::string& script) {
-    std::string dir = testing::TempDir() + "/skylift-driver-" + std::to_string(::getpid());
+    std::string dir = testsupport::programDir() + "/skylift-driver-" + std::to_string(::getpid());
     fs::create_directories(dir + "/data");
     std::string scriptFile = dir + "/script.sky";
     std::ofstream(scriptFile) << script;
@@ -423,7 +423,7 @@ TEST(DriverProgram, CommandLine) {
 }
 
 TEST(DriverPrefs, AWriteTheStoreDidNotTakeIsAnsweredAsNotSaved) {
-    std::string dir = testing::TempDir() + "/skylift-driver-busy-" + std::to_string(::getpid());
+    std::string dir = testsupport::programDir() + "/skylift-driver-busy-" + std::to_string(::getpid());
     fs::remove_all(dir);
     EngineOptions o = testsupport::quietOptions("skylift-cfg");
     o.dataDir = dir;
@@ -507,7 +507,7 @@ TEST(DriverProgram, TheCommandLineIsCheckedOnceAndWhole) {
 
 TEST(DriverProgram, ASceneThatCannotLoadAtStartIsAnError) {
     std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
-    std::string data = testing::TempDir() + "/skylift-broken-" + std::to_string(::getpid());
+    std::string data = testsupport::programDir() + "/skylift-broken-" + std::to_string(::getpid());
     for (std::vector<std::string> extra : {std::vector<std::string>{"--headless", "--script", "-"},
                                            std::vector<std::string>{"--headless"}}) {
         std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "broken"};

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -18,7 +20,7 @@ using namespace sky;
 TEST(InputAllocation, SteadyFramesDoNotAllocate) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-input-alloc";
+    o.configDir = testsupport::testDir("cfg");
     o.logToStderr = false;
     Engine engine(o);
     Input& in = engine.input();

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +24,7 @@ struct InputTest : testing::Test {
 
     // A fresh engine whose settings file holds `settings` (nothing when empty).
     Input& start(const std::string& settings = {}) {
-        configDir = testing::TempDir() + "/skylift-input-" +
+        configDir = testsupport::programDir() + "/skylift-input-" +
                     testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(configDir);
         std::filesystem::create_directories(configDir);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,7 +20,7 @@ struct SettingsTest : testing::Test {
     std::string dir;
     void SetUp() override {
         log.setStderr(false);
-        dir = testing::TempDir() + "/skylift-settings-" +
+        dir = testsupport::programDir() + "/skylift-settings-" +
               testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -77,8 +79,9 @@ TEST_F(SettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
 TEST_F(SettingsTest, NumbersThatDoNotFitReadAsAbsent) {
     write(R"({"audio": {"music": 1e39}, "ui": {"scale": -1e300}, "count": 1e300, "big": 4294967296, "ok": 7})");
     Settings s(dir, log);
-    EXPECT_FLOAT_EQ(s.get("/audio/music", 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(s.get("/ui/scale", 1.f), 1.f);
+    // Settings the game checks fall back to their own defaults; the others read as absent.
+    EXPECT_FLOAT_EQ(s.get("/audio/music", 0.5f), Settings::defaults()["audio"]["music"].get<float>());
+    EXPECT_FLOAT_EQ(s.get("/ui/scale", 1.f), Settings::defaults()["ui"]["scale"].get<float>());
     EXPECT_EQ(s.get("/count", 3), 3);
     EXPECT_EQ(s.get("/big", 3), 3);
     EXPECT_EQ(s.get("/ok", 3), 7);

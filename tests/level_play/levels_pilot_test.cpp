@@ -86,6 +86,18 @@ struct LevelPilot : Pilot {
         rec.line("expect pref Level == 0");
         (void)level;
     }
+    // Every hurdle of the level froze where the crash found it, and stays there.
+    void expectHurdlesFrozen() {
+        std::vector<std::pair<HurdlesMovement*, float>> seen;
+        for (HurdlesMovement* h : engine.findBehaviours<HurdlesMovement>()) seen.push_back({h, HurdleWatch::value(h)});
+        ASSERT_FALSE(seen.empty());
+        fly(4);
+        for (auto& [h, v] : seen) {
+            EXPECT_TRUE(h->once) << h->sceneObject().path();
+            EXPECT_FLOAT_EQ(HurdleWatch::value(h), v) << h->sceneObject().path() << " moved after the game was over";
+            rec.line("expect " + h->sceneObject().path() + " HurdlesMovement.once == true");
+        }
+    }
     static std::string header(const std::string& text) {
         return text + "# Recorded by tests/level_play/levels_pilot_test.cpp (PILOT_RECORD=tests/e2e).\n";
     }
@@ -107,7 +119,8 @@ TEST_F(LevelPilot, TheFloodIsWonByLiftingEveryoneOffTheRoofsTheIsletAndTheBank) 
 TEST_F(LevelPilot, SinkingIntoTheFloodBlowsTheCraftUp) {
     begin(2);
     sky::Vec3 water(75, 0, -22);  // open flood between the houses and the islet
-    ASSERT_TRUE(flyUntil(water, 8, [&] { return flatDistance(water) < 3; }, 20));
+    ASSERT_TRUE(flyUntil(water, 16, [&] { return flatDistance(water) < 3 || gm().game_over; }, 20));
+    ASSERT_FALSE(gm().game_over) << "the flood is still ahead";
     ASSERT_TRUE(sinkUntilOver(water, 20));
     expectCrash("Level2/Flood");
     rec.save("level_2_flood", header("# Level 2: the craft sinks into the flood water between the houses and blows up.\n"));
@@ -116,6 +129,7 @@ TEST_F(LevelPilot, SinkingIntoTheFloodBlowsTheCraftUp) {
 TEST_F(LevelPilot, TheRingRunIsFlownRingByRingAndWonByTheHikersBeyond) {
     begin(3);
     EXPECT_TRUE(active("UICamera/RightTop/pause_button/Ind")) << "level 3 shows the ring marker";
+    rec.line("expect UICamera/RightTop/pause_button/Ind active == true");
     for (int n = 1; n <= 10; ++n) {
         const std::string path = "Level3/Ring (" + std::to_string(n) + ")";
         ASSERT_TRUE(active(path)) << "the next ring shows";
@@ -238,6 +252,7 @@ TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
     sky::Vec3 under(log.x, 0, log.z);
     ASSERT_TRUE(flyUntil(under, y, [&] { return gm().game_over; }, 40));
     expectCrash("Level4/Log1/Arm");
+    expectHurdlesFrozen();
     rec.save("level_4_log", header("# Level 4: the craft hovers in the pass under the first swinging log, which knocks it\n"
                                    "# out of the air.\n"));
 }
@@ -249,6 +264,7 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     // hang over the ledge at the jib's height and wait for it to come round
     ASSERT_TRUE(flyUntil(spot, jib.y, [&] { return gm().game_over; }, 60));
     expectCrash("Level9/Crane1/Slew/Jib");
+    expectHurdlesFrozen();
     rec.save("level_9_crane", header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
                                      "# which sweeps round into it.\n"));
 }

@@ -2,6 +2,8 @@
 // nothing once the mesh is built.
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -20,7 +22,7 @@ using namespace sky;
 TEST(NavigationSteadyState, ChasersReAimedEveryFrameAllocateNothing) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.configDir = testsupport::testDir("cfg");
     o.logToStderr = false;
     Engine e(o);
     std::string err;

@@ -589,7 +589,7 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
 TEST(PhysicsUnload, SceneTeardownSendsNoTriggerExits) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-unload-cfg";
+    o.configDir = testsupport::testDir("cfg");
     o.logToStderr = false;
     Engine e(o);
     struct ExitCounter : Behaviour {

@@ -2,6 +2,8 @@
 // events, ray casts) allocate nothing once the world has warmed up.
 #include <gtest/gtest.h>
 
+#include "support/test_dirs.h"
+
 #include "support/allocation_counter.h"
 
 #include <atomic>
@@ -32,7 +34,7 @@ SKY_CLASS(Counter, r) {}
 TEST(PhysicsSteadyState, StepsEventsAndRaysAllocateNothing) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testing::TempDir() + "/skylift-cfg";
+    o.configDir = testsupport::testDir("cfg");
     o.logToStderr = false;
     Engine e(o);
     SceneObject& ground = e.createObject("ground");

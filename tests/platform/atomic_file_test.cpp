@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/test_dirs.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,7 +22,7 @@ std::string slurp(const fs::path& p) {
 }  // namespace
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNothingBehindOnSuccessOrFailure) {
-    fs::path dir = fs::path(testing::TempDir()) / ("skylift-atomic-" + std::to_string(::getpid()));
+    fs::path dir = fs::path(testsupport::programDir()) / ("skylift-atomic-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string why;

@@ -2,6 +2,8 @@
 // restart that every write it acknowledged is there. SKYLIFT_KILLS=N runs N kills
 // (a short run by default).
 #include <gtest/gtest.h>
+
+#include "support/test_dirs.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,7 +100,7 @@ Acked writeAndKill(const std::string& dataDir, int round, int acks, int pauseMic
 TEST(KillTest, EveryAcknowledgedWriteSurvivesAKillAtAnyMoment) {
     const char* env = std::getenv("SKYLIFT_KILLS");
     int kills = env && *env ? std::atoi(env) : 12;
-    std::string dir = testing::TempDir() + "/skylift-kill-" + std::to_string(::getpid());
+    std::string dir = testsupport::programDir() + "/skylift-kill-" + std::to_string(::getpid());
     fs::remove_all(dir);
     std::mt19937 rng(20261223);
     int lost = 0, acknowledged = 0;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/test_dirs.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,7 +25,7 @@ std::string slurp(const fs::path& p) {
 struct LogFiles : testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("skylift-log-" + std::to_string(::getpid()));
+        dir = fs::path(testsupport::programDir()) / ("skylift-log-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/test_dirs.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -21,7 +23,7 @@ struct PrefsTest : testing::Test {
     Log log;
     void SetUp() override {
         log.setStderr(false);
-        dir = testing::TempDir() + "/skylift-prefs-" + std::to_string(::getpid()) + "-" +
+        dir = testsupport::programDir() + "/skylift-prefs-" + std::to_string(::getpid()) + "-" +
               testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);

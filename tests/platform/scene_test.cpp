@@ -210,7 +210,7 @@ TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
     std::string arrays = R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": )" +
                          std::string(20000, '[') + std::string(20000, ']') + "}}]}]}";
     Case cases[] = {{objects, "objects nested deeper than 48 levels"}, {arrays, "nested deeper than 128 levels"}};
-    std::string dir = testing::TempDir() + "/skylift-deep";
+    std::string dir = testsupport::programDir() + "/skylift-deep";
     std::filesystem::create_directories(dir);
     // The engine's own objects (the ad simulator) are roots too; a refused file adds none.
     const size_t before = engine.roots().size();

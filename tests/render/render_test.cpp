@@ -2,6 +2,8 @@
 // meshes, scene settings and the frame statistics.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+
 #include <fstream>
 
 #include "platform/audio/audio.h"
@@ -23,12 +25,7 @@ using namespace sky;
 
 namespace {
 
-EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.logToStderr = false;
-    return o;
-}
+EngineOptions quiet() { return testsupport::quietOptions("skylift-render-cfg"); }
 
 class RenderScene : public testing::Test {
 protected:
@@ -292,7 +289,7 @@ TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
 }
 
 TEST(Meshes, ObjFilesAndTheirErrors) {
-    std::string dir = testing::TempDir();
+    std::string dir = testsupport::programDir();
     struct Case {
         const char* text;
         size_t triangles;

@@ -1,5 +1,7 @@
 #include "frontend/settings/settings_screen.h"
 
+#include "ads/mob_ads_network.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -254,17 +256,16 @@ void SettingsScreen::ResetBindings() {
 }
 
 void SettingsScreen::ReopenConsent() {
-    // The consent form of the ad network, shown again so the player can change the answer.
-    engine().ads().nova().loadConsentForm(
-        [this, life = lifeToken()](std::shared_ptr<sky::nova::ConsentForm> form, std::optional<sky::nova::FormError> err) {
-            if (!form) {
-                if (life->alive)
-                    engine().log().warning("settings: the consent form cannot be shown: " +
-                                           (err ? err->message : std::string("no form")));
-                return;
-            }
-            form->show([](std::optional<sky::nova::FormError>) {});
-        });
+    // The ad service's privacy options: the form shows even with an answer stored, and
+    // the new answer counts.
+    MobAdsNetwork* ads = MobAdsNetwork::instance;
+    if (!ads) {
+        engine().log().warning("settings: no ad service, so no consent form to show");
+        return;
+    }
+    ads->ShowPrivacyOptionsForm([this, life = lifeToken()](std::optional<std::string> error) {
+        if (error && life->alive) engine().log().warning("settings: the consent form cannot be shown: " + *error);
+    });
 }
 
 void SettingsScreen::PrivacyPolicy() {
