@@ -362,6 +362,9 @@ TEST_F(Actors, TheIkPassBendsTwoBoneLimbsOntoTheirGoals) {
     auto foot = obj("Gunner/LegL/ShinL/FootL")->transform().position();
     EXPECT_LT(glm::length(hand - Vec3(0.5f, 1.2f, 0.4f)), 0.01f);
     EXPECT_LT(glm::length(foot - Vec3(-0.2f, 0.1f, 0.25f)), 0.01f);
+    // The right foot has its weight but no point: it stays where the pose put it.
+    auto free = obj("Gunner/LegR/ShinR/FootR")->transform().position();
+    EXPECT_LT(glm::length(free - Vec3(0.1f, 0, 0)), 0.05f) << free.x << " " << free.y << " " << free.z;
     // Out of reach: the limb points straight at the goal.
     place("PR", {3, 1.4f, 0});
     run(0.1f);

@@ -118,6 +118,10 @@ TEST_F(Gunner, AimsAtTheCraftAndEachShotThatReachesItCostsOneHundredth) {
     EXPECT_FLOAT_EQ(health(), 0.99f);
     run(0.4f);
     EXPECT_NEAR(health(), 0.98f, 1e-5f);
+    // Shots go after 3 s; later ones are made from their parked copies.
+    run(6);
+    EXPECT_NEAR(health(), 0.96f, 1e-5f);
+    EXPECT_LE(shots(), 2);
 }
 
 TEST_F(Gunner, SceneryInTheLineOfFireTakesTheShotButTheShotIsStillFired) {

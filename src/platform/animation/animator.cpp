@@ -225,6 +225,13 @@ void Animator::applyPose(const Pose& p) {
 }
 
 void Animator::ikPass() {
+    // Goals start each pass where the pose put the hands and feet, so that a goal given a
+    // weight but no place holds the limb where it is.
+    for (int i = 0; i < 4; ++i)
+        if (Transform* end = transform().find(kChains[i].end)) {
+            goals_[i].position = end->position();
+            goals_[i].rotation = end->rotation();
+        }
     for (auto& b : sceneObject().behaviours())
         if (b.get() != this && b->isActiveAndEnabled()) b->onAnimatorIk(0);
     for (auto& l : ikListeners_)

@@ -46,8 +46,9 @@ NavMeshAgent::~NavMeshAgent() = default;
 bool NavMeshAgent::setDestination(Vec3 target) {
     // A chaser re-aims every frame: a target that moved less than this keeps the path
     // (planned again once it has moved more), so following costs no search a frame.
-    constexpr float kKeepPath = 0.75f;
-    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 && glm::length(target - st_->destination) < kKeepPath)
+    // A far target may drift further before the path is planned again: a tenth of the way.
+    const float keep = std::max(0.75f, 0.1f * flatDistance(target, transform().position()));
+    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 && glm::length(target - st_->destination) < keep)
         return engine().navigation().isBuilt();
     st_->destination = target;
     st_->hasDestination = true;

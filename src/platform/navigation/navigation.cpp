@@ -448,6 +448,12 @@ int Navigation::Impl::plan(const float* from, const float* to, float* corners, i
     if (!startRef) return 0;
     // A destination off the mesh aims at the mesh point nearest to it, searched ever wider.
     query->findNearestPoly(to, extents, &filter, &endRef, end);
+    if (!endRef) {
+        // Most often the goal is above the ground (a craft in the air): look straight
+        // down first, which is cheap, before searching ever wider round it.
+        float down[3] = {extents[0], 256.f, extents[2]};
+        query->findNearestPoly(to, down, &filter, &endRef, end);
+    }
     for (float grow : {16.f, 128.f, 1024.f}) {
         if (endRef) break;
         float far[3] = {extents[0] * grow, extents[1] * grow, extents[2] * grow};

@@ -66,6 +66,7 @@ bool Font::load(const std::string& path) {
         return false;
     }
     data_ = std::move(bytes);
+    kerns_.assign(static_cast<size_t>(kKernCount * kKernCount), kKernUnknown);
     // The font info points into the data; the vector's buffer moved with it.
     stbtt_InitFont(&info_->info, data_.data(), offset);
     stbtt_GetFontVMetrics(&info_->info, &info_->ascent, &info_->descent, &info_->lineGap);
@@ -82,8 +83,14 @@ float Font::descent(int px) const {
 }
 float Font::kerning(uint32_t a, uint32_t b, int px) const {
     if (!loaded()) return 0;
-    return stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b)) *
-           stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
+    const float scale = stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
+    const uint32_t ia = a - kKernFirst, ib = b - kKernFirst;
+    if (ia >= kKernCount || ib >= kKernCount)
+        return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b))) * scale;
+    int16_t& k = kerns_[ia * kKernCount + ib];
+    if (k == kKernUnknown)
+        k = static_cast<int16_t>(stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b)));
+    return static_cast<float>(k) * scale;
 }
 
 void Font::clearCache() {

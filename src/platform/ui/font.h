@@ -1,6 +1,7 @@
 #pragma once
 // A TrueType font baked on demand into a glyph texture of the toolkit, one bitmap per
 // code point and pixel size, so text stays sharp at any window size.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,11 @@ private:
     std::unique_ptr<Info> info_;
     int texture_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    // Kerning of printable ASCII pairs, in font units, looked up once each: the font's
+    // own tables are searched slowly, and the HUD sets the same pairs every frame.
+    static constexpr int kKernFirst = 32, kKernCount = 95;
+    static constexpr int16_t kKernUnknown = INT16_MIN;
+    mutable std::vector<int16_t> kerns_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::vector<Line> lines_;
     uint64_t generation_ = 1;  // grows whenever the glyph texture is cleared
