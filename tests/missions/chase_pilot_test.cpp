@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "level_play/pilot.h"
 #include "level_play/play_fixture.h"
 #include "missions/chase_different_target.h"
 #include "platform/input/input.h"
@@ -21,37 +22,6 @@ using namespace skylift::testing;
 using sky::Vec3;
 
 namespace {
-
-struct Recorder {
-    std::vector<std::string> lines;
-    std::map<std::string, float> axes;
-    int pending = 0;
-    void flush() {
-        if (pending) lines.push_back("frames " + std::to_string(pending));
-        pending = 0;
-    }
-    void axis(const std::string& name, float v) {
-        auto it = axes.find(name);
-        if (it != axes.end() && it->second == v) return;
-        flush();
-        axes[name] = v;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "axis %s %g", name.c_str(), v);
-        lines.push_back(buf);
-    }
-    void line(const std::string& l) {
-        flush();
-        lines.push_back(l);
-    }
-    void save(const std::string& name, const std::string& header) {
-        const char* dir = std::getenv("PILOT_RECORD");
-        if (!dir) return;
-        flush();
-        std::ofstream out(std::string(dir) + "/" + name + ".sky");
-        out << header;
-        for (auto& l : lines) out << l << "\n";
-    }
-};
 
 struct ChasePilot : PlayFixture {
     sky::SceneObject* heli = nullptr;
