@@ -35,8 +35,9 @@ def apply(W, hud_root):
     heli_ui = find(hud_root, "heliUI")
     top_left = find(hud_root, "TopLeft")
 
-    # the counter beside the minimap, clear of the timer in the middle at any width
-    top_left["children"].append(W.obj("PickUps", pos=(1.72, -0.55, 0), children=[
+    # the counter beside the minimap, under the radar and its alarms (the combat HUD's
+    # column), clear of the timer in the middle at any width
+    top_left["children"].append(W.obj("PickUps", pos=(1.62, -1.95, 0), children=[
         W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
                                         color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
         W.sprite("Icon", "person", (0.22, 0.22), (-0.28, 0), color="#ffd21f"),
