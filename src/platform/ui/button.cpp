@@ -41,16 +41,7 @@ void Button::modify(const UiXform&, UiXform& self) {
 }
 
 bool Button::localBounds(Vec2& min, Vec2& max) const {
-    if (size.x > 0 && size.y > 0) {
-        min = -size * 0.5f;
-        max = size * 0.5f;
-        return true;
-    }
-    for (auto& b : sceneObject().behaviours()) {
-        auto* e = dynamic_cast<UiElement*>(b.get());
-        if (e && e != this && e->enabled() && e->localBounds(min, max)) return true;
-    }
-    return false;
+    return hitBounds(*this, size, min, max);
 }
 
 void Button::emit(Ui& ui, const UiXform& xf) {

@@ -86,6 +86,19 @@ void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max
         }
 }
 
+bool hitBounds(const UiElement& self, Vec2 size, Vec2& min, Vec2& max) {
+    if (size.x > 0 && size.y > 0) {
+        min = -size * 0.5f;
+        max = size * 0.5f;
+        return true;
+    }
+    for (auto& b : self.sceneObject().behaviours()) {
+        auto* e = dynamic_cast<UiElement*>(b.get());
+        if (e && e != &self && e->enabled() && e->localBounds(min, max)) return true;
+    }
+    return false;
+}
+
 UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     Vec2 a = xf.map(min), b = xf.map(Vec2(max.x, min.y)), c = xf.map(max), d = xf.map(Vec2(min.x, max.y));
     Vec2 lo = glm::min(glm::min(a, b), glm::min(c, d));

@@ -65,4 +65,8 @@ public:
 // The element's pixel rectangle of the local rectangle min..max (its bounding box).
 UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max);
 
+// The hit box of an element that takes presses: `size` around the origin when set,
+// otherwise the bounds of the first other enabled element on the same object.
+bool hitBounds(const UiElement& self, Vec2 size, Vec2& min, Vec2& max);
+
 }  // namespace sky
