@@ -5,9 +5,12 @@ Copies tools/, assets/ and packaging/ to a temporary folder, runs every Python g
 there, and compares what they wrote with the files in the repository. Exits 1 and lists
 each file that differs (or that a generator wrote but the repository lacks), so that a
 hand edit of a generated file, or a generator changed without its output, fails CI.
+The README's settings table is checked against the settings' declarations, which only
+the built game can print (tools/gen_settings_doc.py).
 
-    python3 tools/check_generated.py
+    python3 tools/check_generated.py [--skylift BUILD/skylift]
 """
+import argparse
 import filecmp
 import os
 import shutil
@@ -35,7 +38,23 @@ def snapshot(base):
     return files
 
 
+def readme_problems(binary):
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import gen_settings_doc
+
+    binary = binary or gen_settings_doc.default_binary()
+    if not os.path.exists(binary):
+        print(f"note: the README's settings table is not checked: no {binary} (build it, or pass --skylift)")
+        return []
+    problem = gen_settings_doc.check(binary)
+    return [problem] if problem else []
+
+
 def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--skylift", help="the built game, to check the README's settings table")
+    args = ap.parse_args()
+    readme = readme_problems(args.skylift)
     work = tempfile.mkdtemp(prefix="skylift-generated-")
     try:
         for folder in FOLDERS:
@@ -59,6 +78,7 @@ def main():
                 bad.append(f"{rel}: written by a generator but not in the repository")
             elif not filecmp.cmp(mine, os.path.join(work, rel), shallow=False):
                 bad.append(f"{rel}: differs from what its generator writes (run the generator and commit its output)")
+        bad += readme
         for b in bad:
             print(b)
         return 1 if bad else 0

@@ -43,10 +43,7 @@ protected:
         skylift::CommandLine cl;
         std::string error;
         EXPECT_TRUE(skylift::parseCommandLine(args, cl, error)) << error;
-        o.fullscreen = cl.engine.fullscreen;
-        o.windowWidth = cl.engine.windowWidth;
-        o.windowHeight = cl.engine.windowHeight;
-        o.vsync = cl.engine.vsync;
+        o.settings = cl.engine.settings;
         // Tests share one display: another test's window taking the focus must not hold this one.
         std::ofstream(dir_ / "settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
         auto e = std::make_unique<Engine>(o);
