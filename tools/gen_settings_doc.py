@@ -40,9 +40,9 @@ def with_table(readme, markdown):
     return readme[: start + len(BEGIN)] + "\n" + markdown.rstrip("\n") + "\n" + readme[end:]
 
 
-def check(binary):
+def check(binary, readme_path=README):
     """What is wrong with the README's table, or None when it is current."""
-    with open(README, encoding="utf-8") as f:
+    with open(readme_path, encoding="utf-8") as f:
         readme = f.read()
     wanted = with_table(readme, table(binary))
     if wanted is None:
