@@ -91,12 +91,12 @@ std::string settingsMarkdown() {
         "|---|---|---|---|---|\n";
     for (const SettingDeclaration& d : sky::declaredSettings()) {
         std::string option;
-        if (!d.option.empty()) option = "`" + d.option + (d.kind == SettingKind::Flag ? "" : std::string(" ") + typeName(d)) + "`";
+        if (!d.option.empty())
+            option = "`" + d.option + (d.kind == SettingKind::Flag ? "" : std::string(" ") + typeName(d)) + "`";
         if (!d.offOption.empty()) option += (option.empty() ? "`" : ", `") + d.offOption + "`";
         std::string shown = d.kind == SettingKind::Table ? d.shownDefault() : "`" + d.shownDefault() + "`";
         out += "| `" + d.pointer + "` | " + markdownCell(d.allowed()) + " | " + markdownCell(shown) + " | " + option +
-               " | " + markdownCell(d.help) + (d.written ? "" : " (not in a new file)") +
-               " |\n";
+               " | " + markdownCell(d.help) + (d.written ? "" : " (not in a new file)") + " |\n";
     }
     return out;
 }

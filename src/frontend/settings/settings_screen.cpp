@@ -108,8 +108,8 @@ void SettingsScreen::refresh() {
         switch (c.row) {
             case 0:
             case 1:
-            case 2: text = percent(v.is_number() ? v.get<float>() : 1.f); break;
-            case 5: text = percent(v.is_number() ? v.get<float>() : 1.f); break;
+            case 2:
+            case 5: text = percent(s.get<float>(c.pointer)); break;
             case 6: text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic"; break;
             case 12:
             case 13: text = v == "hold" ? "Hold" : "Toggle"; break;

@@ -54,8 +54,6 @@ std::vector<SettingDeclaration> engineSettings() {
         numberSetting("/ui/scale", 1, 0.5, 3, "size of menus and the HUD"),
         flagSetting("/accessibility/reducedShake", false, "shake the camera less when the helicopter is hit"),
         flagSetting("/accessibility/largeHudText", false, "larger HUD text"),
-        textSetting("/app/packageName", "com.skylift.rescue",
-                    "the game's store identifier, for its store link"),
         flagSetting("/device/launchLinks", true, "open links in the browser (off: only log them)"),
         flagSetting("/device/rumble", true, "rumble the gamepad when the helicopter is hit"),
         numberSetting("/input/gamepadDeadzone", 0.2, 0, 0.9,

@@ -86,28 +86,29 @@ const json* Settings::find(std::string_view section, std::string_view key) const
     return k == s->end() ? nullptr : &*k;
 }
 
-// A value the game set of another type than declared reads as the default, like one in the file.
-bool Settings::flag(std::string_view section, std::string_view key) const {
-    const json* v = find(section, key);
-    if (v && v->is_boolean()) return v->get<bool>();
+// A value the game set that its declaration does not take reads as the default, like
+// one in the file.
+const json& Settings::usable(std::string_view section, std::string_view key) const {
+    static const json absent;
     const SettingDeclaration* d = findSetting(section, key);
-    return d && d->fallback.is_boolean() && d->fallback.get<bool>();
+    const json* v = find(section, key);
+    if (v && (!d || d->accepts(*v))) return *v;
+    return d ? d->fallback : absent;
+}
+
+bool Settings::flag(std::string_view section, std::string_view key) const {
+    const json& v = usable(section, key);
+    return v.is_boolean() && v.get<bool>();
 }
 
 float Settings::number(std::string_view section, std::string_view key) const {
-    const json* v = find(section, key);
-    if (v && v->is_number()) return v->get<float>();
-    const SettingDeclaration* d = findSetting(section, key);
-    return d && d->fallback.is_number() ? d->fallback.get<float>() : 0.f;
+    const json& v = usable(section, key);
+    return v.is_number() ? v.get<float>() : 0.f;
 }
 
 bool Settings::is(std::string_view section, std::string_view key, std::string_view word) const {
-    const json* v = find(section, key);
-    if (!v || !v->is_string()) {
-        const SettingDeclaration* d = findSetting(section, key);
-        v = d ? &d->fallback : nullptr;
-    }
-    return v && v->is_string() && v->get_ref<const std::string&>() == word;
+    const json& v = usable(section, key);
+    return v.is_string() && v.get_ref<const std::string&>() == word;
 }
 
 Settings::Settings(const std::string& dir, Log& log, const json& overrides) : log_(log) {

@@ -80,6 +80,7 @@ private:
     void checkValues();
     void applyOverrides(const nlohmann::json& overrides);
     const nlohmann::json* find(std::string_view section, std::string_view key) const;
+    const nlohmann::json& usable(std::string_view section, std::string_view key) const;
     Log& log_;
     std::string path_;
     bool saveFailed_ = false;
