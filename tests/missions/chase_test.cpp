@@ -1,4 +1,5 @@
 // Pursuers, runners, the siren, the car helpers, limb IK and the look-at movers.
+#include "level_play/game_layers.h"
 #include "level_play/play_fixture.h"
 #include "missions/assign_ik.h"
 #include "missions/chase_different_target.h"
@@ -25,16 +26,19 @@ Json at(const std::string& name, Vec3 p, Json behaviours = Json::array(), Json c
 }
 Json ground() {
     return {{"name", "Ground"},
-            {"layer", 8},
+            {"layer", skylift::layers::Ground},
             {"position", {0, -0.5, 0}},
             {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {300, 1, 300}}}}}}}};
 }
+
+// The navigation settings the play scene has.
+Json walkable() { return {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}; }
 
 struct Actors : PlayFixture {
     void build(Json objects, int level = 5) {
         objects.push_back(ground());
         std::string err;
-        ASSERT_TRUE(engine.scenes().buildJson(Json{{"objects", objects}}, "actors.json", err)) << err;
+        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", walkable()}, {"objects", objects}}, "actors.json", err)) << err;
         load(level);
     }
     void place(const std::string& path, Vec3 p) { obj(path)->transform().setPosition(p); }
