@@ -10,6 +10,7 @@
 #include "missions/siren_play.h"
 #include "platform/animation/animator.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/traffic/traffic_car.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -290,6 +291,24 @@ TEST_F(Actors, KeepStraightLevelsAndResetCarLiftsWhenSwitchedOff) {
     EXPECT_NEAR(e.y, 140, 1e-3f);
     obj("Car")->setActive(false);
     EXPECT_EQ(t.localPosition(), Vec3(4, 2.8f, -2));
+}
+
+TEST_F(Actors, ATrafficCarPutBackOnTheRoadIsLevelledByItsKeepStraight) {
+    build({at("Taxi", {0, 0, 0}, {{{"class", "TrafficCar"}}, {{"class", "KeepStraight"}}})});
+    sky::TrafficCar& car = *obj("Taxi")->getBehaviour<sky::TrafficCar>();
+    ASSERT_TRUE(car.onPutBack) << "the car knows whom to tell";
+    sky::Transform& t = obj("Taxi")->transform();
+    t.setLocalRotation(sky::math::euler(30, 75, 10));
+    car.onPutBack();
+    EXPECT_NEAR(t.localEulerAngles().x, 0, 1e-3f);
+    EXPECT_NEAR(t.localEulerAngles().z, 0, 1e-3f);
+    EXPECT_NEAR(t.localEulerAngles().y, 75, 1e-3f);
+    // Once the KeepStraight is gone the call reaches nothing.
+    engine.destroy(*obj("Taxi")->getBehaviour<skylift::KeepStraight>());
+    engine.frame(1.f / 60);
+    t.setLocalRotation(sky::math::euler(30, 75, 10));
+    car.onPutBack();
+    EXPECT_NEAR(t.localEulerAngles().x, 30, 1e-3f);
 }
 
 // ---- limb IK ---------------------------------------------------------------------------
