@@ -375,3 +375,19 @@ TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
         else EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
+
+TEST_F(SettingsTest, AValueTheGameSetOutsideItsDeclarationReadsAsTheDefault) {
+    Settings s(dir, log);
+    s.set("/ui/scale", 40);
+    s.set("/accessibility/beamMode", "sometimes");
+    s.set("/window/vsync", "yes");
+    EXPECT_FLOAT_EQ(s.get<float>("/ui/scale"), 1);
+    EXPECT_FLOAT_EQ(s.number("ui", "scale"), 1);
+    EXPECT_TRUE(s.is("accessibility", "beamMode", "toggle"));
+    EXPECT_TRUE(s.get<bool>("/window/vsync"));
+    EXPECT_TRUE(s.flag("window", "vsync"));
+    // An undeclared one is said in the log.
+    log.clear();
+    EXPECT_EQ(s.get<int>("/nowhere/at"), 0);
+    EXPECT_TRUE(log.contains("/nowhere/at is not a declared setting"));
+}

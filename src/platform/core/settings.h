@@ -25,11 +25,14 @@ public:
     // `overrides` ({"/window/width": 800, ...}, from the command line) hold for this run:
     // they are never saved, and a value the game sets replaces its override.
     Settings(const std::string& dir, Log& log, const nlohmann::json& overrides = nlohmann::json::object());
-    // A declared setting's value, its default when the file's value was not usable.
+    // A declared setting's value; its default when the value (the file's, or one the game
+    // set) is not one the declaration takes.
     template <class T>
     T get(const std::string& pointer) const {
         const SettingDeclaration* d = declared(pointer);
-        return d ? get<T>(pointer, d->fallback.get<T>()) : T{};
+        if (!d) return T{};
+        T fallback = d->fallback.get<T>();
+        return d->accepts(value(pointer)) ? get<T>(pointer, fallback) : fallback;
     }
     template <class T>
     T get(const std::string& pointer, T fallback) const {
