@@ -488,7 +488,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_atlas: cannot write %s\n", png.c_str());
         return 1;
     }
-    std::string json = "{\n  \"width\": " + std::to_string(W) + ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
+    // The file names its generator; the game reads the size and the sprites only.
+    std::string json = "{\n  \"generatedBy\": \"tools/make_atlas.cpp\",\n  \"width\": " + std::to_string(W) + ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
     std::vector<const Entry*> byName;
     for (const Entry& e : entries) byName.push_back(&e);
     std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->name < b->name; });
