@@ -3,7 +3,8 @@
 
 Writes assets/terrain/world.r16 (the island heightfield), assets/scenes/playscreen.json
 (world, helicopter, the ten level object sets, the HUD and its screens) and the pick-up
-templates assets/templates/{Men,Cow,Sheep}.json. Run from anywhere:
+templates assets/templates/{Men,Cow,Sheep}.json. The levels' starts, quotas, landing spots,
+object sets and fixed pick-ups come from tools/levels.json. Run from anywhere:
 
     python3 tools/gen_world.py
 
@@ -350,18 +351,22 @@ def footprint_check(scenery_objects):
     return blocked
 
 
+# The modules that build level object sets besides this one, by the name tools/levels.json
+# gives them; each lists the levels it has a set for in LEVELS.
+SET_MODULES = {"world_levels_a": world_levels_a, "world_levels_b": world_levels_b, "world_combat": world_combat}
+
+
 def level_sets(hf, blocked):
     sets = []
     # tools/levels.json names the module that builds each level's objects; the world_combat
     # set starts from the scattered one and replaces its pick-ups.
     for lv in range(1, level_data.COUNT + 1):
         built_by = level_data.object_set(lv)
+        if built_by in SET_MODULES:
+            level_data.require_builder(lv, built_by, SET_MODULES[built_by].LEVELS)
         if built_by == "world_levels_b":
-            level_data.require_builder(lv, built_by, world_levels_b.LEVELS)
             sets.append(world_levels_b.level_set(lv, hf, blocked))
             continue
-        if built_by in ("world_levels_a", "world_combat"):
-            level_data.require_builder(lv, built_by, getattr(sys.modules[built_by], "LEVELS"))
         sx, sy, sz = T.STARTS[lv - 1]
         quota = level_data.level(lv)["quota"]
         children = []
