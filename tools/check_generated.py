@@ -51,38 +51,34 @@ def claims_generated(path):
     return isinstance(doc, dict) and "generatedBy" in doc
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Checks the committed output of every generator.")
-    parser.add_argument("--make-atlas", help="the built make_atlas tool; the sprite atlas is checked with it")
-    args = parser.parse_args()
+def check(root, generators=GENERATORS, make_atlas=None):
+    """Problems with the generated files of the tree at `root`, one line each; none when
+    every committed output is what its generator writes now."""
     work = tempfile.mkdtemp(prefix="skylift-generated-")
     try:
         for folder in FOLDERS:
-            if os.path.isdir(os.path.join(ROOT, folder)):
-                shutil.copytree(os.path.join(ROOT, folder), os.path.join(work, folder))
+            if os.path.isdir(os.path.join(root, folder)):
+                shutil.copytree(os.path.join(root, folder), os.path.join(work, folder))
         before = snapshot(work)
-        for g in GENERATORS:
+        for g in generators:
             if not os.path.exists(os.path.join(work, "tools", g)):
                 continue
             r = subprocess.run([sys.executable, os.path.join(work, "tools", g)], cwd=work, capture_output=True, text=True)
             if r.returncode != 0:
-                print(f"{g} failed:\n{r.stdout}{r.stderr}")
-                return 1
-        if args.make_atlas:
-            if not os.path.exists(args.make_atlas):
-                print(f"{args.make_atlas}: no such program (build the make_atlas target first)")
-                return 1
-            r = subprocess.run([os.path.abspath(args.make_atlas), os.path.join(work, "assets", "ui")], cwd=work, capture_output=True,
-                               text=True)
+                return [f"{g} failed:\n{r.stdout}{r.stderr}"]
+        if make_atlas:
+            if not os.path.exists(make_atlas):
+                return [f"{make_atlas}: no such program (build the make_atlas target first)"]
+            r = subprocess.run([os.path.abspath(make_atlas), os.path.join(work, "assets", "ui")], cwd=work,
+                               capture_output=True, text=True)
             if r.returncode != 0:
-                print(f"make_atlas failed:\n{r.stdout}{r.stderr}")
-                return 1
+                return [f"make_atlas failed:\n{r.stdout}{r.stderr}"]
         after = snapshot(work)
         bad = []
         for rel, mtime in sorted(after.items()):
             if rel.startswith("tools" + os.sep) or before.get(rel) == mtime:
                 continue  # not written by a generator
-            mine = os.path.join(ROOT, rel)
+            mine = os.path.join(root, rel)
             if not os.path.exists(mine):
                 bad.append(f"{rel}: written by a generator but not in the repository")
             elif not filecmp.cmp(mine, os.path.join(work, rel), shallow=False):
@@ -91,13 +87,21 @@ def main():
             bad.append(f"{rel}: a generator removed it (delete it from the repository)")
         for rel, mtime in sorted(after.items()):
             if before.get(rel) == mtime and not rel.startswith("tools" + os.sep) and claims_generated(
-                    os.path.join(ROOT, rel)):
+                    os.path.join(root, rel)):
                 bad.append(f"{rel}: says it is generated, but no generator wrote it")
-        for b in bad:
-            print(b)
-        return 1 if bad else 0
+        return bad
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Checks the committed output of every generator.")
+    parser.add_argument("--make-atlas", help="the built make_atlas tool; the sprite atlas is checked with it")
+    args = parser.parse_args()
+    bad = check(ROOT, GENERATORS, args.make_atlas)
+    for b in bad:
+        print(b)
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":
