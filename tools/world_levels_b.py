@@ -18,7 +18,9 @@ import world_roads as R
 
 LEVELS = (5, 6, 8)  # the levels whose object sets this module builds
 GROUND, PICKUP = 8, 10
-NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 40}
+# The chasers walk the Ground layer: roads, pads and roofs.
+NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 40,
+                "walkableLayers": [GROUND]}
 
 rng = random.Random(58)
 scenery = []  # set by gen_world.py before the level sets are built
