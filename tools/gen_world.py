@@ -276,7 +276,7 @@ def scenery(hf):
     town = []
     for i in range(22):
         gx, gz = 790 + (i % 6) * 26, 450 + (i // 6) * 30
-        if math.hypot(gx - 854, gz - 503) < 22:
+        if math.hypot(gx - T.STARTS[5][0], gz - T.STARTS[5][2]) < 22:  # level 6's start pad
             continue
         h = rng.uniform(6, 14)
         town.append(building("House", gx, ground_y(hf, gx, gz) - 0.3, gz, rng.uniform(9, 14), h, rng.uniform(9, 14),
@@ -286,7 +286,7 @@ def scenery(hf):
     # south harbour city: blocks, a quay and the docks
     for i in range(24):
         gx, gz = 500 + (i % 6) * 30, -330 + (i // 6) * -14
-        if math.hypot(gx - 574.4, gz + 378.7) < 20:
+        if math.hypot(gx - T.STARTS[4][0], gz - T.STARTS[4][2]) < 20:  # level 5's start pad
             continue
         h = rng.uniform(8, 18)  # below the craft's hover height
         out.append(building("Block", gx, ground_y(hf, gx, gz) - 0.5, gz, 16, h, 11,
