@@ -12,8 +12,9 @@ checks every row of the template against the settings' declarations and their ra
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
-import json
 import os
+
+import scene_objects
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates", "SettingsScreen.json")
 
@@ -157,7 +158,5 @@ def screen():
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(screen(), f, indent=1)
-        f.write("\n")
+    scene_objects.write_json(OUT, screen(), "tools/gen_settings_screen.py")
     print("SettingsScreen.json written")

@@ -330,7 +330,11 @@ bool SceneManager::buildJson(const Json& doc, const std::string& file, std::stri
     try {
         if (!doc.is_object()) throw BuildError("", "expected a JSON object");
         for (auto& [k, v] : doc.items())
-            if (k != "objects" && k != "settings" && k != "name") throw BuildError("/" + k, "unknown key \"" + k + "\"");
+            if (k != "objects" && k != "settings" && k != "name" && k != "generatedBy")
+                throw BuildError("/" + k, "unknown key \"" + k + "\"");
+        // A generated scene names the tool that writes it; nothing is built from that.
+        if (doc.contains("generatedBy") && !doc["generatedBy"].is_string())
+            throw BuildError("/generatedBy", "expected a text");
         if (doc.contains("settings")) {
             if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
         }
@@ -378,7 +382,17 @@ SceneObject* Templates::build(const std::string& name, const Json& doc, const st
     Builder b(engine_, *this);
     SceneObject* root = nullptr;
     try {
-        root = &b.buildObject(doc, "", nullptr);
+        // A generated template names the tool that writes it beside the root object's own
+        // keys; the object is built without it.
+        const Json* object = &doc;
+        Json withoutMarker;
+        if (doc.is_object() && doc.contains("generatedBy")) {
+            if (!doc["generatedBy"].is_string()) throw BuildError("/generatedBy", "expected a text");
+            withoutMarker = doc;
+            withoutMarker.erase("generatedBy");
+            object = &withoutMarker;
+        }
+        root = &b.buildObject(*object, "", nullptr);
         b.rootForRelative_ = root;
         b.resolveRefs();
     } catch (const BuildError& e) {
