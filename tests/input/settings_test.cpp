@@ -376,16 +376,36 @@ TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
     }
 }
 
-TEST_F(SettingsTest, AValueTheGameSetOutsideItsDeclarationReadsAsTheDefault) {
+TEST_F(SettingsTest, AValueOutsideItsDeclarationIsNotSet) {
     Settings s(dir, log);
-    s.set("/ui/scale", 40);
-    s.set("/accessibility/beamMode", "sometimes");
-    s.set("/window/vsync", "yes");
-    EXPECT_FLOAT_EQ(s.get<float>("/ui/scale"), 1);
-    EXPECT_FLOAT_EQ(s.number("ui", "scale"), 1);
+    s.set("/ui/scale", 1.5);
+    struct Case {
+        const char* pointer;
+        json value;
+    } cases[] = {{"/ui/scale", 40}, {"/accessibility/beamMode", "sometimes"}, {"/window/vsync", "yes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json before = s.value(c.pointer);
+        log.clear();
+        s.set(c.pointer, c.value);
+        EXPECT_EQ(s.value(c.pointer), before);
+        EXPECT_TRUE(log.contains(std::string("settings: ") + c.pointer + " cannot be " + c.value.dump()));
+    }
+    EXPECT_FLOAT_EQ(s.number("ui", "scale"), 1.5f);
     EXPECT_TRUE(s.is("accessibility", "beamMode", "toggle"));
-    EXPECT_TRUE(s.get<bool>("/window/vsync"));
     EXPECT_TRUE(s.flag("window", "vsync"));
+    // A whole section, or the whole document, is checked as a file is.
+    log.clear();
+    s.set("/audio", json{{"master", 7}, {"music", 0.5}});
+    EXPECT_TRUE(log.contains("/audio/master is 7"));
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/master"), 1);
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/music"), 0.5f);
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/effects"), 1) << "what the section lacks is its default";
+    s.set("", json{{"window", {{"width", 3}}}});
+    EXPECT_EQ(s.get<int>("/window/width"), 1280);
+    EXPECT_TRUE(s.flag("window", "vsync"));
+    s.set("", json::array({1, 2}));
+    EXPECT_TRUE(s.data().is_object()) << "the settings stay an object";
     // An undeclared one is said in the log.
     log.clear();
     EXPECT_EQ(s.get<int>("/nowhere/at"), 0);

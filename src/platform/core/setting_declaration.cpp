@@ -155,8 +155,14 @@ const SettingDeclaration* findSetting(std::string_view pointer) {
 }
 
 const SettingDeclaration* findSetting(std::string_view section, std::string_view key) {
-    for (const SettingDeclaration& d : registry())
-        if (d.section() == section && d.key() == key) return &d;
+    // Asked every frame: the length rules out nearly every other setting at once.
+    const size_t length = section.size() + key.size() + 2;
+    for (const SettingDeclaration& d : registry()) {
+        std::string_view p = d.pointer;
+        if (p.size() == length && p[section.size() + 1] == '/' && p.substr(1, section.size()) == section &&
+            p.substr(section.size() + 2) == key)
+            return &d;
+    }
     return nullptr;
 }
 

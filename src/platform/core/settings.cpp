@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,13 +87,13 @@ const json* Settings::find(std::string_view section, std::string_view key) const
     return k == s->end() ? nullptr : &*k;
 }
 
-// A value the game set that its declaration does not take reads as the default, like
-// one in the file.
+// The value of a declared setting, or its default while the file leaves it out (the
+// simulated services' knobs). set() and the reader keep every value one its declaration
+// takes, so a read checks nothing.
 const json& Settings::usable(std::string_view section, std::string_view key) const {
     static const json absent;
+    if (const json* v = find(section, key)) return *v;
     const SettingDeclaration* d = findSetting(section, key);
-    const json* v = find(section, key);
-    if (v && (!d || d->accepts(*v))) return *v;
     return d ? d->fallback : absent;
 }
 
@@ -165,9 +166,21 @@ json Settings::value(const std::string& pointer) const {
 }
 
 void Settings::set(const std::string& pointer, json value) {
+    if (pointer.empty() && !value.is_object()) {
+        log_.error("settings: the settings cannot be " + value.dump() + ", only an object; kept");
+        return;
+    }
+    const SettingDeclaration* d = findSetting(pointer);
+    if (d && !d->accepts(value)) {
+        log_.error("settings: " + pointer + " cannot be " + value.dump() + ", only " + d->allowed() + "; kept " +
+                   this->value(pointer).dump());
+        return;
+    }
     data_[json::json_pointer(pointer)] = std::move(value);
     // The player's choice outlasts the command line's for this run.
     underOverrides_.erase(pointer);
+    // A whole section, or the whole document, is checked as a file would be.
+    if (!d && std::count(pointer.begin(), pointer.end(), '/') < 2) checkValues();
 }
 
 bool Settings::save() {

@@ -25,14 +25,12 @@ public:
     // `overrides` ({"/window/width": 800, ...}, from the command line) hold for this run:
     // they are never saved, and a value the game sets replaces its override.
     Settings(const std::string& dir, Log& log, const nlohmann::json& overrides = nlohmann::json::object());
-    // A declared setting's value; its default when the value (the file's, or one the game
-    // set) is not one the declaration takes.
+    // A declared setting's value (the reader and set() keep only values its declaration
+    // takes), or its default.
     template <class T>
     T get(const std::string& pointer) const {
         const SettingDeclaration* d = declared(pointer);
-        if (!d) return T{};
-        T fallback = d->fallback.get<T>();
-        return d->accepts(value(pointer)) ? get<T>(pointer, fallback) : fallback;
+        return d ? get<T>(pointer, d->fallback.get<T>()) : T{};
     }
     template <class T>
     T get(const std::string& pointer, T fallback) const {
@@ -62,6 +60,8 @@ public:
     }
     // The raw value at a pointer, or null when absent.
     nlohmann::json value(const std::string& pointer) const;
+    // A value its declaration does not take is refused, said in the log; a whole section
+    // (or "" for the whole document) is checked as the file is.
     void set(const std::string& pointer, nlohmann::json value);
     bool save();  // atomic and flushed to the disk; false (said once) when it cannot be written
     const nlohmann::json& data() const { return data_; }
