@@ -13,6 +13,8 @@ namespace sky {
 using nlohmann::json;
 
 const json& Settings::defaults() {
+    // The turn keys let go fast ("gravity" 12): the craft's yaw is damped hard, and a key
+    // axis that eased out over a third of a second would keep turning it after release.
     static const json d = json::parse(R"({
   "window": {"vsync": true, "pauseOnFocusLoss": true, "fullscreen": false,
              "width": 1280, "height": 720},
@@ -31,7 +33,8 @@ const json& Settings::defaults() {
       "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
       "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty",
                    "invert": true},
-      "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true},
+      "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true,
+                    "gravity": 12},
       "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
                 "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
       "Energy": {"positive": ["R"], "negative": ["F"],
