@@ -24,6 +24,7 @@ import gen_world_effects as effects
 import gen_world_facade as facade
 import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
+import gen_world_water as water
 from ui_focus import add_scope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -704,10 +705,8 @@ def scene(hf):
         obj("Terrain", layer=GROUND, pos=T.ORIGIN,
             behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES, **T.GROUND_LOOK),
                         beh("TerrainCollider")]),
-        water_plane("Sea", (475, 75), (2600, 2400), T.SEA_LEVEL),
-        water_plane("Marsh", (T.MARSH[0], T.MARSH[1]), (T.MARSH[2] * 2.2, T.MARSH[3] * 2.2), T.SEA_LEVEL + 0.02),
     ]
-    objects += river_segments()
+    objects += water.objects(sys.modules[__name__], hf)
     for i, (x, y, z) in enumerate(T.STARTS):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
@@ -789,6 +788,7 @@ def main():
     hf = T.Heightfield()
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
+    water.write(hf, os.path.join(ASSETS, water.MESH))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
