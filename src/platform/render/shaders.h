@@ -119,11 +119,13 @@ vec4 waterColor(vec4 base, vec3 n) {
     vec3 c = mix(mix(shallow, base.rgb, shore), uWaterDeep.rgb, down);
     float a = mix(alpha, max(alpha, uWaterDeep.a), down) * smoothstep(0.0, 0.45, shore);
     float band = smoothstep(0.004, 0.02, shore) * (1.0 - smoothstep(0.04, 0.12, shore));
-    vec2 drift = vWorld.xz * 0.45 + vec2(uTime * 0.12, -uTime * 0.09);
-    float froth = fbm(drift) + 0.15 * sin(uTime * 1.4 + dot(vWorld.xz, vec2(0.21, 0.17)));
-    float foam = band * smoothstep(0.5, 0.7, froth) * 0.75;
-    c = mix(c, vec3(0.94, 0.97, 1.0), foam);
-    a = max(a, foam * 0.8);
+    if (band > 0.0) {
+        vec2 drift = vWorld.xz * 0.45 + vec2(uTime * 0.12, -uTime * 0.09);
+        float froth = fbm(drift) + 0.15 * sin(uTime * 1.4 + dot(vWorld.xz, vec2(0.21, 0.17)));
+        float foam = band * smoothstep(0.5, 0.7, froth) * 0.75;
+        c = mix(c, vec3(0.94, 0.97, 1.0), foam);
+        a = max(a, foam * 0.8);
+    }
     return vec4(c, a);
 }
 
