@@ -547,9 +547,9 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    # low in the middle, between the stick and the pads: the craft flies in the upper
-    # half of the view, and the rescue below it must stay in sight
-    tutorial = obj("Tutorial", pos=(0, 0.62, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
+    # low in the middle, between the stick and the pads and above the key help: the craft
+    # flies in the upper half of the view, and the rescue below it must stay in sight
+    tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
         text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
