@@ -664,12 +664,13 @@ void Engine::flushDestroys() {
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->life_->alive; });
 }
 
-void Engine::clearScene() {
+void Engine::clearScene(const std::vector<SceneObject*>& spare) {
     unloading_ = true;
     pool_.clear();
     for (SceneObject* o : std::vector<SceneObject*>(objects_)) {
         if (!o->life_->alive || o->transform().parent()) continue;
         if (o->kept_ && !o->prototype_) continue;
+        if (std::find(spare.begin(), spare.end(), o) != spare.end()) continue;
         destroyNow(*o);
     }
     flushDestroys();
