@@ -135,7 +135,7 @@ void BM_MenuToLevel(benchmark::State& state) {
 BENCHMARK(BM_MenuToLevel)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(std::getenv("SKY_REPS") ? std::atoi(std::getenv("SKY_REPS")) : 5)
+    ->Repetitions(5)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ComputeStatistics("max",

@@ -570,12 +570,15 @@ void Engine::frame(float realDelta) {
 
     // 6. destroys; a requested scene switch
     flushDestroys();
+    const uint32_t generation = sceneGeneration_;
     scenes_->applyPending();
     prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
-    // 7. render
-    if (!opts_.headless)
+    // 7. render. Not in the frame of a switch: the new scene has not started yet (nothing
+    // is where its start puts it), and drawing it would cost a whole frame's uploads for
+    // a picture that the next frame replaces; the old screen stays up one frame more.
+    if (!opts_.headless && sceneGeneration_ == generation)
         for (EngineModule* m : modules_) m->render();
 }
 
