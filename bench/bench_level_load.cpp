@@ -109,7 +109,11 @@ void BM_MenuToLevel(benchmark::State& state) {
         }
         double cold = timeToFlight(e, [&] { e.findBehaviour<skylift::LevelController>()->PlayButton(); });
         auto last = Clock::now();
+        // A frame of the level in flight, drawn: the floor under every figure above, as the
+        // switch is followed by one such frame.
+        const auto f0 = Clock::now();
         framesUntil(e, last, [n = 0]() mutable { return ++n == 30; });
+        const double flightFrame = std::chrono::duration<double>(Clock::now() - f0).count() / 30;
         double replay = timeToFlight(e, [&] {
             if (skylift::play::playScript) skylift::play::playScript->replay_game();
         });
@@ -127,6 +131,7 @@ void BM_MenuToLevel(benchmark::State& state) {
         state.counters["cold_ms"] = cold * 1e3;
         state.counters["replay_ms"] = replay * 1e3;
         state.counters["next_ms"] = next * 1e3;
+        state.counters["flight_frame_ms"] = flightFrame * 1e3;
     }
 }
 
