@@ -41,9 +41,7 @@ EngineOptions windowed() {
     o.dataDir = ":memory:";
     o.configDir = configDir();
     o.logToStderr = false;
-    o.windowWidth = 1280;
-    o.windowHeight = 720;
-    o.vsync = false;
+    o.settings = {{"/window/width", 1280}, {"/window/height", 720}, {"/window/vsync", false}};
     return o;
 }
 
