@@ -570,12 +570,15 @@ void Engine::frame(float realDelta) {
 
     // 6. destroys; a requested scene switch
     flushDestroys();
+    const uint32_t generation = sceneGeneration_;
     scenes_->applyPending();
     prefs_->retry(realDelta);  // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
-    // 7. render
-    if (!opts_.headless)
+    // 7. render. Not in the frame of a switch: the new scene has not started yet (nothing
+    // is where its start puts it), and drawing it would cost a whole frame's uploads for
+    // a picture that the next frame replaces; the old screen stays up one frame more.
+    if (!opts_.headless && sceneGeneration_ == generation)
         for (EngineModule* m : modules_) m->render();
 }
 
@@ -664,12 +667,13 @@ void Engine::flushDestroys() {
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->life_->alive; });
 }
 
-void Engine::clearScene() {
+void Engine::clearScene(const std::vector<SceneObject*>& spare) {
     unloading_ = true;
     pool_.clear();
     for (SceneObject* o : std::vector<SceneObject*>(objects_)) {
         if (!o->life_->alive || o->transform().parent()) continue;
         if (o->kept_ && !o->prototype_) continue;
+        if (std::find(spare.begin(), spare.end(), o) != spare.end()) continue;
         destroyNow(*o);
     }
     flushDestroys();

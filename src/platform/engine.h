@@ -156,8 +156,9 @@ public:
     void onActivated(Behaviour& b);    // entered active-and-enabled
     void onDeactivated(Behaviour& b);  // left it
     void registerObject(SceneObject& o);
-    // Destroys every scene object not kept across loads, at once.
-    void clearScene();
+    // Destroys every scene object not kept across loads, at once; the root objects in
+    // `spare` (the next scene's prototypes, built while this one still ran) stay.
+    void clearScene(const std::vector<SceneObject*>& spare = {});
     // Turns a prototype subtree built by a loader into live scene objects (awake, on-enable).
     void adopt(SceneObject& root);
     // A deep copy that stays an inert prototype until adopted.

@@ -221,3 +221,35 @@ TEST(NavigationSources, ALayerIsGroundOnlyWhereTheSceneSaysSo) {
         EXPECT_EQ(logged, c.error != nullptr);
     }
 }
+
+// A scene loaded again over the same ground takes the tiles of the last build; other
+// ground (a wall moved) is built afresh, and the paths are those of a fresh build.
+TEST(NavigationCache, TheSameGroundAgainTakesTheLastTilesAndOtherGroundIsBuilt) {
+    Engine e{quiet()};
+    auto pathOver = [&](const Json& doc) {
+        e.clearScene();
+        std::string err;
+        EXPECT_TRUE(e.scenes().buildJson(doc, "yard.json", err)) << err;
+        std::vector<Vec3> corners;
+        EXPECT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
+        return corners;
+    };
+    const Json first = yard();
+    const std::vector<Vec3> fresh = pathOver(first);
+    EXPECT_FALSE(e.navigation().lastBuildFromCache());
+    EXPECT_EQ(pathOver(first), fresh);
+    EXPECT_TRUE(e.navigation().lastBuildFromCache());
+    Json moved = yard();
+    moved["objects"][1]["position"] = Json::array({6, 1, 0});
+    const std::vector<Vec3> other = pathOver(moved);
+    EXPECT_FALSE(e.navigation().lastBuildFromCache());
+    EXPECT_NE(other, fresh);
+    Engine clean{quiet()};
+    std::string err;
+    ASSERT_TRUE(clean.scenes().buildJson(moved, "yard.json", err)) << err;
+    std::vector<Vec3> cleanPath;
+    ASSERT_TRUE(clean.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), cleanPath));
+    EXPECT_EQ(other, cleanPath);
+    pathOver(yard(0.9f));
+    EXPECT_FALSE(e.navigation().lastBuildFromCache()) << "other settings, other tiles";
+}

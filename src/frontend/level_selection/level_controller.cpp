@@ -31,6 +31,14 @@ void LevelController::update() {
     forceLandscape(engine());
     if (back_.held(engine().input()) && !btnPress) engine().scenes().loadScene("menu");
     if (!isOk || !bar) return;
+    if (bar->failed) {
+        // The play scene cannot be built: the log names the file and the reason, the
+        // saved progress is untouched, and the player is taken back to the menu.
+        bar = nullptr;
+        isOk = false;
+        engine().scenes().loadScene("menu");
+        return;
+    }
     auto* clip = filling ? filling->getBehaviour<sky::ClippedSprite>() : nullptr;
     if (!clip) return;
     if (bar->isDone) clip->setClipRect(0, 0, 1, 1);

@@ -135,12 +135,18 @@ Navigation::Impl::Impl(Engine& e) : engine(e) {
 }
 Navigation::Impl::~Impl() {
     clear();
+    if (cachedMesh) dtFreeNavMesh(cachedMesh);
     dtFreeObstacleAvoidanceQuery(avoidance);
 }
 
 void Navigation::Impl::clear() {
     if (query) dtFreeNavMeshQuery(query);
-    if (mesh) dtFreeNavMesh(mesh);
+    if (mesh && built && !cachedMesh) {
+        cachedMesh = mesh;
+        cachedTiles = tiles;
+    } else if (mesh) {
+        dtFreeNavMesh(mesh);
+    }
     query = nullptr;
     mesh = nullptr;
     built = false;
@@ -201,6 +207,29 @@ bool Navigation::Impl::build() {
     params.maxPolys = 1 << (22 - tileBits);
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("cannot create the mesh");
+
+    // Everything the tiles depend on: the geometry, its walkable marks and the settings.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
+    };
+    mix(g.verts.data(), g.verts.size() * sizeof(float));
+    mix(g.tris.data(), g.tris.size() * sizeof(int));
+    mix(g.areas.data(), g.areas.size());
+    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
+    mix(knobs, sizeof knobs);
+    lastFromCache = key == cachedKey && cachedMesh;
+    if (lastFromCache) {
+        dtFreeNavMesh(mesh);
+        mesh = cachedMesh;
+        cachedMesh = nullptr;
+        tiles = cachedTiles;
+        return finishBuild(t0, s);
+    }
+    if (cachedMesh) dtFreeNavMesh(cachedMesh);
+    cachedMesh = nullptr;
+    cachedKey = key;
 
     // Triangles by tile, so each tile rasterises only what reaches it.
     std::vector<std::vector<int>> buckets(static_cast<size_t>(tw * th));
@@ -336,16 +365,27 @@ bool Navigation::Impl::build() {
         }
         ++tiles;
     }
+    return finishBuild(t0, s);
+}
+
+bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s) {
+    auto fail = [&](const std::string& why) {
+        failed = true;
+        failedGeneration = engine.sceneGeneration();
+        engine.log().warning("navigation: " + why);
+        return false;
+    };
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
     query = dtAllocNavMeshQuery();
     if (!query || dtStatusFailed(query->init(mesh, 4096))) return fail("cannot create the mesh query");
+    const float ch = std::max(0.05f, s.cellSize) * 0.5f;
     cellHeight = ch;
     extents[0] = extents[2] = std::max(2.f, s.agentRadius * 4);
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: built " + std::to_string(tiles) + " tiles in " +
-                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    engine.log().info("navigation: " + std::string(lastFromCache ? "took " : "built ") + std::to_string(tiles) +
+                      " tiles in " + std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
 
@@ -439,6 +479,7 @@ int Navigation::agentCount() const { return static_cast<int>(impl_->crowd.size()
 double Navigation::agentSeconds() const { return impl_->agentSeconds; }
 void Navigation::resetAgentSeconds() { impl_->agentSeconds = 0; }
 float Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
+bool Navigation::lastBuildFromCache() const { return impl_->lastFromCache; }
 int Navigation::tileCount() const { return impl_->tiles; }
 
 bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {

@@ -47,6 +47,8 @@ public:
     double agentSeconds() const;
     void resetAgentSeconds();
     float lastBuildSeconds() const;
+    // The last build took the tiles kept from a build of the same geometry and settings.
+    bool lastBuildFromCache() const;
     int tileCount() const;
 
     // The nearest point on the mesh within maxDistance of p.

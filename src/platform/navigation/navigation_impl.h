@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/navigation/navigation.h"
@@ -18,6 +19,8 @@ struct Navigation::Impl {
     ~Impl();
     void clear();
     bool build();
+    // The query and the mesh's search box once the tiles are in.
+    bool finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s);
     // Straight-path corners from `from` to `to` (or the nearest reachable point) into
     // `corners` (xyz each); returns their count, 0 when `from` is off the mesh.
     int plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete);
@@ -35,6 +38,13 @@ struct Navigation::Impl {
     // The terrains the mesh was built from, to rebuild when their heights change.
     std::vector<std::pair<Ref<Terrain>, uint64_t>> terrains;
     float buildSeconds = 0;
+    // The mesh of the last build, kept when its scene goes, and a hash of what it was built
+    // from: a scene loaded again over the same ground (a replay) takes it back instead of
+    // building anew.
+    uint64_t cachedKey = 0;
+    dtNavMesh* cachedMesh = nullptr;
+    int cachedTiles = 0;
+    bool lastFromCache = false;
     float cellHeight = 0.25f;  // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.

@@ -207,7 +207,10 @@ struct Renderer::Impl {
     };
     std::vector<TerrainMesh> terrains;
     std::vector<int> freeMeshSlots;  // of terrains that went, reused by the next ones
-    int waterMesh = -1;
+    // Water grids of 96, 48, 24 and 12 cells a side: a surface takes the coarsest that
+    // still has a few vertices per wave, as a river 20 m wide needs no grid as fine as the sea's.
+    static constexpr int kWaterCells[4] = {96, 48, 24, 12};
+    int waterMesh[4] = {-1, -1, -1, -1};
     struct UiTex {
         int id;
         uint64_t revision;
@@ -462,11 +465,13 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    MeshData grid;
-    makeGrid(96, grid);
-    g.waterMesh = static_cast<int>(g.meshes.size());
-    g.meshes.emplace_back();
-    uploadMesh(g.meshes.back(), grid);
+    for (int i = 0; i < 4; ++i) {
+        MeshData grid;
+        makeGrid(Impl::kWaterCells[i], grid);
+        g.waterMesh[i] = static_cast<int>(g.meshes.size());
+        g.meshes.emplace_back();
+        uploadMesh(g.meshes.back(), grid);
+    }
 
     g.items.reserve(1024);
     g.spans.reserve(256);
@@ -696,8 +701,16 @@ void Renderer::gatherItems() {
     for (Behaviour* b : tracked(Drawable::Water)) {
         auto* w = static_cast<Water*>(b);
         DrawItem it;
-        const bool own = !w->mesh.empty();
-        it.mesh = own ? meshId(w->mesh) : g.waterMesh;
+        if (!w->mesh.empty()) {
+            it.mesh = meshId(w->mesh);
+        } else {
+            // Four vertices a wave length along the longer side.
+            const float cellsWanted =
+                std::max(w->size.x, w->size.y) / (std::max(0.1f, w->waveLength) * 0.25f);
+            int grid = 0;
+            while (grid < 3 && static_cast<float>(Impl::kWaterCells[grid + 1]) >= cellsWanted) ++grid;
+            it.mesh = g.waterMesh[grid];
+        }
         it.texture = g.whiteTex;
         it.transparent = true;
         it.water = true;

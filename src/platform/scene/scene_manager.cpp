@@ -1,6 +1,8 @@
 #include "platform/scene/scene_manager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -168,7 +170,10 @@ public:
             if (p.empty() || p == ".") return rootForRelative_;
             if (Transform* t = rootForRelative_->transform().find(p)) return &t->sceneObject();
         }
-        return engine_.findPath(p);
+        SceneObject* o = engine_.findPath(p);
+        // While the scene being replaced still runs, only what outlives it may be named.
+        if (o && keptOnly_ && !o->transform().root().sceneObject().keptAcrossLoads()) return nullptr;
+        return o;
     }
 
     void finishFlags() {
@@ -186,8 +191,10 @@ public:
             if (!o->transform().parent()) r.push_back(o);
         return r;
     }
+    size_t builtCount() const { return built_.size(); }
     SceneObject* rootForRelative_ = nullptr;
     std::vector<SceneObject*> keep_;
+    bool keptOnly_ = false;
 
 private:
     struct PendingRef {
@@ -204,8 +211,58 @@ private:
     std::set<SceneObject*> fromTemplate_;
 };
 
+void checkDocument(const Json& doc) {
+    if (!doc.is_object()) throw BuildError("", "expected a JSON object");
+    for (auto& [k, v] : doc.items())
+        if (k != "objects" && k != "settings" && k != "name" && k != "generatedBy")
+            throw BuildError("/" + k, "unknown key \"" + k + "\"");
+    // A generated scene names the tool that writes it; nothing is built from that.
+    if (doc.contains("generatedBy") && !doc["generatedBy"].is_string())
+        throw BuildError("/generatedBy", "expected a text");
+    if (doc.contains("settings")) {
+        if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) throw BuildError("/objects", "expected an array");
+}
+
+// Objects in a list and below, for the share of a load that building them is.
+size_t countObjects(const Json& list, int depth = 1) {
+    size_t n = 0;
+    if (!list.is_array() || depth > kMaxObjectDepth) return n;
+    for (const Json& o : list) {
+        ++n;
+        if (o.is_object())
+            if (auto it = o.find("children"); it != o.end()) n += countObjects(*it, depth + 1);
+    }
+    return n;
+}
+
+// The last steps of every load, once all objects are built and their references resolved.
+void finishBuild(Engine& engine, const Json& doc, Builder& b) {
+    if (doc.contains("settings"))
+        for (EngineModule* m : engine.modules()) m->onSceneSettings(doc["settings"]);
+    b.finishFlags();
+    for (SceneObject* o : b.keep_) engine.keepAcrossLoads(*o);
+    for (SceneObject* r : b.roots()) engine.adopt(*r);
+}
+
+// Shares of a background load's work: reading and parsing the file, then building its
+// objects; the switch (references, the old scene's end, awake) takes the rest.
+constexpr float kReadShare = 0.35f;
+constexpr float kBuiltShare = 0.9f;
+
 }  // namespace
 
+struct SceneManager::AsyncLoad {
+    enum class Step { Read, Build, Switch };
+    Step step = Step::Read;
+    std::string name, file;
+    std::shared_ptr<const Json> doc;
+    std::unique_ptr<Builder> builder;
+    std::vector<std::string> templatesUsed;
+    size_t nextRoot = 0;
+    size_t objectsTotal = 0;
+};
 
 SceneManager::SceneManager(Engine& e) : engine_(e) {
     std::string file = engine_.options().assetsDir + "/scenes/build.json";
@@ -265,25 +322,118 @@ SceneLoad* SceneManager::loadSceneAsync(const std::string& name) {
         engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
         return nullptr;
     }
+    if (load_ && load_->builder) load_->builder->abandon();
     async_ = SceneLoad{name, 0, false, true};
-    asyncActive_ = true;
-    asyncTime_ = 0;
+    load_ = std::make_unique<AsyncLoad>();
+    load_->name = name;
+    load_->file = scenePath(name);
     return &async_;
 }
 
-void SceneManager::advanceAsync(float dt) {
-    if (!asyncActive_) return;
-    // Reading and parsing is quick; progress is paced so a loading bar is seen to fill.
-    asyncTime_ += dt;
-    async_.progress = std::min(0.9f, asyncTime_ / 0.6f * 0.9f);
-    if (async_.progress >= 0.9f && async_.allowSceneActivation) {
-        pending_ = async_.scene;
-        asyncActive_ = false;
+void SceneManager::failAsync(const std::string& error) {
+    engine_.log().error(error);
+    async_.failed = true;
+    async_.error = error;
+    if (load_->builder) load_->builder->abandon();
+    load_.reset();
+}
+
+bool SceneManager::stepAsync() {
+    if (!load_) return false;
+    AsyncLoad& l = *load_;
+    Templates& templates = engine_.templates();
+    switch (l.step) {
+        case AsyncLoad::Step::Read: {
+            std::string why;
+            if (!readScene(l.file, l.doc, why)) {
+                failAsync(l.file + ": : " + why);
+                return false;
+            }
+            try {
+                checkDocument(*l.doc);
+            } catch (const BuildError& e) {
+                failAsync(l.file + ": " + e.pointer + ": " + e.what());
+                return false;
+            }
+            l.objectsTotal = countObjects((*l.doc)["objects"]);
+            l.builder = std::make_unique<Builder>(engine_, templates);
+            l.builder->keptOnly_ = true;
+            l.step = AsyncLoad::Step::Build;
+            async_.progress = kReadShare;
+            return true;
+        }
+        case AsyncLoad::Step::Build: {
+            // Whole top-level objects, until this step's share is built: the old scene runs
+            // on meanwhile, and none of the new objects is live before the switch.
+            const Json& objs = (*l.doc)["objects"];
+            const size_t start = l.builder->builtCount();
+            templates.record(&l.templatesUsed);
+            try {
+                while (l.nextRoot < objs.size() &&
+                       l.builder->builtCount() - start < static_cast<size_t>(kObjectsPerStep)) {
+                    l.builder->buildObject(objs[l.nextRoot], "/objects/" + std::to_string(l.nextRoot), nullptr);
+                    ++l.nextRoot;
+                }
+            } catch (const BuildError& e) {
+                templates.record(nullptr);
+                failAsync(l.file + ": " + e.pointer + ": " + e.what());
+                return false;
+            }
+            templates.record(nullptr);
+            const float built = l.objectsTotal ? static_cast<float>(l.builder->builtCount()) / static_cast<float>(l.objectsTotal) : 1.f;
+            async_.progress = kReadShare + (kBuiltShare - kReadShare) * std::min(1.f, built);
+            if (l.nextRoot >= objs.size()) l.step = AsyncLoad::Step::Switch;
+            return true;
+        }
+        case AsyncLoad::Step::Switch: {
+            try {
+                l.builder->resolveRefs();
+            } catch (const BuildError& e) {
+                failAsync(l.file + ": " + e.pointer + ": " + e.what());
+                return false;
+            }
+            // The templates the new scene was built from stay loaded, as if it had been
+            // built after the old scene went.
+            std::vector<SceneObject*> spare = l.builder->roots();
+            std::vector<std::pair<std::string, SceneObject*>> kept;
+            for (const std::string& n : l.templatesUsed) {
+                SceneObject* proto = templates.loadedPrototype(n);
+                if (!proto || std::find(spare.begin(), spare.end(), proto) != spare.end()) continue;
+                kept.emplace_back(n, proto);
+                spare.push_back(proto);
+            }
+            std::unique_ptr<AsyncLoad> done = std::move(load_);
+            engine_.clearScene(spare);
+            for (auto& [n, proto] : kept) templates.restore(n, proto);
+            active_ = done->name;
+            finishBuild(engine_, *done->doc, *done->builder);
+            async_.progress = 1;
+            async_.isDone = true;
+            return false;
+        }
     }
+    return false;
+}
+
+void SceneManager::advanceAsync(float dt) {
+    if (!load_) return;
+    // One step a frame headless, so that a scripted run switches on the same frame every
+    // time. In a window, steps go on while the frame's share of time lasts: at least a
+    // thirtieth of a second, and as long as the last frame took, so that drawing the
+    // loading screen never takes most of the load's time.
+    const auto t0 = std::chrono::steady_clock::now();
+    const float budget = engine_.headless() ? 0.f : std::clamp(dt, 1.f / 30, 0.25f);
+    do {
+        if (load_->step == AsyncLoad::Step::Switch) return;  // at step 6, see applyPending
+        if (!stepAsync()) return;
+    } while (load_ && std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count() < budget);
 }
 
 void SceneManager::applyPending() {
-    if (pending_.empty()) return;
+    if (pending_.empty()) {
+        if (load_ && load_->step == AsyncLoad::Step::Switch && async_.allowSceneActivation) stepAsync();
+        return;
+    }
     std::string name = std::move(pending_);
     pending_.clear();
     switchNow(name);
@@ -294,10 +444,33 @@ bool SceneManager::loadNow(const std::string& name, std::string& error) {
     return switchNow(name, &error);
 }
 
+bool SceneManager::readScene(const std::string& file, std::shared_ptr<const Json>& doc, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto stamp = ec ? fs::file_time_type{} : fs::last_write_time(file, ec);
+    auto it = std::find_if(docs_.begin(), docs_.end(), [&](const ParsedScene& p) { return p.file == file; });
+    if (!ec && it != docs_.end() && it->size == size && it->stamp == stamp) {
+        doc = it->doc;
+        return true;
+    }
+    if (it != docs_.end()) docs_.erase(it);
+    auto fresh = std::make_shared<Json>();
+    if (!readJsonFile(file, *fresh, why)) return false;
+    doc = fresh;
+    if (!ec) docs_.push_back({file, size, stamp, doc});
+    return true;
+}
+
 bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {
-    Json doc;
+    // A switch asked for at once replaces a background load under way.
+    if (load_) {
+        if (load_->builder) load_->builder->abandon();
+        load_.reset();
+    }
+    std::shared_ptr<const Json> parsed;
     std::string why, error;
-    if (!readJsonFile(scenePath(name), doc, why)) {
+    if (!readScene(scenePath(name), parsed, why)) {
         error = scenePath(name) + ": : " + why;
         engine_.log().error(error);
         if (errorOut) *errorOut = error;
@@ -305,7 +478,7 @@ bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {
     }
     engine_.clearScene();
     active_ = name;
-    if (!buildJson(doc, scenePath(name), error)) {
+    if (!buildJson(*parsed, scenePath(name), error)) {
         engine_.log().error(error);
         if (errorOut) *errorOut = error;
         return false;
@@ -328,17 +501,7 @@ bool SceneManager::buildFile(const std::string& file, std::string& error) {
 bool SceneManager::buildJson(const Json& doc, const std::string& file, std::string& error) {
     Builder b(engine_, engine_.templates());
     try {
-        if (!doc.is_object()) throw BuildError("", "expected a JSON object");
-        for (auto& [k, v] : doc.items())
-            if (k != "objects" && k != "settings" && k != "name" && k != "generatedBy")
-                throw BuildError("/" + k, "unknown key \"" + k + "\"");
-        // A generated scene names the tool that writes it; nothing is built from that.
-        if (doc.contains("generatedBy") && !doc["generatedBy"].is_string())
-            throw BuildError("/generatedBy", "expected a text");
-        if (doc.contains("settings")) {
-            if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
-        }
-        if (!doc.contains("objects") || !doc["objects"].is_array()) throw BuildError("/objects", "expected an array");
+        checkDocument(doc);
         const Json& objs = doc["objects"];
         for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
         b.resolveRefs();
@@ -347,17 +510,20 @@ bool SceneManager::buildJson(const Json& doc, const std::string& file, std::stri
         b.abandon();
         return false;
     }
-    if (doc.contains("settings"))
-        for (EngineModule* m : engine_.modules()) m->onSceneSettings(doc["settings"]);
-    b.finishFlags();
-    for (SceneObject* o : b.keep_) engine_.keepAcrossLoads(*o);
-    for (SceneObject* r : b.roots()) engine_.adopt(*r);
+    finishBuild(engine_, doc, b);
     return true;
 }
 
 // ---- templates ----------------------------------------------------------------------
 
+SceneObject* Templates::loadedPrototype(const std::string& name) const {
+    for (auto& [n, o] : loaded_)
+        if (n == name && o->lifeToken()->alive) return o;
+    return nullptr;
+}
+
 SceneObject* Templates::load(const std::string& name) {
+    if (record_ && std::find(record_->begin(), record_->end(), name) == record_->end()) record_->push_back(name);
     for (auto& [n, o] : loaded_)
         if (n == name && o->lifeToken()->alive) return o;
     std::string file = engine_.options().assetsDir + "/templates/" + name + ".json";
