@@ -701,7 +701,8 @@ void Renderer::gatherItems() {
     for (Behaviour* b : tracked(Drawable::Water)) {
         auto* w = static_cast<Water*>(b);
         DrawItem it;
-        if (!w->mesh.empty()) {
+        const bool own = !w->mesh.empty();
+        if (own) {
             it.mesh = meshId(w->mesh);
         } else {
             // Four vertices a wave length along the longer side.
