@@ -28,7 +28,7 @@ std::string field(int meshes) {
          "behaviours": [{"class": "Camera"}]},
         {"name": "Sun", "rotation": [50, 30, 0], "behaviours": [{"class": "Light", "fields": {"type": "Directional"}}]})";
     for (int i = 0; i < meshes; ++i) {
-        const int x = i % 64 - 32, z = i / 64 - 16;
+        const int rows = (meshes + 63) / 64, x = i % 64 - 32, z = i / 64 - rows / 4;
         const bool glass = i % 10 == 0;
         s += R"(, {"name": "M)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x * 4) +
              ", 0, " + std::to_string(z * 6) +
