@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/draw/draw_lists.h"
+#include "platform/draw/frame_stats.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/named_states.h"
 
@@ -147,6 +148,9 @@ public:
     // States the driver reaches by name ("GameManager", "Focus").
     NamedStates& namedStates() { return namedStates_; }
     const DrawLists& drawLists() const { return drawLists_; }
+    // What the last drawn frame cost; the frame benchmark's times.
+    FrameStats& frameStats() { return frameStats_; }
+    const FrameStats& frameStats() const { return frameStats_; }
     Ui& ui() { return *ui_; }
     Device& device() { return *device_; }
     Settings& settings() { return *settings_; }
@@ -234,6 +238,7 @@ private:
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<Audio> audio_;
     DrawLists drawLists_;
+    FrameStats frameStats_;
     NamedStates namedStates_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Ui> ui_;

@@ -78,16 +78,16 @@ TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     ASSERT_EQ(img.w, 1280);
     EXPECT_GT(img.variance(0, 0, img.w, img.h), 100.0);
     // Something was batched: fewer draws than renderers.
-    EXPECT_GT(e->renderer().stats().instances, e->renderer().stats().drawCalls);
-    EXPECT_GT(e->renderer().stats().culled, 0);
+    EXPECT_GT(e->frameStats().counts().instances, e->frameStats().counts().drawCalls);
+    EXPECT_GT(e->frameStats().counts().culled, 0);
 
     // The same frame without the HUD: the time panel's corner changes, open ground does not.
     SceneObject* hud = e->findPath("UICamera");
     ASSERT_TRUE(hud);
-    EXPECT_GT(e->renderer().stats().uiQuads, 0);
+    EXPECT_GT(e->frameStats().counts().uiQuads, 0);
     hud->setActive(false);
     e->frame(1.f / 60);
-    EXPECT_EQ(e->renderer().stats().uiQuads, 0);
+    EXPECT_EQ(e->frameStats().counts().uiQuads, 0);
     Png bare = readPng(shot(*e, "showcase-3d.png"));
     ASSERT_EQ(bare.w, 1280);
     EXPECT_GT(img.difference(bare, 24, 18, 370, 86), 20.0) << "the HUD panel was not drawn";

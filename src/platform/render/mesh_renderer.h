@@ -50,7 +50,7 @@ public:
     struct RenderCache {
         std::string mesh, texture;
         int meshId = -1;
-        unsigned textureId = 0;
+        int textureId = -1;
     };
     mutable RenderCache renderCache;
 

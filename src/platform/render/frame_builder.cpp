@@ -1,0 +1,362 @@
+#include "platform/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/draw/draw_lists.h"
+#include "platform/effects/particle_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/motion_interpolator.h"
+#include "platform/render/sun_shadow.h"
+#include "platform/render/water.h"
+#include "platform/terrain/terrain.h"
+
+namespace sky {
+
+namespace {
+
+// Planes normalised once, so that a test is six dot products.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (Vec4& p : planes) {
+            float len = glm::length(Vec3(p));
+            if (len > 0) p /= len;
+        }
+    }
+    bool visible(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+Vec3 rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
+
+// Key layout. Opaque: state in the bits above kDepthBits, then the distance, near first.
+// Transparent: the top bit, water after the rest, then the distance far first, then state.
+constexpr int kDepthBits = 22;
+constexpr uint64_t kDepthMax = (uint64_t(1) << kDepthBits) - 1;
+constexpr uint64_t kTransparent = uint64_t(1) << 63;
+constexpr uint64_t kWater = uint64_t(1) << 62;
+
+uint64_t stateKey(const DrawState& s) {
+    return (uint64_t(s.mesh & 0xffff) << 24) | (uint64_t(s.texture & 0xffff) << 8) | uint64_t(s.flat);
+}
+
+uint64_t depthBits(float distance, float farClip) {
+    float f = std::clamp(distance / std::max(farClip, 1e-3f), 0.f, 1.f);
+    return static_cast<uint64_t>(f * static_cast<float>(kDepthMax));
+}
+
+} // namespace
+
+FrameBuilder::FrameBuilder(MeshLibrary& meshes) : meshes_(meshes) {
+    items_.reserve(1024);
+    states_.reserve(1024);
+    order_.reserve(1024);
+    cameras_.reserve(8);
+    points_.reserve(32);
+}
+
+void FrameBuilder::prepareBlends(const DrawLists& lists, float alpha) {
+    blends_.clear();
+    for (Behaviour* b : lists.tracked(Drawable::Interpolated))
+        blends_.emplace_back(&b->sceneObject(), static_cast<MotionInterpolator*>(b)->correction(alpha));
+}
+
+Mat4 FrameBuilder::blended(const Transform& t) const {
+    if (blends_.empty()) return Mat4(1);
+    for (const Transform* a = &t; a; a = a->parent())
+        for (const auto& [o, c] : blends_)
+            if (&a->sceneObject() == o) return c;
+    return Mat4(1);
+}
+
+void FrameBuilder::push(const DrawState& s, int layer, bool casts, const InstanceData& inst, Vec3 centre,
+                        float radius) {
+    Item it;
+    it.state = (s.transparent ? kTransparent : 0) | (s.water ? kWater : 0) | stateKey(s);
+    it.layer = layer;
+    it.casts = casts;
+    it.centre = centre;
+    it.radius = radius;
+    it.inst = inst;
+    items_.push_back(it);
+    states_.push_back(s);
+}
+
+void FrameBuilder::gather(const DrawLists& lists) {
+    items_.clear();
+    states_.clear();
+    for (Behaviour* b : lists.tracked(Drawable::Mesh)) {
+        auto* mr = static_cast<MeshRenderer*>(b);
+        auto& cache = mr->renderCache;
+        if (cache.meshId < 0 || cache.mesh != mr->mesh) {
+            cache.mesh = mr->mesh;
+            cache.meshId = meshes_.meshId(mr->mesh);
+        }
+        const Material& mat = mr->drawMaterial();
+        if (cache.textureId < 0 || cache.texture != mat.texture) {
+            cache.texture = mat.texture;
+            cache.textureId = meshes_.textureId(mat.texture);
+        }
+        const MeshLibrary::Entry& me = meshes_.entry(cache.meshId);
+        DrawState s;
+        s.mesh = cache.meshId;
+        s.texture = cache.textureId;
+        s.flat = mr->flatShading;
+        s.transparent = mat.color.a < 0.999f;
+        InstanceData inst;
+        inst.model = blended(mr->transform()) * mr->transform().localToWorld();
+        inst.color = mat.color.vec();
+        inst.emission = mat.emission() ? Vec4(rgb(mat.emissionColor), 1) : Vec4(0);
+        const float s2 = std::max({glm::dot(Vec3(inst.model[0]), Vec3(inst.model[0])),
+                                   glm::dot(Vec3(inst.model[1]), Vec3(inst.model[1])),
+                                   glm::dot(Vec3(inst.model[2]), Vec3(inst.model[2]))});
+        push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst,
+             Vec3(inst.model * Vec4(me.centre, 1)), me.radius * std::sqrt(s2));
+    }
+    // A terrain is one mesh today; a terrain cut into chunks gives each chunk its own part
+    // number, mesh and bounds through ownedMesh() and push().
+    for (Behaviour* b : lists.tracked(Drawable::Terrain)) {
+        auto* t = static_cast<Terrain*>(b);
+        if (t->heights().empty()) continue;
+        const int mesh = meshes_.ownedMesh(t, 0, t->revision(), [t](MeshData& d) { makeTerrainMesh(*t, d); });
+        const MeshLibrary::Entry& me = meshes_.entry(mesh);
+        DrawState s;
+        s.mesh = mesh;
+        s.terrain = t->groundShading;
+        s.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
+        InstanceData inst;
+        inst.model = glm::translate(Mat4(1), t->transform().position());
+        inst.color = Vec4(1);
+        inst.emission = Vec4(0);
+        push(s, t->sceneObject().layer(), false, inst, Vec3(inst.model * Vec4(me.centre, 1)), me.radius);
+    }
+    for (Behaviour* b : lists.tracked(Drawable::Water)) {
+        auto* w = static_cast<Water*>(b);
+        DrawState s;
+        // A surface with a mesh of its own (the sea and the river, made from the terrain) is
+        // drawn as modelled; a plain one is a grid scaled to its size.
+        const bool own = !w->mesh.empty();
+        s.mesh = own ? meshes_.meshId(w->mesh) : meshes_.waterMesh(w->size, w->waveLength);
+        s.transparent = true;
+        s.water = true;
+        s.wave = Vec3(w->waveHeight, std::max(0.1f, w->waveLength), w->waveSpeed);
+        s.deep = Vec4(rgb(w->deepColor), std::max(0.01f, w->deepColor.a));
+        const Vec3 p = w->transform().position();
+        InstanceData inst;
+        inst.model = glm::scale(glm::translate(Mat4(1), p) * glm::mat4_cast(w->transform().rotation()),
+                                own ? Vec3(1) : Vec3(w->size.x, 1, w->size.y));
+        inst.color = w->color.vec();
+        inst.emission = Vec4(0);
+        const MeshLibrary::Entry& me = meshes_.entry(s.mesh);
+        const Vec3 centre = own ? Vec3(inst.model * Vec4(me.centre, 1)) : p;
+        const float radius = (own ? me.radius : glm::length(w->size) * 0.5f) + w->waveHeight;
+        push(s, w->sceneObject().layer(), false, inst, centre, radius);
+    }
+}
+
+bool FrameBuilder::findSun(const DrawLists& lists, FrameCommands& out) {
+    out.sunDir = glm::normalize(Vec3(0.35f, 0.8f, 0.25f));
+    out.sunColor = Vec3(0.9f);
+    float best = -1;
+    bool have = false;
+    for (Behaviour* b : lists.tracked(Drawable::Light)) {
+        auto* l = static_cast<Light*>(b);
+        if (l->type == LightType::Directional && l->intensity > best) {
+            best = l->intensity;
+            out.sunDir = -l->transform().forward();
+            out.sunColor = rgb(l->color) * l->intensity;
+            have = true;
+        }
+    }
+    return have;
+}
+
+void FrameBuilder::emit(RenderPass pass, uint64_t stateMask, size_t begin, size_t end, FrameCommands& out) {
+    uint64_t last = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const auto& [key, index] = order_[i];
+        const DrawState& s = states_[index];
+        const uint64_t state = key & stateMask;
+        if (i > begin && state == last && !s.water) {
+            ++out.draws.back().instanceCount;
+        } else {
+            DrawCommand c;
+            c.pass = pass;
+            c.state = &s;
+            c.firstInstance = static_cast<uint32_t>(out.instances.size());
+            c.instanceCount = 1;
+            out.draws.push_back(c);
+        }
+        last = state;
+        out.instances.push_back(items_[index].inst);
+    }
+}
+
+// The sun's depth map around what the main camera looks at.
+void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands& out) {
+    // The main camera as Camera::main picks it, from the draw list rather than the scene.
+    const Camera* main = nullptr;
+    for (Behaviour* b : in.lists->tracked(Drawable::Camera)) {
+        auto* c = static_cast<Camera*>(b);
+        if (!c->enabled() || c->orthographic) continue;
+        if (!main || (c->sceneObject().compareTag("MainCamera") &&
+                      (!main->sceneObject().compareTag("MainCamera") || c->depth > main->depth)))
+            main = c;
+    }
+    if (!in.shadows || !haveSun || !main || out.sunDir.y < 0.05f) return;
+    const Vec3 camPos = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
+    const SunShadowView sv =
+        sunShadowView(out.sunDir, camPos, main->transform().forward(), ShadowMapSize::kRadius,
+                      ShadowMapSize::kDepth, ShadowMapSize::kTexels);
+    out.shadow = true;
+    out.shadowViewProj = sv.viewProj;
+    out.shadowLookup = sv.lookup;
+    const Frustum fr(sv.viewProj);
+    order_.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
+        // One draw per mesh: the depth pass needs neither texture nor shading.
+        order_.emplace_back(it.state >> 24 << 24, i);
+    }
+    std::sort(order_.begin(), order_.end());
+    out.firstShadowDraw = static_cast<uint32_t>(out.draws.size());
+    emit(RenderPass::Shadow, ~((uint64_t(1) << 24) - 1), 0, order_.size(), out);
+    out.shadowDrawCount = static_cast<uint32_t>(out.draws.size()) - out.firstShadowDraw;
+}
+
+void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameCommands& out) {
+    const Vec4 vp = cam.viewportPixels(in.width, in.height);
+    if (vp.z < 1 || vp.w < 1) return;
+    CameraPass cp;
+    cp.camera = &cam;
+    cp.viewport[0] = static_cast<int>(vp.x);
+    cp.viewport[1] = static_cast<int>(vp.y);
+    cp.viewport[2] = static_cast<int>(vp.z);
+    cp.viewport[3] = static_cast<int>(vp.w);
+    // A camera carried by a physics-driven rig is drawn from its blended pose too.
+    const Mat4 camBlend = blended(cam.transform());
+    Mat4 view = cam.viewMatrix() * glm::inverse(camBlend);
+    // A vibration shakes the main camera's picture only; the simulation never sees it.
+    if (in.shake > 0 && &cam == in.shaken) {
+        const float t = in.unscaledTime;
+        const Vec3 jitter(std::sin(t * 71.f), std::sin(t * 53.f + 1.3f), 0.f);
+        view = glm::translate(Mat4(1), jitter * (0.18f * in.shake)) * view;
+    }
+    cp.viewProj = cam.projectionMatrix(vp.z / vp.w) * view;
+    cp.invViewProj = glm::inverse(cp.viewProj);
+    cp.position = Vec3(camBlend * Vec4(cam.transform().position(), 1));
+    cp.right = cam.transform().right();
+    cp.up = cam.transform().up();
+    cp.clear = static_cast<ClearKind>(cam.clearFlags);
+    cp.background = cam.backgroundColor;
+
+    // Cull, then sort what is left: opaque by state and near first within a state (the
+    // depth test then skips what is hidden), transparent far first so that it blends over
+    // what is behind it, the water surfaces last of all.
+    const Frustum fr(cp.viewProj);
+    const Vec3 forward = cam.transform().forward();
+    order_.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (!cam.draws(it.layer)) continue;
+        if (!fr.visible(it.centre, it.radius)) {
+            ++out.culled;
+            continue;
+        }
+        const uint64_t d = depthBits(glm::dot(it.centre - cp.position, forward), cam.farClip);
+        uint64_t key;
+        if (it.state & kTransparent)
+            key = (it.state & (kTransparent | kWater)) | ((kDepthMax - d) << 40) |
+                  (it.state & ((uint64_t(1) << 40) - 1));
+        else
+            key = (it.state << kDepthBits) | d;
+        order_.emplace_back(key, i);
+    }
+    std::sort(order_.begin(), order_.end());
+    cp.firstDraw = static_cast<uint32_t>(out.draws.size());
+    size_t split = 0;
+    while (split < order_.size() && !(order_[split].first & kTransparent))
+        ++split;
+    emit(RenderPass::Opaque, ~kDepthMax, 0, split, out);
+    emit(RenderPass::Transparent, ~(kDepthMax << 40), split, order_.size(), out);
+    cp.drawCount = static_cast<uint32_t>(out.draws.size()) - cp.firstDraw;
+
+    // Lights: the point lights this camera sees, the eight nearest to reach it.
+    points_.clear();
+    for (Behaviour* b : in.lists->tracked(Drawable::Light)) {
+        auto* l = static_cast<Light*>(b);
+        if (!cam.draws(l->sceneObject().layer()) && l->type == LightType::Point) continue;
+        if (l->type != LightType::Directional && l->intensity > 0 && l->range > 0) points_.push_back(l);
+    }
+    const size_t np = std::min<size_t>(8, points_.size());
+    const Vec3 camPos = cp.position;
+    std::partial_sort(points_.begin(), points_.begin() + static_cast<long>(np), points_.end(),
+                      [&](const Light* a, const Light* b) {
+                          return math::distance(a->transform().position(), camPos) - a->range <
+                                 math::distance(b->transform().position(), camPos) - b->range;
+                      });
+    cp.pointCount = static_cast<int>(np);
+    for (size_t i = 0; i < np; ++i) {
+        cp.pointPos[i] = Vec4(points_[i]->transform().position(), points_[i]->range);
+        cp.pointColor[i] = Vec4(rgb(points_[i]->color) * points_[i]->intensity, 1);
+    }
+
+    // Particles: blended ones first, then the additive ones.
+    cp.firstParticle = static_cast<uint32_t>(out.particles.size() / 8);
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t before = out.particles.size() / 8;
+        for (Behaviour* b : in.lists->tracked(Drawable::Particles)) {
+            auto* ps = static_cast<ParticleSystem*>(b);
+            if (ps->additive != (pass == 1) || !cam.draws(ps->sceneObject().layer())) continue;
+            for (const Particle& p : ps->particles()) {
+                if (!fr.visible(p.position, p.size)) continue;
+                out.particles.insert(out.particles.end(), {p.position.x, p.position.y, p.position.z, p.size,
+                                                           p.color.r, p.color.g, p.color.b, p.color.a});
+            }
+        }
+        const auto count = static_cast<uint32_t>(out.particles.size() / 8 - before);
+        (pass == 0 ? cp.alphaParticles : cp.additiveParticles) = count;
+    }
+    out.cameras.push_back(cp);
+}
+
+void FrameBuilder::build(const FrameInput& in, FrameCommands& out) {
+    out.clear();
+    out.time = in.time;
+    out.ui = in.ui;
+    if (!in.lists) return;
+    prepareBlends(*in.lists, in.physicsAlpha);
+    gather(*in.lists);
+    const bool haveSun = findSun(*in.lists, out);
+    shadowPass(in, haveSun, out);
+
+    cameras_.clear();
+    for (Behaviour* b : in.lists->tracked(Drawable::Camera))
+        cameras_.push_back(static_cast<Camera*>(b));
+    // Stable by depth: equal depths keep their order of activation.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j - 1]->depth > cameras_[j]->depth; --j)
+            std::swap(cameras_[j - 1], cameras_[j]);
+    for (const Camera* c : cameras_)
+        cameraPass(in, *c, out);
+}
+
+} // namespace sky

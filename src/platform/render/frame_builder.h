@@ -1,0 +1,82 @@
+#pragma once
+// The renderer's front end: gathers what the draw lists hold (meshes, terrain, water,
+// lights, particles, cameras), culls it against each camera's frustum and the sun's
+// shadow volume, sorts it (opaque by state then front to back, transparent back to front)
+// and writes the frame's command list. No GL: it runs and is tested without a window.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/render_commands.h"
+
+namespace sky {
+
+class Camera;
+class DrawLists;
+class Light;
+class SceneObject;
+class Transform;
+struct UiQuad;
+
+// The sun's shadow map: its size in texels and the box it covers around the main view.
+struct ShadowMapSize {
+    static constexpr int kTexels = 2048;
+    static constexpr float kRadius = 70; // half the square the map covers, world units
+    static constexpr float kDepth = 300; // half the depth range along the sun
+};
+
+struct FrameInput {
+    const DrawLists* lists = nullptr;
+    int width = 1280, height = 720; // of the target, pixels
+    float physicsAlpha = 1;         // how far the frame is between the last two physics steps
+    float time = 0;                 // scene time, for the waves
+    float unscaledTime = 0;
+    float shake = 0; // the vibration shaking this camera's picture
+    const Camera* shaken = nullptr;
+    bool shadows = true; // the scene wants the sun's shadows and the back end can draw them
+    const std::vector<UiQuad>* ui = nullptr;
+};
+
+class FrameBuilder {
+  public:
+    explicit FrameBuilder(MeshLibrary& meshes);
+
+    // Writes the frame into `out` (cleared first). Reuses its storage: no allocation once
+    // the scene's sizes were seen.
+    void build(const FrameInput& in, FrameCommands& out);
+
+    MeshLibrary& meshes() { return meshes_; }
+
+  private:
+    // One thing to draw this frame, in gather order.
+    struct Item {
+        uint64_t state = 0; // sort key of its draw state (transparent, water, mesh, texture, shading)
+        int layer = 0;
+        bool casts = false; // into the sun's shadow map
+        Vec3 centre{0};
+        float radius = 0;
+        InstanceData inst;
+    };
+    void prepareBlends(const DrawLists& lists, float alpha);
+    Mat4 blended(const Transform& t) const;
+    void gather(const DrawLists& lists);
+    void push(const DrawState& s, int layer, bool casts, const InstanceData& inst, Vec3 centre, float radius);
+    // The brightest directional light into `out`; false without one (the default sun).
+    bool findSun(const DrawLists& lists, FrameCommands& out);
+    void shadowPass(const FrameInput& in, bool haveSun, FrameCommands& out);
+    void cameraPass(const FrameInput& in, const Camera& cam, FrameCommands& out);
+    // Appends the draws of order_[begin, end) (sorted keys with item indices): neighbours
+    // whose keys agree under `stateMask` (water aside) share one instanced draw.
+    void emit(RenderPass pass, uint64_t stateMask, size_t begin, size_t end, FrameCommands& out);
+
+    MeshLibrary& meshes_;
+    std::vector<Item> items_;
+    std::vector<DrawState> states_; // of items_, same index
+    std::vector<std::pair<uint64_t, uint32_t>> order_;
+    std::vector<std::pair<const SceneObject*, Mat4>> blends_;
+    std::vector<const Camera*> cameras_;
+    std::vector<const Light*> points_;
+};
+
+} // namespace sky

@@ -1,0 +1,111 @@
+#include "platform/render/mesh_library.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <utility>
+
+#include "platform/log/log.h"
+
+namespace sky {
+
+MeshLibrary::MeshLibrary(std::string assetsDir, Log* log) : assetsDir_(std::move(assetsDir)), log_(log) {
+    textures_.emplace_back(); // id 0: no texture
+    for (int i = 0; i < kWaterGrids; ++i) {
+        MeshData grid;
+        makeGrid(kWaterCells[i], grid);
+        waterMesh_[i] = add(std::move(grid));
+    }
+}
+
+int MeshLibrary::waterMesh(Vec2 size, float waveLength) const {
+    // Four vertices a wave length along the longer side.
+    const float cellsWanted = std::max(size.x, size.y) / (std::max(0.1f, waveLength) * 0.25f);
+    int grid = 0;
+    while (grid < kWaterGrids - 1 && static_cast<float>(kWaterCells[grid + 1]) >= cellsWanted) ++grid;
+    return waterMesh_[grid];
+}
+
+void MeshLibrary::set(int id, MeshData&& data) {
+    Entry& e = meshes_[static_cast<size_t>(id)];
+    e.centre = (data.boundsMin + data.boundsMax) * 0.5f;
+    e.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
+    e.indexCount = static_cast<uint32_t>(data.indices.size());
+    e.data = std::move(data);
+    ++e.version;
+}
+
+int MeshLibrary::add(MeshData&& data) {
+    int id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        id = static_cast<int>(meshes_.size());
+        meshes_.emplace_back();
+    }
+    set(id, std::move(data));
+    return id;
+}
+
+int MeshLibrary::meshId(const std::string& name) {
+    for (auto& [n, id] : names_)
+        if (n == name) return id;
+    MeshData data;
+    bool ok = makePrimitive(name, data);
+    if (!ok) {
+        std::string err;
+        ok = loadObj(assetsDir_ + "/" + name, data, err);
+        if (!ok) {
+            if (log_)
+                log_->warning("renderer: mesh \"" + name + "\": " + (err.empty() ? "unknown" : err) +
+                              "; drawing a box");
+            makePrimitive("box", data);
+        }
+    }
+    // Named meshes never go, so their ids are never reused by owned ones.
+    int id = static_cast<int>(meshes_.size());
+    meshes_.emplace_back();
+    set(id, std::move(data));
+    names_.emplace_back(name, id);
+    return id;
+}
+
+int MeshLibrary::textureId(const std::string& name) {
+    if (name.empty()) return 0;
+    for (size_t i = 1; i < textures_.size(); ++i)
+        if (textures_[i] == name) return static_cast<int>(i);
+    textures_.push_back(name);
+    return static_cast<int>(textures_.size() - 1);
+}
+
+int MeshLibrary::ownedMesh(const void* owner, int part, uint64_t revision,
+                           const std::function<void(MeshData&)>& build) {
+    for (Owned& o : owned_)
+        if (o.owner == owner && o.part == part) {
+            if (o.revision != revision) {
+                MeshData data;
+                build(data);
+                set(o.mesh, std::move(data));
+                o.revision = revision;
+            }
+            return o.mesh;
+        }
+    MeshData data;
+    build(data);
+    int id = add(std::move(data));
+    owned_.push_back({owner, part, revision, id});
+    return id;
+}
+
+void MeshLibrary::releaseOwner(const void* owner) {
+    for (size_t i = 0; i < owned_.size();) {
+        if (owned_[i].owner == owner) {
+            freeIds_.push_back(owned_[i].mesh);
+            owned_.erase(owned_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace sky

@@ -1,0 +1,86 @@
+#pragma once
+// One frame as the renderer's front end hands it to the back end: plain data, no GL. The
+// back end uploads `instances` once and walks the passes in order: the sun's shadow map,
+// then each camera (clear, meshes, particles), then the UI on top.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace sky {
+
+class Camera;
+struct UiQuad;
+
+// Per-instance data of a draw, in the layout of the mesh shader's instance attributes.
+struct InstanceData {
+    Mat4 model{1};
+    Vec4 color{1};
+    Vec4 emission{0};
+};
+static_assert(sizeof(InstanceData) == 96);
+
+enum class RenderPass : uint8_t { Shadow, Opaque, Transparent };
+
+// The state a draw is made with; draws of equal state and mesh share one instanced call.
+struct DrawState {
+    int mesh = 0;    // MeshLibrary id
+    int texture = 0; // MeshLibrary texture id, 0 for none (plain white)
+    bool flat = true;
+    bool transparent = false;
+    bool water = false;   // waves: one surface per draw, its waves are uniforms
+    bool terrain = false; // ground coloured by height and slope
+    Vec4 ground{0};       // water level, beach top, field top, rock slope
+    Vec3 wave{0};         // height, length, speed
+    Vec4 deep{0};         // the water's colour seen straight down
+};
+
+struct DrawCommand {
+    RenderPass pass = RenderPass::Opaque;
+    const DrawState* state = nullptr; // owned by the front end, valid for the frame
+    uint32_t firstInstance = 0, instanceCount = 0;
+};
+
+enum class ClearKind : uint8_t { Skybox, SolidColor, Depth, Nothing };
+
+struct CameraPass {
+    const Camera* camera = nullptr;
+    int viewport[4] = {0, 0, 0, 0}; // x, y, w, h in pixels, origin bottom-left
+    Mat4 viewProj{1}, invViewProj{1};
+    Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0};
+    ClearKind clear = ClearKind::Skybox;
+    Color background{};
+    uint32_t firstDraw = 0, drawCount = 0; // into FrameCommands::draws
+    // The point lights it sees, nearest reach first: position and range, colour times intensity.
+    int pointCount = 0;
+    Vec4 pointPos[8], pointColor[8];
+    // Particles: 8 floats each (position, size, colour), the blended ones then the additive ones.
+    uint32_t firstParticle = 0, alphaParticles = 0, additiveParticles = 0;
+};
+
+struct FrameCommands {
+    Vec3 sunDir{0, 1, 0}, sunColor{0.9f};
+    bool shadow = false; // the shadow pass draws this frame
+    Mat4 shadowViewProj{1}, shadowLookup{1};
+    uint32_t firstShadowDraw = 0, shadowDrawCount = 0;
+    std::vector<DrawCommand> draws;
+    std::vector<InstanceData> instances;
+    std::vector<CameraPass> cameras; // in drawing order
+    std::vector<float> particles;
+    const std::vector<UiQuad>* ui = nullptr; // drawn in order over everything
+    float time = 0;                          // waves
+    int culled = 0;                          // items the cameras' frustums dropped
+
+    void clear() {
+        shadow = false;
+        firstShadowDraw = shadowDrawCount = 0;
+        draws.clear();
+        instances.clear();
+        cameras.clear();
+        particles.clear();
+        ui = nullptr;
+        culled = 0;
+    }
+};
+
+} // namespace sky

@@ -1,0 +1,220 @@
+// The renderer's front end without a window: what it culls, how it sorts and batches,
+// which layers each camera sees, and that what left the draw lists is not drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/terrain/terrain.h"
+#include "support/engine_options.h"
+
+using namespace sky;
+
+namespace {
+
+class FrontEnd : public testing::Test {
+  protected:
+    Engine e{testsupport::quietOptions("skylift-front-cfg")};
+    MeshLibrary lib{e.options().assetsDir, &e.log()};
+    FrameBuilder front{lib};
+    FrameCommands out;
+
+    void build(const std::string& objects) {
+        std::string error;
+        ASSERT_TRUE(
+            e.scenes().buildJson(Json::parse(R"({"objects": [)" + objects + "]}"), "test.json", error))
+            << error;
+    }
+    void frame() {
+        FrameInput in;
+        in.lists = &e.drawLists();
+        front.build(in, out);
+    }
+    // The x of each instance a pass drew, in drawing order (objects stand apart in x).
+    std::vector<float> drawnX(uint32_t first, uint32_t count, RenderPass pass) const {
+        std::vector<float> xs;
+        for (uint32_t d = first; d < first + count; ++d) {
+            const DrawCommand& c = out.draws[d];
+            if (c.pass != pass) continue;
+            for (uint32_t i = c.firstInstance; i < c.firstInstance + c.instanceCount; ++i)
+                xs.push_back(out.instances[i].model[3].x);
+        }
+        return xs;
+    }
+    std::vector<float> cameraX(size_t cam, RenderPass pass) const {
+        return drawnX(out.cameras.at(cam).firstDraw, out.cameras.at(cam).drawCount, pass);
+    }
+    std::vector<float> shadowX() const {
+        return drawnX(out.firstShadowDraw, out.shadowDrawCount, RenderPass::Shadow);
+    }
+    static bool has(const std::vector<float>& xs, float x) {
+        return std::any_of(xs.begin(), xs.end(), [&](float v) { return std::abs(v - x) < 1e-3f; });
+    }
+};
+
+// A camera at the origin looking along +z (60 degrees high, 16:9, far at 1000) and a sun
+// high in the south-west.
+const char* kCamera = R"({"name": "Cam", "tag": "MainCamera", "behaviours": [{"class": "Camera"}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "behaviours": [{"class": "Light", "fields": {"type": "Directional"}}]})";
+
+std::string box(const std::string& name, Vec3 p, float scale = 1, const std::string& fields = "{}") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(p.x) + "," + std::to_string(p.y) +
+           "," + std::to_string(p.z) + R"(], "scale": [)" + std::to_string(scale) + "," +
+           std::to_string(scale) + "," + std::to_string(scale) +
+           R"(], "behaviours": [{"class": "MeshRenderer", "fields": )" + fields + "}]}";
+}
+
+TEST_F(FrontEnd, CullsAgainstTheViewAndKeepsCastersInsideTheSunsVolume) {
+    struct Case {
+        const char* name;
+        Vec3 position;
+        float scale;
+        bool seen, inShadow;
+    };
+    // At z = 10 the view is 10.3 wide either side; the shadow square is 140 across around
+    // a point 38 ahead of the camera.
+    const Case cases[] = {
+        {"ahead", {1, 0, 10}, 1, true, true},
+        {"behind, inside the sun's square", {2, 0, -10}, 1, false, true},
+        {"off to the side, far", {300, 0, 10}, 1, false, false},
+        {"straddling the right edge", {12, 0, 10}, 4, true, true},
+        {"just outside the right edge", {13, 0, 10}, 1, false, true},
+        {"past the far plane", {4, 0, 1010}, 1, false, false},
+    };
+    std::string objects = kCamera;
+    for (const Case& c : cases)
+        objects += "," + box(c.name, c.position, c.scale);
+    build(objects);
+    frame();
+    ASSERT_TRUE(out.shadow);
+    ASSERT_EQ(out.cameras.size(), 1u);
+    const auto seen = cameraX(0, RenderPass::Opaque), cast = shadowX();
+    for (const Case& c : cases) {
+        EXPECT_EQ(has(seen, c.position.x), c.seen) << c.name;
+        EXPECT_EQ(has(cast, c.position.x), c.inShadow) << c.name;
+    }
+    EXPECT_EQ(out.culled, 4);
+}
+
+TEST_F(FrontEnd, ShadowPassDropsNonCastersAndTransparentOnesAndStopsWithoutASun) {
+    build(std::string(kCamera) + "," + box("caster", {1, 0, 10}) + "," +
+          box("no caster", {2, 0, 10}, 1, R"({"castShadows": false})") + "," +
+          box("glass", {3, 0, 10}, 1, R"({"color": [1, 1, 1, 0.5]})"));
+    frame();
+    ASSERT_TRUE(out.shadow);
+    EXPECT_EQ(shadowX(), std::vector<float>{1});
+    EXPECT_EQ(cameraX(0, RenderPass::Transparent), std::vector<float>{3});
+    e.findPath("Sun")->setActive(false);
+    frame();
+    EXPECT_FALSE(out.shadow);
+    EXPECT_EQ(out.shadowDrawCount, 0u);
+}
+
+TEST_F(FrontEnd, OpaqueBatchesByStateNearFirstAndTransparentGoesFarFirst) {
+    // Gather order mixes meshes and depths; x tells the objects apart.
+    build(std::string(kCamera) + "," + box("box far", {1, 0, 30}) + "," +
+          box("sphere", {2, 0, 20}, 1, R"({"mesh": "sphere"})") + "," + box("box near", {3, 0, 5}) + "," +
+          box("glass near", {4, 0, 6}, 1, R"({"color": [1, 0, 0, 0.5]})") + "," +
+          box("glass far", {5, 0, 40}, 1, R"({"color": [0, 1, 0, 0.5]})") + "," +
+          box("glass ball", {6, 0, 20}, 1, R"({"mesh": "sphere", "color": [0, 0, 1, 0.5]})") + "," +
+          box("box mid", {7, 0, 15}) + "," +
+          R"({"name": "Lake", "position": [0, -1, 20], "behaviours": [{"class": "Water"}]})");
+    frame();
+    const CameraPass& cp = out.cameras.at(0);
+    // Opaque first, then transparent, the water last.
+    std::vector<RenderPass> passes;
+    for (uint32_t d = cp.firstDraw; d < cp.firstDraw + cp.drawCount; ++d)
+        passes.push_back(out.draws[d].pass);
+    EXPECT_TRUE(std::is_sorted(passes.begin(), passes.end()));
+    EXPECT_TRUE(out.draws[cp.firstDraw + cp.drawCount - 1].state->water);
+    // The three boxes share one instanced draw, nearest first; the sphere has its own.
+    int opaqueDraws = 0;
+    for (uint32_t d = cp.firstDraw; d < cp.firstDraw + cp.drawCount; ++d)
+        opaqueDraws += out.draws[d].pass == RenderPass::Opaque;
+    EXPECT_EQ(opaqueDraws, 2);
+    std::vector<float> boxes;
+    for (float x : cameraX(0, RenderPass::Opaque))
+        if (x != 2) boxes.push_back(x);
+    EXPECT_EQ(boxes, (std::vector<float>{3, 7, 1}));
+    // Transparent: far to near whatever the mesh, then the lake.
+    EXPECT_EQ(cameraX(0, RenderPass::Transparent), (std::vector<float>{5, 6, 4, 0}));
+}
+
+TEST_F(FrontEnd, EachCameraDrawsTheLayersOfItsMask) {
+    struct Case {
+        int mask;
+        std::vector<float> drawn; // the x of the boxes on layers 0, 5 and 8 at x 0, 5, 8
+    };
+    const Case cases[] = {
+        {-1, {0, 5, 8}},
+        {1 << 8, {8}},
+        {(1 << 0) | (1 << 5), {0, 5}},
+        {0, {}},
+    };
+    std::string objects = kCamera;
+    for (int layer : {0, 5, 8})
+        objects += R"(, {"name": "L)" + std::to_string(layer) + R"(", "layer": )" + std::to_string(layer) +
+                   R"(, "position": [)" + std::to_string(layer) +
+                   R"(, 0, 20], "behaviours": [{"class": "MeshRenderer"}]})";
+    build(objects);
+    auto& cam = *e.findPath("Cam")->getBehaviour<Camera>();
+    for (const Case& c : cases) {
+        cam.cullingMask = c.mask;
+        frame();
+        auto xs = cameraX(0, RenderPass::Opaque);
+        std::sort(xs.begin(), xs.end());
+        EXPECT_EQ(xs, c.drawn) << "mask " << c.mask;
+        // The shadow map draws what the main camera could see.
+        auto cast = shadowX();
+        std::sort(cast.begin(), cast.end());
+        EXPECT_EQ(cast, c.drawn) << "mask " << c.mask;
+    }
+}
+
+TEST_F(FrontEnd, WhatLeftTheDrawListsIsNotDrawn) {
+    build(std::string(kCamera) + "," + box("kept", {1, 0, 10}) + "," + box("disabled", {2, 0, 10}) + "," +
+          box("inactive", {3, 0, 10}) + "," + box("destroyed", {4, 0, 10}) + "," +
+          box("dead object", {5, 0, 10}));
+    frame();
+    EXPECT_EQ(cameraX(0, RenderPass::Opaque).size(), 5u);
+    e.findPath("disabled")->getBehaviour<MeshRenderer>()->setEnabled(false);
+    e.findPath("inactive")->setActive(false);
+    e.destroy(*e.findPath("destroyed")->getBehaviour<MeshRenderer>());
+    e.destroy(*e.findPath("dead object"));
+    e.frame(1.f / 60);
+    frame();
+    EXPECT_EQ(cameraX(0, RenderPass::Opaque), std::vector<float>{1});
+    EXPECT_EQ(shadowX(), std::vector<float>{1});
+    // A disabled camera draws nothing, and with no camera there is no shadow pass either.
+    e.findPath("Cam")->getBehaviour<Camera>()->setEnabled(false);
+    frame();
+    EXPECT_TRUE(out.cameras.empty());
+    EXPECT_FALSE(out.shadow);
+}
+
+TEST_F(FrontEnd, TerrainMeshIsRebuiltOnlyWhenItsHeightsChange) {
+    build(std::string(kCamera) +
+          R"(, {"name": "Ground", "position": [-50, -5, -50], "behaviours": [{"class": "Terrain",
+        "fields": {"size": [100, 10, 100], "resolution": 9, "generator": "valley"}}]})");
+    frame();
+    ASSERT_EQ(out.cameras.at(0).drawCount, 1u);
+    const int mesh = out.draws[out.cameras[0].firstDraw].state->mesh;
+    const uint64_t version = lib.entry(mesh).version;
+    EXPECT_GT(lib.entry(mesh).indexCount, 0u);
+    frame();
+    EXPECT_EQ(lib.entry(mesh).version, version);
+    auto* t = e.findPath("Ground")->getBehaviour<Terrain>();
+    t->setHeights(9, std::vector<float>(81, 0.5f));
+    frame();
+    EXPECT_EQ(out.draws[out.cameras[0].firstDraw].state->mesh, mesh);
+    EXPECT_GT(lib.entry(mesh).version, version);
+}
+
+} // namespace
