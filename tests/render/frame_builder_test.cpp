@@ -199,7 +199,7 @@ TEST_F(FrontEnd, WhatLeftTheDrawListsIsNotDrawn) {
     EXPECT_FALSE(out.shadow);
 }
 
-TEST_F(FrontEnd, TerrainMeshIsRebuiltOnlyWhenItsHeightsChange) {
+TEST_F(FrontEnd, TerrainMeshesAreBuiltOncePerWorldAndKeptForTheWayBack) {
     build(std::string(kCamera) +
           R"(, {"name": "Ground", "position": [-50, -5, -50], "behaviours": [{"class": "Terrain",
         "fields": {"size": [100, 10, 100], "resolution": 9, "generator": "valley"}}]})");
@@ -209,12 +209,18 @@ TEST_F(FrontEnd, TerrainMeshIsRebuiltOnlyWhenItsHeightsChange) {
     const uint64_t version = lib.entry(mesh).version;
     EXPECT_GT(lib.entry(mesh).indexCount, 0u);
     frame();
-    EXPECT_EQ(lib.entry(mesh).version, version);
+    EXPECT_EQ(lib.entry(mesh).version, version) << "an unchanged terrain is not rebuilt";
     auto* t = e.findPath("Ground")->getBehaviour<Terrain>();
+    const std::vector<float> valley = t->heights();
     t->setHeights(9, std::vector<float>(81, 0.5f));
     frame();
-    EXPECT_EQ(out.draws[out.cameras[0].firstDraw].state->mesh, mesh);
-    EXPECT_GT(lib.entry(mesh).version, version);
+    const int flat = out.draws[out.cameras[0].firstDraw].state->mesh;
+    EXPECT_NE(flat, mesh) << "other heights are another world";
+    EXPECT_NEAR(lib.entry(flat).centre.y, 5.f, 3.f);
+    t->setHeights(9, valley);
+    frame();
+    EXPECT_EQ(out.draws[out.cameras[0].firstDraw].state->mesh, mesh) << "the world just left is kept";
+    EXPECT_EQ(lib.entry(mesh).version, version);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/render/sun_shadow.h"
 #include "platform/render/water.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/view_frustum.h"
 
 namespace sky {
 
@@ -62,6 +63,42 @@ uint64_t depthBits(float distance, float farClip) {
     return static_cast<uint64_t>(f * static_cast<float>(kDepthMax));
 }
 
+// The main camera as Camera::main picks it, from the draw list rather than the scene.
+const Camera* mainCamera(const DrawLists& lists) {
+    const Camera* main = nullptr;
+    for (Behaviour* b : lists.tracked(Drawable::Camera)) {
+        auto* c = static_cast<Camera*>(b);
+        if (!c->enabled() || c->orthographic) continue;
+        if (!main || (c->sceneObject().compareTag("MainCamera") &&
+                      (!main->sceneObject().compareTag("MainCamera") || c->depth > main->depth)))
+            main = c;
+    }
+    return main;
+}
+
+// Level `l` of chunk `c` as a mesh of its own, holding only the vertices that level uses.
+void chunkLevelMesh(const TerrainChunks& tc, size_t c, size_t l, MeshData& m) {
+    const TerrainChunk& ch = tc.chunks()[c];
+    const TerrainChunkLod& lod = ch.lods[l];
+    const auto& vs = tc.vertices();
+    const auto& is = tc.indices();
+    m = MeshData{};
+    std::vector<uint32_t> remap;
+    m.indices.reserve(lod.indexCount);
+    for (uint32_t k = 0; k < lod.indexCount; ++k) {
+        const uint32_t local = is[lod.firstIndex + k];
+        if (local >= remap.size()) remap.resize(local + 1, UINT32_MAX);
+        if (remap[local] == UINT32_MAX) {
+            remap[local] = static_cast<uint32_t>(m.vertices.size());
+            const TerrainVertex& v = vs[ch.baseVertex + local];
+            m.vertices.push_back({v.position, v.normal, v.uv, v.color});
+        }
+        m.indices.push_back(remap[local]);
+    }
+    m.boundsMin = ch.boundsMin;
+    m.boundsMax = ch.boundsMax;
+}
+
 } // namespace
 
 FrameBuilder::FrameBuilder(MeshLibrary& meshes) : meshes_(meshes) {
@@ -99,7 +136,8 @@ void FrameBuilder::push(const DrawState& s, int layer, bool casts, const Instanc
     states_.push_back(s);
 }
 
-void FrameBuilder::gather(const DrawLists& lists) {
+void FrameBuilder::gather(const FrameInput& in) {
+    const DrawLists& lists = *in.lists;
     items_.clear();
     states_.clear();
     for (Behaviour* b : lists.tracked(Drawable::Mesh)) {
@@ -130,23 +168,7 @@ void FrameBuilder::gather(const DrawLists& lists) {
         push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst,
              Vec3(inst.model * Vec4(me.centre, 1)), me.radius * std::sqrt(s2));
     }
-    // A terrain is one mesh today; a terrain cut into chunks gives each chunk its own part
-    // number, mesh and bounds through ownedMesh() and push().
-    for (Behaviour* b : lists.tracked(Drawable::Terrain)) {
-        auto* t = static_cast<Terrain*>(b);
-        if (t->heights().empty()) continue;
-        const int mesh = meshes_.ownedMesh(t, 0, t->revision(), [t](MeshData& d) { makeTerrainMesh(*t, d); });
-        const MeshLibrary::Entry& me = meshes_.entry(mesh);
-        DrawState s;
-        s.mesh = mesh;
-        s.terrain = t->groundShading;
-        s.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
-        InstanceData inst;
-        inst.model = glm::translate(Mat4(1), t->transform().position());
-        inst.color = Vec4(1);
-        inst.emission = Vec4(0);
-        push(s, t->sceneObject().layer(), false, inst, Vec3(inst.model * Vec4(me.centre, 1)), me.radius);
-    }
+    gatherTerrain(in);
     for (Behaviour* b : lists.tracked(Drawable::Water)) {
         auto* w = static_cast<Water*>(b);
         DrawState s;
@@ -168,6 +190,112 @@ void FrameBuilder::gather(const DrawLists& lists) {
         const Vec3 centre = own ? Vec3(inst.model * Vec4(me.centre, 1)) : p;
         const float radius = (own ? me.radius : glm::length(w->size) * 0.5f) + w->waveHeight;
         push(s, w->sceneObject().layer(), false, inst, centre, radius);
+    }
+}
+
+FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
+    // Ground shaded by height and slope needs no vertex colours.
+    const bool vertexColors = !t.groundShading;
+    const uint64_t key = terrainContentKey(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    for (auto& w : worlds_)
+        if (w->key == key) return *w;
+    // One world no level uses is kept (the way back to a world just left); older ones go.
+    TerrainWorld* keep = nullptr;
+    for (auto& w : worlds_)
+        if (w->users == 0 && (!keep || w->lastUsed > keep->lastUsed)) keep = w.get();
+    for (auto& w : worlds_) {
+        if (w->users > 0 || w.get() == keep) continue;
+        meshes_.releaseOwner(w.get());
+        w.reset();
+    }
+    std::erase(worlds_, nullptr);
+
+    auto w = std::make_unique<TerrainWorld>();
+    w->key = key;
+    w->chunks.build(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    const auto& cs = w->chunks.chunks();
+    for (const TerrainChunk& c : cs)
+        w->lodStride = std::max(w->lodStride, static_cast<int>(c.lods.size()));
+    w->meshes.assign(cs.size() * static_cast<size_t>(w->lodStride), -1);
+    for (size_t c = 0; c < cs.size(); ++c)
+        for (size_t l = 0; l < cs[c].lods.size(); ++l) {
+            const TerrainChunks& tc = w->chunks;
+            w->meshes[c * static_cast<size_t>(w->lodStride) + l] =
+                meshes_.ownedMesh(w.get(), static_cast<int>(c * static_cast<size_t>(w->lodStride) + l), 0,
+                                  [&tc, c, l](MeshData& d) { chunkLevelMesh(tc, c, l, d); });
+        }
+    // The meshes hold their own copies until the back end uploads them.
+    w->chunks.releaseGeometry();
+    worlds_.push_back(std::move(w));
+    return *worlds_.back();
+}
+
+void FrameBuilder::terrainRemoved(const void* terrain) {
+    for (size_t i = 0; i < terrainViews_.size(); ++i)
+        if (terrainViews_[i].terrain == terrain) {
+            if (terrainViews_[i].world) --terrainViews_[i].world->users;
+            terrainViews_.erase(terrainViews_.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+// Terrain: every chunk at the level of detail the main camera's distance allows; each
+// camera then culls the chunks by their boxes.
+void FrameBuilder::gatherTerrain(const FrameInput& in) {
+    const auto& list = in.lists->tracked(Drawable::Terrain);
+    if (list.empty()) return;
+    const Camera* main = mainCamera(*in.lists);
+    Vec3 eye(0);
+    float pixelsAtUnit = 0;
+    if (main) {
+        eye = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
+        const Vec4 vp = main->viewportPixels(in.width, in.height);
+        pixelsAtUnit =
+            vp.w / (2 * std::tan(std::clamp(main->fieldOfView, 1.f, 179.f) * 0.5f * math::kDeg2Rad));
+    }
+    ++terrainClock_;
+    for (Behaviour* b : list) {
+        auto* t = static_cast<Terrain*>(b);
+        if (t->heights().empty()) continue;
+        TerrainView* tv = nullptr;
+        for (auto& e : terrainViews_)
+            if (e.terrain == t) tv = &e;
+        if (!tv) {
+            terrainViews_.push_back({t, 0, nullptr, {}});
+            tv = &terrainViews_.back();
+        }
+        if (!tv->world || tv->revision != t->revision()) {
+            if (tv->world) --tv->world->users;
+            tv->world = &terrainWorld(*t);
+            ++tv->world->users;
+            tv->revision = t->revision();
+            tv->lods.reset();
+        }
+        TerrainWorld& w = *tv->world;
+        w.lastUsed = terrainClock_;
+        const Vec3 origin = t->transform().position();
+        // Without a perspective camera every chunk stays at full resolution.
+        if (main) tv->lods.update(w.chunks, eye - origin, pixelsAtUnit);
+        const auto& cs = w.chunks.chunks();
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const TerrainChunk& ch = cs[i];
+            if (ch.lods.empty()) continue;
+            const int lod = std::clamp(tv->lods.lod(i), 0, static_cast<int>(ch.lods.size()) - 1);
+            DrawState s;
+            s.mesh = w.meshes[i * static_cast<size_t>(w.lodStride) + static_cast<size_t>(lod)];
+            s.terrain = t->groundShading;
+            s.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
+            InstanceData inst;
+            inst.model = glm::translate(Mat4(1), origin);
+            inst.color = Vec4(1);
+            inst.emission = Vec4(0);
+            const Vec3 lo = origin + ch.boundsMin, hi = origin + ch.boundsMax;
+            push(s, t->sceneObject().layer(), t->castShadows, inst, (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+            Item& it = items_.back();
+            it.boxed = true;
+            it.boxMin = lo;
+            it.boxMax = hi;
+        }
     }
 }
 
@@ -211,15 +339,7 @@ void FrameBuilder::emit(RenderPass pass, uint64_t stateMask, size_t begin, size_
 
 // The sun's depth map around what the main camera looks at.
 void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands& out) {
-    // The main camera as Camera::main picks it, from the draw list rather than the scene.
-    const Camera* main = nullptr;
-    for (Behaviour* b : in.lists->tracked(Drawable::Camera)) {
-        auto* c = static_cast<Camera*>(b);
-        if (!c->enabled() || c->orthographic) continue;
-        if (!main || (c->sceneObject().compareTag("MainCamera") &&
-                      (!main->sceneObject().compareTag("MainCamera") || c->depth > main->depth)))
-            main = c;
-    }
+    const Camera* main = mainCamera(*in.lists);
     if (!in.shadows || !haveSun || !main || out.sunDir.y < 0.05f) return;
     const Vec3 camPos = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
     const SunShadowView sv =
@@ -229,10 +349,12 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     out.shadowViewProj = sv.viewProj;
     out.shadowLookup = sv.lookup;
     const Frustum fr(sv.viewProj);
+    const ViewFrustum boxes(sv.viewProj);
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
+        if (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax)) continue;
         // One draw per mesh: the depth pass needs neither texture nor shading.
         order_.emplace_back(it.state >> 24 << 24, i);
     }
@@ -272,12 +394,13 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     // depth test then skips what is hidden), transparent far first so that it blends over
     // what is behind it, the water surfaces last of all.
     const Frustum fr(cp.viewProj);
+    const ViewFrustum boxes(cp.viewProj);
     const Vec3 forward = cam.transform().forward();
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (!cam.draws(it.layer)) continue;
-        if (!fr.visible(it.centre, it.radius)) {
+        if (!fr.visible(it.centre, it.radius) || (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax))) {
             ++out.culled;
             continue;
         }
@@ -344,7 +467,7 @@ void FrameBuilder::build(const FrameInput& in, FrameCommands& out) {
     out.ui = in.ui;
     if (!in.lists) return;
     prepareBlends(*in.lists, in.physicsAlpha);
-    gather(*in.lists);
+    gather(in);
     const bool haveSun = findSun(*in.lists, out);
     shadowPass(in, haveSun, out);
 

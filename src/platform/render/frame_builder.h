@@ -4,11 +4,14 @@
 // shadow volume, sorts it (opaque by state then front to back, transparent back to front)
 // and writes the frame's command list. No GL: it runs and is tested without a window.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_commands.h"
+#include "platform/terrain/terrain_chunks.h"
+#include "platform/terrain/terrain_lod_selector.h"
 
 namespace sky {
 
@@ -16,6 +19,7 @@ class Camera;
 class DrawLists;
 class Light;
 class SceneObject;
+class Terrain;
 class Transform;
 struct UiQuad;
 
@@ -47,6 +51,9 @@ class FrameBuilder {
     void build(const FrameInput& in, FrameCommands& out);
 
     MeshLibrary& meshes() { return meshes_; }
+    // A terrain left the draw lists. Its world's chunks stay: the next level stands on the
+    // same ground.
+    void terrainRemoved(const void* terrain);
 
   private:
     // One thing to draw this frame, in gather order.
@@ -57,10 +64,30 @@ class FrameBuilder {
         Vec3 centre{0};
         float radius = 0;
         InstanceData inst;
+        bool boxed = false; // culled by its box too (terrain chunks, whose spheres are loose)
+        Vec3 boxMin{0}, boxMax{0};
     };
+    // The chunk meshes of one heightfield, kept by its content: every level shares one
+    // world, so they outlive the terrain that brought them and serve the next level's.
+    struct TerrainWorld {
+        uint64_t key = 0;
+        TerrainChunks chunks;
+        int lodStride = 0;      // chunk i at level l is meshes[i * lodStride + l]
+        std::vector<int> meshes;
+        int users = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct TerrainView {
+        const Terrain* terrain = nullptr;
+        uint64_t revision = 0;
+        TerrainWorld* world = nullptr;
+        TerrainLodSelector lods;
+    };
+    TerrainWorld& terrainWorld(const Terrain& t);
+    void gatherTerrain(const FrameInput& in);
     void prepareBlends(const DrawLists& lists, float alpha);
     Mat4 blended(const Transform& t) const;
-    void gather(const DrawLists& lists);
+    void gather(const FrameInput& in);
     void push(const DrawState& s, int layer, bool casts, const InstanceData& inst, Vec3 centre, float radius);
     // The brightest directional light into `out`; false without one (the default sun).
     bool findSun(const DrawLists& lists, FrameCommands& out);
@@ -77,6 +104,9 @@ class FrameBuilder {
     std::vector<std::pair<const SceneObject*, Mat4>> blends_;
     std::vector<const Camera*> cameras_;
     std::vector<const Light*> points_;
+    std::vector<std::unique_ptr<TerrainWorld>> worlds_;
+    std::vector<TerrainView> terrainViews_;
+    uint64_t terrainClock_ = 0;
 };
 
 } // namespace sky

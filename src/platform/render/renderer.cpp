@@ -94,8 +94,8 @@ void Renderer::onSceneSettings(const Json& all) {
 }
 
 void Renderer::onDrawableRemoved(Drawable kind, Behaviour* b) {
-    // Its meshes are rebuilt if it comes back; another terrain may take the ids (and address).
-    if (kind == Drawable::Terrain) meshes_.releaseOwner(b);
+    // Its world's chunk meshes stay for the next level; another terrain may take its address.
+    if (kind == Drawable::Terrain) front_.terrainRemoved(b);
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
