@@ -22,6 +22,9 @@
 #include "platform/render/shaders.h"
 #include "platform/render/sun_shadow.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_chunks.h"
+#include "platform/terrain/terrain_lod_selector.h"
+#include "platform/terrain/view_frustum.h"
 #include "platform/render/water.h"
 #include "platform/window/window.h"
 #include "platform/ui/ui.h"
@@ -35,6 +38,10 @@ struct GpuMesh {
     GLsizei count = 0;
     Vec3 centre{0};
     float radius = 0;
+    // A terrain chunk's level is a range of its world's shared buffers.
+    GLenum indexType = GL_UNSIGNED_INT;
+    size_t firstByte = 0;
+    GLint baseVertex = 0;
 };
 
 struct InstanceData {
@@ -53,6 +60,8 @@ struct DrawItem {
     bool water = false;
     bool casts = false;    // into the sun's shadow map
     bool terrain = false;  // ground coloured by height and slope
+    bool boxed = false;    // culled by its box too (terrain chunks, whose spheres are loose)
+    Vec3 boxMin{0}, boxMax{0};
     Vec4 ground{0};
     Vec3 wave{0};
     Vec4 deep{0};
@@ -98,6 +107,8 @@ GLuint program(const char* vs, const char* fs, Log& log) {
     return p;
 }
 
+void setMeshLayout();
+
 void uploadMesh(GpuMesh& g, const MeshData& m) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -111,6 +122,24 @@ void uploadMesh(GpuMesh& g, const MeshData& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                  GL_STATIC_DRAW);
+    setMeshLayout();
+    g.count = static_cast<GLsizei>(m.indices.size());
+    g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
+}
+
+void drawMesh(const GpuMesh& gm, size_t instances) {
+    glDrawElementsInstancedBaseVertex(GL_TRIANGLES, gm.count, gm.indexType, reinterpret_cast<void*>(gm.firstByte),
+                                      static_cast<GLsizei>(instances), gm.baseVertex);
+}
+
+// Terrain chunks upload their own vertices under the same layout.
+static_assert(sizeof(TerrainVertex) == sizeof(MeshVertex) && offsetof(TerrainVertex, normal) == offsetof(MeshVertex, normal) &&
+              offsetof(TerrainVertex, uv) == offsetof(MeshVertex, uv) &&
+              offsetof(TerrainVertex, color) == offsetof(MeshVertex, color));
+
+// The attributes of MeshVertex in the bound vertex array and buffer.
+void setMeshLayout() {
     auto st = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -125,9 +154,6 @@ void uploadMesh(GpuMesh& g, const MeshData& m) {
         glVertexAttribDivisor(i, 1);
     }
     glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(m.indices.size());
-    g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
-    g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
 }
 
 // Points the per-instance attributes of the bound mesh at instance `first` of the buffer.
@@ -200,13 +226,26 @@ struct Renderer::Impl {
     std::vector<GpuMesh> meshes;
     std::vector<std::pair<std::string, int>> meshNames;
     std::vector<std::pair<std::string, GLuint>> textures;
+    // The chunk meshes of one heightfield. Every level shares one world, so a world's
+    // meshes outlive the terrain that brought them and serve the next level's.
+    struct TerrainWorld {
+        uint64_t key = 0;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        TerrainChunks chunks;
+        int firstMesh = 0, lodStride = 0;  // chunk i at level l is meshes[firstMesh + i * lodStride + l]
+        int users = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::vector<std::unique_ptr<TerrainWorld>> terrainWorlds;
     struct TerrainMesh {
         const Terrain* terrain;
         uint64_t revision;
-        int mesh;
+        TerrainWorld* world;
+        TerrainLodSelector lods;
     };
     std::vector<TerrainMesh> terrains;
-    std::vector<int> freeMeshSlots;  // of terrains that went, reused by the next ones
+    std::vector<std::pair<int, int>> freeTerrainMeshes;  // first, count: of worlds let go
+    uint64_t terrainClock = 0;
     int waterMesh = -1;
     struct UiTex {
         int id;
@@ -230,6 +269,75 @@ struct Renderer::Impl {
 };
 
 namespace {
+// The world of a terrain's heights: found among those built before, or built and uploaded.
+Renderer::Impl::TerrainWorld& terrainWorld(Renderer::Impl& g, const Terrain& t) {
+    // Ground shaded by height and slope needs no vertex colours.
+    const bool vertexColors = !t.groundShading;
+    const uint64_t key = terrainContentKey(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    for (auto& w : g.terrainWorlds)
+        if (w->key == key) return *w;
+    // One world no level uses is kept (the way back to a world just left); older ones go.
+    Renderer::Impl::TerrainWorld* keep = nullptr;
+    for (auto& w : g.terrainWorlds)
+        if (w->users == 0 && (!keep || w->lastUsed > keep->lastUsed)) keep = w.get();
+    for (auto& w : g.terrainWorlds) {
+        if (w->users > 0 || w.get() == keep) continue;
+        glDeleteVertexArrays(1, &w->vao);
+        glDeleteBuffers(1, &w->vbo);
+        glDeleteBuffers(1, &w->ebo);
+        const int n = static_cast<int>(w->chunks.chunks().size()) * w->lodStride;
+        for (int i = 0; i < n; ++i) g.meshes[static_cast<size_t>(w->firstMesh + i)] = GpuMesh{};
+        g.freeTerrainMeshes.emplace_back(w->firstMesh, n);
+        w.reset();
+    }
+    std::erase(g.terrainWorlds, nullptr);
+
+    auto w = std::make_unique<Renderer::Impl::TerrainWorld>();
+    w->key = key;
+    w->chunks.build(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    const auto& cs = w->chunks.chunks();
+    for (const TerrainChunk& c : cs) w->lodStride = std::max(w->lodStride, static_cast<int>(c.lods.size()));
+    glGenVertexArrays(1, &w->vao);
+    glGenBuffers(1, &w->vbo);
+    glGenBuffers(1, &w->ebo);
+    glBindVertexArray(w->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, w->vbo);
+    const auto& vs = w->chunks.vertices();
+    const auto& is = w->chunks.indices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vs.size() * sizeof(TerrainVertex)), vs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, w->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(is.size() * sizeof(uint16_t)), is.data(),
+                 GL_STATIC_DRAW);
+    setMeshLayout();
+    w->chunks.releaseGeometry();
+
+    const int n = static_cast<int>(cs.size()) * w->lodStride;
+    w->firstMesh = -1;
+    for (size_t i = 0; i < g.freeTerrainMeshes.size(); ++i)
+        if (g.freeTerrainMeshes[i].second == n) {
+            w->firstMesh = g.freeTerrainMeshes[i].first;
+            g.freeTerrainMeshes.erase(g.freeTerrainMeshes.begin() + static_cast<long>(i));
+            break;
+        }
+    if (w->firstMesh < 0) {
+        w->firstMesh = static_cast<int>(g.meshes.size());
+        g.meshes.resize(g.meshes.size() + static_cast<size_t>(n));
+    }
+    for (size_t c = 0; c < cs.size(); ++c)
+        for (size_t l = 0; l < cs[c].lods.size(); ++l) {
+            GpuMesh& gm = g.meshes[static_cast<size_t>(w->firstMesh) + c * static_cast<size_t>(w->lodStride) + l];
+            gm.vao = w->vao;
+            gm.count = static_cast<GLsizei>(cs[c].lods[l].indexCount);
+            gm.indexType = GL_UNSIGNED_SHORT;
+            gm.firstByte = cs[c].lods[l].firstIndex * sizeof(uint16_t);
+            gm.baseVertex = static_cast<GLint>(cs[c].baseVertex);
+            gm.centre = (cs[c].boundsMin + cs[c].boundsMax) * 0.5f;
+            gm.radius = glm::length(cs[c].boundsMax - cs[c].boundsMin) * 0.5f;
+        }
+    g.terrainWorlds.push_back(std::move(w));
+    return *g.terrainWorlds.back();
+}
+
 void ensureCapacity(GLuint buffer, size_t& capacity, size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (bytes > capacity) {
@@ -342,11 +450,11 @@ void Renderer::onSceneSettings(const Json& all) {
 
 void Renderer::onDrawableRemoved(Drawable kind, Behaviour* b) {
     if (kind == Drawable::Terrain && impl_) {
-        // Its mesh is rebuilt if it comes back; another terrain may take the slot (and address).
+        // Its world's chunks stay for the next level; another terrain may take its address.
         auto& ts = impl_->terrains;
         for (size_t i = 0; i < ts.size(); ++i)
             if (ts[i].terrain == b) {
-                impl_->freeMeshSlots.push_back(ts[i].mesh);
+                if (ts[i].world) --ts[i].world->users;
                 ts.erase(ts.begin() + static_cast<long>(i));
                 break;
             }
@@ -586,10 +694,12 @@ void Renderer::drawShadowMap() {
     g.shadowMatrix = sv.lookup;
 
     Frustum fr(lightViewProj);
+    const ViewFrustum boxes(lightViewProj);
     g.instances.clear();
     g.spans.clear();
     for (const DrawItem& it : g.items) {
         if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
+        if (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax)) continue;
         if (!g.spans.empty() && g.spans.back().item->mesh == it.mesh) ++g.spans.back().count;
         else g.spans.push_back({g.instances.size(), 1, &it});
         g.instances.push_back(it.inst);
@@ -615,8 +725,9 @@ void Renderer::drawShadowMap() {
             const GpuMesh& gm = g.meshes[static_cast<size_t>(sp.item->mesh)];
             glBindVertexArray(gm.vao);
             bindInstances(g.instanceVbo, sp.first);
-            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(sp.count));
+            drawMesh(gm, sp.count);
             ++stats_.drawCalls;
+            stats_.triangles += gm.count / 3 * static_cast<int>(sp.count);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -655,44 +766,7 @@ void Renderer::gatherItems() {
         it.radius = gm.radius * std::max({s.x, s.y, s.z});
         g.items.push_back(it);
     }
-    for (Behaviour* b : tracked(Drawable::Terrain)) {
-        auto* t = static_cast<Terrain*>(b);
-        if (t->heights().empty()) continue;
-        Impl::TerrainMesh* tm = nullptr;
-        for (auto& e : g.terrains)
-            if (e.terrain == t) tm = &e;
-        if (!tm || tm->revision != t->revision()) {
-            MeshData data;
-            makeTerrainMesh(*t, data);
-            if (!tm) {
-                int slot;
-                if (!g.freeMeshSlots.empty()) {
-                    slot = g.freeMeshSlots.back();
-                    g.freeMeshSlots.pop_back();
-                } else {
-                    slot = static_cast<int>(g.meshes.size());
-                    g.meshes.emplace_back();
-                }
-                g.terrains.push_back({t, 0, slot});
-                tm = &g.terrains.back();
-            }
-            tm->revision = t->revision();
-            uploadMesh(g.meshes[static_cast<size_t>(tm->mesh)], data);
-        }
-        const GpuMesh& gm = g.meshes[static_cast<size_t>(tm->mesh)];
-        DrawItem it;
-        it.mesh = tm->mesh;
-        it.texture = g.whiteTex;
-        it.terrain = t->groundShading;
-        it.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
-        it.layer = t->sceneObject().layer();
-        it.inst.model = glm::translate(Mat4(1), t->transform().position());
-        it.inst.color = Vec4(1);
-        it.inst.emission = Vec4(0);
-        it.centre = Vec3(it.inst.model * Vec4(gm.centre, 1));
-        it.radius = gm.radius;
-        g.items.push_back(it);
-    }
+    gatherTerrain();
     for (Behaviour* b : tracked(Drawable::Water)) {
         auto* w = static_cast<Water*>(b);
         DrawItem it;
@@ -716,6 +790,75 @@ void Renderer::gatherItems() {
         it.key = (uint64_t(it.transparent) << 63) | (uint64_t(it.water) << 62) | (uint64_t(it.mesh & 0xffff) << 40) |
                  (uint64_t(it.texture & 0xffffff) << 8) | uint64_t(it.flat);
     std::sort(g.items.begin(), g.items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+}
+
+// Terrain: every chunk at the level of detail the main camera's distance allows; each
+// camera then culls the chunks by their boxes.
+void Renderer::gatherTerrain() {
+    Impl& g = *impl_;
+    const auto& list = tracked(Drawable::Terrain);
+    if (list.empty()) return;
+    // The main camera as Camera::main picks it, from the draw list rather than the scene.
+    Camera* main = nullptr;
+    for (Behaviour* b : tracked(Drawable::Camera)) {
+        auto* c = static_cast<Camera*>(b);
+        if (!c->enabled() || c->orthographic) continue;
+        if (!main || (c->sceneObject().compareTag("MainCamera") &&
+                      (!main->sceneObject().compareTag("MainCamera") || c->depth > main->depth)))
+            main = c;
+    }
+    Vec3 eye(0);
+    float pixelsAtUnit = 0;
+    if (main) {
+        eye = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
+        const Vec4 vp = main->viewportPixels(engine_.window().width(), engine_.window().height());
+        pixelsAtUnit = vp.w / (2 * std::tan(std::clamp(main->fieldOfView, 1.f, 179.f) * 0.5f * math::kDeg2Rad));
+    }
+    ++g.terrainClock;
+    for (Behaviour* b : list) {
+        auto* t = static_cast<Terrain*>(b);
+        if (t->heights().empty()) continue;
+        Impl::TerrainMesh* tm = nullptr;
+        for (auto& e : g.terrains)
+            if (e.terrain == t) tm = &e;
+        if (!tm) {
+            g.terrains.push_back({t, 0, nullptr, {}});
+            tm = &g.terrains.back();
+        }
+        if (!tm->world || tm->revision != t->revision()) {
+            if (tm->world) --tm->world->users;
+            tm->world = &terrainWorld(g, *t);
+            ++tm->world->users;
+            tm->revision = t->revision();
+            tm->lods.reset();
+        }
+        Impl::TerrainWorld& w = *tm->world;
+        w.lastUsed = g.terrainClock;
+        const Vec3 origin = t->transform().position();
+        // Without a perspective camera every chunk stays at full resolution.
+        if (main) tm->lods.update(w.chunks, eye - origin, pixelsAtUnit);
+        const auto& cs = w.chunks.chunks();
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const TerrainChunk& ch = cs[i];
+            const int lod = std::clamp(tm->lods.lod(i), 0, static_cast<int>(ch.lods.size()) - 1);
+            DrawItem it;
+            it.mesh = w.firstMesh + static_cast<int>(i) * w.lodStride + lod;
+            it.texture = g.whiteTex;
+            it.terrain = t->groundShading;
+            it.ground = Vec4(t->waterLevel, t->beachTop, t->fieldTop, t->rockSlope);
+            it.layer = t->sceneObject().layer();
+            it.casts = t->castShadows;
+            it.inst.model = glm::translate(Mat4(1), origin);
+            it.inst.color = Vec4(1);
+            it.inst.emission = Vec4(0);
+            it.boxed = true;
+            it.boxMin = origin + ch.boundsMin;
+            it.boxMax = origin + ch.boundsMax;
+            it.centre = (it.boxMin + it.boxMax) * 0.5f;
+            it.radius = glm::length(it.boxMax - it.boxMin) * 0.5f;
+            g.items.push_back(it);
+        }
+    }
 }
 
 void Renderer::drawCamera(Camera& cam, int W, int H) {
@@ -768,12 +911,13 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
 
     // Culling: fill this camera's instances in draw order.
     Frustum fr(viewProj);
+    const ViewFrustum boxes(viewProj);
     g.instances.clear();
     auto& spans = g.spans;
     spans.clear();
     for (const DrawItem& it : g.items) {
         if (!cam.draws(it.layer)) continue;
-        if (!fr.visible(it.centre, it.radius)) {
+        if (!fr.visible(it.centre, it.radius) || (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax))) {
             ++stats_.culled;
             continue;
         }
@@ -871,9 +1015,10 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
         const GpuMesh& gm = g.meshes[static_cast<size_t>(it.mesh)];
         glBindVertexArray(gm.vao);
         bindInstances(g.instanceVbo, s.first);
-        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(s.count));
+        drawMesh(gm, s.count);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(s.count);
+        stats_.triangles += gm.count / 3 * static_cast<int>(s.count);
     }
 
     // Particles: soft billboards, blended over everything, no depth writes.
@@ -1057,9 +1202,9 @@ void Renderer::render() {
     lastFrameCounter_ = now;
     if (static_cast<int>(benchTimes_.size()) >= benchFrames_) {
         FrameTimeStats s = computeFrameStats(benchTimes_);
-        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws)\n",
+        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws, %d triangles)\n",
                     benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-                    engine_.window().height(), stats_.drawCalls);
+                    engine_.window().height(), stats_.drawCalls, stats_.triangles);
         std::fflush(stdout);
         benchFrames_ = 0;
         engine_.quit();

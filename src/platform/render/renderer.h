@@ -30,6 +30,7 @@ struct RenderStats {
     int culled = 0;
     int cameras = 0;
     int uiQuads = 0;
+    int triangles = 0;  // of meshes, terrain and water, shadow pass included
 };
 
 struct FrameTimeStats {
@@ -71,6 +72,7 @@ private:
     void onDrawableRemoved(Drawable kind, Behaviour* b);
     bool init();
     void gatherItems();
+    void gatherTerrain();
     void prepareBlends();
     Mat4 blended(const Transform& t) const;
     void findSun();

@@ -32,6 +32,9 @@ public:
     float beachTop = 1.5f;
     float fieldTop = 30;
     float rockSlope = 0.32f;
+    // Into the sun's shadow map (chunk by chunk, those inside its volume). Off in the game's
+    // scenes, and not a scene field: the ground's look and the simulation's hash stay as they were.
+    bool castShadows = false;
 
     void awake() override;
     // Heights normalised 0..1 (times size.y), row-major, rows along +z.

@@ -1,0 +1,19 @@
+#pragma once
+// The six planes of a view-projection (OpenGL clip space) and what lies inside them.
+#include "platform/core/math.h"
+
+namespace sky {
+
+class ViewFrustum {
+  public:
+    explicit ViewFrustum(const Mat4& viewProj);
+    // False only when the box lies wholly outside one plane: a box across a corner may
+    // pass, which costs a draw but never a hole.
+    bool boxVisible(Vec3 boundsMin, Vec3 boundsMax) const;
+    const Vec4* planes() const { return planes_; }
+
+  private:
+    Vec4 planes_[6];
+};
+
+} // namespace sky
