@@ -10,8 +10,9 @@ action numbers here are the ones it knows.
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
-import json
 import os
+
+import scene_objects
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates", "SettingsScreen.json")
 
@@ -155,7 +156,5 @@ def screen():
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(screen(), f, indent=1)
-        f.write("\n")
+    scene_objects.write_json(OUT, screen(), "tools/gen_settings_screen.py")
     print("SettingsScreen.json written")
