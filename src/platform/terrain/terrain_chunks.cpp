@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
+
+#include "platform/terrain/parallel_rows.h"
 
 namespace sky {
 
@@ -196,29 +196,13 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
             lod.indexCount = static_cast<uint32_t>(I.size()) - lod.firstIndex;
         }
     };
-    // The chunks are independent: a few threads build them, so a world's first level loads
-    // sooner. Each thread takes every n-th row of chunks.
-    const int threads =
-        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(4, chunksZ_));
-    auto rows = [&](int first) {
+    // The chunks are independent: a few threads build them, each every n-th row of chunks.
+    parallelRows(chunksZ_, 4, [&](int first, int stride) {
         std::vector<int> ring; // skirt vertex of each border sample, -1 inside
-        for (int cz = first; cz < chunksZ_; cz += threads)
+        for (int cz = first; cz < chunksZ_; cz += stride)
             for (int cx = 0; cx < chunksX_; ++cx)
                 buildOne(cx, cz, ring);
-    };
-    std::vector<std::thread> pool;
-    int started = 1;
-    try {
-        for (; started < threads; ++started)
-            pool.emplace_back(rows, started);
-    } catch (const std::system_error&) {
-        // No thread to be had: the rows it would have built are built here.
-    }
-    rows(0);
-    for (int t = started; t < threads; ++t)
-        rows(t);
-    for (std::thread& t : pool)
-        t.join();
+    });
 
     size_t nv = 0, ni = 0;
     for (const Part& part : parts) {
