@@ -6,9 +6,11 @@ there (the Python ones, and the sprite atlas's C++ tool when its path is given),
 compares what they wrote with the files in the repository. Exits 1 and lists each file
 that differs, that a generator wrote but the repository lacks, or that says it is
 generated ("generatedBy") but no generator wrote, so that a hand edit of a generated
-file, or a generator changed without its output, fails CI.
+file, or a generator changed without its output, fails CI. The README's settings table
+is checked against the settings' declarations, which only the built game can print
+(tools/gen_settings_doc.py).
 
-    python3 tools/check_generated.py [--make-atlas BUILD/make_atlas]
+    python3 tools/check_generated.py [--make-atlas BUILD/make_atlas] [--skylift BUILD/skylift]
 """
 import argparse
 import filecmp
@@ -94,11 +96,25 @@ def check(root, generators=GENERATORS, make_atlas=None):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def readme_problems(binary):
+    """What is wrong with the README's settings table, one line each."""
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import gen_settings_doc
+
+    binary = binary or gen_settings_doc.default_binary()
+    if not os.path.exists(binary):
+        print(f"note: the README's settings table is not checked: no {binary} (build it, or pass --skylift)")
+        return []
+    problem = gen_settings_doc.check(binary)
+    return [problem] if problem else []
+
+
 def main():
     parser = argparse.ArgumentParser(description="Checks the committed output of every generator.")
     parser.add_argument("--make-atlas", help="the built make_atlas tool; the sprite atlas is checked with it")
+    parser.add_argument("--skylift", help="the built game; the README's settings table is checked with it")
     args = parser.parse_args()
-    bad = check(ROOT, GENERATORS, args.make_atlas)
+    bad = check(ROOT, GENERATORS, args.make_atlas) + readme_problems(args.skylift)
     for b in bad:
         print(b)
     return 1 if bad else 0
