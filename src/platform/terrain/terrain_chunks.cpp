@@ -244,7 +244,7 @@ uint64_t terrainContentKey(int res, const std::vector<float>& h01, const std::ve
             mix(w);
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, c + i, bytes - i);
+        if (i < bytes) std::memcpy(&tail, c + i, bytes - i); // an empty list has no data pointer
         mix(tail ^ bytes);
     };
     mix(static_cast<uint64_t>(res) | (uint64_t(vertexColors) << 32));
