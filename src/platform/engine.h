@@ -65,6 +65,9 @@ struct EngineOptions {
     int windowWidth = 0, windowHeight = 0; // --size; 0 = 1280x720
     bool vsync = true;                     // --no-vsync turns it off
     int benchFrames = 0;                   // --bench-frames N
+    int benchLevel = 0;                    // --bench-level N: fly level N instead of the showcase
+    bool benchHud = true;                  // a level's benchmark draws the HUD only with --bench-hud
+    std::string benchDump;                 // --bench-dump FILE: record what is drawn
     bool scripted = false;                 // --script: the run keeps its own time
     std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };

@@ -14,6 +14,7 @@
 #include "platform/effects/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_dump.h"
 #include "platform/core/image_io.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_data.h"
@@ -227,7 +228,38 @@ struct Renderer::Impl {
     std::vector<Light*> points;
     std::vector<float> particleData;
     std::vector<UiVertex> uiVerts;
+
+    // --bench-dump: what is drawn, for the bare frame benchmark to draw the same.
+    std::unique_ptr<framedump::Writer> dump;
+    std::vector<framedump::Span> dumpSpans;
+    void dumpMesh(int slot, const MeshData& m) {
+        static_assert(sizeof(MeshVertex) == 12 * sizeof(float));
+        if (dump)
+            dump->mesh(slot, &m.vertices.data()->position.x, m.vertices.size(), m.indices.data(), m.indices.size());
+    }
+    const std::vector<framedump::Span>& dumpSpansOf(const std::vector<Span>& from);
 };
+
+const std::vector<framedump::Span>& Renderer::Impl::dumpSpansOf(const std::vector<Span>& from) {
+    dumpSpans.clear();
+    for (const Span& s : from) {
+        const DrawItem& it = *s.item;
+        framedump::Span d;
+        d.mesh = it.mesh;
+        d.texture = it.texture;
+        d.first = static_cast<uint32_t>(s.first);
+        d.count = static_cast<uint32_t>(s.count);
+        d.flat = it.flat ? 1 : 0;
+        d.transparent = it.transparent ? 1 : 0;
+        d.water = it.water ? 1 : 0;
+        d.terrain = it.terrain ? 1 : 0;
+        d.ground = it.ground;
+        d.wave = Vec4(it.wave, 0);
+        d.deep = it.deep;
+        dumpSpans.push_back(d);
+    }
+    return dumpSpans;
+}
 
 namespace {
 void ensureCapacity(GLuint buffer, size_t& capacity, size_t bytes) {
@@ -242,24 +274,6 @@ void ensureCapacity(GLuint buffer, size_t& capacity, size_t bytes) {
 }
 }  // namespace
 
-
-FrameTimeStats computeFrameStats(std::vector<double> ms) {
-    FrameTimeStats s;
-    if (ms.empty()) return s;
-    const double budget = 1000.0 / 60.0;
-    for (size_t i = 1; i < ms.size(); ++i)
-        if (ms[i] > 2 * budget && ms[i] > 1.5 * ms[i - 1]) ++s.hitches;
-    std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) {
-        size_t i = static_cast<size_t>(p * static_cast<double>(ms.size() - 1) + 0.5);
-        return ms[std::min(i, ms.size() - 1)];
-    };
-    s.p50 = pct(0.5);
-    s.p90 = pct(0.9);
-    s.p99 = pct(0.99);
-    s.max = ms.back();
-    return s;
-}
 
 Renderer::Renderer(Engine& e) : engine_(e) {
     benchFrames_ = e.options().benchFrames;
@@ -475,6 +489,16 @@ bool Renderer::init() {
     g.points.reserve(32);
     g.particleData.reserve(4096 * 8);
     g.uiVerts.reserve(6 * 1024);
+    if (const std::string& file = engine_.options().benchDump; !file.empty()) {
+        g.dump = std::make_unique<framedump::Writer>();
+        if (!g.dump->open(file)) {
+            log.error("renderer: cannot write the frame record " + file);
+            g.dump.reset();
+        } else {
+            g.dump->texture(g.whiteTex, 1, 1, reinterpret_cast<const uint8_t*>(&white), false);
+            g.dumpMesh(g.waterMesh, grid);
+        }
+    }
     g.ready = true;
     return true;
 }
@@ -496,6 +520,7 @@ int Renderer::meshId(const std::string& name) {
     int id = static_cast<int>(g.meshes.size());
     g.meshes.emplace_back();
     uploadMesh(g.meshes.back(), data);
+    g.dumpMesh(id, data);
     g.meshNames.emplace_back(name, id);
     return id;
 }
@@ -522,6 +547,7 @@ unsigned Renderer::textureId(const std::string& name) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        if (g.dump) g.dump->texture(tex, w, h, px.data(), true);
     }
     g.textures.emplace_back(name, tex);
     return tex;
@@ -622,6 +648,10 @@ void Renderer::drawShadowMap() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     g.shadowOn = true;
+    if (g.dump) {
+        auto* inst = reinterpret_cast<const framedump::Instance*>(g.instances.data());
+        g.dump->shadowPass(lightViewProj, inst, g.instances.size(), g.dumpSpansOf(g.spans));
+    }
 }
 
 void Renderer::gatherItems() {
@@ -678,6 +708,7 @@ void Renderer::gatherItems() {
             }
             tm->revision = t->revision();
             uploadMesh(g.meshes[static_cast<size_t>(tm->mesh)], data);
+            g.dumpMesh(tm->mesh, data);
         }
         const GpuMesh& gm = g.meshes[static_cast<size_t>(tm->mesh)];
         DrawItem it;
@@ -874,6 +905,7 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(s.count));
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(s.count);
+        stats_.triangles += static_cast<long long>(gm.count / 3) * static_cast<long long>(s.count);
     }
 
     // Particles: soft billboards, blended over everything, no depth writes.
@@ -925,6 +957,42 @@ void Renderer::drawCamera(Camera& cam, int W, int H) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     ++stats_.cameras;
+    if (g.dump) {
+        framedump::CameraState cs;
+        cs.viewport[0] = vx;
+        cs.viewport[1] = vy;
+        cs.viewport[2] = vw;
+        cs.viewport[3] = vh;
+        cs.clear = cam.clearFlags == CameraClear::Skybox       ? framedump::ClearSky
+                   : cam.clearFlags == CameraClear::SolidColor ? framedump::ClearColor
+                   : cam.clearFlags == CameraClear::Depth      ? framedump::ClearDepth
+                                                               : framedump::ClearNothing;
+        cs.background = cam.backgroundColor.vec();
+        cs.viewProj = viewProj;
+        cs.camPos = Vec4(camPos, 1);
+        cs.camRight = Vec4(cam.transform().right(), 0);
+        cs.camUp = Vec4(cam.transform().up(), 0);
+        cs.sunDir = Vec4(sunDir, 0);
+        cs.sunColor = Vec4(sunColor, 1);
+        cs.sky = Vec4(rgb(rs.sky), 1);
+        cs.horizon = Vec4(rgb(rs.horizon), 1);
+        cs.fogColor = Vec4(rgb(rs.fogColor), 1);
+        cs.ambient = Vec4(rgb(rs.ambient), 1);
+        cs.groundAmbient = Vec4(rgb(rs.groundAmbient), 1);
+        cs.fog = Vec4(rs.fogStart, rs.fogEnd, 0, 0);
+        cs.time = engine_.time().time;
+        cs.pointCount = static_cast<int32_t>(np);
+        for (size_t i = 0; i < np; ++i) {
+            cs.pointPos[i] = pointPos[i];
+            cs.pointColor[i] = pointColor[i];
+        }
+        cs.shadows = g.shadowOn ? 1 : 0;
+        cs.shadowMatrix = g.shadowMatrix;
+        cs.shadowTexel = 1.f / static_cast<float>(kShadowMapSize);
+        cs.alphaParticles = static_cast<uint32_t>(alphaEnd);
+        auto* inst = reinterpret_cast<const framedump::Instance*>(g.instances.data());
+        g.dump->cameraPass(cs, inst, g.instances.size(), g.dumpSpansOf(spans), g.particleData);
+    }
 }
 
 void Renderer::drawUi(int W, int H) {
@@ -1019,6 +1087,7 @@ void Renderer::drawFrame() {
     stats_ = RenderStats{};
     Window& win = engine_.window();
     int W = win.width(), H = win.height();
+    if (g.dump) g.dump->beginFrame(W, H, settings_.horizon.vec());
     prepareBlends();
     gatherItems();
     findSun();
@@ -1037,8 +1106,11 @@ void Renderer::drawFrame() {
     glClearColor(settings_.horizon.r, settings_.horizon.g, settings_.horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : g.cameras) drawCamera(*c, W, H);
-    drawUi(W, H);
+    // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
+    // measured against draws the scene alone.
+    if (engine_.options().benchHud) drawUi(W, H);
     glBindVertexArray(0);
+    if (g.dump) g.dump->endFrame();
 }
 
 void Renderer::render() {
@@ -1057,9 +1129,10 @@ void Renderer::render() {
     lastFrameCounter_ = now;
     if (static_cast<int>(benchTimes_.size()) >= benchFrames_) {
         FrameTimeStats s = computeFrameStats(benchTimes_);
-        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws)\n",
+        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws, "
+                    "%lld triangles)\n",
                     benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-                    engine_.window().height(), stats_.drawCalls);
+                    engine_.window().height(), stats_.drawCalls, stats_.triangles);
         std::fflush(stdout);
         benchFrames_ = 0;
         engine_.quit();

@@ -7,6 +7,7 @@
 
 #include "platform/draw/draw_lists.h"
 #include "platform/engine.h"
+#include "platform/render/frame_stats.h"
 #include "platform/render/material.h"
 
 namespace sky {
@@ -30,14 +31,9 @@ struct RenderStats {
     int culled = 0;
     int cameras = 0;
     int uiQuads = 0;
+    long long triangles = 0;  // drawn by the cameras, shadow pass aside
 };
 
-struct FrameTimeStats {
-    double p50 = 0, p90 = 0, p99 = 0, max = 0;  // milliseconds
-    int hitches = 0;  // over twice the 16.7 ms budget and 1.5 times the frame before
-};
-// Percentiles and hitches of a list of frame times in milliseconds.
-FrameTimeStats computeFrameStats(std::vector<double> frameMs);
 
 
 class Renderer : public EngineModule {
