@@ -4,7 +4,8 @@
 // instances, cameras, shadow pass, particles and shaders, all prepared in memory before
 // the clock starts, and prints the same figures as the game's frame benchmark.
 //
-// Usage: bench_frame_bare FILE [FRAMES]   (FRAMES as given to --bench-frames, default 600)
+// Usage: bench_frame_bare FILE [FRAMES [PICTURE.ppm]]   (FRAMES as given to --bench-frames,
+// default 600; PICTURE saves the last frame drawn)
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -118,6 +119,20 @@ void drawSpan(const Gpu& g, const fd::Span& s, GLuint instBuf) {
                             reinterpret_cast<void*>(size_t(s.indexFirst) * 4), static_cast<GLsizei>(s.count));
 }
 
+// The last frame as a binary PPM, to hold beside the game's own screenshot of it.
+void savePicture(const std::string& path, int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(&px[static_cast<size_t>(y) * static_cast<size_t>(w) * 3], 1, static_cast<size_t>(w) * 3,
+                    f);
+    std::fclose(f);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +142,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+    const std::string shot = argc > 3 ? argv[3] : "";
     fd::Dump dump;
     std::string error;
     if (!fd::read(argv[1], dump, error)) {
@@ -398,6 +414,7 @@ int main(int argc, char** argv) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindVertexArray(0);
+        if (!shot.empty() && fi + 1 == needed) savePicture(shot, W, H);
         SDL_GL_SwapWindow(win);
         const auto now = std::chrono::steady_clock::now();
         if (fi > kWarmup) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());

@@ -44,7 +44,7 @@ bool startCourse(Engine& e, int level) {
 }
 
 // One simulated second of the course: forward, with a slow turn at its end.
-void flySecond(Engine& e) {
+void flySecond(Engine& e, skylift::HudCamera* hud) {
     Input& in = e.input();
     in.setVirtualAxis("Vertical", 1);
     for (int i = 0; i < 60; ++i) {
@@ -52,8 +52,7 @@ void flySecond(Engine& e) {
         e.frame(kFrame);
     }
     // The countdown never ends a long run.
-    if (SceneObject* ui = e.find("UICamera"))
-        if (auto* hud = ui->getBehaviour<skylift::HudCamera>()) hud->count = std::max(hud->count, 300.f);
+    if (hud) hud->count = std::max(hud->count, 300.f);
 }
 
 void addIdle(Engine& e, int n) {
@@ -76,10 +75,12 @@ void fly(benchmark::State& state, int level, int idle) {
         return;
     }
     addIdle(e, idle);
-    flySecond(e);
+    SceneObject* ui = e.find("UICamera");
+    auto* hud = ui ? ui->getBehaviour<skylift::HudCamera>() : nullptr;
+    flySecond(e, hud);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
-        flySecond(e);
+        flySecond(e, hud);
     // Every iteration is one simulated second of 60 frames.
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double seconds = static_cast<double>(state.iterations());

@@ -159,6 +159,8 @@ public:
     void onActivated(Behaviour& b);    // entered active-and-enabled
     void onDeactivated(Behaviour& b);  // left it
     void registerObject(SceneObject& o);
+    // Tag searches look through the tagged objects alone, not the whole scene.
+    void onTagged(SceneObject& o);
     // Destroys every scene object not kept across loads, at once.
     void clearScene();
     // Turns a prototype subtree built by a loader into live scene objects (awake, on-enable).
@@ -204,6 +206,7 @@ private:
     uint64_t serial_ = 0;
 
     std::vector<SceneObject*> objects_;  // every live object, prototypes included
+    std::vector<SceneObject*> tagged_;   // those ever given a tag other than "Untagged"
     std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;

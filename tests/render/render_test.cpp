@@ -392,3 +392,33 @@ TEST(FrameStats, PercentilesAndHitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
+    Engine e{quiet()};
+    EXPECT_EQ(Camera::main(e), nullptr);
+    SceneObject& a = e.createObject("A");
+    SceneObject& b = e.createObject("B");
+    SceneObject& c = e.createObject("C");
+    SceneObject& d = e.createObject("D");
+    // Enabled in another order than the scene's: ties still go to the first in the scene.
+    auto& cd = d.addBehaviour<Camera>();
+    auto& cb = b.addBehaviour<Camera>();
+    auto& ca = a.addBehaviour<Camera>();
+    EXPECT_EQ(Camera::main(e), &ca);  // none tagged: the first
+    b.setTag("MainCamera");
+    d.setTag("MainCamera");
+    EXPECT_EQ(Camera::main(e), &cb);
+    cd.depth = 2;
+    EXPECT_EQ(Camera::main(e), &cd);  // the deepest tagged one
+    cd.setEnabled(false);
+    EXPECT_EQ(Camera::main(e), &cb);
+    b.setActive(false);
+    auto& cc = c.addBehaviour<Camera>();
+    EXPECT_EQ(Camera::main(e), &ca);  // no tagged one left
+    a.setActive(false);
+    EXPECT_EQ(Camera::main(e), &cc);
+}
+
+}  // namespace
