@@ -186,12 +186,17 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
-    const bool untagged = tag == "Untagged";
     std::vector<SceneObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    const bool untagged = tag == "Untagged";
+    out.clear();
     for (SceneObject* o : untagged ? objects_ : tagged_)
         if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
     if (!untagged) std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return a->id() < b->id(); });
-    return out;
 }
 
 std::vector<SceneObject*> Engine::roots() const {

@@ -90,6 +90,8 @@ public:
     SceneObject* findPath(std::string_view path) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (cleared first), for callers that keep the vector from frame to frame.
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     template <class T>
     T* findBehaviour(bool includeInactive = false) const;
     template <class T>
