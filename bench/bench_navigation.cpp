@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/layers.h"
+#include "level_play/game_layers.h"
 #include "platform/engine.h"
 #include "platform/navigation/navigation.h"
 #include "platform/navigation/navigation_impl.h"
@@ -38,7 +38,7 @@ EngineOptions opts() {
 // Hills, a valley and flat patches; 150 buildings scattered over them.
 void buildWorld(Engine& e) {
     SceneObject& t = e.createObject("terrain");
-    t.setLayer(layers::Ground);
+    t.setLayer(skylift::layers::Ground);
     t.transform().setPosition(kOrigin);
     auto& terrain = t.addBehaviour<Terrain>();
     terrain.size = kSize;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/layers.h"
+#include "level_play/game_layers.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/terrain/terrain.h"
@@ -95,7 +95,7 @@ struct Ours {
     Engine engine;
     explicit Ours(const World& w) : engine(opts()) {
         SceneObject& t = engine.createObject("terrain");
-        t.setLayer(layers::Ground);
+        t.setLayer(skylift::layers::Ground);
         t.transform().setPosition(kTerrainOrigin);
         auto& terrain = t.addBehaviour<Terrain>();
         terrain.size = kTerrainSize;
@@ -110,7 +110,7 @@ struct Ours {
         }
         for (const auto& tr : w.triggers) {
             SceneObject& o = engine.createObject("zone");
-            o.setLayer(layers::Trigger);
+            o.setLayer(skylift::layers::Trigger);
             o.transform().setPosition(tr.pos);
             auto& c = o.addBehaviour<BoxCollider>();
             c.size = Vec3(4);
@@ -118,7 +118,7 @@ struct Ours {
         }
         for (const auto& st : w.statics) {
             SceneObject& o = engine.createObject("building");
-            o.setLayer(layers::Ground);
+            o.setLayer(skylift::layers::Ground);
             o.transform().setPosition(st.pos);
             o.addBehaviour<BoxCollider>().size = st.size;
         }

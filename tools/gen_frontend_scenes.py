@@ -8,9 +8,9 @@ y -15).
 
 Run from the repository root: python3 tools/gen_frontend_scenes.py
 """
-import json
 import os
 
+import level_data
 import scene_objects
 from ui_focus import add_scope
 
@@ -170,10 +170,7 @@ def scenery(heli_pos=(0, 0, 0)):
 
 
 def write(name, doc):
-    path = os.path.join(OUT, name + ".json")
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    scene_objects.write_json(os.path.join(OUT, name + ".json"), doc, "tools/gen_frontend_scenes.py")
 
 
 # ---- boot -------------------------------------------------------------------------------
@@ -300,8 +297,7 @@ def menu():
 
 # ---- level selection ---------------------------------------------------------------------
 
-LEVEL_NAMES = ["Farm valley", "River flood", "Ring run", "Mountain pass", "Harbour city", "Police pursuit",
-               "Three landings", "Marsh lowlands", "Coastal cliffs", "Enemy base"]
+LEVEL_NAMES = level_data.NAMES
 
 
 def levelselection():

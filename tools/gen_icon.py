@@ -110,7 +110,9 @@ def png(size, pixels):
         c = struct.pack(">I", len(data)) + kind + data
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(pixels, 9)) + \
+    # a text chunk names the tool that draws the icon, for whoever opens the file
+    made_by = chunk(b"tEXt", b"Software\x00tools/gen_icon.py")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + made_by + chunk(b"IDAT", zlib.compress(pixels, 9)) + \
         chunk(b"IEND", b"")
 
 

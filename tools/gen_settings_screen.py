@@ -6,12 +6,15 @@ A canvas of 100 reference pixels per unit drawn above every other (sorting order
 that keeps its size whatever the UI scale setting says, so a player can always undo it.
 Four pages behind tabs: sound and screen, controls (a key and a gamepad button for every
 action), accessibility and privacy. SettingsScreen fills in the values; the row and
-action numbers here are the ones it knows.
+action numbers here are the ones it knows. Each row works one declared setting (a
+"steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
+checks every row of the template against the settings' declarations and their ranges.
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
-import json
 import os
+
+import scene_objects
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates", "SettingsScreen.json")
 
@@ -155,7 +158,5 @@ def screen():
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(screen(), f, indent=1)
-        f.write("\n")
+    scene_objects.write_json(OUT, screen(), "tools/gen_settings_screen.py")
     print("SettingsScreen.json written")

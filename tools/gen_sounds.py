@@ -19,6 +19,7 @@ import tempfile
 import wave
 
 RATE = 22050
+TOOL = "tools/gen_sounds.py"
 PEAK = 0.89  # about -1 dBFS: never clips, leaves room for the mixer
 TAU = 2 * math.pi
 
@@ -379,6 +380,22 @@ def write(path, samples):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, v)) * 32767))) for v in samples))
+    mark_generated(path)
+
+
+def mark_generated(path):
+    """Appends a LIST/INFO chunk whose ISFT (software) entry names this tool; players of
+    the file, the game's included, skip chunks they do not know."""
+    text = TOOL.encode() + b"\x00"
+    if len(text) % 2:
+        text += b"\x00"
+    info = b"INFO" + b"ISFT" + struct.pack("<I", len(text)) + text
+    with open(path, "r+b") as f:
+        f.seek(0, os.SEEK_END)
+        f.write(b"LIST" + struct.pack("<I", len(info)) + info)
+        riff_size = f.tell() - 8
+        f.seek(4)
+        f.write(struct.pack("<I", riff_size))
 
 
 # Long tracks ship as Ogg Vorbis, streamed by the game; short sounds stay WAV so they
@@ -395,8 +412,8 @@ def write_ogg(path, samples):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "track.wav")
         write(wav, samples)
-        subprocess.run([oggenc, "--quiet", "--quality", "4", "--serial", "1", "--discard-comments", "-o", path, wav],
-                       check=True)
+        subprocess.run([oggenc, "--quiet", "--quality", "4", "--serial", "1", "--discard-comments",
+                        "--comment", "GENERATOR=" + TOOL, "-o", path, wav], check=True)
 
 
 def main():

@@ -17,6 +17,7 @@ import gen_world as G
 import world_combat as W
 
 K = W.Kit(G)
+TOOL = "tools/gen_training.py"
 PAD = (0.0, 1.3, 0.0)
 TARGETS = [(-30, 60), (0, 75), (30, 60), (-60, 20), (60, 25), (-20, -55), (25, -60)]
 TURRETS = [(0, 140), (-120, 60), (120, -40), (-70, -120)]
@@ -127,8 +128,8 @@ def scene():
 
 
 def main():
-    G.write_json(os.path.join(G.ASSETS, "templates", "TrainingCraft.json"), craft_template())
-    G.write_json(os.path.join(G.ASSETS, "scenes", "training.json"), scene())
+    G.write_json(os.path.join(G.ASSETS, "templates", "TrainingCraft.json"), craft_template(), TOOL)
+    G.write_json(os.path.join(G.ASSETS, "scenes", "training.json"), scene(), TOOL)
     print("training.json written")
 
 

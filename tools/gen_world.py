@@ -3,7 +3,8 @@
 
 Writes assets/terrain/world.r16 (the island heightfield), assets/scenes/playscreen.json
 (world, helicopter, the ten level object sets, the HUD and its screens) and the pick-up
-templates assets/templates/{Men,Cow,Sheep}.json. Run from anywhere:
+templates assets/templates/{Men,Cow,Sheep}.json. The levels' starts, quotas, landing spots,
+object sets and fixed pick-ups come from tools/levels.json. Run from anywhere:
 
     python3 tools/gen_world.py
 
@@ -16,6 +17,7 @@ import random
 import sys
 
 import gen_world_terrain as T
+import level_data
 import world_combat
 import world_levels_a
 import world_levels_b
@@ -35,6 +37,7 @@ rng = random.Random(7)
 
 
 # The scene file's objects and behaviours, shared by every generator.
+import scene_objects
 from scene_objects import beh, obj, r3  # noqa: F401
 
 
@@ -273,7 +276,7 @@ def scenery(hf):
     town = []
     for i in range(22):
         gx, gz = 790 + (i % 6) * 26, 450 + (i // 6) * 30
-        if math.hypot(gx - 854, gz - 503) < 22:
+        if math.hypot(gx - T.STARTS[5][0], gz - T.STARTS[5][2]) < 22:  # level 6's start pad
             continue
         h = rng.uniform(6, 14)
         town.append(building("House", gx, ground_y(hf, gx, gz) - 0.3, gz, rng.uniform(9, 14), h, rng.uniform(9, 14),
@@ -283,7 +286,7 @@ def scenery(hf):
     # south harbour city: blocks, a quay and the docks
     for i in range(24):
         gx, gz = 500 + (i % 6) * 30, -330 + (i // 6) * -14
-        if math.hypot(gx - 574.4, gz + 378.7) < 20:
+        if math.hypot(gx - T.STARTS[4][0], gz - T.STARTS[4][2]) < 20:  # level 5's start pad
             continue
         h = rng.uniform(8, 18)  # below the craft's hover height
         out.append(building("Block", gx, ground_y(hf, gx, gz) - 0.5, gz, 16, h, 11,
@@ -316,16 +319,8 @@ def scenery(hf):
 # ---------------------------------------------------------------------------------------
 # the ten level object sets
 
-# Where each level's pick-ups stand: (template, x, z); the rest of each quota is
-# scattered around the start.
-LEVEL1 = [("Men", 612, 196), ("Men", 540, 118), ("Cow", 604, 118), ("Sheep", 648, 150)]
+# The kinds of the pick-ups scattered around a start, in turn.
 KINDS = ["Men", "Cow", "Men", "Sheep"]
-# Pick-ups that stand on something rather than the ground: (template, x, y, z). Level 2's
-# people wait on the roofs of flooded houses, level 5 has one stranded on a dock.
-STANDING_ON = {
-    2: [("Men", 60, 1.3, -8), ("Men", 95, 1.3, 8)],
-    5: [("Men", 570, -0.2, -458)],
-}
 
 
 def clear_path(hf, a, b, ceiling=25.0):
@@ -356,32 +351,39 @@ def footprint_check(scenery_objects):
     return blocked
 
 
+# The modules that build level object sets besides this one, by the name tools/levels.json
+# gives them; each lists the levels it has a set for in LEVELS.
+SET_MODULES = {"world_levels_a": world_levels_a, "world_levels_b": world_levels_b, "world_combat": world_combat}
+
+
 def level_sets(hf, blocked):
     sets = []
-    for lv in range(1, 11):
-        if lv in world_levels_b.LEVELS:
+    # tools/levels.json names the module that builds each level's objects; the world_combat
+    # set starts from the scattered one and replaces its pick-ups.
+    for lv in range(1, level_data.COUNT + 1):
+        built_by = level_data.object_set(lv)
+        if built_by in SET_MODULES:
+            level_data.require_builder(lv, built_by, SET_MODULES[built_by].LEVELS)
+        if built_by == "world_levels_b":
             sets.append(world_levels_b.level_set(lv, hf, blocked))
             continue
         sx, sy, sz = T.STARTS[lv - 1]
-        quota = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10][lv - 1]
+        quota = level_data.level(lv)["quota"]
         children = []
-        plan = world_levels_a.plan(lv, hf)
-        fixed = plan.fixed if plan else STANDING_ON.get(lv, [])
-        if lv == 1:
-            spots = LEVEL1
-        else:
-            quota -= len(fixed)
-            avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
-            pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
-            ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                            and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
-            pts = [p for p in pts if ok(p)][:quota]
-            while len(pts) < quota and quota > 0:
-                more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
-                pts += [p for p in more if ok(p)]
-            # neighbours in turn around the start, so a flight from one to the next is short
-            pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
-            spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
+        plan = world_levels_a.plan(lv, hf) if built_by == "world_levels_a" else None
+        fixed = plan.fixed if plan and plan.fixed else level_data.placed_pickups(lv, lambda x, z: ground_y(hf, x, z))
+        quota -= len(fixed)
+        avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
+        pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
+        ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
+                        and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
+        pts = [p for p in pts if ok(p)][:quota]
+        while len(pts) < quota and quota > 0:
+            more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+            pts += [p for p in more if ok(p)]
+        # neighbours in turn around the start, so a flight from one to the next is short
+        pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
+        spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
         placed = [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
@@ -461,21 +463,8 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
     return obj(name, pos=(pos[0], pos[1], 0), active=active, children=kids)
 
 
-TASKS = [
-    "Farm valley. Four farm folk and animals are stranded in the fields. Switch the lift beam on, hover "
-    "over each one until it is drawn up, or land on the marked pad when the bar fills.",
-    "River flood. The river has burst its banks. Lift the people and animals off the banks. Keep clear "
-    "of the water!",
-    "Ring run. Follow the rings over the hills and rescue the four hikers beyond them.",
-    "Mountain pass. Fly the narrow pass past swinging logs and turning blades, pick up the hikers and "
-    "goats, and reach the finish gate.",
-    "Harbour city. Traffic fills the streets. Lift five people off the roofs and docks without touching a car.",
-    "Police pursuit. Gunners shoot at the craft. Rescue six people in the town before your health runs out.",
-    "Three landings. Land on the three marked ledges in turn, or rescue the six stranded on the slopes.",
-    "Marsh lowlands. People flee across the marsh. Lift eight of them and their animals off the islets.",
-    "Coastal cliffs. Land on the three cliff ledges under the swinging cranes, or rescue eight from the beach.",
-    "Enemy base. Turrets guard ten prisoners. Destroy the defences and lift every prisoner out.",
-]
+# Each level's story on its task screen.
+TASKS = level_data.TASKS
 
 
 def hud():
@@ -765,10 +754,8 @@ def scene(hf):
     return doc
 
 
-def write_json(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+def write_json(path, doc, tool="tools/gen_world.py"):
+    scene_objects.write_json(path, doc, tool)
 
 
 def blast_template():

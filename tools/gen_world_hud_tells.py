@@ -6,8 +6,10 @@ switch, the quota and time on the task screen, and why a level was lost.
 Called by gen_world.hud() with the module's helpers, so it shares their look.
 """
 
-PICKUPS = [4, 4, 4, 4, 5, 6, 6, 8, 8, 10]
-SECONDS = [180, 240, 360, 360, 370, 420, 460, 400, 500, 600]
+import level_data
+
+PICKUPS = level_data.QUOTAS
+SECONDS = level_data.COUNTDOWNS
 
 
 def find(node, name):

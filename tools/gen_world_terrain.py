@@ -8,6 +8,8 @@ under each landing pad so the craft starts on level ground.
 import math
 import struct
 
+import level_data
+
 # Terrain placement (world units): x -250..1200, z -550..700, y -20..70.
 ORIGIN = (-250.0, -20.0, -550.0)
 SIZE = (1450.0, 90.0, 1250.0)
@@ -16,12 +18,9 @@ RES = 513
 SEA_LEVEL = -10.5
 SEABED = -19.0
 
-# Start positions of the ten levels (x, y, z) and the height of the pad top under each.
-STARTS = [
-    (580.0, 14.0, 166.0), (25.0, 0.0, 23.0), (848.4, 16.7, -88.5), (262.6, 19.8, 489.0),
-    (574.4, 0.6, -378.7), (854.0, 8.0, 503.0), (231.0, 18.9, 512.0), (-57.0, -8.7, 155.0),
-    (-18.0, -3.9, -158.0), (1009.0, 13.3, 104.0),
-]
+# Start positions of the ten levels (x, y, z), from tools/levels.json; the pad top under
+# each stands PAD_CLEAR below.
+STARTS = level_data.STARTS
 PAD_CLEAR = 1.27  # the craft's pivot stands this far above its skids
 PAD_HEIGHT = 0.3
 PAD_RADIUS = 7.0
@@ -31,12 +30,8 @@ def pad_top(i):
     return STARTS[i][1] - PAD_CLEAR
 
 
-# Landing spots (x, z) of the levels that are won or counted by landing.
-LANDING_SPOTS = {
-    1: [(668.0, 232.0)],
-    7: [(306.0, 490.0), (216.0, 602.0), (261.0, 437.0)],
-    9: [(40.0, -208.0), (-45.0, -222.0), (110.0, -232.0)],
-}
+# Landing spots (x, z) of the levels that are won or counted by landing, by level.
+LANDING_SPOTS = level_data.LANDING_SPOTS
 SPOT_RADIUS = 6.0
 
 

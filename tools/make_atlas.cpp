@@ -6,6 +6,7 @@
 //   make_atlas OUTPUT_DIR
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -439,6 +440,39 @@ std::vector<Entry> drawAll() {
     return out;
 }
 
+uint32_t crc32(const unsigned char* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The PNG with a text chunk after its header that names this tool, for whoever opens the
+// file; image readers, the game's included, skip it.
+bool writePngNamingTheTool(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba) {
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &size);
+    if (!png) return false;
+    const size_t afterHeader = 8 + 25;  // signature, IHDR (length, type, 13 bytes, CRC)
+    static const char kText[] = "Software\0tools/make_atlas.cpp";
+    const std::string chunk = "tEXt" + std::string(kText, sizeof(kText) - 1);
+    auto bigEndian = [](std::string& s, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    std::string out(reinterpret_cast<const char*>(png), afterHeader);
+    bigEndian(out, static_cast<uint32_t>(chunk.size() - 4));
+    out += chunk;
+    bigEndian(out, crc32(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+    out.append(reinterpret_cast<const char*>(png) + afterHeader, static_cast<size_t>(size) - afterHeader);
+    STBIW_FREE(png);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -484,11 +518,12 @@ int main(int argc, char** argv) {
                 rgba[o + 3] = b(p.a);
             }
     std::string png = dir + "/atlas.png";
-    if (!stbi_write_png(png.c_str(), W, H, 4, rgba.data(), W * 4)) {
+    if (!writePngNamingTheTool(png, W, H, rgba)) {
         std::fprintf(stderr, "make_atlas: cannot write %s\n", png.c_str());
         return 1;
     }
-    std::string json = "{\n  \"width\": " + std::to_string(W) + ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
+    // The file names its generator; the game reads the size and the sprites only.
+    std::string json = "{\n  \"generatedBy\": \"tools/make_atlas.cpp\",\n  \"width\": " + std::to_string(W) + ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
     std::vector<const Entry*> byName;
     for (const Entry& e : entries) byName.push_back(&e);
     std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->name < b->name; });

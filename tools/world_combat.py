@@ -8,6 +8,8 @@ from the same pieces.
 import math
 import os
 
+import level_data
+
 PROJECTILE, SHELL_LAYER, ENEMY, PLAYER, PICKUP, TRIGGER, WATER, GROUND = 12, 1, 11, 9, 10, 14, 4, 8
 # What the craft's aiming ray may rest on: the default layer, the ground and the enemy.
 AIM_MASK = (1 << 0) | (1 << GROUND) | (1 << ENEMY)
@@ -292,6 +294,9 @@ def turret(k, name, path, x, y, z, yaw):
 
 
 def level10(k, hf, level_obj):
+    if level_data.pickups(10):
+        raise SystemExit("%s: level 10: \"pickUps\": the prisoners stand in rings on the base's yard; leave the list empty"
+                         % level_data.SHOWN_PATH)
     bx, bz = BASE
     kids = []
     for i, (dx, dz) in enumerate(PRISONERS):
@@ -305,6 +310,11 @@ def level10(k, hf, level_obj):
     # The pick-ups scattered around the start give way to the prisoners in the yard.
     level_obj["children"] = [c for c in level_obj.get("children", []) if c.get("template") not in ("Men", "Cow", "Sheep")]
     level_obj["children"] += kids
+
+
+# The level sets this module builds (tools/levels.json says which levels use them).
+LEVEL_SETS = {10: level10}
+LEVELS = tuple(LEVEL_SETS)
 
 
 # ---------------------------------------------------------------------------------------
@@ -341,7 +351,8 @@ def extend_play_scene(g, doc, hf):
     objects.append(k.obj("Combat", behaviours=[k.beh(
         "CraftCombat", craft="Helicopter", hud="UICamera/heliUI/CombatHUD",
         radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons")]))
-    level10(k, hf, _find(objects, "Level10"))
+    for lv in level_data.using("world_combat"):
+        LEVEL_SETS[lv](k, hf, _find(objects, "Level%d" % lv))
     ignored = doc["settings"]["physics"]["ignoreLayers"]
     for pair in IGNORED_LAYERS:
         if pair not in ignored:

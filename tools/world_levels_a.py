@@ -11,6 +11,7 @@ import random
 
 import gen_world as G
 import gen_world_terrain as T
+import level_data
 
 rng = random.Random(23)
 
@@ -116,10 +117,10 @@ def islet(name, x, z, radius):
 
 
 def level2(hf):
-    islet_men = (ISLETS[0][0], FLOOD_LEVEL + 0.75, ISLETS[0][1])
-    # the cow waits on the south bank, just above the flood line
-    fixed = [("Men", 60, 1.3, -8), ("Men", 95, 1.3, 8), ("Men",) + islet_men, ("Cow", 128.0, None, -44.0)]
-    fixed = [(k, x, G.ground_y(hf, x, z) if y is None else y, z) for k, x, y, z in fixed]
+    # tools/levels.json puts people on the flooded houses' roofs and the first islet, and
+    # the cow on the south bank, just above the flood line
+    places = {"Islet%d" % (i + 1): (x, FLOOD_LEVEL + 0.75, z) for i, (x, z, _) in enumerate(ISLETS)}
+    fixed = level_data.placed_pickups(2, lambda x, z: G.ground_y(hf, x, z), places)
 
     def build(placed):
         kids = [G.water_plane("Flood", FLOOD[0], FLOOD[1], FLOOD_LEVEL, FLOOD[2])]
@@ -206,7 +207,6 @@ PASS_X = 262.0
 PASS_NORTH, PASS_SOUTH = 474.0, 366.0
 PASS_HALF = 13.0     # half the width between the rock walls
 FINISH_Z = 372.0
-LEVEL4_PICKUPS = [("Men", 290.0, 514.0), ("Goat", 252.0, 546.0), ("Men", 228.0, 528.0), ("Goat", 204.0, 506.0)]
 
 
 def pass_floor(hf, z):
@@ -308,7 +308,8 @@ PASS_HURDLES = [("log", 462.0, 1.0), ("barrier", 444.0, 2.0), ("blades", 426.0, 
 
 
 def level4(hf):
-    fixed = [(k, x, G.ground_y(hf, x, z), z) for k, x, z in LEVEL4_PICKUPS]
+    # the hikers and goats beyond the pass, where tools/levels.json puts them
+    fixed = level_data.placed_pickups(4, lambda x, z: G.ground_y(hf, x, z))
 
     def build(placed):
         kids = [rock_wall("WallWest", -1, hf), rock_wall("WallEast", 1, hf)]
@@ -464,6 +465,7 @@ def level9(hf):
 
 
 PLANS = {2: level2, 3: level3, 4: level4, 7: level7, 9: level9}
+LEVELS = tuple(PLANS)  # the levels whose object sets this module builds
 TEMPLATES = [("Goat", goat_template)]
 
 

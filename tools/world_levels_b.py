@@ -13,11 +13,14 @@ import math
 import random
 
 import gen_world_terrain as T
+import level_data
 import world_roads as R
 
-LEVELS = (5, 6, 8)
+LEVELS = (5, 6, 8)  # the levels whose object sets this module builds
 GROUND, PICKUP = 8, 10
-NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 40}
+# The chasers walk the Ground layer: roads, pads and roofs.
+NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 40,
+                "walkableLayers": [GROUND]}
 
 rng = random.Random(58)
 scenery = []  # set by gen_world.py before the level sets are built
@@ -162,7 +165,8 @@ def safe_points(points):
 
 def level5(hf, blocked):
     kids = []
-    # pick-ups: three on roofs near the start, two on the docks
+    # pick-ups where tools/levels.json puts them: Roof1..Roof3 are the three roofs nearest
+    # the start that stand apart, the rest on the docks
     sx, _, sz = T.STARTS[4]
     tops = sorted(roofs(), key=lambda p: math.hypot(p[0] - sx, p[2] - sz))
     chosen = []
@@ -171,9 +175,10 @@ def level5(hf, blocked):
             chosen.append(p)
         if len(chosen) == 3:
             break
-    placed = [("Men", p) for p in chosen] + [("Men", (525, -0.2, -452)), ("Cow", (615, -0.2, -440))]
-    for i, (kind, p) in enumerate(placed):
-        kids.append(pickup(kind, i + 1, p))
+    places = {"Roof%d" % (i + 1): p for i, p in enumerate(chosen)}
+    placed = level_data.placed_pickups(5, lambda x, z: ground(hf, x, z), places)
+    for i, (kind, x, y, z) in enumerate(placed):
+        kids.append(pickup(kind, i + 1, (x, y, z)))
     # traffic on the city loop, two with sirens
     net = R.network(hf)
     loop = R.city_loop_links(net)
@@ -241,10 +246,14 @@ def police_car(i, x, z, yaw, deployed, hf):
 
 def level6(hf, blocked):
     kids = [police_car(i + 1, x, z, yaw, dep, hf) for i, (x, z, yaw, dep) in enumerate(POLICE)]
-    # six to rescue in the streets south and west of the start, away from the station
-    spots = [(808, 470), (836, 432), (775, 505), (790, 545), (842, 552), (760, 460)]
-    kinds = ["Men", "Men", "Sheep", "Men", "Cow", "Men"]
-    for i, ((x, z), kind) in enumerate(zip(spots, kinds)):
+    # the six to rescue stand in the streets south and west of the start, away from the
+    # station, where tools/levels.json puts them; one that would stand in a building is
+    # nudged out of it
+    for i, p in enumerate(level_data.pickups(6)):
+        if len(p.get("at", [])) != 2:
+            raise SystemExit("%s: level 6: pickUps[%d]: the town's pick-ups stand on the ground: give \"at\": [x, z]"
+                             % (level_data.SHOWN_PATH, i))
+        kind, (x, z) = p["kind"], p["at"]
         for _ in range(40):
             if not blocked(x, z):
                 break
@@ -276,6 +285,8 @@ def islets(hf, cx, cz, count, min_gap, radius, avoid):
 
 
 def level8(hf, blocked):
+    # the quota are runners and animals on islets the module picks: no fixed places
+    no_fixed_pickups(8, "its runners and animals stand on islets of its own choosing")
     sx, _, sz = T.STARTS[7]
     kids = []
     people = islets(hf, sx, sz, 5, 22, 85, [(sx, sz), (sx, sz - 12)])
@@ -288,6 +299,12 @@ def level8(hf, blocked):
     safe = islets(hf, sx - 10, sz + 10, 10, 14, 95, [(sx, sz)] + people + animals)
     kids.append(safe_points([(x, ground(hf, x, z), z) for x, z in safe]))
     return kids
+
+
+def no_fixed_pickups(lv, why):
+    if level_data.pickups(lv):
+        raise SystemExit("%s: level %d: \"pickUps\": its object set places every pick-up itself (%s); leave the list empty"
+                         % (level_data.SHOWN_PATH, lv, why))
 
 
 def level_set(lv, hf, blocked):

@@ -1,38 +1,112 @@
 #include "app/command_line.h"
 
 #include "platform/ads/ads_config.h"
+#include "platform/core/setting_declaration.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <stdexcept>
 
 namespace skylift {
 
 namespace {
 
-// "1280x720": both sides from 64 to 16384 pixels.
-bool parseSize(const std::string& s, int& w, int& h) {
+using sky::SettingDeclaration;
+using sky::SettingKind;
+
+const SettingDeclaration& declaration(const char* pointer) {
+    const SettingDeclaration* d = sky::findSetting(pointer);
+    if (!d) throw std::logic_error(std::string("undeclared setting ") + pointer);
+    return *d;
+}
+
+// "640": a value for the setting as it would stand in the file, when the setting takes it.
+bool settingValue(const SettingDeclaration& d, const std::string& text, nlohmann::json& out) {
+    if (d.kind == SettingKind::Number || d.kind == SettingKind::Whole) {
+        if (text.empty() || text.size() > 24 || text.find_first_not_of("0123456789.-+eE") != std::string::npos)
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (*end != 0 || errno == ERANGE) return false;
+        out = v;
+        if (d.kind == SettingKind::Whole && d.accepts(out)) out = static_cast<int>(v);
+    } else {
+        out = text;
+    }
+    return d.accepts(out);
+}
+
+// "1280x720", each side as the width and height settings take it.
+bool parseSize(const std::string& s, nlohmann::json& w, nlohmann::json& h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos || x == 0 || x + 1 >= s.size() || x > 5 || s.size() - x - 1 > 5) return false;
     for (size_t i = 0; i < s.size(); ++i)
         if (i != x && (s[i] < '0' || s[i] > '9')) return false;
-    int a = std::stoi(s.substr(0, x)), b = std::stoi(s.substr(x + 1));
-    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-    w = a;
-    h = b;
-    return true;
+    return settingValue(declaration("/window/width"), s.substr(0, x), w) &&
+           settingValue(declaration("/window/height"), s.substr(x + 1), h);
+}
+
+std::string optionHelp(const SettingDeclaration& d, bool off) {
+    std::string what = d.kind == SettingKind::Flag ? (off ? " off" : " on") : "";
+    return (off ? "not: " : "") + d.help + " (sets " + d.pointer + what + " for this run; default " +
+           d.shownDefault() + ")";
+}
+
+const char* typeName(const SettingDeclaration& d) {
+    switch (d.kind) {
+        case SettingKind::Whole:
+        case SettingKind::Number: return "N";
+        case SettingKind::Word: return "WORD";
+        default: return "TEXT";
+    }
+}
+
+// Every setting, for the end of --help: where it sits in the file, what it takes, its
+// default and what it does.
+std::string settingsFooter() {
+    std::string out =
+        "Settings (settings.json in the config folder; the options above set some for one run, unsaved):\n";
+    for (const SettingDeclaration& d : sky::declaredSettings()) {
+        out += "  " + d.pointer + ": " + d.help + " (" + d.allowed() + "; default " + d.shownDefault() +
+               (d.written ? "" : "; not in a new file") + ")\n";
+    }
+    return out;
+}
+
+std::string markdownCell(std::string s) {
+    for (size_t i = 0; (i = s.find('|', i)) != std::string::npos; i += 2) s.replace(i, 1, "\\|");
+    return s;
 }
 
 }  // namespace
+
+std::string settingsMarkdown() {
+    std::string out =
+        "| setting | takes | default | option | what it does |\n"
+        "|---|---|---|---|---|\n";
+    for (const SettingDeclaration& d : sky::declaredSettings()) {
+        std::string option;
+        if (!d.option.empty())
+            option = "`" + d.option + (d.kind == SettingKind::Flag ? "" : std::string(" ") + typeName(d)) + "`";
+        if (!d.offOption.empty()) option += (option.empty() ? "`" : ", `") + d.offOption + "`";
+        std::string shown = d.kind == SettingKind::Table ? d.shownDefault() : "`" + d.shownDefault() + "`";
+        out += "| `" + d.pointer + "` | " + markdownCell(d.allowed()) + " | " + markdownCell(shown) + " | " + option +
+               " | " + markdownCell(d.help) + (d.written ? "" : " (not in a new file)") + " |\n";
+    }
+    return out;
+}
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     sky::EngineOptions& o = out.engine;
     o.headless = false;
     CLI::App app("Skylift: a helicopter rescue game.", "skylift");
     app.set_help_flag();  // answered below, so that --help is no error
-    bool help = false, version = false, fullscreen = false, windowed = false, noVsync = false;
+    bool help = false, version = false;
     std::string size;
     std::vector<std::string> ads;
     int benchFrames = 0;
@@ -51,10 +125,22 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         ->type_name("FILE");
     app.add_option("--screenshot", out.screenshotDir, "with --script: 'screenshot NAME' saves DIR/NAME.png")
         ->type_name("DIR");
-    app.add_flag("--fullscreen", fullscreen, "open the window full screen");
-    app.add_flag("--windowed", windowed, "open a window (the default)");
-    app.add_option("--size", size, "window size in pixels, e.g. 1280x720")->type_name("WxH");
-    app.add_flag("--no-vsync", noVsync, "draw as fast as possible instead of with the display");
+    // The settings that have an option: flags by their on and off names, the others by value.
+    std::map<std::string, std::string> values;
+    bool ignored = false;
+    for (const SettingDeclaration& d : sky::declaredSettings()) {
+        if (d.kind == SettingKind::Flag) {
+            if (!d.option.empty()) app.add_flag(d.option, ignored, optionHelp(d, false));
+            if (!d.offOption.empty()) app.add_flag(d.offOption, ignored, optionHelp(d, true));
+        } else if (!d.option.empty()) {
+            app.add_option(d.option, values[d.option], optionHelp(d, false))->type_name(typeName(d));
+        }
+    }
+    app.add_option("--size", size, "window size in pixels, e.g. 1280x720: --width and --height at once")
+        ->type_name("WxH");
+    bool markdown = false;
+    app.add_flag("--print-settings-markdown", markdown, "print the settings as a Markdown table and exit");
+    app.footer(settingsFooter());
     app.add_option("--ads", ads,
                    "how the simulated ad networks behave: online, offline or nofill, then KEY=VALUE items "
                    "(fill, nova.fill, vexa.fill, latency=MIN..MAX, showfail, expire, closedelay, consent, "
@@ -91,14 +177,37 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         out.helpText = app.help();
         return true;
     }
-    out.version = version;
-    // The later of --fullscreen and --windowed wins, as a player appending one expects.
-    for (const std::string& a : args) {
-        if (a == "--fullscreen") o.fullscreen = 1;
-        else if (a == "--windowed") o.fullscreen = 0;
+    if (markdown) {
+        out.help = true;
+        out.helpText = settingsMarkdown();
+        return true;
     }
-    if (!size.empty() && !parseSize(size, o.windowWidth, o.windowHeight))
-        return error = "--size needs WIDTHxHEIGHT from 64 to 16384 pixels, e.g. 1280x720", false;
+    out.version = version;
+    nlohmann::json& set = o.settings;
+    if (!size.empty()) {
+        nlohmann::json w, h;
+        if (!parseSize(size, w, h))
+            return error = "--size needs WIDTHxHEIGHT, e.g. 1280x720: a width of " +
+                           declaration("/window/width").allowed() + " and a height of " +
+                           declaration("/window/height").allowed(),
+                   false;
+        set["/window/width"] = w;
+        set["/window/height"] = h;
+    }
+    for (const SettingDeclaration& d : sky::declaredSettings()) {
+        if (d.kind == SettingKind::Flag) {
+            // The later of a flag's on and off options wins, as a player appending one expects.
+            for (const std::string& a : args) {
+                if (!d.option.empty() && a == d.option) set[d.pointer] = true;
+                else if (!d.offOption.empty() && a == d.offOption) set[d.pointer] = false;
+            }
+        } else if (!d.option.empty() && !values[d.option].empty()) {
+            nlohmann::json v;
+            if (!settingValue(d, values[d.option], v))
+                return error = d.option + " needs " + d.allowed() + ", not \"" + values[d.option] + "\"", false;
+            set[d.pointer] = v;
+        }
+    }
     if (!seed.empty()) {
         // Digits only, within 64 bits: strtoull alone would take "-1" and wrap it.
         errno = 0;
@@ -109,7 +218,6 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             return error = "--seed needs a whole number from 0 to 18446744073709551615", false;
         o.seed = v;
     }
-    o.vsync = !noVsync;
     o.benchFrames = benchFrames;
     if ((o.benchLevel > 0 || !o.benchDump.empty()) && benchFrames == 0)
         return error = std::string(o.benchLevel > 0 ? "--bench-level" : "--bench-dump") + " works with --bench-frames",

@@ -21,4 +21,7 @@ struct CommandLine {
 // `args` are the arguments after the program name.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
+// Every declared setting as a Markdown table, for the README (--print-settings-markdown).
+std::string settingsMarkdown();
+
 }  // namespace skylift

@@ -1,5 +1,6 @@
 #pragma once
-// Where each level starts, what it asks for and how long it may take.
+// Where each level starts, what it asks for and how long it may take. The rows come from
+// tools/levels.json through tools/gen_level_table.py (level_rows.h).
 #include <optional>
 #include <string_view>
 

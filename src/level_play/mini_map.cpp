@@ -26,7 +26,7 @@ void MiniMap::onGui() {
     const sky::Vec3 centre = target->transform().position();
     const float half = range / 2;
     const float pxPerUnit = box.w / range;
-    const bool contrast = engine().settings().flag("accessibility", "highContrast", false);
+    const bool contrast = engine().settings().flag("accessibility", "highContrast");
     for (sky::MapIcon* icon : ui.mapIcons()) {
         if (!icon->visible) continue;
         const sky::Vec3 p = icon->transform().position() - centre;

@@ -63,7 +63,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     log_->setStderr(opts_.logToStderr);
     if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
     if (installedAssets) log_->info("assets from " + opts_.assetsDir);
-    settings_ = std::make_unique<Settings>(opts_.configDir, *log_);
+    settings_ = std::make_unique<Settings>(opts_.configDir, *log_, opts_.settings);
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     scheduler_ = std::make_unique<Scheduler>(*this);
     tweens_ = std::make_unique<Tweens>(*this);

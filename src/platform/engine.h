@@ -61,9 +61,9 @@ struct EngineOptions {
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;
     // From the command line, read once by the app.
-    int fullscreen = -1;                   // --fullscreen 1, --windowed 0, -1 = windowed
-    int windowWidth = 0, windowHeight = 0; // --size; 0 = 1280x720
-    bool vsync = true;                     // --no-vsync turns it off
+    // Settings given on the command line ({"/window/width": 800}): they hold for this
+    // run and are never saved.
+    Json settings = Json::object();
     int benchFrames = 0;                   // --bench-frames N
     int benchLevel = 0;                    // --bench-level N: fly level N instead of the showcase
     bool benchHud = true;                  // a level's benchmark draws the HUD only with --bench-hud

@@ -224,6 +224,8 @@ TEST_F(DriverTest, ValuesThatDoNotFitAreRefusedAndChangeNothing) {
         {"set Heli layer 4294967296", "layer from 0 to 31"},
         {"set Heli position [0, 1e39, 0]", "finite numbers"},
         {"set Heli position.y 1e39", "finite numbers"},
+        // Where the camera shows an object is read, never written (it once set the scale).
+        {"set Heli viewport [0.5, 0.5, 10]", "unknown property \"viewport\""},
         {"call Heli Add 4294967296", "takes an int"},
     };
     for (const Case& c : cases) {
@@ -237,6 +239,7 @@ TEST_F(DriverTest, ValuesThatDoNotFitAreRefusedAndChangeNothing) {
     EXPECT_EQ(engine.time().timeScale, 1.f);
     EXPECT_EQ(engine.prefs().getInt("Level"), 0);
     EXPECT_EQ(engine.findPath("Heli")->transform().position(), Vec3(0, 10, 0));
+    EXPECT_EQ(engine.findPath("Heli")->transform().localScale(), Vec3(1));
 }
 
 TEST_F(DriverTest, TapActsAsAPlayerWouldAndIsRefusedOtherwise) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "support/engine_options.h"
 
@@ -10,6 +12,7 @@
 #include "frontend/settings/open_settings.h"
 #include "frontend/settings/settings_screen.h"
 #include "platform/audio/audio.h"
+#include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -80,7 +83,8 @@ TEST(ActionBindings, GamepadButtonsAndActionsOfTwoBindings) {
 }
 
 struct SettingsScreenTest : testing::Test {
-    std::string dir = testing::TempDir() + "/skylift-settings-screen";
+    // The program's own folder: ctest runs the tests of this fixture side by side.
+    std::string dir = testsupport::programDir() + "/skylift-settings-screen";
     std::unique_ptr<Engine> engine;
     void SetUp() override {
         std::filesystem::remove_all(dir);
@@ -134,4 +138,86 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
     log.setStderr(false);
     Settings reread(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << "what the screen writes reads back clean";
+}
+
+namespace {
+
+// The rows of the screen's two pages in its template: id and whether it steps (- value +).
+std::vector<std::pair<int, bool>> templateRows() {
+    std::ifstream in(std::string(SKYLIFT_SOURCE_ASSETS) + "/templates/SettingsScreen.json");
+    json t = json::parse(in);
+    std::vector<std::pair<int, bool>> rows;
+    std::function<void(const json&)> walk = [&](const json& o) {
+        std::string name = o.value("name", "");
+        if (name.rfind("Row", 0) == 0) {
+            bool steps = false;
+            for (const json& c : o.value("children", json::array())) steps = steps || c.value("name", "") == "More";
+            rows.emplace_back(std::stoi(name.substr(3)), steps);
+        }
+        for (const json& c : o.value("children", json::array())) walk(c);
+    };
+    walk(t);
+    return rows;
+}
+
+// Declared settings whose value differs between two snapshots of the settings.
+std::set<std::string> changedSettings(const json& before, const json& after) {
+    std::set<std::string> out;
+    for (const SettingDeclaration& d : declaredSettings()) {
+        json::json_pointer p(d.pointer);
+        json a = before.contains(p) ? before.at(p) : json(), b = after.contains(p) ? after.at(p) : json();
+        if (a != b) out.insert(d.pointer);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each row of the screen works one declared setting of its kind, and whatever a player
+// presses leaves a value the declaration takes: every word of a choice, every flag value,
+// numbers within their range.
+TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
+    auto rows = templateRows();
+    ASSERT_GE(rows.size(), 10u);
+    for (auto [row, steps] : rows) {
+        SCOPED_TRACE("Row" + std::to_string(row));
+        std::set<std::string> touched;
+        std::set<std::string> seen;
+        auto press = [&](int times, void (SettingsScreen::*op)(int)) {
+            for (int i = 0; i < times; ++i) {
+                json before = engine->settings().data();
+                (screen().*op)(row);
+                json after = engine->settings().data();
+                for (const std::string& p : changedSettings(before, after)) {
+                    touched.insert(p);
+                    const SettingDeclaration* d = findSetting(p);
+                    EXPECT_TRUE(d->accepts(after.at(json::json_pointer(p)))) << p << " = " << after.at(json::json_pointer(p));
+                    seen.insert(after.at(json::json_pointer(p)).dump());
+                }
+            }
+        };
+        if (steps) {
+            press(40, &SettingsScreen::Less);
+            press(40, &SettingsScreen::More);
+        } else {
+            press(6, &SettingsScreen::Toggle);
+        }
+        ASSERT_EQ(touched.size(), 1u) << "a row works one setting";
+        const SettingDeclaration& d = *findSetting(*touched.begin());
+        SCOPED_TRACE(d.pointer);
+        if (steps) {
+            EXPECT_TRUE(d.kind == SettingKind::Number || d.kind == SettingKind::Whole);
+        } else if (d.kind == SettingKind::Word) {
+            std::set<std::string> words;
+            for (const std::string& w : d.words) words.insert(json(w).dump());
+            EXPECT_EQ(seen, words) << "the row offers every declared word";
+        } else {
+            EXPECT_EQ(d.kind, SettingKind::Flag);
+            EXPECT_EQ(seen, (std::set<std::string>{"true", "false"}));
+        }
+    }
+    Log log;
+    log.setStderr(false);
+    Settings reread(dir, log);
+    EXPECT_FALSE(log.contains("settings:")) << "what the screen saved reads back clean";
 }

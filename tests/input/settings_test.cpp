@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/command_line.h"
+#include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
 
@@ -130,6 +132,282 @@ TEST_F(SettingsTest, OutOfRangeValuesAreLoggedAndTheDefaultIsUsed) {
     log.clear();
     Settings fine(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << "values in range pass quietly";
-    EXPECT_FLOAT_EQ(fine.number("ui", "scale", 0), 2);
-    EXPECT_FLOAT_EQ(fine.number("audio", "master", 0), 0.3f);
+    EXPECT_FLOAT_EQ(fine.number("ui", "scale"), 2);
+    EXPECT_FLOAT_EQ(fine.number("audio", "master"), 0.3f);
+}
+
+// ---- the declarations drive the reader ----------------------------------------------------
+
+namespace {
+
+using nlohmann::json;
+
+// A file holding `value` at `pointer` and nothing else.
+std::string fileWith(const std::string& pointer, const json& value) {
+    json f = json::object();
+    f[json::json_pointer(pointer)] = value;
+    return f.dump();
+}
+
+// A value of the right type outside the range, or null when the kind has no range.
+json outOfRange(const SettingDeclaration& d) {
+    switch (d.kind) {
+        case SettingKind::Number:
+        case SettingKind::Whole: return d.max + 1;
+        case SettingKind::Word: return "nonesuch";
+        default: return nullptr;
+    }
+}
+
+json wrongType(const SettingDeclaration& d) {
+    switch (d.kind) {
+        case SettingKind::Flag: return "yes";
+        case SettingKind::Number:
+        case SettingKind::Whole: return "1";
+        case SettingKind::Table: return json::array({1});
+        default: return 3;
+    }
+}
+
+// A value the setting takes that is not its default.
+json another(const SettingDeclaration& d) {
+    switch (d.kind) {
+        case SettingKind::Flag: return !d.fallback.get<bool>();
+        case SettingKind::Number:
+        case SettingKind::Whole: return d.fallback.get<double>() == d.max ? d.min : d.max;
+        case SettingKind::Word: return d.words[0] == d.fallback ? d.words[1] : d.words[0];
+        case SettingKind::Text: return d.fallback.get<std::string>() + "-changed";
+        case SettingKind::Table: {
+            json t = d.fallback;
+            t["Added"] = {{"positive", {"K"}}};
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+std::string fixture(const char* name) {
+    return (fs::path(__FILE__).parent_path() / "settings_files" / name).string();
+}
+
+}  // namespace
+
+TEST(SettingDeclarations, EachIsWellFormed) {
+    std::set<std::string> pointers, options;
+    for (const SettingDeclaration& d : declaredSettings()) {
+        SCOPED_TRACE(d.pointer);
+        EXPECT_TRUE(pointers.insert(d.pointer).second) << "declared twice";
+        EXPECT_FALSE(d.section().empty()) << "a setting sits in a section: /section/key";
+        EXPECT_EQ("/" + std::string(d.section()) + "/" + std::string(d.key()), d.pointer);
+        EXPECT_TRUE(d.accepts(d.fallback)) << "its own default is out of its range";
+        EXPECT_FALSE(d.help.empty());
+        EXPECT_EQ(d.help.find('\n'), std::string::npos) << "help is one line";
+        if (d.kind == SettingKind::Word) {
+            EXPECT_GE(d.words.size(), 2u);
+        }
+        if (d.kind == SettingKind::Number || d.kind == SettingKind::Whole) {
+            EXPECT_LT(d.min, d.max);
+        }
+        for (const std::string& o : {d.option, d.offOption}) {
+            if (o.empty()) continue;
+            EXPECT_EQ(o.rfind("--", 0), 0u) << o;
+            EXPECT_TRUE(options.insert(o).second) << o << " names two settings";
+        }
+        if (!d.offOption.empty()) {
+            EXPECT_EQ(d.kind, SettingKind::Flag) << "only a flag has an off option";
+        }
+    }
+}
+
+TEST_F(SettingsTest, EveryDeclaredSettingIsReadAsDeclared) {
+    for (const SettingDeclaration& d : declaredSettings()) {
+        SCOPED_TRACE(d.pointer);
+        json::json_pointer p(d.pointer);
+        // Missing: the default, and a written setting is in the file's data too.
+        write("{}");
+        log.clear();
+        Settings missing(dir, log);
+        EXPECT_EQ(missing.get<json>(d.pointer, nullptr), d.written ? d.fallback : json(nullptr));
+        EXPECT_FALSE(log.contains("settings:"));
+
+        struct Bad {
+            json value;
+            const char* what;
+        } bad[] = {{outOfRange(d), "out of range"}, {wrongType(d), "of the wrong type"}};
+        for (const Bad& b : bad) {
+            if (b.value.is_null()) continue;
+            SCOPED_TRACE(b.what);
+            write(fileWith(d.pointer, b.value));
+            log.clear();
+            Settings s(dir, log);
+            EXPECT_EQ(s.value(d.pointer), d.fallback);
+            EXPECT_TRUE(log.contains("settings: " + d.pointer + " is " + b.value.dump())) << "the log names it";
+            EXPECT_TRUE(log.contains("not " + d.allowed()));
+            EXPECT_EQ(read(file()), fileWith(d.pointer, b.value)) << "the file stays as the player wrote it";
+        }
+    }
+    // A whole number with a fraction is out of range too.
+    write(R"({"window": {"width": 800.5}})");
+    log.clear();
+    Settings s(dir, log);
+    EXPECT_EQ(s.get<int>("/window/width"), 1280);
+    EXPECT_TRUE(log.contains("/window/width is 800.5"));
+    // A section that is not one: its settings read as their defaults.
+    write(R"({"audio": 3})");
+    log.clear();
+    Settings notSection(dir, log);
+    EXPECT_TRUE(log.contains("/audio is 3"));
+    EXPECT_FLOAT_EQ(notSection.get<float>("/audio/master"), 1);
+    EXPECT_FLOAT_EQ(notSection.number("audio", "music"), 1);
+}
+
+TEST_F(SettingsTest, AFileWrittenReadsBackAsItWasSet) {
+    json changed = json::object();
+    {
+        Settings s(dir, log);
+        for (const SettingDeclaration& d : declaredSettings()) {
+            changed[d.pointer] = another(d);
+            s.set(d.pointer, another(d));
+        }
+        ASSERT_TRUE(s.save());
+    }
+    log.clear();
+    Settings again(dir, log);
+    EXPECT_FALSE(log.contains("settings:")) << "every value set is one the reader takes";
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        EXPECT_EQ(again.value(it.key()), it.value()) << it.key();
+    std::string text = read(file());
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(read(file()), text) << "a second save writes the same file";
+}
+
+// Files written before the settings were declared in one list: a new file is the same,
+// and a player's file reads with every value as it stands and saves back unchanged.
+TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
+    std::string before = read(fixture("defaults_as_written_before.json"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(Settings::defaults(), json::parse(before));
+    Settings fresh(dir, log);
+    EXPECT_EQ(read(file()), before) << "a first run writes the file it wrote before";
+
+    std::string player = read(fixture("player_file_before.json"));
+    ASSERT_FALSE(player.empty());
+    write(player);
+    log.clear();
+    Settings s(dir, log);
+    EXPECT_FALSE(log.contains("settings:")) << log.lines().back().text;
+    EXPECT_EQ(s.data(), json::parse(player));
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/music"), 0.4f);
+    EXPECT_EQ(s.value("/input/bindings/Fire1"), json::parse(R"({"positive": ["Space"]})"))
+        << "a rebound entry stays whole";
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(read(file()), player);
+}
+
+TEST_F(SettingsTest, CommandLineValuesHoldForTheRunAndAreNeverSaved) {
+    write(R"({"window": {"width": 1600}})");
+    Settings s(dir, log, json{{"/window/width", 800}, {"/window/fullscreen", true}});
+    EXPECT_EQ(s.get<int>("/window/width"), 800);
+    EXPECT_TRUE(s.get<bool>("/window/fullscreen"));
+    s.set("/audio/music", 0.5);
+    ASSERT_TRUE(s.save());
+    json saved = json::parse(read(file()));
+    EXPECT_EQ(saved["window"]["width"], 1600) << "the file keeps the player's own width";
+    EXPECT_EQ(saved["window"]["fullscreen"], false);
+    EXPECT_EQ(saved["audio"]["music"], 0.5);
+    // A value the player then sets replaces the command line's, and is saved.
+    s.set("/window/width", 1024);
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(json::parse(read(file()))["window"]["width"], 1024);
+    // One the declaration does not take is ignored, said in the log.
+    log.clear();
+    Settings wrong(dir, log, json{{"/window/width", 5}, {"/nowhere/at", 1}});
+    EXPECT_EQ(wrong.get<int>("/window/width"), 1024);
+    EXPECT_TRUE(log.contains("/window/width = 5"));
+    EXPECT_TRUE(log.contains("/nowhere/at = 1"));
+}
+
+// ---- the command line's settings ------------------------------------------------------------
+
+TEST(SettingsCommandLine, HelpListsEverySettingWithItsHelpAndDefault) {
+    skylift::CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(skylift::parseCommandLine({"--help"}, cl, error)) << error;
+    for (const SettingDeclaration& d : declaredSettings()) {
+        SCOPED_TRACE(d.pointer);
+        EXPECT_NE(cl.helpText.find(d.pointer + ": " + d.help + " (" + d.allowed() + "; default " + d.shownDefault()),
+                  std::string::npos);
+        for (const std::string& o : {d.option, d.offOption})
+            if (!o.empty()) {
+            EXPECT_NE(cl.helpText.find(o), std::string::npos) << o;
+        }
+    }
+    std::string md = skylift::settingsMarkdown();
+    for (const SettingDeclaration& d : declaredSettings()) EXPECT_NE(md.find("| `" + d.pointer + "` |"), std::string::npos);
+}
+
+TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
+    struct Case {
+        std::vector<std::string> args;
+        json settings;  // what the run gets, or null when refused
+        const char* error;
+    } cases[] = {
+        {{"--width", "800", "--height", "600"}, {{"/window/width", 800}, {"/window/height", 600}}, ""},
+        {{"--size", "640x480"}, {{"/window/width", 640}, {"/window/height", 480}}, ""},
+        {{"--size", "640x480", "--width", "700"}, {{"/window/width", 700}, {"/window/height", 480}}, ""},
+        {{"--fullscreen", "--windowed"}, {{"/window/fullscreen", false}}, ""},
+        {{"--windowed", "--fullscreen"}, {{"/window/fullscreen", true}}, ""},
+        {{"--no-vsync"}, {{"/window/vsync", false}}, ""},
+        {{}, json::object(), ""},
+        {{"--width", "20"}, nullptr, "--width needs a whole number from 64 to 16384"},
+        {{"--width", "800.5"}, nullptr, "--width needs a whole number"},
+        {{"--height", "tall"}, nullptr, "--height needs a whole number"},
+        {{"--size", "12"}, nullptr, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "20000x720"}, nullptr, "a width of a whole number from 64 to 16384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        skylift::CommandLine cl;
+        std::string error;
+        bool ok = skylift::parseCommandLine(c.args, cl, error);
+        EXPECT_EQ(ok, !c.settings.is_null()) << error;
+        if (ok) EXPECT_EQ(cl.engine.settings, c.settings);
+        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(SettingsTest, AValueOutsideItsDeclarationIsNotSet) {
+    Settings s(dir, log);
+    s.set("/ui/scale", 1.5);
+    struct Case {
+        const char* pointer;
+        json value;
+    } cases[] = {{"/ui/scale", 40}, {"/accessibility/beamMode", "sometimes"}, {"/window/vsync", "yes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json before = s.value(c.pointer);
+        log.clear();
+        s.set(c.pointer, c.value);
+        EXPECT_EQ(s.value(c.pointer), before);
+        EXPECT_TRUE(log.contains(std::string("settings: ") + c.pointer + " cannot be " + c.value.dump()));
+    }
+    EXPECT_FLOAT_EQ(s.number("ui", "scale"), 1.5f);
+    EXPECT_TRUE(s.is("accessibility", "beamMode", "toggle"));
+    EXPECT_TRUE(s.flag("window", "vsync"));
+    // A whole section, or the whole document, is checked as a file is.
+    log.clear();
+    s.set("/audio", json{{"master", 7}, {"music", 0.5}});
+    EXPECT_TRUE(log.contains("/audio/master is 7"));
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/master"), 1);
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/music"), 0.5f);
+    EXPECT_FLOAT_EQ(s.get<float>("/audio/effects"), 1) << "what the section lacks is its default";
+    s.set("", json{{"window", {{"width", 3}}}});
+    EXPECT_EQ(s.get<int>("/window/width"), 1280);
+    EXPECT_TRUE(s.flag("window", "vsync"));
+    s.set("", json::array({1, 2}));
+    EXPECT_TRUE(s.data().is_object()) << "the settings stay an object";
+    // An undeclared one is said in the log.
+    log.clear();
+    EXPECT_EQ(s.get<int>("/nowhere/at"), 0);
+    EXPECT_TRUE(log.contains("/nowhere/at is not a declared setting"));
 }

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "level_play/level_table.h"
 #include "level_play/play_fixture.h"
@@ -8,23 +11,33 @@ using namespace skylift::testing;
 
 namespace {
 
-struct Row {
-    int level;
-    sky::Vec3 position;
-    float yaw;
-    int pickUps;
-    float seconds;
-};
+// The one description of the levels, which the world generator, the level selection and
+// the game's level table (through tools/gen_level_table.py) all come from.
+const nlohmann::json& levelsFile() {
+    static const nlohmann::json doc = [] {
+        const std::string path = std::string(SKYLIFT_SOURCE_ASSETS) + "/../tools/levels.json";
+        std::ifstream in(path);
+        if (!in) ADD_FAILURE() << "cannot read " << path;
+        return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    }();
+    return doc;
+}
 
-const Row kTable[] = {
-    {1, {580, 14, 166}, -90, 4, 180},        {2, {25, 0, 23}, 78, 4, 240},
-    {3, {848.4f, 16.7f, -88.5f}, -11.5f, 4, 360}, {4, {262.6f, 19.8f, 489}, 205, 4, 360},
-    {5, {574.4f, 0.6f, -378.7f}, 90, 5, 370},  {6, {854, 8, 503}, -105, 6, 420},
-    {7, {231, 18.9f, 512}, 180, 6, 460},      {8, {-57, -8.7f, 155}, 180, 8, 400},
-    {9, {-18, -3.9f, -158}, 0, 8, 500},       {10, {1009, 13.3f, 104}, -90, 10, 600},
-};
+const nlohmann::json& described(int level) {
+    static const nlohmann::json none = nlohmann::json::object();
+    const nlohmann::json& doc = levelsFile();
+    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array() ||
+        doc["levels"].size() < static_cast<size_t>(level))
+        return none;
+    return doc["levels"][static_cast<size_t>(level - 1)];
+}
 
-struct LevelSetup : PlayFixture, ::testing::WithParamInterface<Row> {};
+sky::Vec3 startOf(const nlohmann::json& lv) {
+    const auto& s = lv.at("start");
+    return {s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>()};
+}
+
+struct LevelSetup : PlayFixture, ::testing::WithParamInterface<int> {};
 
 float yawOf(const sky::Quat& q) {
     sky::Vec3 f = q * sky::Vec3(0, 0, 1);
@@ -33,27 +46,47 @@ float yawOf(const sky::Quat& q) {
 
 }  // namespace
 
-TEST_P(LevelSetup, PlacesTheCraftSetsTheQuotaAndShowsOnlyItsOwnObjects) {
-    const Row& r = GetParam();
-    load(r.level);
-    sky::Transform& heli = obj("Heli")->transform();
-    EXPECT_NEAR(glm::distance(heli.position(), r.position), 0, 1e-3f);
-    EXPECT_NEAR(sky::math::deltaAngle(yawOf(heli.rotation()), r.yaw), 0, 1e-2f);
-    EXPECT_EQ(gm().totalPickUps, r.pickUps);
-    for (int i = 1; i <= 10; ++i) {
-        EXPECT_EQ(active("Level" + std::to_string(i)), i == r.level) << "set " << i;
-        EXPECT_EQ(active("UICamera/level_task_screen/Task" + std::to_string(i)), i == r.level) << "task " << i;
+TEST(LevelTable, HasARowForEachLevelOfTheLevelsFileAndAgreesWithIt) {
+    const nlohmann::json& doc = levelsFile();
+    ASSERT_TRUE(doc.is_object() && doc.contains("levels") && doc["levels"].is_array()) << "tools/levels.json";
+    ASSERT_EQ(doc["levels"].size(), static_cast<size_t>(kLevelCount));
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const nlohmann::json& lv = described(level);
+        ASSERT_EQ(lv.at("number").get<int>(), level);
+        const auto row = levelRow(level);
+        ASSERT_TRUE(row);
+        // The table's literals are the file's numbers as floats: they agree exactly.
+        EXPECT_EQ(row->position, startOf(lv));
+        EXPECT_EQ(row->yaw, lv.at("heading").get<float>());
+        EXPECT_EQ(row->pickUps, lv.at("quota").get<int>());
+        EXPECT_EQ(row->seconds, lv.at("countdown").get<float>());
     }
-    EXPECT_EQ(p().level, r.level);
+}
+
+TEST_P(LevelSetup, PlacesTheCraftSetsTheQuotaAndShowsOnlyItsOwnObjects) {
+    const int level = GetParam();
+    const nlohmann::json& lv = described(level);
+    ASSERT_FALSE(lv.empty()) << "tools/levels.json has no level " << level;
+    load(level);
+    sky::Transform& heli = obj("Heli")->transform();
+    EXPECT_NEAR(glm::distance(heli.position(), startOf(lv)), 0, 1e-3f);
+    EXPECT_NEAR(sky::math::deltaAngle(yawOf(heli.rotation()), lv.at("heading").get<float>()), 0, 1e-2f);
+    EXPECT_EQ(gm().totalPickUps, lv.at("quota").get<int>());
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(active("Level" + std::to_string(i)), i == level) << "set " << i;
+        EXPECT_EQ(active("UICamera/level_task_screen/Task" + std::to_string(i)), i == level) << "task " << i;
+    }
+    EXPECT_EQ(p().level, level);
 
     p().start_level();
-    EXPECT_EQ(hud().count, r.seconds);
-    EXPECT_EQ(active("pause_button/Ind"), r.level == 3) << "only level 3 shows the marker";
+    EXPECT_EQ(hud().count, lv.at("countdown").get<float>());
+    EXPECT_EQ(active("pause_button/Ind"), level == 3) << "only level 3 shows the marker";
     EXPECT_TRUE(p().levelStarted);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSetup, ::testing::ValuesIn(kTable),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSetup, ::testing::Range(1, kLevelCount + 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(LevelTable, HasNoRowOutsideOneToTen) {
     EXPECT_FALSE(levelRow(0));

@@ -1,4 +1,5 @@
 // Pursuers, runners, the siren, the car helpers, limb IK and the look-at movers.
+#include "level_play/game_layers.h"
 #include "level_play/play_fixture.h"
 #include "missions/assign_ik.h"
 #include "missions/chase_different_target.h"
@@ -9,6 +10,7 @@
 #include "missions/siren_play.h"
 #include "platform/animation/animator.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/traffic/traffic_car.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -25,16 +27,19 @@ Json at(const std::string& name, Vec3 p, Json behaviours = Json::array(), Json c
 }
 Json ground() {
     return {{"name", "Ground"},
-            {"layer", 8},
+            {"layer", skylift::layers::Ground},
             {"position", {0, -0.5, 0}},
             {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {300, 1, 300}}}}}}}};
 }
+
+// The navigation settings the play scene has.
+Json walkable() { return {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}; }
 
 struct Actors : PlayFixture {
     void build(Json objects, int level = 5) {
         objects.push_back(ground());
         std::string err;
-        ASSERT_TRUE(engine.scenes().buildJson(Json{{"objects", objects}}, "actors.json", err)) << err;
+        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", walkable()}, {"objects", objects}}, "actors.json", err)) << err;
         load(level);
     }
     void place(const std::string& path, Vec3 p) { obj(path)->transform().setPosition(p); }
@@ -286,6 +291,24 @@ TEST_F(Actors, KeepStraightLevelsAndResetCarLiftsWhenSwitchedOff) {
     EXPECT_NEAR(e.y, 140, 1e-3f);
     obj("Car")->setActive(false);
     EXPECT_EQ(t.localPosition(), Vec3(4, 2.8f, -2));
+}
+
+TEST_F(Actors, ATrafficCarPutBackOnTheRoadIsLevelledByItsKeepStraight) {
+    build({at("Taxi", {0, 0, 0}, {{{"class", "TrafficCar"}}, {{"class", "KeepStraight"}}})});
+    sky::TrafficCar& car = *obj("Taxi")->getBehaviour<sky::TrafficCar>();
+    ASSERT_TRUE(car.onPutBack) << "the car knows whom to tell";
+    sky::Transform& t = obj("Taxi")->transform();
+    t.setLocalRotation(sky::math::euler(30, 75, 10));
+    car.onPutBack();
+    EXPECT_NEAR(t.localEulerAngles().x, 0, 1e-3f);
+    EXPECT_NEAR(t.localEulerAngles().z, 0, 1e-3f);
+    EXPECT_NEAR(t.localEulerAngles().y, 75, 1e-3f);
+    // Once the KeepStraight is gone the call reaches nothing.
+    engine.destroy(*obj("Taxi")->getBehaviour<skylift::KeepStraight>());
+    engine.frame(1.f / 60);
+    t.setLocalRotation(sky::math::euler(30, 75, 10));
+    car.onPutBack();
+    EXPECT_NEAR(t.localEulerAngles().x, 30, 1e-3f);
 }
 
 // ---- limb IK ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The enemy gunner on its patrol group riding a pursuer: range, aim, damage, the shot
 // cycle, and the hand-back to the chase once the craft gets away.
+#include "level_play/game_layers.h"
 #include "level_play/play_fixture.h"
 #include "missions/projectile_shooter.h"
 #include "platform/animation/animator.h"
@@ -31,13 +32,13 @@ struct Gunner : PlayFixture {
     projectileShooter* g = nullptr;
     void build(Json extra = Json::array(), bool withAnimator = true) {
         Json objects = {carrier(withAnimator),
-                        {{"name", "Ground"}, {"layer", 8}, {"position", {0, -0.5, 0}},
+                        {{"name", "Ground"}, {"layer", skylift::layers::Ground}, {"position", {0, -0.5, 0}},
                          {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {400, 1, 400}}}}}}}},
                         {{"name", "BulletHitEffect"}, {"behaviours", {{{"class", "ParticleSystem"}}}}},
                         {{"name", "EnemyBulletSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "enemy_shot"}}}}}}}};
         for (auto& e : extra) objects.push_back(e);
         std::string err;
-        ASSERT_TRUE(engine.scenes().buildJson(Json{{"objects", objects}}, "gunner.json", err)) << err;
+        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}}, {"objects", objects}}, "gunner.json", err)) << err;
         load(6);
         auto& box = obj("Heli")->addBehaviour<sky::BoxCollider>();
         box.size = Vec3(2.4f, 2.4f, 4.f);

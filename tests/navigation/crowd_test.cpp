@@ -31,7 +31,7 @@ Json lane(int perSide, bool avoidance) {
                                 {{{"class", "NavMeshAgent"},
                                   {"fields", {{"speed", 3}, {"radius", 0.5}, {"obstacleAvoidance", avoidance}}}}}}});
         }
-    return Json{{"settings", {{"navigation", {{"agentRadius", 0.5}, {"cellSize", 0.25}}}}}, {"objects", objects}};
+    return Json{{"settings", {{"navigation", {{"agentRadius", 0.5}, {"cellSize", 0.25}, {"walkableLayers", {8}}}}}}, {"objects", objects}};
 }
 
 struct Crowd : testing::Test {

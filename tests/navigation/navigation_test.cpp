@@ -3,6 +3,7 @@
 #include "support/engine_options.h"
 
 #include "platform/engine.h"
+#include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/terrain/terrain.h"
@@ -14,10 +15,10 @@ namespace {
 
 EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
 
-// A 40 x 40 ground on the Ground layer with a 12 m wall across the middle.
+// A 40 x 40 ground on a walkable layer (8) with a 12 m wall across the middle.
 Json yard(float agentRadius = 0.5f) {
     return Json::parse(R"({
-      "settings": {"navigation": {"agentRadius": )" + std::to_string(agentRadius) + R"(, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.25}},
+      "settings": {"navigation": {"agentRadius": )" + std::to_string(agentRadius) + R"(, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.25, "walkableLayers": [8]}},
       "objects": [
         {"name": "ground", "layer": 8, "position": [0, -0.5, 0],
          "behaviours": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
@@ -147,10 +148,10 @@ TEST_F(NavigationTest, AgentRadiusFromTheSceneDecidesWhatGapsAreOpen) {
     }
 }
 
-TEST(NavigationSources, WalkableGroundIsTerrainGroundLayerAndMarkedObjects) {
+TEST(NavigationSources, WalkableGroundIsTerrainWalkableLayersAndMarkedObjects) {
     Engine e(quiet());
     std::string err;
-    auto doc = Json::parse(R"({"objects": [
+    auto doc = Json::parse(R"({"settings": {"navigation": {"walkableLayers": [3, 8]}}, "objects": [
         {"name": "terrain", "position": [-20, 0, -20], "behaviours": [{"class": "Terrain", "fields": {"size": [20, 4, 20], "resolution": 3}}]},
         {"name": "road", "layer": 8, "position": [10, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
         {"name": "crate", "position": [30, 0, 10], "behaviours": [{"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
@@ -187,4 +188,36 @@ TEST(NavigationSources, WalkableGroundIsTerrainGroundLayerAndMarkedObjects) {
     Vec3 on;
     ASSERT_TRUE(e.navigation().samplePosition(Vec3(-10, 3, -10), 0.6f, on));
     EXPECT_NEAR(on.y, 3, 0.35f);
+}
+
+TEST(NavigationSources, ALayerIsGroundOnlyWhereTheSceneSaysSo) {
+    // The engine gives no layer a meaning of its own: without the setting a collider on
+    // the game's ground layer is an obstacle, and a bad setting is refused with a reason.
+    struct Case {
+        const char* settings;
+        bool walkable;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({})", false, nullptr},
+        {R"({"navigation": {"walkableLayers": [8]}})", true, nullptr},
+        {R"({"navigation": {"walkableLayers": [9]}})", false, nullptr},
+        {R"({"navigation": {"walkableLayers": [32]}})", false, "\"walkableLayers\" must be a list of layers from 0 to 31"},
+        {R"({"navigation": {"walkableLayers": 8}})", false, "\"walkableLayers\" must be a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Engine e(quiet());
+        std::string err;
+        Json doc = Json::parse(R"({"objects": [{"name": "road", "layer": 8, "behaviours": [
+                                     {"class": "BoxCollider", "fields": {"size": [10, 1, 10]}}]}]})");
+        doc["settings"] = Json::parse(c.settings);
+        ASSERT_TRUE(e.scenes().buildJson(doc, "x.json", err)) << err;
+        Vec3 on;
+        EXPECT_EQ(e.navigation().samplePosition(Vec3(0, 0.5f, 0), 0.6f, on), c.walkable);
+        bool logged = false;
+        for (const LogLine& l : e.log().lines())
+            logged = logged || (c.error && l.text.find(c.error) != std::string::npos);
+        EXPECT_EQ(logged, c.error != nullptr);
+    }
 }

@@ -26,7 +26,7 @@ TEST(NavigationSteadyState, ChasersReAimedEveryFrameAllocateNothing) {
     o.logToStderr = false;
     Engine e(o);
     std::string err;
-    ASSERT_TRUE(e.scenes().buildJson(Json::parse(R"({"objects": [
+    ASSERT_TRUE(e.scenes().buildJson(Json::parse(R"({"settings": {"navigation": {"walkableLayers": [8]}}, "objects": [
         {"name": "ground", "layer": 8, "position": [0, -0.5, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
         {"name": "wall", "position": [0, 1, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [20, 2, 1]}}]},
         {"name": "a", "position": [-5, 0, -10], "behaviours": [{"class": "NavMeshAgent"}]},

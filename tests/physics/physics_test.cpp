@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/core/layers.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
@@ -15,6 +14,11 @@
 using namespace sky;
 
 namespace {
+
+// The engine knows layers only as numbers; these tests name a few for reading.
+namespace layers {
+constexpr int Default = 0, Water = 4, Ground = 8, Player = 9, Enemy = 11, Trigger = 14;
+}
 
 std::vector<std::string>* gLog = nullptr;
 

@@ -207,6 +207,9 @@ TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
         {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"bad": 1}}]}]})", "x.json: /objects/0/behaviours/0/fields/bad: class \"Probe\" has no field"},
         {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"other": "zz/y"}}]}]})", "x.json: /objects/0/behaviours/0/fields/other: no object at path"},
         {R"({"objects": [{"name": "a", "template": "NoSuchTemplate"}]})", "x.json: /objects/0/template: unknown template"},
+        // The generator's name is a text at the top, and nothing else may sit beside it.
+        {R"({"generatedBy": 1, "objects": []})", "x.json: /generatedBy: expected a text"},
+        {R"({"generated": "tools/x.py", "objects": []})", "x.json: /generated: unknown key"},
     };
     for (auto& c : cases) {
         std::string err;
@@ -260,7 +263,7 @@ TEST_F(SceneTest, EveryEnumFieldNamesItsValues) {
 
 TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {
     std::string err;
-    auto doc = Json::parse(R"({"objects": [
+    auto doc = Json::parse(R"({"generatedBy": "tools/gen_x.py", "objects": [
         {"name": "UICamera", "children": [{"name": "screen", "active": false}]},
         {"name": "x", "position": [1, 2, 3], "behaviours": [{"class": "Probe", "fields": {"label": "x", "other": "UICamera/screen"}}]}
     ]})");
@@ -272,6 +275,18 @@ TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {
     ASSERT_TRUE(p->other);
     EXPECT_EQ(p->other->name(), "screen");
     EXPECT_EQ(events.front(), "x:awake");
+}
+
+TEST_F(SceneTest, ATemplateNamesItsGeneratorBesideItsRootObject) {
+    SceneObject* t = engine.templates().build(
+        "Marked", Json::parse(R"({"generatedBy": "tools/gen_x.py", "name": "Marked", "tag": "T"})"), "Marked.json");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->tag(), "T");
+    engine.log().clear();
+    EXPECT_EQ(engine.templates().build("Bad", Json::parse(R"({"generatedBy": [], "name": "Bad"})"), "Bad.json"), nullptr);
+    ASSERT_FALSE(engine.log().lines().empty());
+    EXPECT_NE(engine.log().lines().back().text.find("Bad.json: /generatedBy: expected a text"), std::string::npos)
+        << engine.log().lines().back().text;
 }
 
 TEST_F(SceneTest, ReenablingWithinAFrameStillTicksOncePerFrame) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -34,7 +35,8 @@ protected:
         std::error_code ec;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
-    std::unique_ptr<Engine> open(std::vector<std::string> args = {"--size", "1280x720"}) {
+    std::unique_ptr<Engine> open(std::vector<std::string> args = {"--size", "1280x720"},
+                                 const char* settings = R"({"window": {"pauseOnFocusLoss": false}})") {
         EngineOptions o;
         o.headless = false;
         o.dataDir = ":memory:";
@@ -43,12 +45,9 @@ protected:
         skylift::CommandLine cl;
         std::string error;
         EXPECT_TRUE(skylift::parseCommandLine(args, cl, error)) << error;
-        o.fullscreen = cl.engine.fullscreen;
-        o.windowWidth = cl.engine.windowWidth;
-        o.windowHeight = cl.engine.windowHeight;
-        o.vsync = cl.engine.vsync;
+        o.settings = cl.engine.settings;
         // Tests share one display: another test's window taking the focus must not hold this one.
-        std::ofstream(dir_ / "settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
+        std::ofstream(dir_ / "settings.json") << settings;
         auto e = std::make_unique<Engine>(o);
         if (!e->window().isOpen()) {
             for (auto& l : e->log().lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
@@ -143,6 +142,19 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
         EXPECT_EQ(e->window().width(), c.w) << c.args[0];
         EXPECT_EQ(e->window().height(), c.h) << c.args[0];
         EXPECT_FLOAT_EQ(e->window().dpiScale(), 1.f);
+    }
+    // The settings file's window, unless the command line says otherwise for this run.
+    const char* saved = R"({"window": {"pauseOnFocusLoss": false, "width": 800, "height": 450, "fullscreen": false}})";
+    for (auto& c : {Case{{}, false, 800, 450}, Case{{"--size", "640x360"}, false, 640, 360},
+                    Case{{"--fullscreen"}, true, 1280, 720}}) {
+        auto e = open(c.args, saved);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->window().fullscreen(), c.fullscreen);
+        EXPECT_EQ(e->window().width(), c.w);
+        EXPECT_EQ(e->window().height(), c.h);
+        ASSERT_TRUE(e->settings().save());
+        std::ifstream in(dir_ / "settings.json");
+        EXPECT_EQ(nlohmann::json::parse(in)["window"]["width"], 800) << "the command line's size is not saved";
     }
     // F11's switch, there and back.
     auto e = open({"--size", "800x450"});

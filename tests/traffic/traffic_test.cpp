@@ -101,6 +101,8 @@ TEST_F(Traffic, CarsGiveWayAtAJunctionOneAtATime) {
 TEST_F(Traffic, AHeldUpCarSoundsItsHornAndAStuckOneIsPutBackOnAFreeRoad) {
     load({cross(), car("Parked", 1, 0, 0.5f, 0), car("Behind", 1, 0, 0.3f)});
     c("Behind").resetAfter = 10;
+    int putBack = 0;
+    c("Behind").onPutBack = [&] { ++putBack; };
     run(9);
     EXPECT_NEAR(at("Parked").z, 100, 0.1f);
     EXPECT_GT(at("Behind").z - at("Parked").z, c("Behind").gap - 0.5f);
@@ -109,6 +111,7 @@ TEST_F(Traffic, AHeldUpCarSoundsItsHornAndAStuckOneIsPutBackOnAFreeRoad) {
     // Put back where nobody is: not behind the parked car any more.
     EXPECT_TRUE(engine.find("Behind")->activeSelf());
     EXPECT_GT(glm::length(at("Behind") - at("Parked")), 19.f);
+    EXPECT_EQ(putBack, 1) << "the game hears of it once";
 }
 
 TEST_F(Traffic, ACarOnNoRoadIsPutOnOneAndAWrongLinkIsLeftOut) {

@@ -1,6 +1,7 @@
 #include "aircraft/controllers/game_controller.h"
 
 #include "aircraft/controllers/follow_target_camera.h"
+#include "aircraft/radar/radar_system.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
@@ -11,17 +12,6 @@ GameController* GameController::runtime = nullptr;
 
 namespace {
 IPlayerGhost* ghost(sky::Behaviour* b) { return dynamic_cast<IPlayerGhost*>(b); }
-
-sky::Behaviour* findByClassName(sky::Engine& e, std::string_view name) {
-    const sky::ClassInfo* info = sky::Registry::instance().find(name);
-    if (!info) return nullptr;
-    for (sky::SceneObject* o : e.allObjects()) {
-        if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& b : o->behaviours())
-            if (b->classInfo().isA(*info)) return b.get();
-    }
-    return nullptr;
-}
 }  // namespace
 
 void GameController::awake() {
@@ -30,7 +20,7 @@ void GameController::awake() {
     if (!UiGameController) UiGameController = e.findBehaviour<::Aerokit::Controllers::UIGameController>();
     if (!InputController) InputController = e.findBehaviour<::Aerokit::InputModel::InputController>();
     if (!FollowTargetCamera) FollowTargetCamera = e.findBehaviour<::FollowTargetCamera>();
-    if (!RadarSystem) RadarSystem = findByClassName(e, "RadarSystem");
+    if (!RadarSystem) RadarSystem = e.findBehaviour<::Aerokit::Radar::RadarSystem>();
     if (!PlayerInstancePosition) PlayerInstancePosition = &sceneObject();
     if (!FollowTargetCamera) e.log().warning("GameController: no FollowTargetCamera in the scene");
     CreateNewPlayer();

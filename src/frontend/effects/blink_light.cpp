@@ -15,7 +15,7 @@ void BlinkLight::On() {
 
 void BlinkLight::Off() {
     // Players who asked for less flashing see a steady light.
-    if (engine().settings().flag("accessibility", "reducedFlashing", false)) {
+    if (engine().settings().flag("accessibility", "reducedFlashing")) {
         invoke("Off", 0.8f);
         return;
     }

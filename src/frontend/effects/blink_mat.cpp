@@ -18,7 +18,7 @@ void BlinkMat::Red() {
 
 void BlinkMat::Revert() {
     // Players who asked for less flashing see a steady glow.
-    if (engine().settings().flag("accessibility", "reducedFlashing", false)) {
+    if (engine().settings().flag("accessibility", "reducedFlashing")) {
         invoke("Revert", 0.8f);
         return;
     }

@@ -116,13 +116,13 @@ void MainMenuEfftecs::Accept() {
 }
 
 void MainMenuEfftecs::VisitWebsite() {
-    engine().device().openUrl(engine().settings().get<std::string>("/links/privacyPolicy", "https://skylift.example/privacy"));
+    engine().device().openUrl(engine().settings().get<std::string>("/links/privacyPolicy"));
 }
 
 void MainMenuEfftecs::btnFun() {
     if (btnPress) return;
     engine().device().openUrl(
-        engine().settings().get<std::string>("/links/developerPage", "https://play.google.com/store/apps/developer?id=Skylift"));
+        engine().settings().get<std::string>("/links/developerPage"));
 }
 
 void MainMenuEfftecs::btnRateUs() {

@@ -8,6 +8,7 @@
 #include "platform/ads/ads_platform.h"
 #include "platform/ads/nova_ads.h"
 #include "platform/audio/audio.h"
+#include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/engine.h"
@@ -107,8 +108,8 @@ void SettingsScreen::refresh() {
         switch (c.row) {
             case 0:
             case 1:
-            case 2: text = percent(v.is_number() ? v.get<float>() : 1.f); break;
-            case 5: text = percent(v.is_number() ? v.get<float>() : 1.f); break;
+            case 2:
+            case 5: text = percent(s.get<float>(c.pointer)); break;
             case 6: text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic"; break;
             case 12:
             case 13: text = v == "hold" ? "Hold" : "Toggle"; break;
@@ -147,10 +148,11 @@ void SettingsScreen::step(int row, int dir) {
         float* vol = row == 0 ? &audio.masterVolume : row == 1 ? &audio.musicVolume : &audio.effectsVolume;
         // Whole tenths, so that steps up and down meet the same values.
         float v = std::round(*vol / kVolumeStep + static_cast<float>(dir)) * kVolumeStep;
-        *vol = std::clamp(v, 0.f, 1.f);
+        const sky::SettingDeclaration* d = sky::findSetting(rowOf(row)->pointer);
+        *vol = std::clamp(v, static_cast<float>(d->min), static_cast<float>(d->max));
         audio.saveVolumes();
     } else if (row == 5) {
-        float cur = s.number("ui", "scale", 1);
+        float cur = s.number("ui", "scale");
         int at = 1;
         for (int i = 0; i < 4; ++i)
             if (std::fabs(kScales[i] - cur) < std::fabs(kScales[at] - cur)) at = i;
@@ -166,10 +168,13 @@ void SettingsScreen::Toggle(int row) {
     if (!c) return;
     sky::Settings& s = engine().settings();
     json v = s.value(c->pointer);
-    json next;
-    if (row == 6) next = v == "auto" ? "on" : v == "on" ? "off" : "auto";
-    else if (row == 12 || row == 13) next = v == "hold" ? "toggle" : "hold";
-    else next = !(v == true);
+    json next = !(v == true);
+    // A choice of words steps through them in their declared order.
+    if (const sky::SettingDeclaration* d = sky::findSetting(c->pointer); d && !d->words.empty()) {
+        size_t at = 0;
+        while (at < d->words.size() && v != d->words[at]) ++at;
+        next = d->words[(at + 1) % d->words.size()];
+    }
     s.set(c->pointer, next);
     if (row == 3 && !engine().headless()) engine().window().setFullscreen(next.get<bool>());
     if (row == 4 && !engine().headless()) engine().window().setVsync(next.get<bool>());
@@ -269,7 +274,7 @@ void SettingsScreen::ReopenConsent() {
 }
 
 void SettingsScreen::PrivacyPolicy() {
-    engine().device().openUrl(engine().settings().get<std::string>("/links/privacyPolicy", "https://skylift.example/privacy"));
+    engine().device().openUrl(engine().settings().get<std::string>("/links/privacyPolicy"));
 }
 
 void SettingsScreen::Close() {

@@ -23,23 +23,23 @@ void AdsConfig::clamp() {
 }
 
 void readAdsSettings(const Settings& s, AdsConfig& c) {
-    c.fillRate = s.get<float>("/ads/fillRate", c.fillRate);
-    c.novaFillRate = s.get<float>("/ads/novaFillRate", c.novaFillRate);
-    c.vexaFillRate = s.get<float>("/ads/vexaFillRate", c.vexaFillRate);
-    c.loadLatency = s.get<float>("/ads/loadLatency", c.loadLatency);
-    c.loadLatencyMax = s.get<float>("/ads/loadLatencyMax", c.loadLatencyMax);
-    c.initDelay = s.get<float>("/ads/initDelay", c.initDelay);
-    c.offline = s.get<bool>("/ads/offline", c.offline);
-    c.consentRequired = s.get<bool>("/ads/consentRequired", c.consentRequired);
-    c.vexaSupported = s.get<bool>("/ads/vexaSupported", c.vexaSupported);
-    c.showFailRate = s.get<float>("/ads/showFailRate", c.showFailRate);
-    c.adLifetime = s.get<float>("/ads/adLifetime", c.adLifetime);
-    c.interstitialCloseDelay = s.get<float>("/ads/interstitialCloseDelay", c.interstitialCloseDelay);
-    c.rewardedSeconds = s.get<float>("/ads/rewardedSeconds", c.rewardedSeconds);
-    c.videoSeconds = s.get<float>("/ads/videoSeconds", c.videoSeconds);
-    c.headlessAutoClose = s.get<float>("/ads/headlessAutoClose", c.headlessAutoClose);
+    c.fillRate = s.get<float>("/ads/fillRate");
+    c.novaFillRate = s.get<float>("/ads/novaFillRate");
+    c.vexaFillRate = s.get<float>("/ads/vexaFillRate");
+    c.loadLatency = s.get<float>("/ads/loadLatency");
+    c.loadLatencyMax = s.get<float>("/ads/loadLatencyMax");
+    c.initDelay = s.get<float>("/ads/initDelay");
+    c.offline = s.get<bool>("/ads/offline");
+    c.consentRequired = s.get<bool>("/ads/consentRequired");
+    c.vexaSupported = s.get<bool>("/ads/vexaSupported");
+    c.showFailRate = s.get<float>("/ads/showFailRate");
+    c.adLifetime = s.get<float>("/ads/adLifetime");
+    c.interstitialCloseDelay = s.get<float>("/ads/interstitialCloseDelay");
+    c.rewardedSeconds = s.get<float>("/ads/rewardedSeconds");
+    c.videoSeconds = s.get<float>("/ads/videoSeconds");
+    c.headlessAutoClose = s.get<float>("/ads/headlessAutoClose");
     // Ads switched off in the settings: the networks behave as if there were no connection.
-    if (!s.get<bool>("/ads/enabled", true)) c.offline = true;
+    if (!s.get<bool>("/ads/enabled")) c.offline = true;
     c.clamp();
 }
 

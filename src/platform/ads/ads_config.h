@@ -17,27 +17,31 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/setting_declaration.h"
+
 namespace sky {
 
 class Settings;
 
+// The defaults are those of the "/ads/..." settings (engine_settings.cpp).
 struct AdsConfig {
-    float fillRate = 1;      // both networks, unless a per-network rate is set
-    float novaFillRate = -1; // -1: fillRate
-    float vexaFillRate = -1; // -1: fillRate
-    float loadLatency = 0.5f;
-    float loadLatencyMax = -1; // above loadLatency: each answer takes a random time between
-    float initDelay = 0.3f;
-    bool offline = false;
-    bool consentRequired = false;
-    bool vexaSupported = true;
-    float showFailRate = 0; // an opened ad breaks off after showFailAfter seconds
+    float fillRate = declaredDefault<float>("/ads/fillRate"); // both networks, unless a per-network rate is set
+    float novaFillRate = declaredDefault<float>("/ads/novaFillRate"); // -1: fillRate
+    float vexaFillRate = declaredDefault<float>("/ads/vexaFillRate"); // -1: fillRate
+    float loadLatency = declaredDefault<float>("/ads/loadLatency");
+    // Above loadLatency: each answer takes a random time between the two.
+    float loadLatencyMax = declaredDefault<float>("/ads/loadLatencyMax");
+    float initDelay = declaredDefault<float>("/ads/initDelay");
+    bool offline = declaredDefault<bool>("/ads/offline");
+    bool consentRequired = declaredDefault<bool>("/ads/consentRequired");
+    bool vexaSupported = declaredDefault<bool>("/ads/vexaSupported");
+    float showFailRate = declaredDefault<float>("/ads/showFailRate"); // an opened ad breaks off after showFailAfter seconds
     float showFailAfter = 1;
-    float adLifetime = 0; // 0: loaded ads never expire
-    float interstitialCloseDelay = 3;
-    float rewardedSeconds = 5;
-    float videoSeconds = 8;
-    float headlessAutoClose = 0;
+    float adLifetime = declaredDefault<float>("/ads/adLifetime"); // 0: loaded ads never expire
+    float interstitialCloseDelay = declaredDefault<float>("/ads/interstitialCloseDelay");
+    float rewardedSeconds = declaredDefault<float>("/ads/rewardedSeconds");
+    float videoSeconds = declaredDefault<float>("/ads/videoSeconds");
+    float headlessAutoClose = declaredDefault<float>("/ads/headlessAutoClose");
     // The simulated device's hashed identifier, against which test-device lists are matched.
     std::string deviceHashedId = "0F3C9A7B2D4E6F8091A2B3C4D5E6F708";
 

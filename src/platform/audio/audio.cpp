@@ -215,12 +215,12 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     impl_->sources.reserve(64);
     impl_->listeners.reserve(4);
     Settings& s = e.settings();
-    masterVolume = math::clamp01(s.get("/audio/master", 1.f));
-    musicVolume = math::clamp01(s.get("/audio/music", 1.f));
-    effectsVolume = math::clamp01(s.get("/audio/effects", 1.f));
+    masterVolume = math::clamp01(s.get<float>("/audio/master"));
+    musicVolume = math::clamp01(s.get<float>("/audio/music"));
+    effectsVolume = math::clamp01(s.get<float>("/audio/effects"));
     // Headless runs stay silent unless asked, so tests can still drive the real mixer.
-    if (e.headless() && !s.get("/audio/headlessDevice", false)) return;
-    std::string deviceName = s.get("/audio/device", std::string());
+    if (e.headless() && !s.get<bool>("/audio/headlessDevice")) return;
+    std::string deviceName = s.get<std::string>("/audio/device");
     impl_->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!impl_->device) {
         e.log().warning("audio: no output device; the game runs silent");

@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,122 +14,69 @@ namespace sky {
 using nlohmann::json;
 
 const json& Settings::defaults() {
-    static const json d = json::parse(R"({
-  "window": {"vsync": true, "pauseOnFocusLoss": true, "fullscreen": false,
-             "width": 1280, "height": 720},
-  "audio": {"master": 1.0, "music": 1.0, "effects": 1.0, "device": ""},
-  "ui": {"scale": 1.0, "touchOverlay": "auto"},
-  "accessibility": {"reducedShake": false, "reducedFlashing": false, "beamMode": "toggle",
-                    "slowMode": "hold", "largeHudText": false, "highContrast": false},
-  "app": {"packageName": "com.skylift.rescue"},
-  "links": {"privacyPolicy": "https://skylift.example/privacy",
-            "developerPage": "https://play.google.com/store/apps/developer?id=Skylift"},
-  "device": {"launchLinks": true, "rumble": true},
-  "ads": {"enabled": true},
-  "input": {
-    "gamepadDeadzone": 0.2,
-    "bindings": {
-      "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
-      "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty",
-                   "invert": true},
-      "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true},
-      "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
-                "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
-      "Energy": {"positive": ["R"], "negative": ["F"],
-                 "gamepadPositive": ["rightshoulder"], "gamepadNegative": ["leftshoulder"]},
-      "Slow": {"positive": ["X"], "gamepadPositive": ["y"]},
-      "Beam": {"positive": ["B"], "gamepadPositive": ["leftstick"]},
-      "Mouse ScrollWheel": {"mouse": "wheel"},
-      "Mouse X": {"mouse": "x", "scale": 0.1},
-      "Mouse Y": {"mouse": "y", "scale": 0.1},
-      "Fire1": {"positive": ["Return"], "mouseButtons": [0], "gamepadPositive": ["a"]},
-      "Fire2": {"positive": ["Left Alt"], "mouseButtons": [1], "gamepadPositive": ["x"]},
-      "Submit": {"positive": ["Return", "Keypad Enter"], "gamepadPositive": ["a"]},
-      "Cancel": {"positive": ["Escape"], "gamepadPositive": ["b"]},
-      "Back": {"positive": ["Escape", "AC Back"], "gamepadPositive": ["back", "b"]},
-      "UiUp": {"positive": ["Up"], "gamepadPositive": ["dpup"]},
-      "UiDown": {"positive": ["Down"], "gamepadPositive": ["dpdown"]},
-      "UiLeft": {"positive": ["Left"], "gamepadPositive": ["dpleft"]},
-      "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]}
-    }
-  }
-})");
+    static const json d = [] {
+        json out = json::object();
+        for (const SettingDeclaration& s : declaredSettings())
+            if (s.written) out[json::json_pointer(s.pointer)] = s.fallback;
+        return out;
+    }();
     return d;
 }
 
-namespace {
-// Fills what `into` lacks from `from`. Binding entries stay whole: a player who rebinds
-// "Horizontal" to other keys must not get the default keys mixed back in.
-void fillDefaults(json& into, const json& from, bool leafChildren) {
-    for (auto it = from.begin(); it != from.end(); ++it) {
-        if (!into.contains(it.key())) {
-            into[it.key()] = it.value();
-        } else if (!leafChildren && it.value().is_object() && into[it.key()].is_object()) {
-            fillDefaults(into[it.key()], it.value(), it.key() == "bindings");
-        }
-    }
-}
-// What a player may write for the values the game checks: out-of-range numbers or
-// unknown words are logged and replaced by the default (in memory; the file stays).
-struct Check {
-    const char* pointer;
-    double min, max;                      // numbers
-    std::initializer_list<const char*> words;  // texts; empty = a number or a flag
-    bool flag;
-};
-const Check kChecks[] = {
-    {"/audio/master", 0, 1, {}, false},
-    {"/audio/music", 0, 1, {}, false},
-    {"/audio/effects", 0, 1, {}, false},
-    {"/ui/scale", 0.5, 3, {}, false},
-    {"/ui/touchOverlay", 0, 0, {"auto", "on", "off"}, false},
-    {"/window/width", 320, 16384, {}, false},
-    {"/window/height", 200, 16384, {}, false},
-    {"/window/vsync", 0, 0, {}, true},
-    {"/window/fullscreen", 0, 0, {}, true},
-    {"/input/gamepadDeadzone", 0, 0.9, {}, false},
-    {"/device/rumble", 0, 0, {}, true},
-    {"/accessibility/reducedShake", 0, 0, {}, true},
-    {"/accessibility/reducedFlashing", 0, 0, {}, true},
-    {"/accessibility/largeHudText", 0, 0, {}, true},
-    {"/accessibility/highContrast", 0, 0, {}, true},
-    {"/accessibility/beamMode", 0, 0, {"toggle", "hold"}, false},
-    {"/accessibility/slowMode", 0, 0, {"toggle", "hold"}, false},
-};
-
-std::string range(const Check& c) {
-    if (c.flag) return "true or false";
-    if (c.words.size()) {
-        std::string out;
-        for (const char* w : c.words) out += (out.empty() ? "\"" : ", \"") + std::string(w) + "\"";
-        return "one of " + out;
-    }
-    json lo = c.min, hi = c.max;
-    return "a number from " + lo.dump() + " to " + hi.dump();
+const SettingDeclaration* Settings::declared(const std::string& pointer) const {
+    const SettingDeclaration* d = findSetting(pointer);
+    if (!d) log_.error("settings: " + pointer + " is not a declared setting");
+    return d;
 }
 
-bool valid(const Check& c, const json& v) {
-    if (c.flag) return v.is_boolean();
-    if (c.words.size()) {
-        if (!v.is_string()) return false;
-        for (const char* w : c.words)
-            if (v.get<std::string>() == w) return true;
-        return false;
-    }
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    return d >= c.min && d <= c.max;
-}
-}  // namespace
-
+// Every declared setting gets a usable value: the file's when the declaration accepts it,
+// otherwise the default, named in the log. The file itself stays as the player wrote it.
 void Settings::checkValues() {
-    for (const Check& c : kChecks) {
-        json::json_pointer p(c.pointer);
-        if (!data_.contains(p) || valid(c, data_.at(p))) continue;
-        const json& fallback = defaults().at(p);
-        log_.error("settings: " + std::string(c.pointer) + " is " + data_.at(p).dump() + " in " + path_ +
-                   ", not " + range(c) + "; using " + fallback.dump());
-        data_[p] = fallback;
+    for (const SettingDeclaration& d : declaredSettings()) {
+        std::string section(d.section());
+        auto sec = data_.find(section);
+        if (sec == data_.end()) {
+            if (d.written) data_[section][std::string(d.key())] = d.fallback;
+            continue;
+        }
+        if (!sec->is_object()) {
+            log_.error("settings: /" + section + " is " + sec->dump() + " in " + path_ +
+                       ", not a section of settings; using the defaults");
+            *sec = json::object();
+            if (d.written) (*sec)[std::string(d.key())] = d.fallback;
+            continue;
+        }
+        auto v = sec->find(d.key());
+        if (v == sec->end()) {
+            if (d.written) (*sec)[std::string(d.key())] = d.fallback;
+            continue;
+        }
+        if (!d.accepts(*v)) {
+            log_.error("settings: " + d.pointer + " is " + v->dump() + " in " + path_ + ", not " + d.allowed() +
+                       "; using " + (d.kind == SettingKind::Table ? "the default entries" : d.fallback.dump()));
+            *v = d.fallback;
+            continue;
+        }
+        // Entries stay whole: a player who rebinds "Horizontal" to other keys must not get
+        // the default keys mixed back in, but an entry the file lacks is the default one.
+        if (d.kind == SettingKind::Table)
+            for (auto it = d.fallback.begin(); it != d.fallback.end(); ++it)
+                if (!v->contains(it.key())) (*v)[it.key()] = it.value();
+    }
+}
+
+void Settings::applyOverrides(const json& overrides) {
+    if (!overrides.is_object()) return;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const SettingDeclaration* d = findSetting(it.key());
+        if (!d || !d->accepts(it.value())) {
+            log_.error("settings: the command line's " + it.key() + " = " + it.value().dump() +
+                       (d ? ", not " + d->allowed() : std::string(", not a declared setting")) + "; ignored");
+            continue;
+        }
+        json::json_pointer p(d->pointer);
+        underOverrides_[d->pointer] = data_.contains(p) ? data_.at(p) : json();
+        data_[p] = it.value();
     }
 }
 
@@ -139,23 +87,38 @@ const json* Settings::find(std::string_view section, std::string_view key) const
     return k == s->end() ? nullptr : &*k;
 }
 
-bool Settings::flag(std::string_view section, std::string_view key, bool fallback) const {
-    const json* v = find(section, key);
-    return v && v->is_boolean() ? v->get<bool>() : fallback;
+// The value of a declared setting, or its default while the file leaves it out (the
+// simulated services' knobs). set() and the reader keep every value one its declaration
+// takes, so a read checks nothing.
+const json& Settings::usable(std::string_view section, std::string_view key) const {
+    static const json absent;
+    if (const json* v = find(section, key)) return *v;
+    const SettingDeclaration* d = findSetting(section, key);
+    return d ? d->fallback : absent;
 }
 
-float Settings::number(std::string_view section, std::string_view key, float fallback) const {
-    const json* v = find(section, key);
-    return v && v->is_number() ? v->get<float>() : fallback;
+bool Settings::flag(std::string_view section, std::string_view key) const {
+    const json& v = usable(section, key);
+    return v.is_boolean() && v.get<bool>();
+}
+
+float Settings::number(std::string_view section, std::string_view key) const {
+    const json& v = usable(section, key);
+    return v.is_number() ? v.get<float>() : 0.f;
 }
 
 bool Settings::is(std::string_view section, std::string_view key, std::string_view word) const {
-    const json* v = find(section, key);
-    return v && v->is_string() && v->get_ref<const std::string&>() == word;
+    const json& v = usable(section, key);
+    return v.is_string() && v.get_ref<const std::string&>() == word;
 }
 
-Settings::Settings(const std::string& dir, Log& log) : log_(log) {
+Settings::Settings(const std::string& dir, Log& log, const json& overrides) : log_(log) {
     data_ = defaults();
+    load(dir);
+    applyOverrides(overrides);
+}
+
+void Settings::load(const std::string& dir) {
     if (dir.empty()) return;
     path_ = dir + "/settings.json";
     std::ifstream in(path_);
@@ -173,7 +136,6 @@ Settings::Settings(const std::string& dir, Log& log) : log_(log) {
         why = "not a JSON object";
     }
     if (ok) {
-        fillDefaults(loaded, defaults(), false);
         data_ = std::move(loaded);
         checkValues();
         return;
@@ -204,15 +166,35 @@ json Settings::value(const std::string& pointer) const {
 }
 
 void Settings::set(const std::string& pointer, json value) {
+    if (pointer.empty() && !value.is_object()) {
+        log_.error("settings: the settings cannot be " + value.dump() + ", only an object; kept");
+        return;
+    }
+    const SettingDeclaration* d = findSetting(pointer);
+    if (d && !d->accepts(value)) {
+        log_.error("settings: " + pointer + " cannot be " + value.dump() + ", only " + d->allowed() + "; kept " +
+                   this->value(pointer).dump());
+        return;
+    }
     data_[json::json_pointer(pointer)] = std::move(value);
+    // The player's choice outlasts the command line's for this run.
+    underOverrides_.erase(pointer);
+    // A whole section, or the whole document, is checked as a file would be.
+    if (!d && std::count(pointer.begin(), pointer.end(), '/') < 2) checkValues();
 }
 
 bool Settings::save() {
     if (path_.empty()) return true;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    json out = data_;
+    for (auto it = underOverrides_.begin(); it != underOverrides_.end(); ++it) {
+        json::json_pointer p(it.key());
+        if (it.value().is_null()) out[p.parent_pointer()].erase(p.back());
+        else out[p] = it.value();
+    }
     std::string why;
-    if (writeFileAtomically(path_, data_.dump(2) + "\n", why)) {
+    if (writeFileAtomically(path_, out.dump(2) + "\n", why)) {
         saveFailed_ = false;
         return true;
     }

@@ -47,8 +47,8 @@ void Device::vibrate() {
     shake_ = kShakeSeconds;
     // Read here, not every frame: the settings screen's change shows from the next shake.
     Settings& s = engine_.settings();
-    shakeScale_ = s.get("/accessibility/reducedShake", false) ? kReducedShake : 1.f;
-    if (s.get("/device/rumble", true)) engine_.input().rumble(0.6f, 0.9f, 0.25f);
+    shakeScale_ = s.get<bool>("/accessibility/reducedShake") ? kReducedShake : 1.f;
+    if (s.get<bool>("/device/rumble")) engine_.input().rumble(0.6f, 0.9f, 0.25f);
 }
 
 float Device::shakeAmount() const { return shake_ / kShakeSeconds * shakeScale_; }
@@ -77,7 +77,7 @@ bool Device::openUrl(const std::string& url) {
         return false;
     }
     lastUrl_ = target;
-    bool launchLinks = engine_.settings().get("/device/launchLinks", true);
+    bool launchLinks = engine_.settings().get<bool>("/device/launchLinks");
     if (!launcher_ && (engine_.headless() || !launchLinks)) {
         engine_.log().info("device: link recorded, not opened: " + target);
         return true;
@@ -115,7 +115,7 @@ void Device::requestOrientation(const std::string& o) {
 }
 
 std::string Device::packageName() const {
-    return engine_.settings().get("/app/packageName", std::string("com.skylift.rescue"));
+    return engine_.settings().get<std::string>("/app/packageName");
 }
 
 std::string Device::storeLink() const { return "market://details?id=" + packageName(); }

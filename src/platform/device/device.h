@@ -41,7 +41,7 @@ public:
     void requestOrientation(const std::string& orientation);
     const std::string& orientation() const { return orientation_; }
 
-    // "/app/packageName" (default "com.skylift.rescue") and the store link made from it.
+    // "/app/packageName" and the store link made from it.
     std::string packageName() const;
     std::string storeLink() const;
 

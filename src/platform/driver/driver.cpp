@@ -16,6 +16,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/property_path.h"
 #include "platform/scene/scene_manager.h"
 
 namespace sky {
@@ -216,25 +217,6 @@ Json tidy(const Json& j) {
 
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-bool toVec3(const Json& j, Vec3& v) {
-    if (!j.is_array() || j.size() != 3) return false;
-    Vec3 out;
-    for (size_t i = 0; i < 3; ++i)
-        if (!jsonFloat(j[i], out[static_cast<int>(i)])) return false;
-    v = out;
-    return true;
-}
-
-int componentIndex(const std::string& c) {
-    if (c == "x" || c == "r") return 0;
-    if (c == "y" || c == "g") return 1;
-    if (c == "z" || c == "b") return 2;
-    if (c == "w" || c == "a") return 3;
-    double d;
-    if (parseNumber(c, d) && d >= 0 && d < 16 && d == std::floor(d)) return static_cast<int>(d);
-    return -1;
-}
-
 bool numbersClose(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::fabs(b)); }
 
 bool looselyEqual(const Json& a, const Json& b) {
@@ -378,13 +360,6 @@ struct Driver::Impl : RefResolver {
         return nullptr;
     }
 
-    Behaviour* findBehaviour(SceneObject& o, const std::string& cls) {
-        const ClassInfo* want = Registry::instance().find(cls);
-        for (auto& b : o.behaviours())
-            if (want ? b->classInfo().isA(*want) : b->classInfo().name == cls) return b.get();
-        return nullptr;
-    }
-
     // "Time", "Prefs" or a registered state, possibly written "GameManager.pause".
     bool special(const std::string& path, std::string& name, std::string& field) {
         if (path.find('/') != std::string::npos || path.empty() || path[0] == '@') return false;
@@ -394,168 +369,15 @@ struct Driver::Impl : RefResolver {
         return name == "Time" || name == "Prefs" || engine.namedStates().find(name);
     }
 
-    Json objectState(SceneObject& o) {
-        Json j = {{"path", o.path()}};
-        for (const char* p : {"name", "tag", "layer", "active", "activeSelf", "position", "localPosition", "rotation",
-                              "localRotation", "localScale"})
-            j[p] = *ownProp(o, p);
-        Json bs = Json::object();
-        for (auto& b : o.behaviours()) {
-            Json f = {{"enabled", b->enabled()}};
-            for (const ClassInfo* c = &b->classInfo(); c; c = c->base)
-                for (auto& fi : c->fields) f[fi.name] = fi.get(*b);
-            std::string key = b->classInfo().name;
-            for (int i = 2; bs.contains(key); ++i) key = b->classInfo().name + "#" + std::to_string(i);
-            bs[key] = f;
-        }
-        j["behaviours"] = bs;
-        return j;
-    }
-
-    std::optional<Json> ownProp(SceneObject& o, const std::string& p) {
-        Transform& t = o.transform();
-        if (p == "name") return Json(o.name());
-        if (p == "tag") return Json(o.tag());
-        if (p == "layer") return Json(o.layer());
-        if (p == "active") return Json(o.activeInHierarchy());
-        if (p == "activeSelf") return Json(o.activeSelf());
-        if (p == "position") return vec(t.position());
-        if (p == "localPosition") return vec(t.localPosition());
-        if (p == "rotation") return vec(t.eulerAngles());
-        if (p == "localRotation") return vec(t.localEulerAngles());
-        if (p == "localScale") return vec(t.localScale());
-        if (p == "viewport") {
-            // Where the main camera shows the object: x, y in 0..1 of its viewport (origin
-            // bottom-left), z the distance in front of it (negative behind).
-            Camera* cam = Camera::main(engine);
-            if (!cam) return Json(nullptr);
-            Vec4 vp = cam->viewportPixels();
-            Vec3 s = cam->worldToScreenPoint(t.position());
-            return vec(Vec3(vp.z > 0 ? (s.x - vp.x) / vp.z : 0, vp.w > 0 ? (s.y - vp.y) / vp.w : 0, s.z));
-        }
-        return std::nullopt;
-    }
-
-    static Json component(const Json& whole, const std::string& comp, std::string& why) {
-        int i = componentIndex(comp);
-        if (!whole.is_array() || i < 0 || static_cast<size_t>(i) >= whole.size()) {
-            why = "no component \"" + comp + "\"";
-            return Json();
-        }
-        return whole[static_cast<size_t>(i)];
-    }
-
-    // Reads PROP of an object: an own property or CLASS.FIELD, each optionally .COMPONENT.
-    std::optional<Json> readProp(SceneObject& o, const std::string& prop, std::string& why) {
-        size_t dot = prop.find('.');
-        std::string head = prop.substr(0, dot);
-        if (auto own = ownProp(o, head)) {
-            if (dot == std::string::npos) return own;
-            Json c = component(*own, prop.substr(dot + 1), why);
-            if (!why.empty()) return std::nullopt;
-            return c;
-        }
-        if (dot == std::string::npos) {
-            why = "unknown property \"" + prop + "\"";
-            return std::nullopt;
-        }
-        Behaviour* b = findBehaviour(o, head);
-        if (!b) {
-            why = "\"" + o.path() + "\" has no behaviour " + head;
-            return std::nullopt;
-        }
-        std::string rest = prop.substr(dot + 1);
-        size_t dot2 = rest.find('.');
-        std::string fname = rest.substr(0, dot2);
-        Json v;
-        if (fname == "enabled") {
-            v = b->enabled();
-        } else {
-            const FieldInfo* f = b->classInfo().findField(fname);
-            if (!f) {
-                why = head + " has no field \"" + fname + "\"";
-                return std::nullopt;
-            }
-            v = f->get(*b);
-        }
-        if (dot2 == std::string::npos) return v;
-        Json c = component(v, rest.substr(dot2 + 1), why);
-        if (!why.empty()) return std::nullopt;
-        return c;
-    }
-
-    static bool withComponent(Json& whole, const std::string& comp, const Json& value, std::string& why) {
-        int i = componentIndex(comp);
-        if (!whole.is_array() || i < 0 || static_cast<size_t>(i) >= whole.size()) {
-            why = "no component \"" + comp + "\"";
-            return false;
-        }
-        whole[static_cast<size_t>(i)] = value;
-        return true;
-    }
-
-    bool writeProp(SceneObject& o, const std::string& prop, Json value, std::string& why) {
-        size_t dot = prop.find('.');
-        std::string head = prop.substr(0, dot);
-        Transform& t = o.transform();
-        if (auto own = ownProp(o, head)) {
-            if (dot != std::string::npos) {
-                Json whole = *own;
-                if (!withComponent(whole, prop.substr(dot + 1), value, why)) return false;
-                value = whole;
-            }
-            Vec3 v;
-            if (head == "active" || head == "activeSelf") {
-                if (!value.is_boolean()) return why = "expected true or false", false;
-                o.setActive(value.get<bool>());
-            } else if (head == "name" || head == "tag") {
-                if (!value.is_string()) return why = "expected a text", false;
-                if (head == "name") o.setName(value.get<std::string>());
-                else o.setTag(value.get<std::string>());
-            } else if (head == "layer") {
-                int64_t layer = 0;
-                if (!jsonInteger(value, layer, 0, 31)) return why = "expected a layer from 0 to 31", false;
-                o.setLayer(static_cast<int>(layer));
-            } else if (!toVec3(value, v)) {
-                return why = "expected [x, y, z] of finite numbers within the range of a float", false;
-            } else if (head == "position") {
-                t.setPosition(v);
-            } else if (head == "localPosition") {
-                t.setLocalPosition(v);
-            } else if (head == "rotation") {
-                t.setEulerAngles(v);
-            } else if (head == "localRotation") {
-                t.setLocalEulerAngles(v);
-            } else {
-                t.setLocalScale(v);
-            }
-            return true;
-        }
-        if (dot == std::string::npos) return why = "unknown property \"" + prop + "\"", false;
-        Behaviour* b = findBehaviour(o, head);
-        if (!b) return why = "\"" + o.path() + "\" has no behaviour " + head, false;
-        std::string rest = prop.substr(dot + 1);
-        size_t dot2 = rest.find('.');
-        std::string fname = rest.substr(0, dot2);
-        if (fname == "enabled") {
-            if (!value.is_boolean()) return why = "expected true or false", false;
-            b->setEnabled(value.get<bool>());
-            return true;
-        }
-        const FieldInfo* f = b->classInfo().findField(fname);
-        if (!f) return why = head + " has no field \"" + fname + "\"", false;
-        if (dot2 != std::string::npos) {
-            Json whole = f->get(*b);
-            if (!withComponent(whole, rest.substr(dot2 + 1), value, why)) return false;
-            value = whole;
-        }
-        try {
-            f->set(*b, value, this);
-        } catch (const FieldError& e) {
-            why = head + "." + fname + ": " + e.what();
-            return false;
-        }
-        return true;
+    // Where the main camera shows an object: x, y in 0..1 of its viewport (origin
+    // bottom-left), z the distance in front of it (negative behind). Read only; the
+    // object's other properties are the scene's, read and written through PropertyPath.
+    Json viewport(SceneObject& o) {
+        Camera* cam = Camera::main(engine);
+        if (!cam) return Json(nullptr);
+        Vec4 vp = cam->viewportPixels();
+        Vec3 s = cam->worldToScreenPoint(o.transform().position());
+        return vec(Vec3(vp.z > 0 ? (s.x - vp.x) / vp.z : 0, vp.w > 0 ? (s.y - vp.y) / vp.w : 0, s.z));
     }
 
     Json timeState() {
@@ -588,17 +410,18 @@ struct Driver::Impl : RefResolver {
                 return std::nullopt;
             }
             if (dot == std::string::npos) return whole[f];
-            Json c = component(whole[f], field.substr(dot + 1), why);
-            if (!why.empty()) return std::nullopt;
-            return c;
+            return PropertyPath::component(whole[f], field.substr(dot + 1), why);
         }
-        SceneObject* o = findObject(path);
-        if (!o) {
-            why = "no object at \"" + path + "\"";
-            return std::nullopt;
+        if (prop == "viewport" || prop.rfind("viewport.", 0) == 0) {
+            SceneObject* o = findObject(path);
+            if (!o) {
+                why = "no object at \"" + path + "\"";
+                return std::nullopt;
+            }
+            if (prop == "viewport") return viewport(*o);
+            return PropertyPath::component(viewport(*o), prop.substr(9), why);
         }
-        if (prop.empty()) return objectState(*o);
-        return readProp(*o, prop, why);
+        return PropertyPath::get(*this, path, prop, why);
     }
 
     bool write(const std::string& path, const std::string& prop, const Json& value, std::string& why) {
@@ -627,9 +450,7 @@ struct Driver::Impl : RefResolver {
             if (!p || !p->set || !p->set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
             return true;
         }
-        SceneObject* o = findObject(path);
-        if (!o) return why = "no object at \"" + path + "\"", false;
-        return writeProp(*o, prop, value, why);
+        return PropertyPath::set(*this, path, prop, value, why);
     }
 
     Json tree(SceneObject& o) {

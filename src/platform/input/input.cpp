@@ -442,7 +442,7 @@ struct Input::Impl {
             bindingIds.emplace(it.key(), static_cast<int>(bindings.size()));
             bindings.push_back(std::move(b));
         }
-        float dz = settings.get("/input/gamepadDeadzone", 0.2f);
+        float dz = settings.get<float>("/input/gamepadDeadzone");
         deadzone = (dz >= 0 && dz < 1) ? dz : 0.2f;
     }
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/layers.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/navigation/navigation_impl.h"
@@ -84,12 +83,14 @@ bool NavMeshAgent::warp(Vec3 p) {
 }
 
 // The mesh's heights are voxel tops, up to a cell above the ground; feet go on the ground
-// itself where a Ground-layer collider lies under the mesh.
+// itself where a collider of a walkable layer lies under the mesh.
 float NavMeshAgent::groundUnder(Vec3 onMesh) const {
-    float ch = engine().navigation().impl().cellHeight;
+    Navigation& nav = engine().navigation();
+    float ch = nav.impl().cellHeight;
+    uint32_t walkable = nav.settings().walkableLayers;
     RaycastHit hit;
-    if (engine().physics().raycast(onMesh + Vec3(0, ch + 0.01f, 0), Vec3(0, -1, 0), hit, 2 * ch + 0.02f,
-                                   layerBit(layers::Ground)))
+    if (walkable && engine().physics().raycast(onMesh + Vec3(0, ch + 0.01f, 0), Vec3(0, -1, 0), hit,
+                                               2 * ch + 0.02f, walkable))
         return hit.point.y;
     return onMesh.y;
 }

@@ -1,6 +1,6 @@
 // The navigation mesh: Recast tiles over the scene's static geometry, queried with Detour.
-// Walkable ground is terrain, static colliders on the Ground layer and anything under a
-// NavMeshSource; other static colliders are obstacles that the mesh flows round.
+// Walkable ground is terrain, static colliders on the scene's walkable layers and anything
+// under a NavMeshSource; other static colliders are obstacles that the mesh flows round.
 #include "platform/navigation/navigation.h"
 
 #include <DetourNavMeshBuilder.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <cmath>
 
-#include "platform/core/layers.h"
+#include "platform/core/json_read.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/navigation/navigation_impl.h"
@@ -75,9 +75,10 @@ void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
         }
 }
 
-void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope) {
+void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope, uint32_t walkableLayers) {
     SceneObject& o = c.sceneObject();
-    bool walkable = o.layer() == layers::Ground || c.getBehaviourInParent<NavMeshSource>() != nullptr;
+    bool onWalkableLayer = o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
+    bool walkable = onWalkableLayer || c.getBehaviourInParent<NavMeshSource>() != nullptr;
     Mat4 m = o.transform().localToWorld();
     std::vector<Vec3> v;
     std::vector<int> t;
@@ -165,7 +166,7 @@ bool Navigation::Impl::build() {
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
-            addCollider(g, *c, assets, cosSlope);
+            addCollider(g, *c, assets, cosSlope, s.walkableLayers);
         }
     }
     auto fail = [&](const std::string& why) {
@@ -373,6 +374,18 @@ void Navigation::onSceneSettings(const Json& settings) {
                         {"agentSlope", &s.agentSlope, 0, 89},
                         {"cellSize", &s.cellSize, 0.05f, 10}};
     for (auto& [key, value] : n.items()) {
+        if (key == "walkableLayers") {
+            uint32_t mask = 0;
+            bool good = value.is_array();
+            for (size_t i = 0; good && i < value.size(); ++i) {
+                int64_t layer = 0;
+                good = jsonInteger(value[i], layer, 0, 31);
+                if (good) mask |= layerBit(static_cast<int>(layer));
+            }
+            if (good) s.walkableLayers = mask;
+            else log.error("navigation settings: \"walkableLayers\" must be a list of layers from 0 to 31");
+            continue;
+        }
         const Key* k = nullptr;
         for (const Key& c : keys)
             if (key == c.name) k = &c;

@@ -2,6 +2,7 @@
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
 // The mesh is built from the scene's walkable static geometry the first time an agent
 // needs it after a scene load.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct NavSettings {
     float agentClimb = 0.6f;
     float agentSlope = 45;  // degrees
     float cellSize = 0.5f;
+    // A bit per layer: static colliders on these layers are ground to walk on (besides
+    // terrain and what a NavMeshSource marks). Which layers those are is the game's choice.
+    uint32_t walkableLayers = 0;
 };
 
 class Navigation : public EngineModule {
@@ -22,7 +26,8 @@ public:
     explicit Navigation(Engine& e);
     ~Navigation() override;
 
-    // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.5}}
+    // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.5,
+    //                 "walkableLayers": [8]}}
     void onSceneSettings(const Json& settings) override;
     void onSceneUnloaded() override;
     void beginFrame() override;

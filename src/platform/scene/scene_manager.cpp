@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/scene/property_path.h"
 
 namespace sky {
 
@@ -33,8 +34,8 @@ constexpr int kMaxObjectDepth = 48;
 
 Vec3 readVec3(const Json& j, const std::string& ptr) {
     Vec3 v;
-    if (!j.is_array() || j.size() != 3 || !jsonFloat(j[0], v.x) || !jsonFloat(j[1], v.y) || !jsonFloat(j[2], v.z))
-        throw BuildError(ptr, "expected an array of 3 finite numbers within the range of a float");
+    std::string why;
+    if (!PropertyPath::readVec3(j, v, why)) throw BuildError(ptr, why);
     return v;
 }
 
@@ -89,9 +90,10 @@ public:
         if (j.contains("name")) o->setName(j["name"].get<std::string>());
         if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
-            int64_t layer = 0;
-            if (!jsonInteger(j["layer"], layer, 0, 31)) throw BuildError(ptr + "/layer", "expected a layer from 0 to 31");
-            o->setLayer(static_cast<int>(layer));
+            int layer = 0;
+            std::string why;
+            if (!PropertyPath::readLayer(j["layer"], layer, why)) throw BuildError(ptr + "/layer", why);
+            o->setLayer(layer);
         }
         if (j.contains("active")) activeFlags_.push_back({o, j["active"].get<bool>()});
         if (j.contains("keep") && j["keep"].get<bool>()) keep_.push_back(o);
@@ -133,28 +135,21 @@ public:
         const Json& fs = j["fields"];
         if (!fs.is_object()) throw BuildError(ptr + "/fields", "expected an object");
         for (auto& [k, v] : fs.items()) {
-            const FieldInfo* f = info->findField(k);
-            std::string fptr = ptr + "/fields/" + pointerToken(k);
-            if (!f) throw BuildError(fptr, "class \"" + cname + "\" has no field \"" + k + "\"");
+            std::string fptr = ptr + "/fields/" + pointerToken(k), why;
+            const FieldInfo* f = PropertyPath::findField(*info, k, why);
+            if (!f) throw BuildError(fptr, why);
             if (f->isReference) {
                 refs_.push_back({Ref<Behaviour>(b), f, v, fptr});
                 continue;
             }
-            try {
-                f->set(*b, v, nullptr);
-            } catch (const FieldError& e) {
-                throw BuildError(fptr, e.what());
-            }
+            if (!PropertyPath::writeField(*b, *f, v, nullptr, why)) throw BuildError(fptr, why);
         }
     }
 
     void resolveRefs() {
         for (auto& r : refs_) {
-            try {
-                r.field->set(*r.target, r.value, this);
-            } catch (const FieldError& e) {
-                throw BuildError(r.pointer, e.what());
-            }
+            std::string why;
+            if (!PropertyPath::writeField(*r.target, *r.field, r.value, this, why)) throw BuildError(r.pointer, why);
         }
     }
 
@@ -335,7 +330,11 @@ bool SceneManager::buildJson(const Json& doc, const std::string& file, std::stri
     try {
         if (!doc.is_object()) throw BuildError("", "expected a JSON object");
         for (auto& [k, v] : doc.items())
-            if (k != "objects" && k != "settings" && k != "name") throw BuildError("/" + k, "unknown key \"" + k + "\"");
+            if (k != "objects" && k != "settings" && k != "name" && k != "generatedBy")
+                throw BuildError("/" + k, "unknown key \"" + k + "\"");
+        // A generated scene names the tool that writes it; nothing is built from that.
+        if (doc.contains("generatedBy") && !doc["generatedBy"].is_string())
+            throw BuildError("/generatedBy", "expected a text");
         if (doc.contains("settings")) {
             if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
         }
@@ -383,7 +382,17 @@ SceneObject* Templates::build(const std::string& name, const Json& doc, const st
     Builder b(engine_, *this);
     SceneObject* root = nullptr;
     try {
-        root = &b.buildObject(doc, "", nullptr);
+        // A generated template names the tool that writes it beside the root object's own
+        // keys; the object is built without it.
+        const Json* object = &doc;
+        Json withoutMarker;
+        if (doc.is_object() && doc.contains("generatedBy")) {
+            if (!doc["generatedBy"].is_string()) throw BuildError("/generatedBy", "expected a text");
+            withoutMarker = doc;
+            withoutMarker.erase("generatedBy");
+            object = &withoutMarker;
+        }
+        root = &b.buildObject(*object, "", nullptr);
         b.rootForRelative_ = root;
         b.resolveRefs();
     } catch (const BuildError& e) {

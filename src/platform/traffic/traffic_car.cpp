@@ -202,7 +202,7 @@ void TrafficCar::update() {
             sceneObject().setActive(false);
             respawn();
             sceneObject().setActive(true);
-            sceneObject().sendMessage("Straight");
+            if (onPutBack) onPutBack();
             return;
         }
     } else {

@@ -3,7 +3,9 @@
 // random at each node, keeps its distance to the car ahead, slows for junctions and waits
 // its turn there, and sounds its horn when it is held up. A car that stays stuck is taken
 // off the road and put back somewhere free: it is deactivated and activated again, and
-// told "Straight" once it stands on the road.
+// `onPutBack` runs once it stands on the road.
+#include <functional>
+
 #include "platform/core/ref.h"
 #include "platform/scene/behaviour.h"
 
@@ -39,6 +41,9 @@ public:
     // Places it on a link nobody is near; false when every link is taken.
     bool respawn();
     void Respawn() { respawn(); }
+
+    // What the game does to a car that was put back (the game levels its body).
+    std::function<void()> onPutBack;
 
 private:
     RoadNetwork* roads() const;

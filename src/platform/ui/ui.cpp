@@ -166,13 +166,8 @@ float Ui::fitScale() const {
 float Ui::screenScale() const {
     Vec2 s = screenSize();
     float fit = std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
-    // Read without a JSON pointer, which would allocate every frame.
-    float user = 1;
-    const nlohmann::json& d = engine_.settings().data();
-    if (auto ui = d.find("ui"); ui != d.end() && ui->is_object())
-        if (auto sc = ui->find("scale"); sc != ui->end() && sc->is_number()) user = sc->get<float>();
-    if (!(user > 0.1f && user < 10.f)) user = 1;
-    return fit * user;
+    // Checked against its declared range when the settings were read.
+    return fit * engine_.settings().number("ui", "scale");
 }
 
 // ---- canvases and layout ----

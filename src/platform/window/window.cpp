@@ -22,8 +22,9 @@ namespace sky {
 Window::Window(Engine& e) : engine_(e) {
     if (e.headless()) return;
     const EngineOptions& opts = e.options();
-    int w = opts.windowWidth > 0 ? opts.windowWidth : 1280, h = opts.windowHeight > 0 ? opts.windowHeight : 720;
-    bool fullscreen = opts.fullscreen == 1;
+    const Settings& s = e.settings();
+    int w = s.get<int>("/window/width"), h = s.get<int>("/window/height");
+    bool fullscreen = s.get<bool>("/window/fullscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         e.log().error(std::string("window: SDL video init failed: ") + SDL_GetError());
         return;
@@ -53,7 +54,7 @@ Window::Window(Engine& e) : engine_(e) {
     windowedH_ = h;
     // A benchmark measures the frame, not the display's refresh.
     bool benchmark = opts.benchFrames > 0;
-    setVsync(!benchmark && opts.vsync && e.settings().get<bool>("/window/vsync", true));
+    setVsync(!benchmark && s.get<bool>("/window/vsync"));
     updateSize();
 }
 
@@ -96,7 +97,7 @@ void Window::setVsync(bool on) {
 
 void Window::setFocus(bool f) {
     focused_ = f;
-    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss", true)) return;
+    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss")) return;
     // A scripted run keeps its own time: losing focus to another window must not hold it.
     if (engine_.options().scripted) return;
     if (!f && !pausedByFocus_) {

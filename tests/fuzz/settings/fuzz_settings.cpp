@@ -25,10 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sky::Log log;
     log.setStderr(false);
     sky::Settings settings(dir, log);
-    settings.get("/window/vsync", true);
-    settings.get("/audio/master", 1.f);
-    settings.get("/window/width", 1280);
-    settings.get("/app/packageName", std::string());
+    // Every declared setting reads as its kind, whatever the file held.
+    for (const sky::SettingDeclaration& d : sky::declaredSettings()) {
+        switch (d.kind) {
+            case sky::SettingKind::Flag: settings.get<bool>(d.pointer); break;
+            case sky::SettingKind::Number: settings.get<float>(d.pointer); break;
+            case sky::SettingKind::Whole: settings.get<int>(d.pointer); break;
+            case sky::SettingKind::Word:
+            case sky::SettingKind::Text: settings.get<std::string>(d.pointer); break;
+            case sky::SettingKind::Table: settings.value(d.pointer); break;
+        }
+    }
     // The services read the whole document: hand it to the engine's own settings.
     engine.settings().set("", settings.data());
     engine.input().reloadBindings();

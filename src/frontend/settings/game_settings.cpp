@@ -1,0 +1,28 @@
+// The game's own settings, declared once beside the engine's: the settings file, `--help`
+// and the README's table are made from the declarations.
+#include "ads/ad_settings.h"
+#include "platform/core/setting_declaration.h"
+
+namespace skylift {
+
+namespace {
+
+const sky::DeclareSettings kGameSettings({
+    sky::wordSetting("/ui/touchOverlay", "auto", {"auto", "on", "off"},
+                     "the on-screen flight controls: as the controls button says, always, or never"),
+    sky::flagSetting("/accessibility/reducedFlashing", false, "calm the blinking lights and markers"),
+    sky::wordSetting("/accessibility/beamMode", "toggle", {"toggle", "hold"},
+                     "the lift beam key switches the beam, or works while held"),
+    sky::wordSetting("/accessibility/slowMode", "hold", {"toggle", "hold"},
+                     "the slow flight key switches slow flight, or works while held"),
+    sky::flagSetting("/accessibility/highContrast", false, "high-contrast markers on the map"),
+    sky::textSetting("/app/packageName", ad_settings::kPackageName,
+                     "the game's store identifier, for its store link"),
+    sky::textSetting("/links/privacyPolicy", "https://skylift.example/privacy", "the privacy policy page"),
+    sky::textSetting("/links/developerPage", "https://play.google.com/store/apps/developer?id=Skylift",
+                     "the developer's page, opened from the main menu"),
+});
+
+} // namespace
+
+} // namespace skylift

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Tests that the generated scenes agree with tools/levels.json, and that a broken
+description stops the generators with the level and the field at fault.
+
+A level whose set holds fewer pick-ups than its quota cannot be won, and a landing spot
+or start pad away from where the level table puts the craft strands it; both would
+only show in play. Run from anywhere:
+
+    python3 tools/test_levels.py
+"""
+import copy
+import json
+import math
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import gen_world_terrain as T  # noqa: E402
+import level_data  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PICKUP_TEMPLATES = set(level_data.PICKUP_KINDS)
+
+
+def scene(name):
+    with open(os.path.join(ROOT, "assets", "scenes", name + ".json")) as f:
+        return json.load(f)
+
+
+def child(o, name):
+    for c in o.get("children", o.get("objects", [])):
+        if c.get("name") == name:
+            return c
+    raise AssertionError("no object \"%s\" under \"%s\"" % (name, o.get("name", "the scene")))
+
+
+def pickups(level_set):
+    """(kind, x, y, z) of every pick-up in a level's set, wherever it hangs."""
+    out = []
+
+    def walk(o):
+        if o.get("template") in PICKUP_TEMPLATES or o.get("tag") in ("Men", "Animal"):
+            out.append((o.get("template") or o.get("tag"),) + tuple(o.get("position", [0, 0, 0])))
+        for c in o.get("children", []):
+            walk(c)
+    for c in level_set.get("children", []):
+        walk(c)
+    return out
+
+
+def close(a, b, tol=2e-3):
+    return all(abs(p - q) <= tol for p, q in zip(a, b))
+
+
+class PlaySceneAgreesWithTheLevels(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.play = scene("playscreen")
+
+    def test_each_set_holds_its_quota_of_pick_ups(self):
+        for lv in level_data.LEVELS:
+            with self.subTest(level=lv["number"]):
+                found = pickups(child(self.play, "Level%d" % lv["number"]))
+                self.assertEqual(len(found), lv["quota"], "level %d's set holds %s" % (lv["number"], found))
+
+    def test_fixed_pick_ups_stand_where_the_level_puts_them(self):
+        # the town's set nudges a pick-up that would stand in a building a few steps out
+        nudge = {6: 15.0}
+        for lv in level_data.LEVELS:
+            found = pickups(child(self.play, "Level%d" % lv["number"]))
+            for p in lv["pickUps"]:
+                if "at" not in p:
+                    continue
+                with self.subTest(level=lv["number"], pickup=p):
+                    x, z = p["at"][0], p["at"][-1]
+                    near = [f for f in found if math.hypot(f[1] - x, f[3] - z) < nudge.get(lv["number"], 0.01)]
+                    self.assertEqual(len(near), 1, "no single pick-up at %s among %s" % (p["at"], found))
+                    if len(p["at"]) == 3:
+                        self.assertAlmostEqual(near[0][2], p["at"][1], places=3)
+
+    def test_start_pads_stand_under_the_craft(self):
+        for i, lv in enumerate(level_data.LEVELS):
+            with self.subTest(level=lv["number"]):
+                x, y, z = lv["start"]
+                pad = child(self.play, "StartPad%d" % (i + 1))
+                self.assertTrue(close(pad["position"], [x, y - T.PAD_CLEAR, z]), pad["position"])
+
+    def test_landing_spots_and_the_landing_phase_follow_the_level(self):
+        for lv in level_data.LEVELS:
+            with self.subTest(level=lv["number"]):
+                level_set = child(self.play, "Level%d" % lv["number"])
+                spots = [c for c in level_set.get("children", []) if c["name"].startswith("LandingSpot")]
+                self.assertEqual([(s["position"][0], s["position"][2]) for s in spots],
+                                 [tuple(float(c) for c in p) for p in lv["landingSpots"]])
+                phases = [b for b in level_set.get("behaviours", []) if b["class"] == "LandingPhase"]
+                self.assertEqual(len(phases), 1 if lv["landingSpots"] else 0)
+                if phases:
+                    self.assertEqual(len(phases[0]["fields"]["spots"]), len(lv["landingSpots"]))
+
+    def test_task_screen_tells_each_level_its_story_quota_and_time(self):
+        task = child(child(self.play, "UICamera"), "level_task_screen")
+        for lv in level_data.LEVELS:
+            with self.subTest(level=lv["number"]):
+                t = child(task, "Task%d" % lv["number"])
+                self.assertEqual(t["behaviours"][0]["fields"]["text"], lv["task"])
+                m, s = divmod(int(lv["countdown"]), 60)
+                quota = child(t, "Quota")["behaviours"][0]["fields"]["text"]
+                self.assertEqual(quota, "Rescue %d   Time %d:%02d" % (lv["quota"], m, s))
+
+
+class LevelSelectionAgreesWithTheLevels(unittest.TestCase):
+    def test_each_button_is_named_after_its_level(self):
+        pages = child(child(scene("levelselection"), "Canvas"), "Pages")
+        for lv in level_data.LEVELS:
+            with self.subTest(level=lv["number"]):
+                name = child(child(pages, "Level%d" % lv["number"]), "Name")
+                self.assertEqual(name["behaviours"][0]["fields"]["text"], lv["name"])
+
+
+class ABrokenDescriptionIsRefused(unittest.TestCase):
+    def test_each_fault_names_the_level_and_the_field(self):
+        with open(level_data.PATH) as f:
+            good = json.load(f)
+
+        def broken(change):
+            doc = copy.deepcopy(good)
+            change(doc)
+            return doc
+        cases = [
+            (lambda d: d["levels"].pop(), "expected 10 levels, found 9"),
+            (lambda d: d["levels"][2].pop("heading"), "level 3: \"heading\" is missing"),
+            (lambda d: d["levels"][4].update(quota=0), "level 5: \"quota\": expected a whole number above 0"),
+            (lambda d: d["levels"][4].update(quota=True), "level 5: \"quota\": expected a whole number above 0"),
+            (lambda d: d["levels"][0].update(start=[1, 2]), "level 1: \"start\": expected [x, y, z]"),
+            (lambda d: d["levels"][0].update(countdown=-5), "level 1: \"countdown\": expected a number of seconds"),
+            (lambda d: d["levels"][6].update(landingSpots=[[1, 2, 3]]), "level 7: \"landingSpots\": expected a list"),
+            (lambda d: d["levels"][1].update(objectSet="world_water"), "level 2: \"objectSet\": expected one of"),
+            (lambda d: d["levels"][3].update(number=5), "level 4: \"number\" is 5"),
+            (lambda d: d["levels"][3].update(quota_=1), "level 4: unknown key \"quota_\""),
+            (lambda d: d["levels"][0]["pickUps"].append({"kind": "Dog", "at": [0, 0]}), "level 1: pickUps[4]: \"kind\""),
+            (lambda d: d["levels"][0]["pickUps"][0].update(on="Roof1"), "level 1: pickUps[0]: give either \"at\" or \"on\""),
+            (lambda d: d["levels"][0]["pickUps"][0].update(at=[1]), "level 1: pickUps[0]: \"at\": expected [x, z]"),
+            (lambda d: d["levels"][0].update(quota=3), "level 1: 4 fixed pick-ups are more than its quota of 3"),
+        ]
+        for change, want in cases:
+            with self.subTest(want=want):
+                with self.assertRaises(level_data.LevelDataError) as e:
+                    level_data.check(broken(change))
+                self.assertIn(want, str(e.exception))
+                self.assertTrue(str(e.exception).startswith("tools/levels.json: "), str(e.exception))
+
+    def test_a_place_the_object_set_does_not_make_is_named(self):
+        levels = copy.deepcopy(level_data.LEVELS)
+        try:
+            level_data.LEVELS[0] = dict(levels[0], pickUps=[{"kind": "Men", "on": "Roof1"}])
+            with self.assertRaises(SystemExit) as e:
+                level_data.placed_pickups(1, lambda x, z: 0.0)
+            self.assertIn("level 1: a pick-up stands on \"Roof1\"", str(e.exception.code))
+        finally:
+            level_data.LEVELS[:] = levels
+
+
+if __name__ == "__main__":
+    unittest.main()
