@@ -26,6 +26,7 @@ import gen_world_effects as effects
 import gen_world_facade as facade
 import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
+import gen_world_water as water
 from ui_focus import add_scope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -535,9 +536,9 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    # low in the middle, between the stick and the pads: the craft flies in the upper
-    # half of the view, and the rescue below it must stay in sight
-    tutorial = obj("Tutorial", pos=(0, 0.62, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
+    # low in the middle, between the stick and the pads and above the key help: the craft
+    # flies in the upper half of the view, and the rescue below it must stay in sight
+    tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
         text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
@@ -693,10 +694,8 @@ def scene(hf):
         obj("Terrain", layer=GROUND, pos=T.ORIGIN,
             behaviours=[beh("Terrain", source="terrain/world.r16", size=list(T.SIZE), resolution=T.RES, **T.GROUND_LOOK),
                         beh("TerrainCollider")]),
-        water_plane("Sea", (475, 75), (2600, 2400), T.SEA_LEVEL),
-        water_plane("Marsh", (T.MARSH[0], T.MARSH[1]), (T.MARSH[2] * 2.2, T.MARSH[3] * 2.2), T.SEA_LEVEL + 0.02),
     ]
-    objects += river_segments()
+    objects += water.objects(sys.modules[__name__], hf)
     for i, (x, y, z) in enumerate(T.STARTS):
         objects.append(pad("StartPad%d" % (i + 1), x, T.pad_top(i), z))
     scen = scenery(hf)
@@ -776,6 +775,7 @@ def main():
     hf = T.Heightfield()
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
+    water.write(hf, os.path.join(ASSETS, water.MESH))
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \

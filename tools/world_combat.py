@@ -151,7 +151,7 @@ def craft_weapons(k, prefix):
               ShellOutForce=40, ShellLifeTime=2.5, Muzzle="MuzzleFlash", MuzzleLifeTime=0.05,
               SoundGun=["minigun"], SoundReloading="reload", SoundReloaded="reload", IgnoreTag=["Player"],
               TorqueObject=w + "/Minigun/Barrels", TorqueSpeedAxis=[0, 0, 1440], ShowCrosshair=True,
-              CrosshairTexture="crosshair", MaxAimRange=120, AimLayerMask=AIM_MASK),
+              CrosshairTexture="crosshair", CrosshairTopBand=72, MaxAimRange=120, AimLayerMask=AIM_MASK),
         k.beh("AudioSource", spatialBlend=1, minDistance=6, maxDistance=400, volume=0.8)], children=[
         k.obj("Barrels", children=[k.part("Barrel%d" % i, "cylinder", "#3a3f44",
                                           (0.09 * math.cos(i * 2.094), 0.09 * math.sin(i * 2.094), 0.1),
@@ -163,8 +163,8 @@ def craft_weapons(k, prefix):
               AmmoMax=6, ReloadTime=4, Seeker=True, SeekerDistance=220, DistanceLock=220, TimeToLock=0.8,
               AimDirection=0.85, MissileOuter=[w + "/Rockets/PodL", w + "/Rockets/PodR"], SoundGun=["rocket"],
               SoundReloading="reload", SoundReloaded="reload", IgnoreTag=["Player"], ShowCrosshair=True,
-              CrosshairTexture="crosshair", TargetLockOnTexture="lockon", TargetLockedTexture="lock",
-              MaxAimRange=120, AimLayerMask=AIM_MASK),
+              CrosshairTexture="crosshair", CrosshairTopBand=72, TargetLockOnTexture="lockon",
+              TargetLockedTexture="lock", MaxAimRange=120, AimLayerMask=AIM_MASK),
         k.beh("AudioSource", spatialBlend=1, minDistance=6, maxDistance=400)], children=[
         k.obj("PodL", pos=(-1.25, 0, 0), children=[k.part("Tube", "cylinder", "#55606b", (0, 0, 0), (0.3, 1.3, 0.3),
                                                            rot=(90, 0, 0))]),

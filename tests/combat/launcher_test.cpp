@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 
 using namespace Aerokit::Weapons;
 using combat_test::CombatTest;
@@ -233,3 +235,43 @@ TEST_F(CombatTest, RigidBodyProjectileStartsWithTheOwnersVelocity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The crosshair's quad drawn this frame (the only overlay texture of the scene).
+const sky::UiQuad* crosshairQuad(sky::Engine& e) {
+    const sky::UiQuad* found = nullptr;
+    for (const sky::UiQuad& q : e.ui().quads())
+        if (q.p1.x > q.p0.x) found = &q;
+    return found;
+}
+
+}  // namespace
+
+// An aim point high in the view puts the crosshair at the lower edge of the HUD's top
+// band (the countdown's), not over it; a low one is drawn where it projects.
+TEST_F(CombatTest, TheCrosshairKeepsOutOfTheTopBand) {
+    auto& cam = engine.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.addBehaviour<sky::Camera>().fieldOfView = 60;
+    auto& vehicle = engine.createObject("Vehicle");
+    auto& l = launcher(vehicle);
+    l.ShowCrosshair = true;
+    l.CrosshairTexture = "crosshair";
+    l.MaxAimRange = 100;
+    l.OnActive = true;
+    const float band = 72;
+    for (float pitch : {0.f, -25.f}) {  // level, then 25 degrees nose up
+        l.transform().setLocalEulerAngles(sky::Vec3(pitch, 0, 0));
+        for (float b : {0.f, band}) {
+            l.CrosshairTopBand = b;
+            run(2);  // the crosshair eases to its aim point
+            const sky::UiQuad* q = crosshairQuad(engine);
+            ASSERT_NE(q, nullptr);
+            const float top = q->p0.y, limit = band * engine.ui().screenScale();
+            if (pitch == 0) EXPECT_GT(top, limit) << "band " << b;  // low: never moved
+            else if (b == 0) EXPECT_LT(top, limit) << "high, without a band it covers the top";
+            else EXPECT_FLOAT_EQ(top, limit) << "high: stopped at the band";
+        }
+    }
+}

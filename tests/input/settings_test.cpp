@@ -286,9 +286,13 @@ TEST_F(SettingsTest, AFileWrittenReadsBackAsItWasSet) {
 TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
     std::string before = read(fixture("defaults_as_written_before.json"));
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(Settings::defaults(), json::parse(before));
+    // The one deliberate change of default since that file: the turn keys let go fast.
+    json expected = json::parse(before);
+    expected["input"]["bindings"]["TurnForce"]["gravity"] = 12;
+    EXPECT_EQ(Settings::defaults(), expected);
     Settings fresh(dir, log);
-    EXPECT_EQ(read(file()), before) << "a first run writes the file it wrote before";
+    EXPECT_EQ(json::parse(read(file())), expected)
+        << "a first run writes the file it wrote before, with the new default";
 
     std::string player = read(fixture("player_file_before.json"));
     ASSERT_FALSE(player.empty());

@@ -314,6 +314,14 @@ TEST(Meshes, ObjFilesAndTheirErrors) {
     MeshData m;
     std::string err;
     EXPECT_FALSE(loadObj(dir + "/absent.obj", m, err));
+    // Colours after a position (rgb, or rgba) reach every corner that uses it; a plain
+    // position stays white.
+    std::ofstream(dir + "/coloured.obj") << "v 0 0 0 1 0 0\nv 1 0 0 0 1 0 0.25\nv 0 0 1\nf 1 3 2\n";
+    ASSERT_TRUE(loadObj(dir + "/coloured.obj", m, err)) << err;
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.vertices[0].color, Vec4(1, 0, 0, 1));
+    EXPECT_EQ(m.vertices[1].color, Vec4(1));
+    EXPECT_EQ(m.vertices[2].color, Vec4(0, 1, 0, 0.25f));
 }
 
 // ---- settings, window, statistics ----

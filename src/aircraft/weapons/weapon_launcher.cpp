@@ -1,5 +1,6 @@
 #include "aircraft/weapons/weapon_launcher.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "aircraft/weapons/damage_base.h"
@@ -228,7 +229,9 @@ void WeaponLauncher::DrawCrosshair() {
     sky::Ui& ui = engine().ui();
     sky::Vec2 size = ui.sprite(CrosshairTexture).size;
     float h = ui.screenSize().y;
-    ui.overlayTexture({crosshairPos.x - size.x / 2, h - crosshairPos.y - size.y / 2, size.x, size.y}, CrosshairTexture);
+    // An aim point high in the view stops at the band's lower edge.
+    float top = std::max(h - crosshairPos.y - size.y / 2, CrosshairTopBand * ui.screenScale());
+    ui.overlayTexture({crosshairPos.x - size.x / 2, top, size.x, size.y}, CrosshairTexture);
 }
 
 void WeaponLauncher::DrawTargetLockon(sky::SceneObject& aimtarget, bool locked) {
@@ -288,6 +291,7 @@ SKY_CLASS_NAMED(WeaponLauncher, "WeaponLauncher", r) {
     r.field("MaxAimRange", &L::MaxAimRange);
     r.field("ShowCrosshair", &L::ShowCrosshair);
     r.field("CrosshairTexture", &L::CrosshairTexture);
+    r.field("CrosshairTopBand", &L::CrosshairTopBand);
     r.field("TargetLockOnTexture", &L::TargetLockOnTexture);
     r.field("TargetLockedTexture", &L::TargetLockedTexture);
     r.field("DistanceLock", &L::DistanceLock);

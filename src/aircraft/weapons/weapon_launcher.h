@@ -33,6 +33,9 @@ public:
     int MaxAimRange = 10000;
     bool ShowCrosshair = false;
     std::string CrosshairTexture, TargetLockOnTexture, TargetLockedTexture;
+    // The HUD's band along the top edge (reference pixels, scaled with the HUD) that the
+    // crosshair keeps out of, so it never covers the countdown; 0 lets it go anywhere.
+    float CrosshairTopBand = 0;
     float DistanceLock = 200;
     float TimeToLock = 2.0f;
     float AimDirection = 0.8f;

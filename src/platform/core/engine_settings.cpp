@@ -6,11 +6,14 @@ namespace sky {
 
 namespace {
 
-// One entry per engine axis or button name.
+// One entry per engine axis or button name. The turn keys let go fast ("gravity" 12): the
+// craft's yaw is damped hard, and a key axis that eased out over a third of a second would
+// keep turning it after release.
 const char* kBindings = R"({
   "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
   "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty", "invert": true},
-  "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true},
+  "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true,
+                "gravity": 12},
   "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
             "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
   "Energy": {"positive": ["R"], "negative": ["F"],

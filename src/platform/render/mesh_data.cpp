@@ -212,6 +212,7 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
         return false;
     }
     std::vector<Vec3> pos, nrm;
+    std::vector<Vec4> cols;  // "v x y z r g b [a]": a colour per position, white without
     std::vector<Vec2> uvs;
     std::string line;
     int lineNo = 0;
@@ -224,6 +225,13 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
             Vec3 p;
             s >> p.x >> p.y >> p.z;
             pos.push_back(p);
+            Vec4 c(1);
+            if (s >> c.x >> c.y >> c.z) {
+                if (!(s >> c.w)) c.w = 1;
+            } else {
+                c = Vec4(1);
+            }
+            cols.push_back(c);
         } else if (k == "vn") {
             Vec3 p;
             s >> p.x >> p.y >> p.z;
@@ -252,6 +260,7 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
                 }
                 MeshVertex v;
                 v.position = pos[static_cast<size_t>(vi)];
+                v.color = cols[static_cast<size_t>(vi)];
                 if (ti != 0 && (ti = fix(ti, uvs.size())) >= 0 && static_cast<size_t>(ti) < uvs.size())
                     v.uv = uvs[static_cast<size_t>(ti)];
                 if (ni != 0 && (ni = fix(ni, nrm.size())) >= 0 && static_cast<size_t>(ni) < nrm.size())

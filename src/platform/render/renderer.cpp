@@ -727,7 +727,8 @@ void Renderer::gatherItems() {
     for (Behaviour* b : tracked(Drawable::Water)) {
         auto* w = static_cast<Water*>(b);
         DrawItem it;
-        it.mesh = g.waterMesh;
+        const bool own = !w->mesh.empty();
+        it.mesh = own ? meshId(w->mesh) : g.waterMesh;
         it.texture = g.whiteTex;
         it.transparent = true;
         it.water = true;
@@ -736,11 +737,12 @@ void Renderer::gatherItems() {
         it.layer = w->sceneObject().layer();
         Vec3 p = w->transform().position();
         it.inst.model = glm::scale(glm::translate(Mat4(1), p) * glm::mat4_cast(w->transform().rotation()),
-                                   Vec3(w->size.x, 1, w->size.y));
+                                   own ? Vec3(1) : Vec3(w->size.x, 1, w->size.y));
         it.inst.color = w->color.vec();
         it.inst.emission = Vec4(0);
-        it.centre = p;
-        it.radius = glm::length(w->size) * 0.5f + w->waveHeight;
+        const GpuMesh& gm = g.meshes[static_cast<size_t>(it.mesh)];
+        it.centre = own ? Vec3(it.inst.model * Vec4(gm.centre, 1)) : p;
+        it.radius = (own ? gm.radius : glm::length(w->size) * 0.5f) + w->waveHeight;
         g.items.push_back(it);
     }
     for (DrawItem& it : g.items)

@@ -24,6 +24,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
+out float vShore;  // water: the vertex's shore (its own alpha), 1 in open water
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -37,6 +38,7 @@ void main() {
     vUv = aUv;
     vColor = aColor * iColor;
     vEmission = iEmission;
+    vShore = aColor.a;
     gl_Position = uViewProj * w;
 }
 )";
@@ -47,7 +49,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
+in float vShore;
 uniform sampler2D uTex;
+uniform float uTime;
 uniform int uFlat;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;    // towards the sun
@@ -103,6 +107,28 @@ vec3 groundColor(vec3 w, vec3 n) {
     return c;
 }
 
+// Water by its depth: the deep colour where it is deep and seen from above, lighter and
+// clearer over the shallows, fading out on the bank behind a line of drifting foam. The
+// shore comes from the mesh (1 in open water, 0 where the water meets the ground).
+vec4 waterColor(vec4 base, vec3 n) {
+    float shore = clamp(vShore, 0.0, 1.0);
+    float alpha = shore > 0.001 ? base.a / vShore : base.a;  // the water's own alpha
+    float facing = abs(dot(n, normalize(uCamPos - vWorld)));
+    float down = facing * facing * shore;
+    vec3 shallow = base.rgb * vec3(0.6, 1.0, 0.95) + vec3(0.10, 0.16, 0.12);
+    vec3 c = mix(mix(shallow, base.rgb, shore), uWaterDeep.rgb, down);
+    float a = mix(alpha, max(alpha, uWaterDeep.a), down) * smoothstep(0.0, 0.45, shore);
+    float band = smoothstep(0.004, 0.02, shore) * (1.0 - smoothstep(0.04, 0.12, shore));
+    if (band > 0.0) {
+        vec2 drift = vWorld.xz * 0.45 + vec2(uTime * 0.12, -uTime * 0.09);
+        float froth = fbm(drift) + 0.15 * sin(uTime * 1.4 + dot(vWorld.xz, vec2(0.21, 0.17)));
+        float foam = band * smoothstep(0.5, 0.7, froth) * 0.75;
+        c = mix(c, vec3(0.94, 0.97, 1.0), foam);
+        a = max(a, foam * 0.8);
+    }
+    return vec4(c, a);
+}
+
 float sunShadow(vec3 w, vec3 n) {
     if (uShadows == 0) return 1.0;
     vec4 s = uShadowMatrix * vec4(w + n * 0.08, 1.0);
@@ -123,10 +149,7 @@ void main() {
     if (uFlat == 0 && !gl_FrontFacing) n = -n;
     vec4 base = texture(uTex, vUv) * vColor;
     if (uTerrain != 0) base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
-    if (uWaterDeep.a > 0.0) {
-        float facing = abs(dot(n, normalize(uCamPos - vWorld)));
-        base = mix(base, vec4(uWaterDeep.rgb, max(base.a, uWaterDeep.a)), facing * facing);
-    }
+    if (uWaterDeep.a > 0.0) base = waterColor(base, n);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     light += uSunColor * max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
     for (int i = 0; i < uPointCount; ++i) {

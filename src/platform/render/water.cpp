@@ -9,6 +9,7 @@ void Water::onDisable() { engine().drawLists().track(Drawable::Water, this, fals
 
 SKY_CLASS(Water, r) {
     r.field("size", &Water::size);
+    r.field("mesh", &Water::mesh);
     r.field("color", &Water::color);
     r.field("deepColor", &Water::deepColor);
     r.field("waveHeight", &Water::waveHeight);
