@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
+#include "app/bench_flight.h"
 #include "app/command_line.h"
 #include "platform/audio/audio.h"
 #include "platform/driver/driver.h"
@@ -43,6 +45,20 @@ int runApp(const std::vector<std::string>& args) {
         return 0;
     }
     sky::EngineOptions& opts = cl.engine;
+
+    if (opts.benchLevel > 0) {
+        // The course is played by the driver at its fixed frame length in a window, so
+        // every run draws the same frames; nothing of the player's own data is touched.
+        if (opts.dataDir.empty()) opts.dataDir = ":memory:";
+        opts.scripted = true;
+        sky::Engine engine(opts);
+        std::ostream none(nullptr);
+        sky::Driver driver(engine, none);
+        std::istringstream script(benchFlightScript(opts.benchLevel, opts.benchFrames + 60));
+        int status = driver.run(script);
+        if (status != 0) std::fprintf(stderr, "skylift: the course of level %d did not fly\n", opts.benchLevel);
+        return status;
+    }
 
     if (!cl.script.empty()) {
         // Log lines reach standard output as JSON; repeating them on stderr would only clutter.

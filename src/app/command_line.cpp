@@ -154,6 +154,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     app.add_option("--bench-frames", benchFrames, "render N frames, print frame-time figures and exit")
         ->check(CLI::Range(1, 1000000))
         ->type_name("N");
+    app.add_option("--bench-level", o.benchLevel,
+                   "with --bench-frames: fly level N on a fixed course instead of the showcase")
+        ->check(CLI::Range(1, 10))
+        ->type_name("N");
+    bool benchHud = false;
+    app.add_flag("--bench-hud", benchHud, "with --bench-level: draw the HUD too (it is left out by default)");
 
     std::vector<const char*> argv{"skylift"};
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -210,6 +216,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         o.seed = v;
     }
     o.benchFrames = benchFrames;
+    if (o.benchLevel > 0 && benchFrames == 0) return error = "--bench-level works with --bench-frames", false;
+    if (o.benchLevel > 0 && !out.script.empty()) return error = "--bench-level flies its own course, without --script", false;
+    if (o.benchLevel > 0 && o.headless) return error = "--bench-level measures frames in a window, not --headless", false;
+    // The HUD is part of a level's benchmark only when asked for; the showcase keeps its own.
+    o.benchHud = o.benchLevel == 0 || benchHud;
     o.ads = ads;
     o.scripted = !out.script.empty();
     if (!out.screenshotDir.empty() && out.script.empty()) return error = "--screenshot works with --script", false;

@@ -38,10 +38,20 @@ void CraftCombat::arm(bool on) {
         if (on) pilot_->WeaponController = weapons.get();
         else pilot_->WeaponController.reset();
     }
-    for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true)) {
+    for (const auto& ref : looks()) {
+        Aerokit::Weapons::AI::AILook* look = ref.get();
+        if (!look) continue;
         if (!on && look->target()) look->target(nullptr);
         look->setEnabled(on);
     }
+}
+
+const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& CraftCombat::looks() {
+    if (!looked_) {
+        looked_ = true;
+        for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true)) looks_.emplace_back(look);
+    }
+    return looks_;
 }
 
 void CraftCombat::update() {
@@ -49,12 +59,16 @@ void CraftCombat::update() {
     const play* p = play::playScript;
     arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
     if (engine().time().frameCount % 30 == 0) {
-        // Walks the objects in place: a steady frame of any level allocates nothing.
+        // Objects with a turret, counted once each however many it has.
         int n = 0;
-        for (sky::SceneObject* o : engine().allObjects())
-            if (!o->isPrototype() && !o->destroyed() && o->activeInHierarchy() &&
-                o->getBehaviour<Aerokit::Weapons::AI::AILook>())
-                ++n;
+        const sky::SceneObject* last = nullptr;
+        for (const auto& ref : looks()) {
+            const Aerokit::Weapons::AI::AILook* look = ref.get();
+            if (!look) continue;
+            const sky::SceneObject& o = look->sceneObject();
+            if (&o != last && !o.destroyed() && o.activeInHierarchy()) ++n;
+            last = &o;
+        }
         turretsLeft = n;
     }
 }

@@ -3,6 +3,8 @@
 // its weapons and the enemy turrets work only while the level runs, and the second fire
 // button fires the rockets (the first fires the minigun) on the keyboard, mouse and
 // gamepad; in the touch mode the on-screen fire button fires the selected weapon.
+#include <vector>
+
 #include "platform/scene/behaviour.h"
 
 namespace Aerokit::Controllers {
@@ -14,6 +16,9 @@ class RadarSystem;
 }
 namespace Aerokit::Weapons {
 class WeaponController;
+}
+namespace Aerokit::Weapons::AI {
+class AILook;
 }
 
 namespace skylift {
@@ -35,6 +40,11 @@ public:
 
 private:
     void arm(bool on);
+    // The level's turrets, inactive ones included, looked up once: they are scene content,
+    // and counting them must not walk the whole scene.
+    const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& looks();
+    std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>> looks_;
+    bool looked_ = false;
     sky::Ref<Aerokit::Controllers::HelicopterPlayerController> pilot_;
     bool rocketsHeld_ = false;
 };

@@ -26,9 +26,16 @@ void TargetMarker::refresh() {
         for (sky::SceneObject* o : e.findAllWithTag(tag)) pickups_.emplace_back(o);
     cam_ = sky::Ref<sky::Camera>(sky::Camera::main(e));
     spot_.reset();
-    for (LandingPhase* lp : e.findBehaviours<LandingPhase>())
+    if (!phasesFound_) {
+        phasesFound_ = true;
+        for (LandingPhase* lp : e.findBehaviours<LandingPhase>(true)) phases_.emplace_back(lp);
+    }
+    for (const auto& ref : phases_) {
+        const LandingPhase* lp = ref.get();
+        if (!lp || !lp->sceneObject().activeInHierarchy() || lp->sceneObject().destroyed()) continue;
         for (const auto& s : lp->spots)
             if (s && s->activeInHierarchy()) spot_ = s;
+    }
 }
 
 bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos, float& angle) {

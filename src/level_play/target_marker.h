@@ -10,6 +10,8 @@
 
 namespace skylift {
 
+class LandingPhase;
+
 class TargetMarker : public sky::Behaviour {
 public:
     sky::Ref<sky::SceneObject> player;        // the craft
@@ -29,6 +31,9 @@ private:
     void refresh();
     void place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam);
     std::vector<sky::Ref<sky::SceneObject>> pickups_;
+    // The level's landing phases, inactive ones included, looked up once (scene content).
+    std::vector<sky::Ref<LandingPhase>> phases_;
+    bool phasesFound_ = false;
     sky::Ref<sky::SceneObject> spot_;
     sky::Ref<sky::Camera> cam_;
     float untilRefresh_ = 0;

@@ -166,17 +166,37 @@ SceneObject* Engine::findPath(std::string_view n) const {
     return nullptr;
 }
 
+void Engine::onTagged(SceneObject& o) {
+    if (o.tagIndexed_ || o.tag_ == "Untagged") return;
+    o.tagIndexed_ = true;
+    tagged_.push_back(&o);
+}
+
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-    for (SceneObject* o : objects_)
-        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) return o;
-    return nullptr;
+    const bool untagged = tag == "Untagged";
+    SceneObject* found = nullptr;
+    // The first in the scene's order, as a walk of the whole scene would find it.
+    for (SceneObject* o : untagged ? objects_ : tagged_)
+        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy() &&
+            (!found || o->id() < found->id())) {
+            found = o;
+            if (untagged) break;
+        }
+    return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : objects_)
-        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    findAllWithTag(tag, out);
     return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    const bool untagged = tag == "Untagged";
+    out.clear();
+    for (SceneObject* o : untagged ? objects_ : tagged_)
+        if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    if (!untagged) std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return a->id() < b->id(); });
 }
 
 std::vector<SceneObject*> Engine::roots() const {
@@ -250,6 +270,7 @@ SceneObject* Engine::reuse(const SceneObject& original) {
             SceneObject* d = dst[k];
             d->name_ = s->name_;
             d->tag_ = s->tag_;
+            onTagged(*d);
             d->layer_ = s->layer_;
             d->activeSelf_ = k == 0 ? true : s->activeSelf_;
             d->destroyPending_ = false;
@@ -345,6 +366,7 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
         SceneObject* s = src[i];
         SceneObject& d = createPrototype(s->name());
         d.tag_ = s->tag_;
+        onTagged(d);
         d.layer_ = s->layer_;
         d.activeSelf_ = i == 0 ? (original.prototype_ ? true : s->activeSelf_) : s->activeSelf_;
         d.transform_.localPosition_ = s->transform_.localPosition_;
@@ -664,6 +686,7 @@ void Engine::flushDestroys() {
     if (!deadObjects_) return;
     deadObjects_ = false;
     std::erase_if(objects_, [](SceneObject* o) { return !o->life_->alive; });
+    std::erase_if(tagged_, [](SceneObject* o) { return !o->life_->alive; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->life_->alive; });
 }
 

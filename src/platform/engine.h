@@ -66,6 +66,8 @@ struct EngineOptions {
     // run and are never saved.
     Json settings = Json::object();
     int benchFrames = 0;                   // --bench-frames N
+    int benchLevel = 0;                    // --bench-level N: fly level N instead of the showcase
+    bool benchHud = true;                  // a level's benchmark draws the HUD only with --bench-hud
     bool scripted = false;                 // --script: the run keeps its own time
     std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
 };
@@ -88,6 +90,8 @@ public:
     SceneObject* findPath(std::string_view path) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (cleared first), for callers that keep the vector from frame to frame.
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     template <class T>
     T* findBehaviour(bool includeInactive = false) const;
     template <class T>
@@ -160,6 +164,8 @@ public:
     void onActivated(Behaviour& b);    // entered active-and-enabled
     void onDeactivated(Behaviour& b);  // left it
     void registerObject(SceneObject& o);
+    // Tag searches look through the tagged objects alone, not the whole scene.
+    void onTagged(SceneObject& o);
     // Destroys every scene object not kept across loads, at once; the root objects in
     // `spare` (the next scene's prototypes, built while this one still ran) stay.
     void clearScene(const std::vector<SceneObject*>& spare = {});
@@ -206,6 +212,7 @@ private:
     uint64_t serial_ = 0;
 
     std::vector<SceneObject*> objects_;  // every live object, prototypes included
+    std::vector<SceneObject*> tagged_;   // those ever given a tag other than "Untagged"
     std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;

@@ -504,7 +504,10 @@ TEST(DriverProgram, TheCommandLineIsCheckedOnceAndWhole) {
                              "--headless --size 640x480 --fullscreen --windowed --script -"})
         EXPECT_EQ(runProgram(good, "hash\n").rc, 0) << good;
     for (const char* bad : {"--size 99999x720", "--size 0x0", "--seed 18446744073709551616", "--seed -1",
-                            "--bench-frames 0", "--bench-frames 1e18", "--ads", "--size 640x480x2"})
+                            "--bench-frames 0", "--bench-frames 1e18", "--ads", "--size 640x480x2",
+                            // A level's frame benchmark flies its own course, in a window, for a count of frames.
+                            "--bench-level 1", "--bench-level 11 --bench-frames 5", "--bench-level 1 --bench-frames 5",
+                            "--bench-dump out.rec"})
         EXPECT_EQ(runProgram(std::string(bad) + " --headless --script -", "").rc, 2) << bad;
 }
 

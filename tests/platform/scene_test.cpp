@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,29 @@ TEST_F(SceneTest, FindSeesActiveOnlyButChildLookupFindsInactive) {
     EXPECT_EQ(engine.find("pause_screen"), &screen);
     EXPECT_EQ(engine.find("UICamera/pause_screen"), &screen);
     EXPECT_EQ(engine.findWithTag("Screen"), &screen);
+}
+
+TEST_F(SceneTest, TagSearchesKeepTheScenesOrderThroughRetagsCopiesAndDestroys) {
+    SceneObject& a = engine.createObject("a");
+    SceneObject& b = engine.createObject("b");
+    SceneObject& c = engine.createObject("c");
+    engine.createObject("plain");
+    // Tagged out of the scene's order, and one tag taken away again.
+    c.setTag("Men");
+    a.setTag("Men");
+    b.setTag("Men");
+    b.setTag("Untagged");
+    EXPECT_EQ(engine.findAllWithTag("Men"), (std::vector<SceneObject*>{&a, &c}));
+    EXPECT_EQ(engine.findWithTag("Men"), &a);
+    const auto untagged = engine.findAllWithTag("Untagged");
+    EXPECT_NE(std::find(untagged.begin(), untagged.end(), &b), untagged.end());
+    SceneObject& copy = engine.instantiate(a);
+    EXPECT_EQ(engine.findAllWithTag("Men"), (std::vector<SceneObject*>{&a, &c, &copy}));
+    engine.destroy(a);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.findAllWithTag("Men"), (std::vector<SceneObject*>{&c, &copy}));
+    c.setActive(false);
+    EXPECT_EQ(engine.findWithTag("Men"), &copy);
 }
 
 TEST_F(SceneTest, MessagesReachEveryBehaviourWithTheOperation) {

@@ -384,16 +384,49 @@ TEST(WindowFocus, LosingFocusPausesAndMutesWithoutFightingAnAd) {
 
 TEST(FrameStats, PercentilesAndHitches) {
     std::vector<double> ms(100, 10.0);
-    ms[50] = 40;  // a hitch: over 33.3 ms and 1.5 times the frame before
-    ms[51] = 45;  // not a hitch: a long frame after a long frame
-    ms[70] = 30;  // not a hitch: under twice the budget
+    ms[50] = 40;  // hitches: longer than twice the median of 10 ms, one after another or not
+    ms[51] = 45;
+    ms[70] = 20.5;
+    ms[80] = 20;  // not a hitch: exactly twice the median
     FrameTimeStats s = computeFrameStats(ms);
-    EXPECT_EQ(s.hitches, 1);
+    EXPECT_EQ(s.hitches, 3);
     EXPECT_DOUBLE_EQ(s.p50, 10);
     EXPECT_DOUBLE_EQ(s.max, 45);
     EXPECT_DOUBLE_EQ(s.p99, 40);  // nearest rank: the 99th of 100
     EXPECT_DOUBLE_EQ(s.p90, 10);
+    // A slow machine's even frames are no hitches, however long.
+    EXPECT_EQ(computeFrameStats(std::vector<double>(50, 250.0)).hitches, 0);
     EXPECT_EQ(computeFrameStats({}).hitches, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
+    Engine e{quiet()};
+    EXPECT_EQ(Camera::main(e), nullptr);
+    SceneObject& a = e.createObject("A");
+    SceneObject& b = e.createObject("B");
+    SceneObject& c = e.createObject("C");
+    SceneObject& d = e.createObject("D");
+    // Enabled in another order than the scene's: ties still go to the first in the scene.
+    auto& cd = d.addBehaviour<Camera>();
+    auto& cb = b.addBehaviour<Camera>();
+    auto& ca = a.addBehaviour<Camera>();
+    EXPECT_EQ(Camera::main(e), &ca);  // none tagged: the first
+    b.setTag("MainCamera");
+    d.setTag("MainCamera");
+    EXPECT_EQ(Camera::main(e), &cb);
+    cd.depth = 2;
+    EXPECT_EQ(Camera::main(e), &cd);  // the deepest tagged one
+    cd.setEnabled(false);
+    EXPECT_EQ(Camera::main(e), &cb);
+    b.setActive(false);
+    auto& cc = c.addBehaviour<Camera>();
+    EXPECT_EQ(Camera::main(e), &ca);  // no tagged one left
+    a.setActive(false);
+    EXPECT_EQ(Camera::main(e), &cc);
 }
 
 }  // namespace

@@ -34,9 +34,7 @@ const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::st
     }
     hit->frame = frame;
     hit->generation = engine.sceneGeneration();
-    hit->objects.clear();
-    for (sky::SceneObject* o : engine.allObjects())
-        if (!o->isPrototype() && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) hit->objects.push_back(o);
+    engine.findAllWithTag(tag, hit->objects);
     return hit->objects;
 }
 

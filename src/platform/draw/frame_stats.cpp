@@ -7,9 +7,6 @@ namespace sky {
 FrameTimeStats computeFrameStats(std::vector<double> ms) {
     FrameTimeStats s;
     if (ms.empty()) return s;
-    const double budget = 1000.0 / 60.0;
-    for (size_t i = 1; i < ms.size(); ++i)
-        if (ms[i] > 2 * budget && ms[i] > 1.5 * ms[i - 1]) ++s.hitches;
     std::sort(ms.begin(), ms.end());
     auto pct = [&](double p) {
         size_t i = static_cast<size_t>(p * static_cast<double>(ms.size() - 1) + 0.5);
@@ -19,6 +16,10 @@ FrameTimeStats computeFrameStats(std::vector<double> ms) {
     s.p90 = pct(0.9);
     s.p99 = pct(0.99);
     s.max = ms.back();
+    // A hitch is a frame longer than twice the run's median: what a player sees as a
+    // stutter whatever the machine's own pace.
+    const double limit = 2 * s.p50;
+    s.hitches = static_cast<int>(ms.end() - std::upper_bound(ms.begin(), ms.end(), limit));
     return s;
 }
 

@@ -18,7 +18,7 @@ struct RenderStats {
 
 struct FrameTimeStats {
     double p50 = 0, p90 = 0, p99 = 0, max = 0; // milliseconds
-    int hitches = 0;                           // over twice the 16.7 ms budget and 1.5 times the frame before
+    int hitches = 0;                           // frames over twice the run's median
 };
 // Percentiles and hitches of a list of frame times in milliseconds.
 FrameTimeStats computeFrameStats(std::vector<double> frameMs);

@@ -66,12 +66,18 @@ Vec3 Camera::worldToScreenPoint(Vec3 p) const {
 }
 
 Camera* Camera::main(Engine& e) {
+    // From the draw list, which holds the enabled cameras of active objects, rather than a
+    // walk of the scene; ties go to the first in the scene's order, as such a walk would.
     Camera* best = nullptr;
     Camera* first = nullptr;
-    for (Camera* c : e.findBehaviours<Camera>()) {
-        if (!c->enabled()) continue;
-        if (!first) first = c;
-        if (c->sceneObject().compareTag("MainCamera") && (!best || c->depth > best->depth)) best = c;
+    auto before = [](const Camera* a, const Camera* b) { return a->sceneObject().id() < b->sceneObject().id(); };
+    for (Behaviour* b : e.drawLists().tracked(Drawable::Camera)) {
+        auto* c = static_cast<Camera*>(b);
+        if (!c->enabled() || c->sceneObject().destroyed()) continue;
+        if (!first || before(c, first)) first = c;
+        if (c->sceneObject().compareTag("MainCamera") &&
+            (!best || c->depth > best->depth || (c->depth == best->depth && before(c, best))))
+            best = c;
     }
     return best ? best : first;
 }

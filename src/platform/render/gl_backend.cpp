@@ -631,7 +631,7 @@ void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W,
     for (const CameraPass& cp : f.cameras)
         g.drawCamera(f, cp, rs, stats);
     stats.counts().culled += f.culled;
-    drawUi(g, ui, W, H, stats);
+    if (f.ui) drawUi(g, ui, W, H, stats);
     glBindVertexArray(0);
 }
 

@@ -128,7 +128,9 @@ void Renderer::drawFrame() {
     // Camera::main searches the scene: only worth it while something shakes.
     in.shaken = in.shake > 0 ? Camera::main(engine_) : nullptr;
     in.shadows = settings_.shadows && back_->hasShadowMap();
-    in.ui = &engine_.ui().drawList();
+    // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
+    // measured against draws the scene alone.
+    in.ui = engine_.options().benchHud ? &engine_.ui().drawList() : nullptr;
     front_.build(in, commands_);
     back_->execute(commands_, settings_, in.width, in.height, engine_.ui(), stats);
 }

@@ -172,6 +172,11 @@ void Transform::setSiblingIndex(int i) {
 
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
+void SceneObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    engine_->onTagged(*this);
+}
+
 SceneObject::~SceneObject() { life_->alive = false; }
 
 bool SceneObject::activeInHierarchy() const {

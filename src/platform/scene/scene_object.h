@@ -113,7 +113,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
@@ -166,6 +166,7 @@ private:
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
+    bool tagIndexed_ = false;  // on the engine's list of tagged objects
     int layer_ = 0;
     bool activeSelf_ = true;
     bool kept_ = false;

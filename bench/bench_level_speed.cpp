@@ -1,0 +1,131 @@
+// Levels as the game runs them headless, flown on the frame benchmark's course: the
+// headless speed of levels 1, 5 and 10 in simulated seconds per wall-clock second, and
+// the frame cost of level 1 with 0, 1,000 and 4,000 idle objects added (plain objects
+// with a mesh, and objects with a behaviour that does nothing), which must not grow with
+// them. Five repetitions each; read the min, median and max rows.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+
+#include "app/bench_flight.h"
+#include "level_play/hud_camera.h"
+#include "platform/driver/driver.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/registry.h"
+
+using namespace sky;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+class IdleMarker : public Behaviour {};
+SKY_CLASS(IdleMarker, r) {}
+
+EngineOptions opts() {
+    EngineOptions o;
+    o.dataDir = ":memory:";
+    o.configDir = "/tmp/skylift-bench-cfg";
+    o.logToStderr = false;
+    return o;
+}
+
+// Starts the level and flies the course's first two seconds: the climb.
+bool startCourse(Engine& e, int level) {
+    std::ostream none(nullptr);
+    Driver driver(e, none);
+    std::istringstream script(skylift::benchFlightScript(level, 0));
+    return driver.run(script) == 0;
+}
+
+// One simulated second of the course: forward, with a slow turn at its end.
+void flySecond(Engine& e, skylift::HudCamera* hud) {
+    Input& in = e.input();
+    in.setVirtualAxis("Vertical", 1);
+    for (int i = 0; i < 60; ++i) {
+        in.setVirtualAxis("TurnForce", i >= 45 ? 1.f : 0.f);
+        e.frame(kFrame);
+    }
+    // The countdown never ends a long run.
+    if (hud) hud->count = std::max(hud->count, 300.f);
+}
+
+void addIdle(Engine& e, int n) {
+    SceneObject& root = e.createObject("IdleObjects");
+    for (int i = 0; i < n; ++i) {
+        SceneObject& o = e.createObject("Idle" + std::to_string(i), &root);
+        o.transform().setPosition(
+            Vec3(static_cast<float>(i % 64) * 3.f, -50.f, static_cast<float>(i / 64) * 3.f));
+        if (i % 2)
+            o.addBehaviour<IdleMarker>();
+        else
+            o.addBehaviour<MeshRenderer>();
+    }
+}
+
+void fly(benchmark::State& state, int level, int idle) {
+    Engine e(opts());
+    if (!startCourse(e, level)) {
+        state.SkipWithError("the course did not start");
+        return;
+    }
+    addIdle(e, idle);
+    SceneObject* ui = e.find("UICamera");
+    auto* hud = ui ? ui->getBehaviour<skylift::HudCamera>() : nullptr;
+    flySecond(e, hud);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        flySecond(e, hud);
+    // Every iteration is one simulated second of 60 frames.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = static_cast<double>(state.iterations());
+    state.counters["sim_s_per_s"] = seconds / wall;
+    state.counters["frame_us"] = wall / (seconds * 60) * 1e6;
+    state.counters["objects"] = static_cast<double>(e.allObjects().size());
+}
+
+void BM_LevelSpeed(benchmark::State& state) {
+    fly(state, static_cast<int>(state.range(0)), 0);
+}
+void BM_IdleObjects(benchmark::State& state) {
+    fly(state, 1, static_cast<int>(state.range(0)));
+}
+
+double minOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double maxOf(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+} // namespace
+
+BENCHMARK(BM_LevelSpeed)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleObjects)
+    ->ArgName("idle")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
