@@ -25,11 +25,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace Aerokit;
 
@@ -72,10 +82,10 @@ void BM_FlightStep(benchmark::State& state) {
     player.PhysicsModel = &flight;
     player.InputController = &input;
     player.MainRotorController = &heli.addBehaviour<Controllers::RotorController>();
-    engine.frame(0.03f);  // starts (the player copies its model and subscribes), one physics step
+    engine.frame(0.03f); // starts (the player copies its model and subscribes), one physics step
     engine.time().deltaTime = engine.time().fixedDeltaTime;
 
-    for (int i = 0; i < 10; ++i) {  // warm up: the action list grows to its size
+    for (int i = 0; i < 10; ++i) { // warm up: the action list grows to its size
         input.fixedUpdate();
         player.Processing();
     }
@@ -92,6 +102,6 @@ void BM_FlightStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FlightStep)->Arg(1)->Arg(0)->ArgName("mobile");
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

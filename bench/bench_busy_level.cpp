@@ -49,20 +49,24 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     // Level 5: round and round low over the city, so that the pedestrians keep running;
     // level 6: in and out of the gunners' range at the police station, so that they shoot,
     // pack up and chase in turn.
-    const Vec3 centre = level == 1 ? Vec3(580, 30, 166) : level == 5 ? Vec3(575, 14, -335) : Vec3(912, 24, 560);
+    const Vec3 centre = level == 1   ? Vec3(580, 30, 166)
+                        : level == 5 ? Vec3(575, 14, -335)
+                                     : Vec3(912, 24, 560);
     const Vec2 reach = level == 5 ? Vec2(70, 25) : level == 6 ? Vec2(95, 95) : Vec2(0);
     int frame = 0;
     auto* hud = e.find("UICamera")->getBehaviour<skylift::HudCamera>();
     auto step = [&] {
         // The countdown and the health bar never end a long run.
         hud->count = 300;
-        if (skylift::play::playScript) skylift::hud::setClip(skylift::play::playScript->UFOfilling.get(), 0, 0, 1, 1);
+        if (skylift::play::playScript)
+            skylift::hud::setClip(skylift::play::playScript->UFOfilling.get(), 0, 0, 1, 1);
         heli->getBehaviour<Rigidbody>()->setKinematic(true);
         const float a = static_cast<float>(frame++) * kFrame * 0.25f;
         heli->transform().setPosition(centre + Vec3(std::cos(a) * reach.x, 0, std::sin(a) * reach.y));
         e.frame(kFrame);
     };
-    for (int i = 0; i < 600; ++i) step();  // the mesh is built, everyone under way
+    for (int i = 0; i < 600; ++i)
+        step(); // the mesh is built, everyone under way
 
     e.navigation().resetAgentSeconds();
     long frames = 0;
@@ -77,8 +81,10 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     // The simulation alone on the same scene: 50 steps a second against 60 frames.
     constexpr int kSteps = 300;
     auto p0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) e.physics().physicsStep(0.02f);
-    const double perStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count() / kSteps;
+    for (int i = 0; i < kSteps; ++i)
+        e.physics().physicsStep(0.02f);
+    const double perStep =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count() / kSteps;
     const double physics = perStep * (50.0 / 60.0);
 
     const double perFrame = wall / static_cast<double>(frames);
@@ -91,7 +97,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     state.counters["sim_s_per_s"] = kFrame / perFrame;
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_BusyLevelFrame)->Arg(1)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond)->MinTime(3);
 

@@ -26,11 +26,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace Aerokit::Weapons;
 
@@ -43,11 +53,15 @@ void BM_Firefight(benchmark::State& state) {
     o.configDir = (std::filesystem::temp_directory_path() / "skylift-bench-combat").string();
     o.logToStderr = false;
     sky::Engine engine(o);
-    sky::Json round = {{"name", "Round"}, {"tag", "Projectile"}, {"layer", 12}, {"behaviours", {
-        {{"class", "Rigidbody"}, {"fields", {{"useGravity", false}, {"mass", 0.05}}}},
-        {{"class", "SphereCollider"}, {"fields", {{"radius", 0.5}, {"isTrigger", true}}}},
-        {{"class", "MoverBullet"}, {"fields", {{"Speed", 60}, {"SpeedMax", 60}, {"Lifetime", 1}}}},
-        {{"class", "Damage"}, {"fields", {{"Damage", 1}}}}}}};
+    sky::Json round = {
+        {"name", "Round"},
+        {"tag", "Projectile"},
+        {"layer", 12},
+        {"behaviours",
+         {{{"class", "Rigidbody"}, {"fields", {{"useGravity", false}, {"mass", 0.05}}}},
+          {{"class", "SphereCollider"}, {"fields", {{"radius", 0.5}, {"isTrigger", true}}}},
+          {{"class", "MoverBullet"}, {"fields", {{"Speed", 60}, {"SpeedMax", 60}, {"Lifetime", 1}}}},
+          {{"class", "Damage"}, {"fields", {{"Damage", 1}}}}}}};
     engine.templates().define("Round", round);
     engine.physics().ignoreLayerCollision(12, 12);
     sky::SceneObject& ground = engine.createObject("Ground");
@@ -73,7 +87,8 @@ void BM_Firefight(benchmark::State& state) {
         t.setActive(true);
     }
     const float frame = 1.f / 60;
-    for (int i = 0; i < 600; ++i) engine.frame(frame);
+    for (int i = 0; i < 600; ++i)
+        engine.frame(frame);
     long inFlight = 0, frames = 0, allocs = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -91,10 +106,11 @@ void BM_Firefight(benchmark::State& state) {
     state.counters["projectiles"] = avg;
     state.counters["us_per_frame"] = frames ? seconds * 1e6 / static_cast<double>(frames) : 0;
     state.counters["us_per_projectile"] = avg > 0 ? seconds * 1e6 / static_cast<double>(frames) / avg : 0;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_Firefight)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -18,7 +18,7 @@ using namespace sky;
 namespace {
 
 class Spinner : public Behaviour {
-public:
+  public:
     float speed = 90;
     int fired = 0;
     void update() override { transform().rotate({0, speed * engine().time().deltaTime, 0}); }
@@ -31,7 +31,7 @@ SKY_CLASS(Spinner, r) {
 
 // A frame step that does next to nothing: what is left is the engine's dispatch.
 class Counter : public Behaviour {
-public:
+  public:
     int frames = 0;
     void update() override { ++frames; }
 };
@@ -39,7 +39,7 @@ SKY_CLASS(Counter, r) {}
 
 // A behaviour with no steps of its own, as most scene decorations are.
 class Marker : public Behaviour {
-public:
+  public:
     int value = 0;
     std::string label;
 };
@@ -59,26 +59,34 @@ EngineOptions quiet() {
 // The services' own share of a frame, to read the next figure against.
 void BM_EmptyFrame(benchmark::State& state) {
     Engine engine(quiet());
-    for (int i = 0; i < 10; ++i) engine.frame(1.f / 60);
-    for (auto _ : state) engine.frame(1.f / 60);
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.f / 60);
+    for (auto _ : state)
+        engine.frame(1.f / 60);
     state.SetLabel("one headless frame, no objects");
 }
 BENCHMARK(BM_EmptyFrame);
 
 void BM_FrameStepPer1000Behaviours(benchmark::State& state) {
     Engine engine(quiet());
-    for (int i = 0; i < 1000; ++i) engine.createObject("o" + std::to_string(i)).addBehaviour<Spinner>();
-    for (int i = 0; i < 10; ++i) engine.frame(1.f / 60);
-    for (auto _ : state) engine.frame(1.f / 60);
+    for (int i = 0; i < 1000; ++i)
+        engine.createObject("o" + std::to_string(i)).addBehaviour<Spinner>();
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.f / 60);
+    for (auto _ : state)
+        engine.frame(1.f / 60);
     state.SetLabel("one headless frame, 1000 active behaviours");
 }
 BENCHMARK(BM_FrameStepPer1000Behaviours);
 
 void BM_FrameDispatchPer1000Behaviours(benchmark::State& state) {
     Engine engine(quiet());
-    for (int i = 0; i < 1000; ++i) engine.createObject("o" + std::to_string(i)).addBehaviour<Counter>();
-    for (int i = 0; i < 10; ++i) engine.frame(1.f / 60);
-    for (auto _ : state) engine.frame(1.f / 60);
+    for (int i = 0; i < 1000; ++i)
+        engine.createObject("o" + std::to_string(i)).addBehaviour<Counter>();
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.f / 60);
+    for (auto _ : state)
+        engine.frame(1.f / 60);
     state.SetLabel("one headless frame, 1000 behaviours with a trivial step");
 }
 BENCHMARK(BM_FrameDispatchPer1000Behaviours);
@@ -87,11 +95,14 @@ void BM_1000RunningTweens(benchmark::State& state) {
     Engine engine(quiet());
     for (int i = 0; i < 1000; ++i) {
         SceneObject& o = engine.createObject("o" + std::to_string(i));
-        engine.tweens().moveTo(o, {{"position", Vec3(1, 2, 3)}, {"time", 2.f}, {"looptype", "pingPong"},
+        engine.tweens().moveTo(o, {{"position", Vec3(1, 2, 3)},
+                                   {"time", 2.f},
+                                   {"looptype", "pingPong"},
                                    {"easetype", i % 2 ? "easeOutBack" : "linear"}});
     }
     engine.tweens().advance(1.f / 60, 1.f / 60);
-    for (auto _ : state) engine.tweens().advance(1.f / 60, 1.f / 60);
+    for (auto _ : state)
+        engine.tweens().advance(1.f / 60, 1.f / 60);
     state.SetLabel("advance of 1000 move tweens");
 }
 BENCHMARK(BM_1000RunningTweens);
@@ -99,9 +110,11 @@ BENCHMARK(BM_1000RunningTweens);
 void BM_Schedule10000TimedCalls(benchmark::State& state) {
     Engine engine(quiet());
     std::vector<Spinner*> owners;
-    for (int i = 0; i < 100; ++i) owners.push_back(&engine.createObject("o" + std::to_string(i)).addBehaviour<Spinner>());
+    for (int i = 0; i < 100; ++i)
+        owners.push_back(&engine.createObject("o" + std::to_string(i)).addBehaviour<Spinner>());
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) owners[static_cast<size_t>(i % 100)]->invoke("Fire", 0.001f * (i % 100));
+        for (int i = 0; i < 10000; ++i)
+            owners[static_cast<size_t>(i % 100)]->invoke("Fire", 0.001f * (i % 100));
         engine.scheduler().advance(0.05f, 0.05f);
         engine.scheduler().advance(0.06f, 0.06f);
     }
@@ -116,10 +129,11 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
     for (int r = 0; r < 50; ++r) {
         Json children = Json::array();
         for (int c = 0; c < 99; ++c)
-            children.push_back({{"name", "c" + std::to_string(c)},
-                                {"position", {c, 0, r}},
-                                {"behaviours", Json::array({{{"class", "Marker"},
-                                                             {"fields", {{"value", c}, {"label", "child"}}}}})}});
+            children.push_back(
+                {{"name", "c" + std::to_string(c)},
+                 {"position", {c, 0, r}},
+                 {"behaviours",
+                  Json::array({{{"class", "Marker"}, {"fields", {{"value", c}, {"label", "child"}}}}})}});
         objects.push_back({{"name", "root" + std::to_string(r)},
                            {"behaviours", Json::array({{{"class", "Spinner"}, {"fields", {{"speed", 10}}}}})},
                            {"children", children}});
@@ -158,13 +172,15 @@ void BM_PreferenceWrite(benchmark::State& state) {
     }
     fs::remove_all(dir);
     std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us.empty() ? 0.0 : us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))]; };
+    auto at = [&](double q) {
+        return us.empty() ? 0.0 : us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))];
+    };
     state.counters["p50_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
     state.SetLabel("one committed setInt, synced to disk");
 }
 BENCHMARK(BM_PreferenceWrite)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

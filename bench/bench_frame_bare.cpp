@@ -1,15 +1,16 @@
 // The frame benchmark's yardstick: a bare SDL2 + OpenGL 3.3 program that draws what the
 // showcase scene holds (the same meshes and counts, the same shaders, two cameras, the
 // same particle count, the sun's shadow map redrawn each frame, the ground shading) with
-// everything prepared once, and prints the same figures as `skylift --bench-frames N`. Usage: bench_frame_bare [FRAMES] [WIDTHxHEIGHT]
+// everything prepared once, and prints the same figures as `skylift --bench-frames N`. Usage:
+// bench_frame_bare [FRAMES] [WIDTHxHEIGHT]
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -68,7 +69,9 @@ Vec4 color(const Json& j, Vec4 fallback) {
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.f};
 }
-Vec3 vec3(const Json& j, Vec3 f) { return j.is_array() ? Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()) : f; }
+Vec3 vec3(const Json& j, Vec3 f) {
+    return j.is_array() ? Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()) : f;
+}
 
 GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -89,14 +92,18 @@ void upload(Gpu& g, const MeshData& m) {
     glGenBuffers(1, &g.ebo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
+                 GL_STATIC_DRAW);
     auto st = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
@@ -113,20 +120,22 @@ void pointInstances(GLuint buf, size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, buf);
     auto st = static_cast<GLsizei>(sizeof(Inst));
     size_t b = first * sizeof(Inst);
-    for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + c * 16));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + c * 16));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + 64));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + 80));
 }
 bool inFrustum(const Mat4& m, Vec3 c, float r) {
     for (int i = 0; i < 3; ++i)
         for (int s = -1; s <= 1; s += 2) {
-            Vec4 p = Vec4(m[0][3], m[1][3], m[2][3], m[3][3]) + float(s) * Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+            Vec4 p = Vec4(m[0][3], m[1][3], m[2][3], m[3][3]) +
+                     float(s) * Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
             if (glm::dot(Vec3(p), c) + p.w < -r * glm::length(Vec3(p))) return false;
         }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
@@ -147,7 +156,8 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, SDL_WINDOW_OPENGL);
+    SDL_Window* win =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, SDL_WINDOW_OPENGL);
     if (!win || !SDL_GL_CreateContext(win)) {
         std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
         return 1;
@@ -190,7 +200,9 @@ int main(int argc, char** argv) {
             Json f = b.value("fields", Json::object());
             if (cls == "MeshRenderer") {
                 int m = meshIndex(f.value("mesh", std::string("box")));
-                Vec4 em = f.value("emission", false) ? Vec4(Vec3(color(f.value("emissionColor", Json()), Vec4(1))), 1) : Vec4(0);
+                Vec4 em = f.value("emission", false)
+                              ? Vec4(Vec3(color(f.value("emissionColor", Json()), Vec4(1))), 1)
+                              : Vec4(0);
                 Batch& bt = batches[static_cast<size_t>(m)];
                 bt.all.push_back({world, color(f.value("color", Json()), Vec4(1)), em});
                 bt.layers.push_back(layer);
@@ -201,28 +213,36 @@ int main(int argc, char** argv) {
             } else if (cls == "Terrain") {
                 MeshData d;
                 int res = f.value("resolution", 257);
-                makeTerrainMesh(res, valleyHeights(res), {}, vec3(f.value("size", Json()), Vec3(1000, 100, 1000)), d);
+                makeTerrainMesh(res, valleyHeights(res), {},
+                                vec3(f.value("size", Json()), Vec3(1000, 100, 1000)), d);
                 meshes.emplace_back();
                 upload(meshes.back(), d);
                 names.push_back("#terrain");
-                batches.push_back({static_cast<int>(names.size()) - 1, {{glm::translate(Mat4(1), Vec3(world[3])), Vec4(1), Vec4(0)}}, {layer}, {Vec4(0)}, {false}});
+                batches.push_back({static_cast<int>(names.size()) - 1,
+                                   {{glm::translate(Mat4(1), Vec3(world[3])), Vec4(1), Vec4(0)}},
+                                   {layer},
+                                   {Vec4(0)},
+                                   {false}});
                 if (f.value("groundShading", false)) {
                     terrainMesh = static_cast<int>(names.size()) - 1;
-                    ground = Vec4(f.value("waterLevel", 0.f), f.value("beachTop", 1.5f), f.value("fieldTop", 30.f),
-                                  f.value("rockSlope", 0.32f));
+                    ground = Vec4(f.value("waterLevel", 0.f), f.value("beachTop", 1.5f),
+                                  f.value("fieldTop", 30.f), f.value("rockSlope", 0.32f));
                 }
             } else if (cls == "Water") {
                 Vec3 sz(f["size"][0].get<float>(), 1, f["size"][1].get<float>());
-                waterInst.push_back({glm::scale(world, sz), color(f.value("color", Json()), Vec4(1)), Vec4(0)});
-                wave = Vec3(f.value("waveHeight", 0.3f), f.value("waveLength", 12.f), f.value("waveSpeed", 1.f));
+                waterInst.push_back(
+                    {glm::scale(world, sz), color(f.value("color", Json()), Vec4(1)), Vec4(0)});
+                wave =
+                    Vec3(f.value("waveHeight", 0.3f), f.value("waveLength", 12.f), f.value("waveSpeed", 1.f));
                 deep = color(f.value("deepColor", Json()), Vec4(0.05f, 0.2f, 0.45f, 1));
             } else if (cls == "Light") {
                 if (f.value("type", std::string("Point")) == "Directional") {
                     sunDir = -Vec3(world * Vec4(0, 0, 1, 0));
                     sunColor = Vec3(color(f.value("color", Json()), Vec4(1))) * f.value("intensity", 1.f);
                 } else {
-                    points.push_back({Vec3(world[3]), f.value("range", 10.f),
-                                      Vec3(color(f.value("color", Json()), Vec4(1))) * f.value("intensity", 1.f)});
+                    points.push_back(
+                        {Vec3(world[3]), f.value("range", 10.f),
+                         Vec3(color(f.value("color", Json()), Vec4(1))) * f.value("intensity", 1.f)});
                 }
             } else if (cls == "Camera") {
                 CameraDef c;
@@ -232,7 +252,9 @@ int main(int argc, char** argv) {
                 c.farClip = f.value("far", 1000.f);
                 c.ortho = f.value("orthographic", false);
                 c.orthoSize = f.value("orthographicSize", 5.f);
-                if (f.contains("pixelRect")) c.pixelRect = Vec4(f["pixelRect"][0], f["pixelRect"][1], f["pixelRect"][2], f["pixelRect"][3]);
+                if (f.contains("pixelRect"))
+                    c.pixelRect =
+                        Vec4(f["pixelRect"][0], f["pixelRect"][1], f["pixelRect"][2], f["pixelRect"][3]);
                 c.sky = f.value("clearFlags", std::string("Skybox")) == "Skybox";
                 c.bg = color(f.value("backgroundColor", Json()), Vec4(0, 0, 0, 1));
                 c.depth = f.value("depth", 0.f);
@@ -246,13 +268,16 @@ int main(int argc, char** argv) {
                 std::uniform_real_distribution<float> u(-1, 1);
                 for (int i = 0; i < n; ++i) {
                     Vec3 p = Vec3(world[3]) + Vec3(u(rng) * 2, (u(rng) + 1) * 6, u(rng) * 2);
-                    particles.insert(particles.end(), {p.x, p.y, p.z, f.value("startSize", 1.f), c.r, c.g, c.b, c.a * 0.6f});
+                    particles.insert(particles.end(),
+                                     {p.x, p.y, p.z, f.value("startSize", 1.f), c.r, c.g, c.b, c.a * 0.6f});
                 }
             }
         }
-        for (auto& c : o.value("children", Json::array())) walk(c, world);
+        for (auto& c : o.value("children", Json::array()))
+            walk(c, world);
     };
-    for (auto& o : scene["objects"]) walk(o, Mat4(1));
+    for (auto& o : scene["objects"])
+        walk(o, Mat4(1));
     std::sort(cams.begin(), cams.end(), [](auto& a, auto& b) { return a.depth < b.depth; });
     MeshData grid;
     makeGrid(96, grid);
@@ -276,7 +301,8 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, partBuf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * 4), particles.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * 4), particles.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
     glVertexAttribDivisor(1, 1);
@@ -296,7 +322,7 @@ int main(int argc, char** argv) {
         Vec3 pos, right, up;
         Vec4 vp;
         size_t waterFirst;
-        std::vector<std::pair<int, std::pair<size_t, size_t>>> spans;  // mesh, first, count
+        std::vector<std::pair<int, std::pair<size_t, size_t>>> spans; // mesh, first, count
     };
     std::vector<CamDraw> draws;
     std::vector<Inst> all;
@@ -304,8 +330,11 @@ int main(int argc, char** argv) {
         CamDraw d;
         d.vp = c.pixelRect.z > 0 ? c.pixelRect : Vec4(0, 0, W, H);
         float aspect = d.vp.z / d.vp.w;
-        Mat4 view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(glm::translate(Mat4(1), Vec3(c.world[3])) * glm::mat4_cast(glm::quat_cast(Mat4(c.world))));
-        Mat4 proj = c.ortho ? glm::ortho(-c.orthoSize * aspect, c.orthoSize * aspect, -c.orthoSize, c.orthoSize, c.nearClip, c.farClip)
+        Mat4 view =
+            glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(glm::translate(Mat4(1), Vec3(c.world[3])) *
+                                                               glm::mat4_cast(glm::quat_cast(Mat4(c.world))));
+        Mat4 proj = c.ortho ? glm::ortho(-c.orthoSize * aspect, c.orthoSize * aspect, -c.orthoSize,
+                                         c.orthoSize, c.nearClip, c.farClip)
                             : glm::perspective(glm::radians(c.fov), aspect, c.nearClip, c.farClip);
         d.viewProj = proj * view;
         d.pos = Vec3(c.world[3]);
@@ -315,14 +344,17 @@ int main(int argc, char** argv) {
             size_t first = all.size();
             for (size_t i = 0; i < b.all.size(); ++i) {
                 if (!((c.mask >> b.layers[i]) & 1)) continue;
-                if (b.spheres[i].w > 0 && !inFrustum(d.viewProj, Vec3(b.spheres[i]), b.spheres[i].w)) continue;
+                if (b.spheres[i].w > 0 && !inFrustum(d.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
+                    continue;
                 all.push_back(b.all[i]);
             }
             if (all.size() > first) d.spans.push_back({b.mesh, {first, all.size() - first}});
         }
         d.waterFirst = all.size();
-        if ((c.mask >> 4) & 1) all.insert(all.end(), waterInst.begin(), waterInst.end());
-        else d.waterFirst = SIZE_MAX;
+        if ((c.mask >> 4) & 1)
+            all.insert(all.end(), waterInst.begin(), waterInst.end());
+        else
+            d.waterFirst = SIZE_MAX;
         draws.push_back(std::move(d));
     }
     // The sun's shadow map around the main camera's view, with the renderer's sizes.
@@ -331,12 +363,13 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, std::pair<size_t, size_t>>> casterSpans;
     if (!cams.empty()) {
         const CameraDef& mc = cams[0];
-        sun = sunShadowView(sunDir, Vec3(mc.world[3]), glm::normalize(Vec3(mc.world[2])), Renderer::kShadowRadius,
-                            Renderer::kShadowDepth, kMap);
+        sun = sunShadowView(sunDir, Vec3(mc.world[3]), glm::normalize(Vec3(mc.world[2])),
+                            Renderer::kShadowRadius, Renderer::kShadowDepth, kMap);
         for (auto& b : batches) {
             size_t first = all.size();
             for (size_t i = 0; i < b.all.size(); ++i)
-                if (b.casts[i] && ((mc.mask >> b.layers[i]) & 1) && inFrustum(sun.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
+                if (b.casts[i] && ((mc.mask >> b.layers[i]) & 1) &&
+                    inFrustum(sun.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
                     all.push_back(b.all[i]);
             if (all.size() > first) casterSpans.push_back({b.mesh, {first, all.size() - first}});
         }
@@ -345,7 +378,8 @@ int main(int argc, char** argv) {
     GLuint shadowTex, shadowFbo;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -360,10 +394,11 @@ int main(int argc, char** argv) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     glBindBuffer(GL_ARRAY_BUFFER, instBuf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Inst)), all.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Inst)), all.data(),
+                 GL_STATIC_DRAW);
 
-    const Vec3 skyC(0.36f, 0.61f, 0.9f), horizonC(0.81f, 0.89f, 0.96f), fogC(0.78f, 0.86f, 0.94f), amb(0.43f, 0.49f, 0.59f),
-        gAmb(0.30f, 0.27f, 0.22f);
+    const Vec3 skyC(0.36f, 0.61f, 0.9f), horizonC(0.81f, 0.89f, 0.96f), fogC(0.78f, 0.86f, 0.94f),
+        amb(0.43f, 0.49f, 0.59f), gAmb(0.30f, 0.27f, 0.22f);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
     auto last = std::chrono::steady_clock::now();
@@ -460,7 +495,8 @@ int main(int argc, char** argv) {
                 glUniform1i(U(meshProg, "uTerrain"), m == terrainMesh ? 1 : 0);
                 glBindVertexArray(g.vao);
                 pointInstances(instBuf, span.first);
-                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(span.second));
+                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                        GLsizei(span.second));
             }
             glUniform1i(U(meshProg, "uTerrain"), 0);
             if (d.waterFirst != SIZE_MAX && !waterInst.empty()) {
@@ -471,7 +507,8 @@ int main(int argc, char** argv) {
                 glUniform4fv(U(meshProg, "uWaterDeep"), 1, &deep[0]);
                 glBindVertexArray(water.vao);
                 pointInstances(instBuf, d.waterFirst);
-                glDrawElementsInstanced(GL_TRIANGLES, water.count, GL_UNSIGNED_INT, nullptr, GLsizei(waterInst.size()));
+                glDrawElementsInstanced(GL_TRIANGLES, water.count, GL_UNSIGNED_INT, nullptr,
+                                        GLsizei(waterInst.size()));
             }
             if (!particles.empty() && ci == 0) {
                 glUseProgram(partProg);
@@ -497,8 +534,8 @@ int main(int argc, char** argv) {
         last = now;
     }
     FrameTimeStats s = computeFrameStats(times);
-    std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, bare)\n", frames, s.p50,
-                s.p90, s.p99, s.max, s.hitches, W, H);
+    std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, bare)\n",
+                frames, s.p50, s.p90, s.p99, s.max, s.hitches, W, H);
     SDL_Quit();
     return 0;
 }

@@ -1,8 +1,8 @@
 // Navigation over the game's world: a 1350 x 1150 terrain with buildings on it. The mesh
 // build time, and path queries (p50, p99) through Navigation beside plain Detour calls
 // on the same mesh and the same point pairs.
-#include <benchmark/benchmark.h>
 #include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,18 +46,21 @@ void buildWorld(Engine& e) {
     for (int z = 0; z < kRes; ++z)
         for (int x = 0; x < kRes; ++x) {
             float fx = static_cast<float>(x), fz = static_cast<float>(z);
-            h[static_cast<size_t>(z * kRes + x)] =
-                0.35f + 0.2f * std::sin(fx * 0.021f) * std::cos(fz * 0.017f) + 0.05f * std::sin((fx + fz) * 0.09f);
+            h[static_cast<size_t>(z * kRes + x)] = 0.35f +
+                                                   0.2f * std::sin(fx * 0.021f) * std::cos(fz * 0.017f) +
+                                                   0.05f * std::sin((fx + fz) * 0.09f);
         }
     terrain.setHeights(kRes, h);
     t.addBehaviour<TerrainCollider>();
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> ux(kOrigin.x + 20, kOrigin.x + kSize.x - 20), uz(kOrigin.z + 20, kOrigin.z + kSize.z - 20);
+    std::uniform_real_distribution<float> ux(kOrigin.x + 20, kOrigin.x + kSize.x - 20),
+        uz(kOrigin.z + 20, kOrigin.z + kSize.z - 20);
     for (int i = 0; i < 150; ++i) {
         SceneObject& b = e.createObject("building");
         float x = ux(rng), z = uz(rng);
         b.transform().setPosition(Vec3(x, terrain.sampleHeight(Vec3(x, 0, z)) + 4, z));
-        b.addBehaviour<BoxCollider>().size = Vec3(8 + static_cast<float>(i % 5) * 3, 10, 8 + static_cast<float>(i % 3) * 4);
+        b.addBehaviour<BoxCollider>().size =
+            Vec3(8 + static_cast<float>(i % 5) * 3, 10, 8 + static_cast<float>(i % 3) * 4);
     }
 }
 
@@ -160,6 +163,6 @@ void BM_PathQuery_Interleaved(benchmark::State& state) {
 }
 BENCHMARK(BM_PathQuery_Interleaved)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

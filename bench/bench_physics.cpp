@@ -1,9 +1,9 @@
 // The physics step and ray casts of a play-level world, ours beside plain Bullet doing
 // the same work: a 1350 x 1150 heightfield, 300 falling bodies, 60 trigger zones.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <chrono>
 #include <cmath>
@@ -24,7 +24,7 @@ const Vec3 kTerrainSize(1350, 60, 1150);
 const Vec3 kTerrainOrigin(-200, -10, -500);
 constexpr int kBodies = 300;
 constexpr int kTriggers = 60;
-constexpr int kStatics = 150;  // a real level's static boxes: buildings, walls, pads, props
+constexpr int kStatics = 150; // a real level's static boxes: buildings, walls, pads, props
 constexpr int kRays = 500;
 constexpr float kDt = 0.02f;
 
@@ -33,14 +33,16 @@ std::vector<float> heights01() {
     for (int z = 0; z < kRes; ++z)
         for (int x = 0; x < kRes; ++x)
             h[static_cast<size_t>(z * kRes + x)] =
-                0.4f + 0.25f * std::sin(static_cast<float>(x) * 0.07f) * std::cos(static_cast<float>(z) * 0.05f) +
+                0.4f +
+                0.25f * std::sin(static_cast<float>(x) * 0.07f) * std::cos(static_cast<float>(z) * 0.05f) +
                 0.1f * std::sin(static_cast<float>(x + 2 * z) * 0.21f);
     return h;
 }
 
 // Terrain height at a world point, the same bilinear rule as Terrain::sampleHeight.
 float heightAt(const std::vector<float>& h, float wx, float wz) {
-    float fx = (wx - kTerrainOrigin.x) / kTerrainSize.x * (kRes - 1), fz = (wz - kTerrainOrigin.z) / kTerrainSize.z * (kRes - 1);
+    float fx = (wx - kTerrainOrigin.x) / kTerrainSize.x * (kRes - 1),
+          fz = (wz - kTerrainOrigin.z) / kTerrainSize.z * (kRes - 1);
     int x0 = static_cast<int>(fx), z0 = static_cast<int>(fz);
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
     auto at = [&](int x, int z) { return h[static_cast<size_t>(z * kRes + x)] * kTerrainSize.y; };
@@ -64,7 +66,7 @@ struct World {
     std::vector<BodySpec> bodies;
     std::vector<TriggerSpec> triggers;
     std::vector<StaticSpec> statics;
-    std::vector<std::pair<Vec3, Vec3>> rays;  // from, to
+    std::vector<std::pair<Vec3, Vec3>> rays; // from, to
     World() {
         for (int i = 0; i < kBodies; ++i) {
             float x = 500 + static_cast<float>(i % 20) * 3.1f, z = 100 + static_cast<float>(i / 20) * 3.3f;
@@ -78,13 +80,16 @@ struct World {
         for (int i = 0; i < kStatics; ++i) {
             // Spread over the whole terrain, most of them away from the falling bodies.
             float x = 20 + static_cast<float>(i % 15) * 65.f, z = 20 + static_cast<float>(i / 15) * 70.f;
-            Vec3 size(4 + static_cast<float>(i % 4) * 3, 3 + static_cast<float>(i % 5) * 4, 4 + static_cast<float>(i % 3) * 5);
+            Vec3 size(4 + static_cast<float>(i % 4) * 3, 3 + static_cast<float>(i % 5) * 4,
+                      4 + static_cast<float>(i % 3) * 5);
             statics.push_back({Vec3(x, heightAt(h, x, z) + size.y / 2, z), size});
         }
         for (int i = 0; i < kRays; ++i) {
             float x = 480 + static_cast<float>(i % 25) * 3.f, z = 90 + static_cast<float>(i / 25) * 3.f;
-            if (i % 5 == 4) rays.push_back({Vec3(x - 40, 20, z), Vec3(x + 40, heightAt(h, x, z), z)});
-            else rays.push_back({Vec3(x, 200, z), Vec3(x, -200, z)});
+            if (i % 5 == 4)
+                rays.push_back({Vec3(x - 40, 20, z), Vec3(x + 40, heightAt(h, x, z), z)});
+            else
+                rays.push_back({Vec3(x, 200, z), Vec3(x, -200, z)});
         }
     }
 };
@@ -104,8 +109,10 @@ struct Ours {
         for (const auto& b : w.bodies) {
             SceneObject& o = engine.createObject("body");
             o.transform().setPosition(b.pos);
-            if (b.box) o.addBehaviour<BoxCollider>();
-            else o.addBehaviour<SphereCollider>();
+            if (b.box)
+                o.addBehaviour<BoxCollider>();
+            else
+                o.addBehaviour<SphereCollider>();
             o.addBehaviour<Rigidbody>().mass = b.mass;
         }
         for (const auto& tr : w.triggers) {
@@ -160,11 +167,13 @@ struct Raw {
             lo = std::min(lo, heights.back());
             hi = std::max(hi, heights.back());
         }
-        terrainShape = std::make_unique<btHeightfieldTerrainShape>(kRes, kRes, heights.data(), 1.f, lo, hi, 1, PHY_FLOAT, false);
+        terrainShape = std::make_unique<btHeightfieldTerrainShape>(kRes, kRes, heights.data(), 1.f, lo, hi, 1,
+                                                                   PHY_FLOAT, false);
         terrainShape->setLocalScaling(btVector3(kTerrainSize.x / (kRes - 1), 1, kTerrainSize.z / (kRes - 1)));
         btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, terrainShape.get());
         gi.m_startWorldTransform.setIdentity();
-        gi.m_startWorldTransform.setOrigin(btVector3(kTerrainOrigin.x + kTerrainSize.x / 2, kTerrainOrigin.y + (lo + hi) / 2,
+        gi.m_startWorldTransform.setOrigin(btVector3(kTerrainOrigin.x + kTerrainSize.x / 2,
+                                                     kTerrainOrigin.y + (lo + hi) / 2,
                                                      kTerrainOrigin.z + kTerrainSize.z / 2));
         gi.m_friction = 0.6f;
         ground = std::make_unique<btRigidBody>(gi);
@@ -184,15 +193,18 @@ struct Raw {
         for (const auto& t : w.triggers) {
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(&zone);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(t.pos.x, t.pos.y, t.pos.z)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(t.pos.x, t.pos.y, t.pos.z)));
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             o->forceActivationState(DISABLE_DEACTIVATION);
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             triggers.push_back(std::move(o));
         }
         for (const auto& st : w.statics) {
-            staticShapes.push_back(std::make_unique<btBoxShape>(btVector3(st.size.x / 2, st.size.y / 2, st.size.z / 2)));
+            staticShapes.push_back(
+                std::make_unique<btBoxShape>(btVector3(st.size.x / 2, st.size.y / 2, st.size.z / 2)));
             btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, staticShapes.back().get());
             ci.m_startWorldTransform.setIdentity();
             ci.m_startWorldTransform.setOrigin(btVector3(st.pos.x, st.pos.y, st.pos.z));
@@ -213,22 +225,25 @@ const World& world() {
     return w;
 }
 
-constexpr int kSteps = 600;  // 12 s: the fall, the landing and the settling
+constexpr int kSteps = 600; // 12 s: the fall, the landing and the settling
 
 void BM_PhysicsStep_Ours(benchmark::State& state) {
     Ours ours(world());
-    for (auto _ : state) ours.step();
+    for (auto _ : state)
+        ours.step();
 }
 void BM_PhysicsStep_RawBullet(benchmark::State& state) {
     Raw raw(world());
-    for (auto _ : state) raw.step();
+    for (auto _ : state)
+        raw.step();
 }
 BENCHMARK(BM_PhysicsStep_Ours)->Iterations(kSteps)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep_RawBullet)->Iterations(kSteps)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycasts500_Ours(benchmark::State& state) {
     Ours ours(world());
-    for (int i = 0; i < 100; ++i) ours.step();
+    for (int i = 0; i < 100; ++i)
+        ours.step();
     Physics& p = ours.engine.physics();
     int hits = 0;
     for (auto _ : state) {
@@ -243,7 +258,8 @@ void BM_Raycasts500_Ours(benchmark::State& state) {
 }
 void BM_Raycasts500_RawBullet(benchmark::State& state) {
     Raw raw(world());
-    for (int i = 0; i < 100; ++i) raw.step();
+    for (int i = 0; i < 100; ++i)
+        raw.step();
     int hits = 0;
     for (auto _ : state) {
         for (const auto& [from, to] : world().rays) {
@@ -261,7 +277,9 @@ BENCHMARK(BM_Raycasts500_RawBullet)->Repetitions(3)->Unit(benchmark::kMicrosecon
 
 // The machine is shared, so the fair figure alternates the two on every step: both see
 // the same load. Counters are microseconds per step (or per 500 rays) and their ratio.
-double micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double micros(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 void BM_PhysicsStep_Interleaved(benchmark::State& state) {
     Ours ours(world());
@@ -319,6 +337,6 @@ void BM_Raycasts500_Interleaved(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycasts500_Interleaved)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -20,11 +20,21 @@ namespace {
 struct V2 {
     float x = 0, y = 0;
 };
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
-float dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
-float len(V2 a) { return std::sqrt(dot(a, a)); }
+V2 operator+(V2 a, V2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+V2 operator-(V2 a, V2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+V2 operator*(V2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+float dot(V2 a, V2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float len(V2 a) {
+    return std::sqrt(dot(a, a));
+}
 V2 rot(V2 p, float deg) {
     float r = deg * 3.14159265f / 180.f, c = std::cos(r), s = std::sin(r);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
@@ -65,7 +75,7 @@ Sdf polygon(std::vector<V2> v) {
             V2 e = v[j] - v[i], w = p - v[i];
             V2 b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.f, 1.f);
             d = std::min(d, dot(b, b));
-            bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -124,7 +134,8 @@ struct Image {
             }
     }
     void fill(const Sdf& shape, Rgba c, float soft = 1) {
-        fill(shape, [c](V2) { return c; }, soft);
+        fill(
+            shape, [c](V2) { return c; }, soft);
     }
     // A soft dark shadow under a white icon, so it reads on light and dark ground alike.
     void shadow(const Sdf& shape, float size) {
@@ -135,7 +146,7 @@ struct Image {
 struct Entry {
     std::string name;
     Image img;
-    int border[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    int border[4] = {0, 0, 0, 0}; // left, top, right, bottom
     int x = 0, y = 0;
 };
 
@@ -159,8 +170,10 @@ Image icon(int s, const std::function<Sdf(float s, V2 c)>& shape) {
 
 Sdf arrow(float s, V2 c, float deg) {
     // Pointing right, then turned.
-    std::vector<V2> v = {{-0.30f, -0.11f}, {0.02f, -0.11f}, {0.02f, -0.28f}, {0.34f, 0}, {0.02f, 0.28f}, {0.02f, 0.11f}, {-0.30f, 0.11f}};
-    for (auto& p : v) p = c + rot(p * s, deg);
+    std::vector<V2> v = {{-0.30f, -0.11f}, {0.02f, -0.11f}, {0.02f, -0.28f}, {0.34f, 0},
+                         {0.02f, 0.28f},   {0.02f, 0.11f},  {-0.30f, 0.11f}};
+    for (auto& p : v)
+        p = c + rot(p * s, deg);
     return polygon(v);
 }
 
@@ -168,37 +181,40 @@ std::vector<Entry> drawAll() {
     std::vector<Entry> out;
     auto add = [&](std::string name, Image im, int border = 0) {
         Entry e{std::move(name), std::move(im)};
-        for (int& b : e.border) b = border;
+        for (int& b : e.border)
+            b = border;
         out.push_back(std::move(e));
     };
 
-    {  // white pixel block: a few texels so filtering stays inside
+    { // white pixel block: a few texels so filtering stays inside
         Image im(4, 4);
-        for (auto& p : im.px) p = kWhite;
+        for (auto& p : im.px)
+            p = kWhite;
         add("white", std::move(im));
     }
-    {  // placeholder: magenta and black checks
+    { // placeholder: magenta and black checks
         Image im(32, 32);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                im.px[static_cast<size_t>(y * 32 + x)] = ((x / 8 + y / 8) % 2) ? Rgba{1, 0, 1, 1} : Rgba{0.1f, 0, 0.1f, 1};
+                im.px[static_cast<size_t>(y * 32 + x)] =
+                    ((x / 8 + y / 8) % 2) ? Rgba{1, 0, 1, 1} : Rgba{0.1f, 0, 0.1f, 1};
         add("missing", std::move(im));
     }
-    {  // panel: rounded, white with a slightly darker rim (tinted by the toolkit)
+    { // panel: rounded, white with a slightly darker rim (tinted by the toolkit)
         Image im(96, 96);
         Sdf b = box({48, 48}, {46, 46}, 26);
         im.fill(b, Rgba{0.78f, 0.8f, 0.84f, 1});
         im.fill(grow(b, -4), vertical(kWhite, Rgba{0.93f, 0.94f, 0.96f, 1}, 4, 92));
         add("panel", std::move(im), 32);
     }
-    {  // dark translucent panel for HUD backdrops
+    { // dark translucent panel for HUD backdrops
         Image im(96, 96);
         Sdf b = box({48, 48}, {46, 46}, 26);
         im.fill(b, Rgba{1, 1, 1, 0.85f});
         im.fill(grow(b, -3), Rgba{0.07f, 0.1f, 0.16f, 0.72f});
         add("panel_dark", std::move(im), 32);
     }
-    {  // button: raised, rounded
+    { // button: raised, rounded
         Image im(96, 96);
         Sdf b = box({48, 46}, {45, 42}, 24);
         im.fill(shift(b, {0, 3}), Rgba{0, 0, 0, 0.35f}, 2);
@@ -207,7 +223,7 @@ std::vector<Entry> drawAll() {
         im.fill(intersect(grow(b, -7), box({48, 20}, {40, 14}, 10)), Rgba{1, 1, 1, 0.35f});
         add("button", std::move(im), 32);
     }
-    {  // round button
+    { // round button
         Image im(128, 128);
         Sdf c = circle({64, 62}, 58);
         im.fill(shift(c, {0, 3}), Rgba{0, 0, 0, 0.35f}, 2);
@@ -216,7 +232,7 @@ std::vector<Entry> drawAll() {
         im.fill(intersect(grow(c, -9), circle({64, 20}, 46)), Rgba{1, 1, 1, 0.3f});
         add("button_round", std::move(im));
     }
-    {  // bar: rounded track and fill, sliced
+    { // bar: rounded track and fill, sliced
         Image im(64, 32);
         im.fill(box({32, 16}, {31, 15}, 15), kWhite);
         add("bar", std::move(im), 15);
@@ -226,7 +242,7 @@ std::vector<Entry> drawAll() {
         bg.fill(grow(b, -3), Rgba{0.08f, 0.1f, 0.14f, 0.8f});
         add("bar_bg", std::move(bg), 15);
     }
-    {  // map frame: a thick rounded ring, sliced
+    { // map frame: a thick rounded ring, sliced
         Image im(96, 96);
         Sdf b = box({48, 48}, {46, 46}, 20);
         im.fill(b, Rgba{0.15f, 0.18f, 0.24f, 1});
@@ -239,7 +255,7 @@ std::vector<Entry> drawAll() {
                 if (b({x + 0.5f, y + 0.5f}) < -11.5f) im.px[static_cast<size_t>(y * 96 + x)].a = 0;
         add("map_frame", std::move(im), 28);
     }
-    {  // stick base: a dark translucent disc, a white ring and four chevrons
+    { // stick base: a dark translucent disc, a white ring and four chevrons
         Image im(256, 256);
         V2 c{128, 128};
         im.fill(circle(c, 124), Rgba{0.05f, 0.07f, 0.12f, 0.45f});
@@ -247,12 +263,13 @@ std::vector<Entry> drawAll() {
         im.fill(ring(circle(c, 74), 1.5f), Rgba{1, 1, 1, 0.35f});
         for (int i = 0; i < 4; ++i) {
             std::vector<V2> v = {{0, -108}, {14, -90}, {-14, -90}};
-            for (auto& p : v) p = c + rot(p, i * 90.f);
+            for (auto& p : v)
+                p = c + rot(p, i * 90.f);
             im.fill(polygon(v), Rgba{1, 1, 1, 0.85f});
         }
         add("stick_base", std::move(im));
     }
-    {  // stick knob
+    { // stick knob
         Image im(128, 128);
         V2 c{64, 62};
         im.fill(shift(circle(c, 56), {0, 4}), Rgba{0, 0, 0, 0.4f}, 3);
@@ -261,7 +278,7 @@ std::vector<Entry> drawAll() {
         im.fill(ring(circle(c, 30), 2), Rgba{0.6f, 0.63f, 0.7f, 0.6f});
         add("stick_knob", std::move(im));
     }
-    {  // axis pad: a dark pill
+    { // axis pad: a dark pill
         Image im(128, 64);
         Sdf b = box({64, 32}, {62, 30}, 30);
         im.fill(b, Rgba{1, 1, 1, 0.85f});
@@ -269,28 +286,39 @@ std::vector<Entry> drawAll() {
         add("pad", std::move(im), 30);
     }
 
-    const int S = 96;  // icon size
+    const int S = 96; // icon size
     add("pause", icon(S, [](float s, V2 c) {
             return unite(box({c.x - s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f),
                          box({c.x + s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f));
         }));
     add("play", icon(S, [](float s, V2 c) {
-            return grow(polygon({{c.x - s * 0.2f, c.y - s * 0.3f}, {c.x + s * 0.3f, c.y}, {c.x - s * 0.2f, c.y + s * 0.3f}}), s * 0.03f);
+            return grow(polygon({{c.x - s * 0.2f, c.y - s * 0.3f},
+                                 {c.x + s * 0.3f, c.y},
+                                 {c.x - s * 0.2f, c.y + s * 0.3f}}),
+                        s * 0.03f);
         }));
     add("next", icon(S, [](float s, V2 c) {
-            Sdf t1 = polygon({{c.x - s * 0.32f, c.y - s * 0.26f}, {c.x + s * 0.02f, c.y}, {c.x - s * 0.32f, c.y + s * 0.26f}});
-            Sdf t2 = polygon({{c.x - s * 0.02f, c.y - s * 0.26f}, {c.x + s * 0.32f, c.y}, {c.x - s * 0.02f, c.y + s * 0.26f}});
+            Sdf t1 = polygon({{c.x - s * 0.32f, c.y - s * 0.26f},
+                              {c.x + s * 0.02f, c.y},
+                              {c.x - s * 0.32f, c.y + s * 0.26f}});
+            Sdf t2 = polygon({{c.x - s * 0.02f, c.y - s * 0.26f},
+                              {c.x + s * 0.32f, c.y},
+                              {c.x - s * 0.02f, c.y + s * 0.26f}});
             return grow(unite(t1, t2), s * 0.02f);
         }));
     add("replay", icon(S, [](float s, V2 c) {
             Sdf arc = ring(circle(c, s * 0.27f), s * 0.065f);
             // open the ring at the top right, where the arrow head sits
             Sdf gap = polygon({c, {c.x + s * 0.5f, c.y - s * 0.5f}, {c.x + s * 0.05f, c.y - s * 0.6f}});
-            Sdf head = polygon({{c.x + s * 0.02f, c.y - s * 0.44f}, {c.x + s * 0.24f, c.y - s * 0.27f}, {c.x + s * 0.02f, c.y - s * 0.1f}});
+            Sdf head = polygon({{c.x + s * 0.02f, c.y - s * 0.44f},
+                                {c.x + s * 0.24f, c.y - s * 0.27f},
+                                {c.x + s * 0.02f, c.y - s * 0.1f}});
             return unite(subtract(arc, gap), head);
         }));
     add("home", icon(S, [](float s, V2 c) {
-            Sdf roof = polygon({{c.x, c.y - s * 0.36f}, {c.x + s * 0.38f, c.y - s * 0.02f}, {c.x - s * 0.38f, c.y - s * 0.02f}});
+            Sdf roof = polygon({{c.x, c.y - s * 0.36f},
+                                {c.x + s * 0.38f, c.y - s * 0.02f},
+                                {c.x - s * 0.38f, c.y - s * 0.02f}});
             Sdf body = box({c.x, c.y + s * 0.14f}, {s * 0.25f, s * 0.2f}, s * 0.03f);
             Sdf door = box({c.x, c.y + s * 0.22f}, {s * 0.07f, s * 0.12f}, s * 0.02f);
             return subtract(unite(grow(roof, s * 0.02f), body), door);
@@ -314,24 +342,30 @@ std::vector<Entry> drawAll() {
                                     box({c.x, c.y - s * 0.2f}, {s * 0.3f, s * 0.2f}, 0));
             Sdf legs = unite(box({c.x - s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0),
                              box({c.x + s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0));
-            Sdf hole = unite(circle({c.x, c.y + s * 0.08f}, s * 0.055f), box({c.x, c.y + s * 0.16f}, {s * 0.025f, s * 0.07f}, 0));
+            Sdf hole = unite(circle({c.x, c.y + s * 0.08f}, s * 0.055f),
+                             box({c.x, c.y + s * 0.16f}, {s * 0.025f, s * 0.07f}, 0));
             return subtract(unite(unite(body, shackle), legs), hole);
         }));
     {
         Image im(S, S);
         float s = S;
         V2 c{s / 2, s / 2};
-        Sdf heart = unite(unite(circle({c.x - s * 0.15f, c.y - s * 0.08f}, s * 0.19f), circle({c.x + s * 0.15f, c.y - s * 0.08f}, s * 0.19f)),
-                          polygon({{c.x - s * 0.325f, c.y - s * 0.02f}, {c.x + s * 0.325f, c.y - s * 0.02f}, {c.x, c.y + s * 0.36f}}));
+        Sdf heart = unite(unite(circle({c.x - s * 0.15f, c.y - s * 0.08f}, s * 0.19f),
+                                circle({c.x + s * 0.15f, c.y - s * 0.08f}, s * 0.19f)),
+                          polygon({{c.x - s * 0.325f, c.y - s * 0.02f},
+                                   {c.x + s * 0.325f, c.y - s * 0.02f},
+                                   {c.x, c.y + s * 0.36f}}));
         im.shadow(heart, s);
         im.fill(grow(heart, s * 0.015f), Rgba{0.55f, 0.05f, 0.1f, 1});
-        im.fill(grow(heart, -s * 0.015f), vertical(Rgba{1, 0.35f, 0.4f, 1}, Rgba{0.85f, 0.1f, 0.18f, 1}, s * 0.1f, s * 0.85f));
+        im.fill(grow(heart, -s * 0.015f),
+                vertical(Rgba{1, 0.35f, 0.4f, 1}, Rgba{0.85f, 0.1f, 0.18f, 1}, s * 0.1f, s * 0.85f));
         im.fill(circle({c.x - s * 0.17f, c.y - s * 0.13f}, s * 0.06f), Rgba{1, 1, 1, 0.55f}, 2);
         add("heart", std::move(im));
     }
     add("clock", icon(S, [](float s, V2 c) {
             Sdf face = ring(circle(c, s * 0.33f), s * 0.05f);
-            Sdf hands = unite(segment(c, {c.x, c.y - s * 0.21f}, s * 0.04f), segment(c, {c.x + s * 0.15f, c.y}, s * 0.04f));
+            Sdf hands = unite(segment(c, {c.x, c.y - s * 0.21f}, s * 0.04f),
+                              segment(c, {c.x + s * 0.15f, c.y}, s * 0.04f));
             return unite(face, hands);
         }));
     {
@@ -343,7 +377,8 @@ std::vector<Entry> drawAll() {
         im.fill(circle(c, s * 0.38f), vertical(Rgba{1, 0.92f, 0.45f, 1}, kGold, s * 0.1f, s * 0.9f));
         im.fill(ring(circle(c, s * 0.28f), s * 0.025f), Rgba{0.8f, 0.55f, 0.1f, 0.9f});
         im.fill(star(c, s * 0.17f, s * 0.075f), Rgba{0.85f, 0.58f, 0.1f, 1});
-        im.fill(intersect(circle(c, s * 0.36f), circle({c.x - s * 0.12f, c.y - s * 0.2f}, s * 0.16f)), Rgba{1, 1, 1, 0.35f});
+        im.fill(intersect(circle(c, s * 0.36f), circle({c.x - s * 0.12f, c.y - s * 0.2f}, s * 0.16f)),
+                Rgba{1, 1, 1, 0.35f});
         add("coin", std::move(im));
     }
     const char* arrowNames[4] = {"arrow_right", "arrow_down", "arrow_left", "arrow_up"};
@@ -352,8 +387,9 @@ std::vector<Entry> drawAll() {
     add("Steer", icon(S, [](float s, V2 c) {
             Sdf rim = ring(circle(c, s * 0.34f), s * 0.06f);
             Sdf hub = circle(c, s * 0.09f);
-            Sdf spokes = unite(segment({c.x - s * 0.32f, c.y - s * 0.02f}, {c.x + s * 0.32f, c.y - s * 0.02f}, s * 0.045f),
-                               segment(c, {c.x, c.y + s * 0.32f}, s * 0.045f));
+            Sdf spokes = unite(
+                segment({c.x - s * 0.32f, c.y - s * 0.02f}, {c.x + s * 0.32f, c.y - s * 0.02f}, s * 0.045f),
+                segment(c, {c.x, c.y + s * 0.32f}, s * 0.045f));
             return unite(unite(rim, hub), spokes);
         }));
     add("LR", icon(S, [](float s, V2 c) {
@@ -363,42 +399,57 @@ std::vector<Entry> drawAll() {
         }));
     add("lift", icon(S, [](float s, V2 c) {
             // a beam widening downwards under an upward arrow
-            Sdf beam = subtract(polygon({{c.x - s * 0.12f, c.y - s * 0.05f}, {c.x + s * 0.12f, c.y - s * 0.05f},
-                                         {c.x + s * 0.34f, c.y + s * 0.38f}, {c.x - s * 0.34f, c.y + s * 0.38f}}),
-                                polygon({{c.x - s * 0.06f, c.y + s * 0.02f}, {c.x + s * 0.06f, c.y + s * 0.02f},
-                                         {c.x + s * 0.24f, c.y + s * 0.33f}, {c.x - s * 0.24f, c.y + s * 0.33f}}));
+            Sdf beam = subtract(polygon({{c.x - s * 0.12f, c.y - s * 0.05f},
+                                         {c.x + s * 0.12f, c.y - s * 0.05f},
+                                         {c.x + s * 0.34f, c.y + s * 0.38f},
+                                         {c.x - s * 0.34f, c.y + s * 0.38f}}),
+                                polygon({{c.x - s * 0.06f, c.y + s * 0.02f},
+                                         {c.x + s * 0.06f, c.y + s * 0.02f},
+                                         {c.x + s * 0.24f, c.y + s * 0.33f},
+                                         {c.x - s * 0.24f, c.y + s * 0.33f}}));
             Sdf up = arrow(s * 0.72f, {c.x, c.y - s * 0.02f}, -90);
             return unite(beam, up);
         }));
     add("close", icon(S, [](float s, V2 c) {
-            return unite(segment({c.x - s * 0.24f, c.y - s * 0.24f}, {c.x + s * 0.24f, c.y + s * 0.24f}, s * 0.07f),
-                         segment({c.x + s * 0.24f, c.y - s * 0.24f}, {c.x - s * 0.24f, c.y + s * 0.24f}, s * 0.07f));
+            return unite(
+                segment({c.x - s * 0.24f, c.y - s * 0.24f}, {c.x + s * 0.24f, c.y + s * 0.24f}, s * 0.07f),
+                segment({c.x + s * 0.24f, c.y - s * 0.24f}, {c.x - s * 0.24f, c.y + s * 0.24f}, s * 0.07f));
         }));
     add("check", icon(S, [](float s, V2 c) {
-            return unite(segment({c.x - s * 0.27f, c.y + s * 0.02f}, {c.x - s * 0.08f, c.y + s * 0.22f}, s * 0.07f),
-                         segment({c.x - s * 0.08f, c.y + s * 0.22f}, {c.x + s * 0.28f, c.y - s * 0.22f}, s * 0.07f));
+            return unite(
+                segment({c.x - s * 0.27f, c.y + s * 0.02f}, {c.x - s * 0.08f, c.y + s * 0.22f}, s * 0.07f),
+                segment({c.x - s * 0.08f, c.y + s * 0.22f}, {c.x + s * 0.28f, c.y - s * 0.22f}, s * 0.07f));
         }));
     add("plus", icon(S, [](float s, V2 c) {
-            return unite(box(c, {s * 0.3f, s * 0.075f}, s * 0.03f), box(c, {s * 0.075f, s * 0.3f}, s * 0.03f));
+            return unite(box(c, {s * 0.3f, s * 0.075f}, s * 0.03f),
+                         box(c, {s * 0.075f, s * 0.3f}, s * 0.03f));
         }));
     add("minus", icon(S, [](float s, V2 c) { return box(c, {s * 0.3f, s * 0.075f}, s * 0.03f); }));
     add("rotate_left", icon(S, [](float s, V2 c) {
-            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f), box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
-            Sdf head = polygon({{c.x - s * 0.42f, c.y + s * 0.0f}, {c.x - s * 0.1f, c.y + s * 0.0f}, {c.x - s * 0.26f, c.y - s * 0.22f}});
+            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
+                                box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
+            Sdf head = polygon({{c.x - s * 0.42f, c.y + s * 0.0f},
+                                {c.x - s * 0.1f, c.y + s * 0.0f},
+                                {c.x - s * 0.26f, c.y - s * 0.22f}});
             return unite(arc, head);
         }));
     add("rotate_right", icon(S, [](float s, V2 c) {
-            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f), box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
-            Sdf head = polygon({{c.x + s * 0.1f, c.y + s * 0.0f}, {c.x + s * 0.42f, c.y + s * 0.0f}, {c.x + s * 0.26f, c.y - s * 0.22f}});
+            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
+                                box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
+            Sdf head = polygon({{c.x + s * 0.1f, c.y + s * 0.0f},
+                                {c.x + s * 0.42f, c.y + s * 0.0f},
+                                {c.x + s * 0.26f, c.y - s * 0.22f}});
             return unite(arc, head);
         }));
     add("fire", icon(S, [](float s, V2 c) {
             Sdf r = ring(circle(c, s * 0.26f), s * 0.045f);
-            Sdf ticks = unite(unite(box({c.x, c.y - s * 0.34f}, {s * 0.04f, s * 0.1f}, 0), box({c.x, c.y + s * 0.34f}, {s * 0.04f, s * 0.1f}, 0)),
-                              unite(box({c.x - s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0), box({c.x + s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0)));
+            Sdf ticks = unite(unite(box({c.x, c.y - s * 0.34f}, {s * 0.04f, s * 0.1f}, 0),
+                                    box({c.x, c.y + s * 0.34f}, {s * 0.04f, s * 0.1f}, 0)),
+                              unite(box({c.x - s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0),
+                                    box({c.x + s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0)));
             return unite(unite(r, ticks), circle(c, s * 0.07f));
         }));
-    {  // crosshair: thin, drawn without a shadow box so it stays light
+    { // crosshair: thin, drawn without a shadow box so it stays light
         Image im(64, 64);
         V2 c{32, 32};
         Sdf r = ring(circle(c, 18), 1.6f);
@@ -409,31 +460,36 @@ std::vector<Entry> drawAll() {
         im.fill(all, kWhite);
         add("crosshair", std::move(im));
     }
-    {  // lock-on marker: four corner brackets
+    { // lock-on marker: four corner brackets
         Image im(96, 96);
         Sdf all = [](V2) { return 1e9f; };
         for (int i = 0; i < 4; ++i) {
             float sx = (i & 1) ? 1.f : -1.f, sy = (i & 2) ? 1.f : -1.f;
             V2 corner{48 + sx * 42, 48 + sy * 42};
-            all = unite(all, unite(segment(corner, {corner.x - sx * 22, corner.y}, 3), segment(corner, {corner.x, corner.y - sy * 22}, 3)));
+            all = unite(all, unite(segment(corner, {corner.x - sx * 22, corner.y}, 3),
+                                   segment(corner, {corner.x, corner.y - sy * 22}, 3)));
         }
         im.fill(grow(all, 1.5f), Rgba{0, 0, 0, 0.5f}, 1.5f);
         im.fill(all, kWhite);
         add("lockon", std::move(im));
     }
     add("person", icon(64, [](float s, V2 c) {
-            return unite(circle({c.x, c.y - s * 0.22f}, s * 0.14f), box({c.x, c.y + s * 0.16f}, {s * 0.2f, s * 0.22f}, s * 0.12f));
+            return unite(circle({c.x, c.y - s * 0.22f}, s * 0.14f),
+                         box({c.x, c.y + s * 0.16f}, {s * 0.2f, s * 0.22f}, s * 0.12f));
         }));
     add("animal", icon(64, [](float s, V2 c) {
             Sdf pad = circle({c.x, c.y + s * 0.12f}, s * 0.2f);
-            Sdf toes = unite(unite(circle({c.x - s * 0.26f, c.y - s * 0.08f}, s * 0.09f), circle({c.x + s * 0.26f, c.y - s * 0.08f}, s * 0.09f)),
-                             unite(circle({c.x - s * 0.1f, c.y - s * 0.26f}, s * 0.09f), circle({c.x + s * 0.1f, c.y - s * 0.26f}, s * 0.09f)));
+            Sdf toes = unite(unite(circle({c.x - s * 0.26f, c.y - s * 0.08f}, s * 0.09f),
+                                   circle({c.x + s * 0.26f, c.y - s * 0.08f}, s * 0.09f)),
+                             unite(circle({c.x - s * 0.1f, c.y - s * 0.26f}, s * 0.09f),
+                                   circle({c.x + s * 0.1f, c.y - s * 0.26f}, s * 0.09f)));
             return unite(pad, toes);
         }));
     add("dot", icon(48, [](float s, V2 c) { return circle(c, s * 0.3f); }));
     add("pad_marker", icon(64, [](float s, V2 c) {
             Sdf r = ring(circle(c, s * 0.36f), s * 0.05f);
-            Sdf h = unite(unite(box({c.x - s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0), box({c.x + s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0)),
+            Sdf h = unite(unite(box({c.x - s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0),
+                                box({c.x + s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0)),
                           box(c, {s * 0.13f, s * 0.04f}, 0));
             return unite(r, h);
         }));
@@ -444,7 +500,8 @@ uint32_t crc32(const unsigned char* p, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i) {
         c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return c ^ 0xFFFFFFFFu;
 }
@@ -455,11 +512,12 @@ bool writePngNamingTheTool(const std::string& path, int w, int h, const std::vec
     int size = 0;
     unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &size);
     if (!png) return false;
-    const size_t afterHeader = 8 + 25;  // signature, IHDR (length, type, 13 bytes, CRC)
+    const size_t afterHeader = 8 + 25; // signature, IHDR (length, type, 13 bytes, CRC)
     static const char kText[] = "Software\0tools/make_atlas.cpp";
     const std::string chunk = "tEXt" + std::string(kText, sizeof(kText) - 1);
     auto bigEndian = [](std::string& s, uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s.push_back(static_cast<char>((v >> shift) & 0xFF));
     };
     std::string out(reinterpret_cast<const char*>(png), afterHeader);
     bigEndian(out, static_cast<uint32_t>(chunk.size() - 4));
@@ -473,7 +531,7 @@ bool writePngNamingTheTool(const std::string& path, int w, int h, const std::vec
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -485,8 +543,10 @@ int main(int argc, char** argv) {
 
     // Shelf packing, tallest first, two pixels apart.
     std::vector<size_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries[a].img.h > entries[b].img.h; });
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return entries[a].img.h > entries[b].img.h; });
     const int W = 1024, pad = 2;
     int x = pad, y = pad, shelf = 0;
     for (size_t i : order) {
@@ -502,7 +562,8 @@ int main(int argc, char** argv) {
         shelf = std::max(shelf, e.img.h);
     }
     int H = 1;
-    while (H < y + shelf + pad) H *= 2;
+    while (H < y + shelf + pad)
+        H *= 2;
 
     std::vector<unsigned char> rgba(static_cast<size_t>(W * H * 4), 0);
     for (const Entry& e : entries)
@@ -510,7 +571,9 @@ int main(int argc, char** argv) {
             for (int i = 0; i < e.img.w; ++i) {
                 const Rgba& p = e.img.px[static_cast<size_t>(j * e.img.w + i)];
                 size_t o = (static_cast<size_t>(e.y + j) * W + static_cast<size_t>(e.x + i)) * 4;
-                auto b = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+                auto b = [](float v) {
+                    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+                };
                 // Fully transparent texels keep white, so filtering at an edge does not darken it.
                 rgba[o] = b(p.a > 0 ? p.r : 1);
                 rgba[o + 1] = b(p.a > 0 ? p.g : 1);
@@ -523,17 +586,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The file names its generator; the game reads the size and the sprites only.
-    std::string json = "{\n  \"generatedBy\": \"tools/make_atlas.cpp\",\n  \"width\": " + std::to_string(W) + ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
+    std::string json = "{\n  \"generatedBy\": \"tools/make_atlas.cpp\",\n  \"width\": " + std::to_string(W) +
+                       ",\n  \"height\": " + std::to_string(H) + ",\n  \"sprites\": {\n";
     std::vector<const Entry*> byName;
-    for (const Entry& e : entries) byName.push_back(&e);
+    for (const Entry& e : entries)
+        byName.push_back(&e);
     std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->name < b->name; });
     for (size_t i = 0; i < byName.size(); ++i) {
         const Entry& e = *byName[i];
         json += "    \"" + e.name + "\": {\"x\": " + std::to_string(e.x) + ", \"y\": " + std::to_string(e.y) +
                 ", \"w\": " + std::to_string(e.img.w) + ", \"h\": " + std::to_string(e.img.h);
         if (e.border[0] || e.border[1] || e.border[2] || e.border[3])
-            json += ", \"border\": [" + std::to_string(e.border[0]) + ", " + std::to_string(e.border[1]) + ", " +
-                    std::to_string(e.border[2]) + ", " + std::to_string(e.border[3]) + "]";
+            json += ", \"border\": [" + std::to_string(e.border[0]) + ", " + std::to_string(e.border[1]) +
+                    ", " + std::to_string(e.border[2]) + ", " + std::to_string(e.border[3]) + "]";
         json += i + 1 < byName.size() ? "},\n" : "}\n";
     }
     json += "  }\n}\n";

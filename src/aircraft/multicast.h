@@ -7,9 +7,8 @@
 
 namespace Aerokit {
 
-template <class... Args>
-class Multicast {
-public:
+template <class... Args> class Multicast {
+  public:
     using Fn = std::function<void(Args...)>;
 
     void add(const void* owner, Fn fn) { entries_.push_back({owner, std::move(fn)}); }
@@ -29,7 +28,8 @@ public:
         return true;
     }
     void clear() {
-        for (auto& e : entries_) e.owner = nullptr;
+        for (auto& e : entries_)
+            e.owner = nullptr;
         if (depth_ == 0) compact();
     }
 
@@ -42,7 +42,7 @@ public:
         if (--depth_ == 0) compact();
     }
 
-private:
+  private:
     struct Entry {
         const void* owner;
         Fn fn;
@@ -54,4 +54,4 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace Aerokit
+} // namespace Aerokit

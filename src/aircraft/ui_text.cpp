@@ -17,4 +17,4 @@ std::string uiText(const sky::SceneObject* o) {
     return t ? t->text : std::string();
 }
 
-}  // namespace Aerokit
+} // namespace Aerokit

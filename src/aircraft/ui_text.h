@@ -10,4 +10,4 @@ namespace Aerokit {
 bool setUiText(sky::SceneObject* o, const std::string& text);
 std::string uiText(const sky::SceneObject* o);
 
-}  // namespace Aerokit
+} // namespace Aerokit

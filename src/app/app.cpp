@@ -30,7 +30,7 @@ bool startIn(sky::Engine& engine, const std::string& scene) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int runApp(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -56,7 +56,8 @@ int runApp(const std::vector<std::string>& args) {
         sky::Driver driver(engine, none);
         std::istringstream script(benchFlightScript(opts.benchLevel, opts.benchFrames + 60));
         int status = driver.run(script);
-        if (status != 0) std::fprintf(stderr, "skylift: the course of level %d did not fly\n", opts.benchLevel);
+        if (status != 0)
+            std::fprintf(stderr, "skylift: the course of level %d did not fly\n", opts.benchLevel);
         return status;
     }
 
@@ -66,13 +67,13 @@ int runApp(const std::vector<std::string>& args) {
         sky::Engine engine(opts);
         sky::Driver driver(engine, std::cout);
         // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
-        engine.namedStates().add(
-            "Audio", {[&engine] {
-                          sky::Audio& a = engine.audio();
-                          return sky::Json{{"masterVolume", a.masterVolume}, {"musicVolume", a.musicVolume},
-                                           {"effectsVolume", a.effectsVolume}};
-                      },
-                      [](const std::string&, const sky::Json&) { return false; }});
+        engine.namedStates().add("Audio", {[&engine] {
+                                               sky::Audio& a = engine.audio();
+                                               return sky::Json{{"masterVolume", a.masterVolume},
+                                                                {"musicVolume", a.musicVolume},
+                                                                {"effectsVolume", a.effectsVolume}};
+                                           },
+                                           [](const std::string&, const sky::Json&) { return false; }});
         if (!cl.screenshotDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(cl.screenshotDir, ec);
@@ -99,4 +100,4 @@ int runApp(const std::vector<std::string>& args) {
     return 0;
 }
 
-}  // namespace skylift
+} // namespace skylift

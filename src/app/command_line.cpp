@@ -27,7 +27,8 @@ const SettingDeclaration& declaration(const char* pointer) {
 // "640": a value for the setting as it would stand in the file, when the setting takes it.
 bool settingValue(const SettingDeclaration& d, const std::string& text, nlohmann::json& out) {
     if (d.kind == SettingKind::Number || d.kind == SettingKind::Whole) {
-        if (text.empty() || text.size() > 24 || text.find_first_not_of("0123456789.-+eE") != std::string::npos)
+        if (text.empty() || text.size() > 24 ||
+            text.find_first_not_of("0123456789.-+eE") != std::string::npos)
             return false;
         errno = 0;
         char* end = nullptr;
@@ -59,10 +60,13 @@ std::string optionHelp(const SettingDeclaration& d, bool off) {
 
 const char* typeName(const SettingDeclaration& d) {
     switch (d.kind) {
-        case SettingKind::Whole:
-        case SettingKind::Number: return "N";
-        case SettingKind::Word: return "WORD";
-        default: return "TEXT";
+    case SettingKind::Whole:
+    case SettingKind::Number:
+        return "N";
+    case SettingKind::Word:
+        return "WORD";
+    default:
+        return "TEXT";
     }
 }
 
@@ -79,24 +83,25 @@ std::string settingsFooter() {
 }
 
 std::string markdownCell(std::string s) {
-    for (size_t i = 0; (i = s.find('|', i)) != std::string::npos; i += 2) s.replace(i, 1, "\\|");
+    for (size_t i = 0; (i = s.find('|', i)) != std::string::npos; i += 2)
+        s.replace(i, 1, "\\|");
     return s;
 }
 
-}  // namespace
+} // namespace
 
 std::string settingsMarkdown() {
-    std::string out =
-        "| setting | takes | default | option | what it does |\n"
-        "|---|---|---|---|---|\n";
+    std::string out = "| setting | takes | default | option | what it does |\n"
+                      "|---|---|---|---|---|\n";
     for (const SettingDeclaration& d : sky::declaredSettings()) {
         std::string option;
         if (!d.option.empty())
-            option = "`" + d.option + (d.kind == SettingKind::Flag ? "" : std::string(" ") + typeName(d)) + "`";
+            option =
+                "`" + d.option + (d.kind == SettingKind::Flag ? "" : std::string(" ") + typeName(d)) + "`";
         if (!d.offOption.empty()) option += (option.empty() ? "`" : ", `") + d.offOption + "`";
         std::string shown = d.kind == SettingKind::Table ? d.shownDefault() : "`" + d.shownDefault() + "`";
-        out += "| `" + d.pointer + "` | " + markdownCell(d.allowed()) + " | " + markdownCell(shown) + " | " + option +
-               " | " + markdownCell(d.help) + (d.written ? "" : " (not in a new file)") + " |\n";
+        out += "| `" + d.pointer + "` | " + markdownCell(d.allowed()) + " | " + markdownCell(shown) + " | " +
+               option + " | " + markdownCell(d.help) + (d.written ? "" : " (not in a new file)") + " |\n";
     }
     return out;
 }
@@ -105,7 +110,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     sky::EngineOptions& o = out.engine;
     o.headless = false;
     CLI::App app("Skylift: a helicopter rescue game.", "skylift");
-    app.set_help_flag();  // answered below, so that --help is no error
+    app.set_help_flag(); // answered below, so that --help is no error
     bool help = false, version = false;
     std::string size;
     std::vector<std::string> ads;
@@ -162,7 +167,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     app.add_flag("--bench-hud", benchHud, "with --bench-level: draw the HUD too (it is left out by default)");
 
     std::vector<const char*> argv{"skylift"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
@@ -195,13 +201,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         if (d.kind == SettingKind::Flag) {
             // The later of a flag's on and off options wins, as a player appending one expects.
             for (const std::string& a : args) {
-                if (!d.option.empty() && a == d.option) set[d.pointer] = true;
-                else if (!d.offOption.empty() && a == d.offOption) set[d.pointer] = false;
+                if (!d.option.empty() && a == d.option)
+                    set[d.pointer] = true;
+                else if (!d.offOption.empty() && a == d.offOption)
+                    set[d.pointer] = false;
             }
         } else if (!d.option.empty() && !values[d.option].empty()) {
             nlohmann::json v;
             if (!settingValue(d, values[d.option], v))
-                return error = d.option + " needs " + d.allowed() + ", not \"" + values[d.option] + "\"", false;
+                return error = d.option + " needs " + d.allowed() + ", not \"" + values[d.option] + "\"",
+                       false;
             set[d.pointer] = v;
         }
     }
@@ -210,21 +219,24 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         errno = 0;
         char* end = nullptr;
         unsigned long long v = std::strtoull(seed.c_str(), &end, 10);
-        if (seed.find_first_not_of("0123456789") != std::string::npos || seed.size() > 20 || errno == ERANGE ||
-            *end != 0)
+        if (seed.find_first_not_of("0123456789") != std::string::npos || seed.size() > 20 ||
+            errno == ERANGE || *end != 0)
             return error = "--seed needs a whole number from 0 to 18446744073709551615", false;
         o.seed = v;
     }
     o.benchFrames = benchFrames;
     if (o.benchLevel > 0 && benchFrames == 0) return error = "--bench-level works with --bench-frames", false;
-    if (o.benchLevel > 0 && !out.script.empty()) return error = "--bench-level flies its own course, without --script", false;
-    if (o.benchLevel > 0 && o.headless) return error = "--bench-level measures frames in a window, not --headless", false;
+    if (o.benchLevel > 0 && !out.script.empty())
+        return error = "--bench-level flies its own course, without --script", false;
+    if (o.benchLevel > 0 && o.headless)
+        return error = "--bench-level measures frames in a window, not --headless", false;
     // The HUD is part of a level's benchmark only when asked for; the showcase keeps its own.
     o.benchHud = o.benchLevel == 0 || benchHud;
     o.ads = ads;
     o.scripted = !out.script.empty();
-    if (!out.screenshotDir.empty() && out.script.empty()) return error = "--screenshot works with --script", false;
+    if (!out.screenshotDir.empty() && out.script.empty())
+        return error = "--screenshot works with --script", false;
     return true;
 }
 
-}  // namespace skylift
+} // namespace skylift

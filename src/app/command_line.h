@@ -10,11 +10,11 @@ namespace skylift {
 
 struct CommandLine {
     sky::EngineOptions engine;
-    std::string scene;          // --scene NAME
-    std::string script;         // --script FILE ('-' for standard input)
-    std::string screenshotDir;  // --screenshot DIR
+    std::string scene;         // --scene NAME
+    std::string script;        // --script FILE ('-' for standard input)
+    std::string screenshotDir; // --screenshot DIR
     bool help = false, version = false;
-    std::string helpText;       // filled when help was asked for
+    std::string helpText; // filled when help was asked for
 };
 
 // False with a reason (for "skylift: REASON") when the command line is not one we take.
@@ -24,4 +24,4 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 // Every declared setting as a Markdown table, for the README (--print-settings-markdown).
 std::string settingsMarkdown();
 
-}  // namespace skylift
+} // namespace skylift

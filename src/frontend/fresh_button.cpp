@@ -10,4 +10,4 @@ bool FreshButton::held(const sky::Input& input) {
     return released_ && down;
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -12,14 +12,14 @@ class Input;
 namespace skylift {
 
 class FreshButton {
-public:
+  public:
     explicit FreshButton(std::string name) : name_(std::move(name)) {}
     // Call once per frame.
     bool held(const sky::Input& input);
 
-private:
+  private:
     std::string name_;
-    bool released_ = false;  // let go at least once since this scene began
+    bool released_ = false; // let go at least once since this scene began
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,6 +5,8 @@
 
 namespace skylift {
 
-void forceLandscape(sky::Engine& engine) { engine.device().requestOrientation("landscape-left"); }
+void forceLandscape(sky::Engine& engine) {
+    engine.device().requestOrientation("landscape-left");
+}
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,4 +6,4 @@ class Engine;
 namespace skylift {
 // The front-end screens hold the phone in landscape-left every frame.
 void forceLandscape(sky::Engine& engine);
-}  // namespace skylift
+} // namespace skylift

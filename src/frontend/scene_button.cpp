@@ -15,4 +15,4 @@ SKY_CLASS(SceneButton, r) {
     r.op("Open", &SceneButton::Open);
 }
 
-}  // namespace skylift
+} // namespace skylift

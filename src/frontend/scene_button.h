@@ -7,9 +7,9 @@ namespace skylift {
 
 // Opens a scene by name: the menu's way to the vehicle screen.
 class SceneButton : public sky::Behaviour {
-public:
+  public:
     std::string scene;
     void Open();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -14,8 +14,13 @@ void WatchAdButton::Watch() {
         return;
     }
     // The screen may be gone by the time the ad answers: the handle then reads empty.
-    MobAdsNetwork::instance->ShowRewardedAd([to, ok] { if (to) to->sendMessage(ok); },
-                                            [to, fail] { if (to) to->sendMessage(fail); });
+    MobAdsNetwork::instance->ShowRewardedAd(
+        [to, ok] {
+            if (to) to->sendMessage(ok);
+        },
+        [to, fail] {
+            if (to) to->sendMessage(fail);
+        });
 }
 
 SKY_CLASS(WatchAdButton, r) {
@@ -26,4 +31,4 @@ SKY_CLASS(WatchAdButton, r) {
     r.op("Watch", &WatchAdButton::Watch);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -9,7 +9,7 @@ namespace skylift {
 // that offered the ad closes), then `onSuccess` when it was watched or `onFail` when none
 // could be shown.
 class WatchAdButton : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> target;
     std::string onSuccess = "giveReward";
     std::string onFail = "adNotReady";
@@ -17,4 +17,4 @@ public:
     void Watch();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -16,13 +16,17 @@ void showRewardedAd(sky::Engine& e, std::function<void()> success, std::function
 }
 
 void showVexaInterstitial(sky::Engine& e) {
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->ShowVexaInterstitial();
-    else e.log().info("no ad service: interstitial skipped");
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance)
+        ads->ShowVexaInterstitial();
+    else
+        e.log().info("no ad service: interstitial skipped");
 }
 
 void rateUs(sky::Engine& e) {
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->RateUs();
-    else e.log().warning("no ad service: store page not opened");
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance)
+        ads->RateUs();
+    else
+        e.log().warning("no ad service: store page not opened");
 }
 
-}  // namespace skylift::ads
+} // namespace skylift::ads

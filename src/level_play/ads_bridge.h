@@ -15,4 +15,4 @@ void showRewardedAd(sky::Engine& e, std::function<void()> success, std::function
 void showVexaInterstitial(sky::Engine& e);
 void rateUs(sky::Engine& e);
 
-}  // namespace skylift::ads
+} // namespace skylift::ads

@@ -12,6 +12,8 @@ void AutoHide::onEnable() {
     invoke("Hide", seconds);
 }
 
-void AutoHide::Hide() { sceneObject().setActive(false); }
+void AutoHide::Hide() {
+    sceneObject().setActive(false);
+}
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,10 +5,10 @@
 namespace skylift {
 
 class AutoHide : public sky::Behaviour {
-public:
+  public:
     float seconds = 2;
     void onEnable() override;
     void Hide();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -23,4 +23,4 @@ void BeamHold::update() {
     if (auto* b = o->getBehaviour<sky::Button>(); b && b->isActiveAndEnabled() && b->interactable) b->tap();
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -8,10 +8,10 @@
 namespace skylift {
 
 class BeamHold : public sky::Behaviour {
-public:
-    std::vector<sky::Ref<sky::SceneObject>> beams;  // the craft's beam effects; any shown = on
-    sky::Ref<sky::SceneObject> button;              // the HUD's beam button
+  public:
+    std::vector<sky::Ref<sky::SceneObject>> beams; // the craft's beam effects; any shown = on
+    sky::Ref<sky::SceneObject> button;             // the HUD's beam button
     void update() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

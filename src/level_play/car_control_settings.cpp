@@ -7,4 +7,4 @@ CarControlSettings& CarControlSettings::instance() {
     return settings;
 }
 
-}  // namespace skylift
+} // namespace skylift

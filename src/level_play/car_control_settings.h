@@ -9,4 +9,4 @@ struct CarControlSettings {
     int mobileController = TouchButtons;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -83,4 +83,4 @@ void checkDistance::BackToControlles() {
     if (p) ++p->int_Counter;
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,7 +6,7 @@
 namespace skylift {
 
 class checkDistance : public sky::Behaviour {
-public:
+  public:
     float speed = 0.7f;
     sky::Ref<sky::SceneObject> bar;
     sky::Ref<sky::SceneObject> filling;
@@ -14,7 +14,7 @@ public:
     float zDist = 100;
     bool once = false;
     bool hitAllPoints = false;
-    sky::Ref<sky::SceneObject> pauseButton;  // looked up once, at start
+    sky::Ref<sky::SceneObject> pauseButton; // looked up once, at start
 
     void start() override;
     void update() override;
@@ -24,4 +24,4 @@ public:
     void BackToControlles();
 };
 
-}  // namespace skylift
+} // namespace skylift

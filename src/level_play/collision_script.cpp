@@ -47,7 +47,8 @@ void CollisionScript::onCollisionEnter(const sky::Collision& collision) {
     GameManager& gm = GameManager::Instance();
     if (once || gm.game_over || gm.level_completed || gm.pause) return;
     if (!collision.sceneObject) return;
-    if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic")) crash(*collision.sceneObject);
+    if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic"))
+        crash(*collision.sceneObject);
 }
 
 void CollisionScript::crash(const sky::SceneObject& hit) {
@@ -61,7 +62,8 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     sky::SceneObject* splashSound = water ? e.find("SplashSound") : nullptr;
     hud::playSound(splashSound ? splashSound : e.find("BlastSound"));
     // Water takes the craft with a splash; fire would read wrong there.
-    if (water && !splashPrefab) splashPrefab = sky::Ref<sky::SceneObject>(e.templates().load("SplashParticles"));
+    if (water && !splashPrefab)
+        splashPrefab = sky::Ref<sky::SceneObject>(e.templates().load("SplashParticles"));
     sky::SceneObject* burst = water && splashPrefab ? splashPrefab.get() : blastPrefab.get();
     if (burst) e.instantiate(*burst, transform().position(), sky::Quat(1, 0, 0, 0));
     e.device().vibrate();
@@ -77,6 +79,8 @@ void CollisionScript::CallLevelComplete() {
     if (play::playScript) play::playScript->levelComplete();
 }
 
-void CollisionScript::FalseOnce() { once = false; }
+void CollisionScript::FalseOnce() {
+    once = false;
+}
 
-}  // namespace skylift
+} // namespace skylift

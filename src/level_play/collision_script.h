@@ -8,7 +8,7 @@
 namespace skylift {
 
 class CollisionScript : public sky::Behaviour {
-public:
+  public:
     bool once = false;
     sky::Ref<sky::SceneObject> blastPrefab;
     sky::Ref<sky::SceneObject> splashPrefab;
@@ -25,8 +25,8 @@ public:
     void CallLevelComplete();
     void FalseOnce();
 
-private:
+  private:
     void crash(const sky::SceneObject& hit);
 };
 
-}  // namespace skylift
+} // namespace skylift

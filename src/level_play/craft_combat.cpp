@@ -27,7 +27,7 @@ void CraftCombat::start() {
         if (hud) hud->SetPlayer(pilot_.get());
         if (radar) radar->SetPlayer(pilot_.get());
     }
-    armed = true;  // so that the first update disarms until the level starts
+    armed = true; // so that the first update disarms until the level starts
     arm(false);
 }
 
@@ -35,8 +35,10 @@ void CraftCombat::arm(bool on) {
     if (armed == on) return;
     armed = on;
     if (pilot_) {
-        if (on) pilot_->WeaponController = weapons.get();
-        else pilot_->WeaponController.reset();
+        if (on)
+            pilot_->WeaponController = weapons.get();
+        else
+            pilot_->WeaponController.reset();
     }
     for (const auto& ref : looks()) {
         Aerokit::Weapons::AI::AILook* look = ref.get();
@@ -49,7 +51,8 @@ void CraftCombat::arm(bool on) {
 const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& CraftCombat::looks() {
     if (!looked_) {
         looked_ = true;
-        for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true)) looks_.emplace_back(look);
+        for (auto* look : engine().findBehaviours<Aerokit::Weapons::AI::AILook>(true))
+            looks_.emplace_back(look);
     }
     return looks_;
 }
@@ -103,4 +106,4 @@ SKY_CLASS(CraftCombat, r) {
     r.field("turretsLeft", &CraftCombat::turretsLeft);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -10,7 +10,7 @@
 namespace Aerokit::Controllers {
 class UIGameController;
 class HelicopterPlayerController;
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers
 namespace Aerokit::Radar {
 class RadarSystem;
 }
@@ -24,7 +24,7 @@ class AILook;
 namespace skylift {
 
 class CraftCombat : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> craft;
     sky::Ref<Aerokit::Controllers::UIGameController> hud;
     sky::Ref<Aerokit::Radar::RadarSystem> radar;
@@ -32,13 +32,13 @@ public:
     int gunWeapon = 0;
     int rocketWeapon = 1;
     bool armed = false;  // the level runs: weapons and turrets are live
-    int turretsLeft = 0;  // enemy turrets still standing, for the level's HUD and scripts
+    int turretsLeft = 0; // enemy turrets still standing, for the level's HUD and scripts
 
     void start() override;
     void update() override;
     void fixedUpdate() override;
 
-private:
+  private:
     void arm(bool on);
     // The level's turrets, inactive ones included, looked up once: they are scene content,
     // and counting them must not walk the whole scene.
@@ -49,4 +49,4 @@ private:
     bool rocketsHeld_ = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

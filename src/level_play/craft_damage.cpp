@@ -23,12 +23,14 @@ void CraftDamage::ApplyDamage(int damage) {
     if (!p || !p->levelStarted || gm.game_over || gm.level_completed || !bar || _fullHP <= 0) return;
     sky::Engine& e = engine();
     if (!HitSound.empty()) {
-        const std::string& clip = HitSound[static_cast<size_t>(e.randomRange(0, static_cast<int>(HitSound.size())))];
+        const std::string& clip =
+            HitSound[static_cast<size_t>(e.randomRange(0, static_cast<int>(HitSound.size())))];
         e.audio().playClipAtPoint(clip, transform().position());
     }
     // The bar is the health; it may have been refilled by the reward since the last hit.
     const float width = hud::clipWidth(bar.get());
-    int64_t hp = static_cast<int64_t>(width * static_cast<float>(_fullHP) + 0.5f) - static_cast<int64_t>(damage);
+    int64_t hp =
+        static_cast<int64_t>(width * static_cast<float>(_fullHP) + 0.5f) - static_cast<int64_t>(damage);
     HP = static_cast<int>(std::clamp<int64_t>(hp, 0, _fullHP));
     hud::setClip(bar.get(), 0, 0, static_cast<float>(HP) / static_cast<float>(_fullHP), 1);
     OnHPChanged(GetHPPercentValue());
@@ -39,4 +41,4 @@ SKY_CLASS(CraftDamage, r) {
     r.field("bar", &CraftDamage::bar);
 }
 
-}  // namespace skylift
+} // namespace skylift

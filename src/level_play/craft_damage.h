@@ -7,11 +7,11 @@
 namespace skylift {
 
 class CraftDamage : public Aerokit::Weapons::PlayerDamageManager {
-public:
-    sky::Ref<sky::SceneObject> bar;  // the clipped health bar; the play scene's UFOfilling when empty
+  public:
+    sky::Ref<sky::SceneObject> bar; // the clipped health bar; the play scene's UFOfilling when empty
 
     void ApplyDamage(int damage) override;
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

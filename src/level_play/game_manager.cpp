@@ -12,8 +12,7 @@ GameManager& GameManager::Instance() {
 
 namespace {
 
-template <class T>
-bool assign(T& slot, const sky::Json& v) {
+template <class T> bool assign(T& slot, const sky::Json& v) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!v.is_boolean()) return false;
     } else {
@@ -26,31 +25,33 @@ bool assign(T& slot, const sky::Json& v) {
 // The driver and tools read and write the game state by name; reading it creates it,
 // as any first use does.
 const bool registered = [] {
-    return sky::NamedStates::addProgramState(
-        "GameManager",
-        {[] {
-            GameManager& g = GameManager::Instance();
-            return sky::Json{{"pause", g.pause},
-                             {"game_over", g.game_over},
-                             {"level_completed", g.level_completed},
-                             {"totalPickUps", g.totalPickUps},
-                             {"rings_collected", g.rings_collected},
-                             {"rateUsCount", g.rateUsCount},
-                             {"pressed", g.pressed}};
-        },
-        [](const std::string& field, const sky::Json& v) {
-            GameManager& g = GameManager::Instance();
-            if (field == "pause") return assign(g.pause, v);
-            if (field == "game_over") return assign(g.game_over, v);
-            if (field == "level_completed") return assign(g.level_completed, v);
-            if (field == "totalPickUps") return assign(g.totalPickUps, v);
-            if (field == "rings_collected") return assign(g.rings_collected, v);
-            if (field == "rateUsCount") return assign(g.rateUsCount, v);
-            if (field == "pressed") return assign(g.pressed, v);
-            return false;
-        }});
+    return sky::NamedStates::addProgramState("GameManager",
+                                             {[] {
+                                                  GameManager& g = GameManager::Instance();
+                                                  return sky::Json{{"pause", g.pause},
+                                                                   {"game_over", g.game_over},
+                                                                   {"level_completed", g.level_completed},
+                                                                   {"totalPickUps", g.totalPickUps},
+                                                                   {"rings_collected", g.rings_collected},
+                                                                   {"rateUsCount", g.rateUsCount},
+                                                                   {"pressed", g.pressed}};
+                                              },
+                                              [](const std::string& field, const sky::Json& v) {
+                                                  GameManager& g = GameManager::Instance();
+                                                  if (field == "pause") return assign(g.pause, v);
+                                                  if (field == "game_over") return assign(g.game_over, v);
+                                                  if (field == "level_completed")
+                                                      return assign(g.level_completed, v);
+                                                  if (field == "totalPickUps")
+                                                      return assign(g.totalPickUps, v);
+                                                  if (field == "rings_collected")
+                                                      return assign(g.rings_collected, v);
+                                                  if (field == "rateUsCount") return assign(g.rateUsCount, v);
+                                                  if (field == "pressed") return assign(g.pressed, v);
+                                                  return false;
+                                              }});
 }();
 
-}  // namespace
+} // namespace
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,7 +5,7 @@
 namespace skylift {
 
 class GameManager {
-public:
+  public:
     static GameManager& Instance();
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
@@ -31,8 +31,8 @@ public:
         return game_over;
     }
 
-private:
+  private:
     GameManager() = default;
 };
 
-}  // namespace skylift
+} // namespace skylift

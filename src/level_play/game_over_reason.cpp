@@ -19,7 +19,9 @@ std::string GameOverReason::reason() const {
     return other;
 }
 
-void GameOverReason::onEnable() { hud::setText(label ? label.get() : &sceneObject(), reason()); }
+void GameOverReason::onEnable() {
+    hud::setText(label ? label.get() : &sceneObject(), reason());
+}
 
 SKY_CLASS(GameOverReason, r) {
     r.field("label", &GameOverReason::label);
@@ -30,4 +32,4 @@ SKY_CLASS(GameOverReason, r) {
     r.field("other", &GameOverReason::other);
 }
 
-}  // namespace skylift
+} // namespace skylift

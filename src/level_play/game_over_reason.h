@@ -8,8 +8,8 @@
 namespace skylift {
 
 class GameOverReason : public sky::Behaviour {
-public:
-    sky::Ref<sky::SceneObject> label;  // a text; this object itself when empty
+  public:
+    sky::Ref<sky::SceneObject> label; // a text; this object itself when empty
     std::string water = "The helicopter went down in the water.";
     std::string obstacle = "The helicopter crashed into an obstacle.";
     std::string traffic = "The helicopter crashed into the traffic.";
@@ -21,4 +21,4 @@ public:
     std::string reason() const;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -48,4 +48,4 @@ SKY_CLASS(HealthBarColour, r) {
     r.field("flashSeconds", &HealthBarColour::flashSeconds);
 }
 
-}  // namespace skylift
+} // namespace skylift

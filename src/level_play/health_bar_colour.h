@@ -6,9 +6,9 @@
 namespace skylift {
 
 class HealthBarColour : public sky::Behaviour {
-public:
-    sky::Ref<sky::SceneObject> bar;    // the clipped sprite whose width is the health
-    sky::Ref<sky::SceneObject> flash;  // a full-screen sprite, shown fading after each hit
+  public:
+    sky::Ref<sky::SceneObject> bar;   // the clipped sprite whose width is the health
+    sky::Ref<sky::SceneObject> flash; // a full-screen sprite, shown fading after each hit
     sky::Color high{0.30f, 0.85f, 0.39f, 1};
     sky::Color mid{1.0f, 0.75f, 0.15f, 1};
     sky::Color low{0.95f, 0.23f, 0.19f, 1};
@@ -21,9 +21,9 @@ public:
     // The bar's colour at this much health (0..1).
     sky::Color colourAt(float health) const;
 
-private:
+  private:
     float last_ = -1;
     float flashLeft_ = 0;
 };
 
-}  // namespace skylift
+} // namespace skylift

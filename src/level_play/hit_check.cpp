@@ -4,15 +4,21 @@
 
 namespace skylift {
 
-SKY_CLASS(HitCheck, r) { r.op("DestroyThis", &HitCheck::DestroyThis); }
+SKY_CLASS(HitCheck, r) {
+    r.op("DestroyThis", &HitCheck::DestroyThis);
+}
 
-void HitCheck::start() { invoke("DestroyThis", 6); }
+void HitCheck::start() {
+    invoke("DestroyThis", 6);
+}
 
 void HitCheck::onCollisionEnter(const sky::Collision&) {
     sceneObject().setActive(false);
     engine().destroy(sceneObject());
 }
 
-void HitCheck::DestroyThis() { engine().destroy(sceneObject()); }
+void HitCheck::DestroyThis() {
+    engine().destroy(sceneObject());
+}
 
-}  // namespace skylift
+} // namespace skylift

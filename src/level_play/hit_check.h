@@ -5,10 +5,10 @@
 namespace skylift {
 
 class HitCheck : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void onCollisionEnter(const sky::Collision& collision) override;
     void DestroyThis();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -12,9 +12,14 @@ namespace skylift::hud {
 
 using sky::SceneObject;
 
-void slideY(SceneObject* o, float y, float time, float delay, std::string_view oncomplete, SceneObject* target) {
+void slideY(SceneObject* o, float y, float time, float delay, std::string_view oncomplete,
+            SceneObject* target) {
     if (!o) return;
-    sky::Hash h{{"y", y}, {"time", time}, {"delay", delay}, {"islocal", true}, {"easetype", std::string("linear")},
+    sky::Hash h{{"y", y},
+                {"time", time},
+                {"delay", delay},
+                {"islocal", true},
+                {"easetype", std::string("linear")},
                 {"looptype", std::string("none")}};
     if (!oncomplete.empty()) {
         h.set("oncomplete", std::string(oncomplete));
@@ -76,8 +81,10 @@ sky::Color color(const SceneObject* o) {
 
 void setColor(SceneObject* o, sky::Color c) {
     if (!o) return;
-    if (auto* s = o->getBehaviour<sky::Sprite>()) s->setColor(c);
-    else if (auto* t = o->getBehaviour<sky::TextMesh>()) t->setColor(c);
+    if (auto* s = o->getBehaviour<sky::Sprite>())
+        s->setColor(c);
+    else if (auto* t = o->getBehaviour<sky::TextMesh>())
+        t->setColor(c);
 }
 
 void setSprite(SceneObject* o, const std::string& name) {
@@ -101,4 +108,4 @@ void stopSound(SceneObject* o) {
     if (auto* a = o->getBehaviour<sky::AudioSource>()) a->stop();
 }
 
-}  // namespace skylift::hud
+} // namespace skylift::hud

@@ -16,7 +16,7 @@ namespace skylift::hud {
 // Move tween of the local y position only: linear, no loop, local coordinates.
 void slideY(sky::SceneObject* o, float y, float time, float delay = 0, std::string_view oncomplete = {},
             sky::SceneObject* target = nullptr);
-void slideY(sky::Engine& e, std::string_view name, float y, float time);  // found by name (active objects)
+void slideY(sky::Engine& e, std::string_view name, float y, float time); // found by name (active objects)
 // Puts the object's local y at once, keeping x and z.
 void placeY(sky::SceneObject* o, float y);
 
@@ -42,4 +42,4 @@ std::string sprite(const sky::SceneObject* o);
 void playSound(sky::SceneObject* o);
 void stopSound(sky::SceneObject* o);
 
-}  // namespace skylift::hud
+} // namespace skylift::hud

@@ -47,7 +47,7 @@ SceneObject* child(SceneObject& ui, const char* name) {
     sky::Transform* t = ui.transform().find(name);
     return t ? &t->sceneObject() : nullptr;
 }
-}  // namespace
+} // namespace
 
 void HudCamera::update() {
     GameManager& gm = GameManager::Instance();
@@ -118,8 +118,10 @@ void HudCamera::PlayHorn() {
 }
 
 void HudCamera::addTimeWithReward() {
-    if (play::playScript) play::playScript->holdGame();
-    else GameManager::Instance().pause = true;
+    if (play::playScript)
+        play::playScript->holdGame();
+    else
+        GameManager::Instance().pause = true;
     if (RewardPopup) RewardPopup->setActive(true);
     engine().time().timeScale = 0;
 }
@@ -143,7 +145,8 @@ void HudCamera::RewardGranted() {
 }
 
 void HudCamera::closerewardpopup() {
-    if (play::playScript) play::playScript->releaseGame();
+    if (play::playScript)
+        play::playScript->releaseGame();
     else {
         engine().time().timeScale = 1;
         GameManager::Instance().pause = false;
@@ -159,7 +162,8 @@ void HudCamera::InternetNotAvaiable() {
 }
 
 void HudCamera::closeNoInternet() {
-    if (play::playScript) play::playScript->releaseGame();
+    if (play::playScript)
+        play::playScript->releaseGame();
     else {
         engine().time().timeScale = 1;
         GameManager::Instance().pause = false;
@@ -167,4 +171,4 @@ void HudCamera::closeNoInternet() {
     if (NoInternetPopup) NoInternetPopup->setActive(false);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -8,7 +8,7 @@
 namespace skylift {
 
 class HudCamera : public sky::Behaviour {
-public:
+  public:
     float count = 200;
     std::vector<sky::Ref<sky::SceneObject>> horns;
     sky::Ref<sky::SceneObject> timer;
@@ -34,4 +34,4 @@ public:
     void cancelPendingFreeze();
 };
 
-}  // namespace skylift
+} // namespace skylift

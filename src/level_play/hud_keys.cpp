@@ -27,4 +27,4 @@ void HudKeys::update() {
     }
 }
 
-}  // namespace skylift
+} // namespace skylift

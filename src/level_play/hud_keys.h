@@ -9,10 +9,10 @@
 namespace skylift {
 
 class HudKeys : public sky::Behaviour {
-public:
-    std::vector<std::string> keys;  // input bindings ("Submit") or SDL key names, one per entry
-    std::vector<sky::Ref<sky::SceneObject>> buttons;  // the button each binding taps
+  public:
+    std::vector<std::string> keys; // input bindings ("Submit") or SDL key names, one per entry
+    std::vector<sky::Ref<sky::SceneObject>> buttons; // the button each binding taps
     void update() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

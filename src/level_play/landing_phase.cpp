@@ -23,7 +23,8 @@ void LandingPhase::update() {
     if (!landing || !p || spots.empty()) return;
     const GameManager& gm = GameManager::Instance();
     landing->hitAllPoints = p->levelStarted && !gm.game_over && !gm.level_completed;
-    const size_t current = static_cast<size_t>(std::clamp(p->int_Counter, 0, static_cast<int>(spots.size()) - 1));
+    const size_t current =
+        static_cast<size_t>(std::clamp(p->int_Counter, 0, static_cast<int>(spots.size()) - 1));
     for (size_t i = 0; i < spots.size(); ++i)
         if (spots[i] && spots[i]->activeSelf() != (i == current)) spots[i]->setActive(i == current);
     sky::SceneObject* spot = spots[current].get();
@@ -44,4 +45,4 @@ void LandingPhase::onDisable() {
     }
 }
 
-}  // namespace skylift
+} // namespace skylift

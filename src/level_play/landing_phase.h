@@ -11,7 +11,7 @@ namespace skylift {
 class checkDistance;
 
 class LandingPhase : public sky::Behaviour {
-public:
+  public:
     sky::Ref<checkDistance> landing;
     std::vector<sky::Ref<sky::SceneObject>> spots;
     // The craft counts as on the spot within this sideways offset and height above it.
@@ -24,4 +24,4 @@ public:
     void onDisable() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

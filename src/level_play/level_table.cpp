@@ -28,4 +28,4 @@ int levelToPlay(sky::Prefs& prefs, sky::Log& log) {
     return 1;
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -20,12 +20,12 @@ constexpr int kLevelCount = 10;
 // Row of a 1-based level; none outside 1..10.
 std::optional<LevelRow> levelRow(int level);
 
-}  // namespace skylift
+} // namespace skylift
 
 namespace sky {
 class Log;
 class Prefs;
-}  // namespace sky
+} // namespace sky
 namespace skylift {
 // A saved level key ("levelConditions", "Level") read now. A fresh install has never
 // written them; until level selection does, 0 stands for level 1 (nothing is written).
@@ -36,4 +36,4 @@ int savedLevel(sky::Prefs& prefs, std::string_view key);
 // or hand-edited save) becomes level 1, is written back so that "Next" and "Replay" go on
 // from a real level, and the log says so. An unwritten key (0) plays level 1 as it is.
 int levelToPlay(sky::Prefs& prefs, sky::Log& log);
-}  // namespace skylift
+} // namespace skylift

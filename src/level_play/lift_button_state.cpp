@@ -30,4 +30,4 @@ SKY_CLASS(LiftButtonState, r) {
     r.field("offText", &LiftButtonState::offText);
 }
 
-}  // namespace skylift
+} // namespace skylift

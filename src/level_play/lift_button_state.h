@@ -10,10 +10,10 @@
 namespace skylift {
 
 class LiftButtonState : public sky::Behaviour {
-public:
-    std::vector<sky::Ref<sky::SceneObject>> effects;  // the craft's lift effects ("P", "P2")
-    sky::Ref<sky::SceneObject> ring;                   // shown while on
-    sky::Ref<sky::SceneObject> caption;                // a text: onText or offText
+  public:
+    std::vector<sky::Ref<sky::SceneObject>> effects; // the craft's lift effects ("P", "P2")
+    sky::Ref<sky::SceneObject> ring;                 // shown while on
+    sky::Ref<sky::SceneObject> caption;              // a text: onText or offText
     sky::Color onColor{0.18f, 0.8f, 0.44f, 1};
     sky::Color offColor{0.95f, 0.61f, 0.07f, 1};
     std::string onText = "BEAM ON";
@@ -22,8 +22,8 @@ public:
     void update() override;
     bool beamOn() const;
 
-private:
+  private:
     int shown_ = -1;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -40,7 +40,7 @@ void MiniMap::onGui() {
             const float c = s * 1.7f;
             ui.overlayTexture({x - c / 2, y - c / 2, c, c}, "dot", sky::Color(0, 0, 0, 1));
             const bool pickUp = icon->icon == "person" || icon->icon == "animal";
-            const sky::Color strong = pickUp ? sky::Color(1, 1, 0, 1)
+            const sky::Color strong = pickUp                ? sky::Color(1, 1, 0, 1)
                                       : icon->icon == "pad" ? sky::Color(0, 1, 1, 1)
                                                             : sky::Color(1, 0, 1, 1);
             ui.overlayTexture({x - s * 0.65f, y - s * 0.65f, s * 1.3f, s * 1.3f}, icon->icon, strong);
@@ -49,7 +49,8 @@ void MiniMap::onGui() {
         ui.overlayTexture({x - s / 2, y - s / 2, s, s}, icon->icon, icon->color);
     }
     const float s = 12.f * k;
-    ui.overlayTexture({box.x + box.w / 2 - s / 2, box.y + box.h / 2 - s / 2, s, s}, "arrow_up", sky::Color(1, 1, 1, 1));
+    ui.overlayTexture({box.x + box.w / 2 - s / 2, box.y + box.h / 2 - s / 2, s, s}, "arrow_up",
+                      sky::Color(1, 1, 1, 1));
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -7,14 +7,14 @@
 namespace skylift {
 
 class MiniMap : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> target;
     // Left, top and side of the square in reference pixels from the window's top-left.
     sky::Vec3 area{24, 70, 200};
-    float range = 260;  // world units across the square
+    float range = 260; // world units across the square
     sky::Color background{0.06f, 0.12f, 0.16f, 0.72f};
 
     void onGui() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -34,6 +34,8 @@ void PickUpCounter::update() {
     }
 }
 
-SKY_CLASS(PickUpCounter, r) { r.field("label", &PickUpCounter::label); }
+SKY_CLASS(PickUpCounter, r) {
+    r.field("label", &PickUpCounter::label);
+}
 
-}  // namespace skylift
+} // namespace skylift

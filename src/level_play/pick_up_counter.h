@@ -7,16 +7,16 @@
 namespace skylift {
 
 class PickUpCounter : public sky::Behaviour {
-public:
-    sky::Ref<sky::SceneObject> label;  // a text; this object itself when empty
+  public:
+    sky::Ref<sky::SceneObject> label; // a text; this object itself when empty
 
     void start() override;
     void update() override;
 
-private:
+  private:
     int quota_ = -1;
     int shown_ = -1;
     float pop_ = 0;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -93,12 +93,15 @@ void setActive(const Ref<SceneObject>& o, bool a) {
 
 void setCameraTarget(SceneObject* cam, SceneObject* target) {
     if (!cam) return;
-    if (auto* follow = cam->getBehaviour<FollowTargetCamera>()) follow->Target = sky::Ref<SceneObject>(target);
+    if (auto* follow = cam->getBehaviour<FollowTargetCamera>())
+        follow->Target = sky::Ref<SceneObject>(target);
 }
 
-}  // namespace
+} // namespace
 
-void play::awake() { playScript = this; }
+void play::awake() {
+    playScript = this;
+}
 
 void play::onDestroy() {
     if (playScript == this) playScript = nullptr;
@@ -127,11 +130,12 @@ void play::start() {
     gm.level_completed = false;
     gm.game_over = false;
     gm.pause = false;
-    gm.pressed = false;  // no prompt is open in a level that has just been set up
+    gm.pressed = false; // no prompt is open in a level that has just been set up
     e.audio().setPaused(false);
     int_Counter = 0;
     pressing = false;
-    for (auto& h : levels_hurdles) setActive(h, false);
+    for (auto& h : levels_hurdles)
+        setActive(h, false);
 
     level = levelToPlay(e.prefs(), e.log());
     const LevelRow row = *levelRow(level);
@@ -141,11 +145,14 @@ void play::start() {
 
     currentBody = e.randomRange(0, 2);
     // Only the drawn body shows, whatever the craft's own default.
-    for (auto& b : UFOBody) setActive(b, false);
-    if (static_cast<size_t>(currentBody) < UFOBody.size()) setActive(UFOBody[static_cast<size_t>(currentBody)], true);
+    for (auto& b : UFOBody)
+        setActive(b, false);
+    if (static_cast<size_t>(currentBody) < UFOBody.size())
+        setActive(UFOBody[static_cast<size_t>(currentBody)], true);
 
     HideControlles();
-    if (static_cast<size_t>(level - 1) < storyTexts.size()) setActive(storyTexts[static_cast<size_t>(level - 1)], true);
+    if (static_cast<size_t>(level - 1) < storyTexts.size())
+        setActive(storyTexts[static_cast<size_t>(level - 1)], true);
     if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 0, 0.2f);
 
     if (heli) {
@@ -156,7 +163,8 @@ void play::start() {
     // running yet, so it must not fly (the keys reach the flight model without the HUD).
     setHeliKinematic(true);
     gm.totalPickUps = row.pickUps;
-    if (static_cast<size_t>(level - 1) < levels_hurdles.size()) setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
+    if (static_cast<size_t>(level - 1) < levels_hurdles.size())
+        setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
 }
 
 void play::update() {
@@ -195,7 +203,9 @@ void play::ShowControlles() {
     }
 }
 
-void play::setTutorialoff() { setActive(Tutorial, false); }
+void play::setTutorialoff() {
+    setActive(Tutorial, false);
+}
 
 // ---- level flow ----------------------------------------------------------------------
 
@@ -203,7 +213,8 @@ void play::start_level() {
     sky::Engine& e = engine();
     e.time().timeScale = 1;
     e.audio().setPaused(false);
-    if (SceneObject* task = e.find("level_task_screen")) hud::slideY(task, 15, 0.2f, 0, "ShowControlles", &sceneObject());
+    if (SceneObject* task = e.find("level_task_screen"))
+        hud::slideY(task, 15, 0.2f, 0, "ShowControlles", &sceneObject());
     const int L = level;
     if (auto row = levelRow(L)) {
         if (SceneObject* ui = e.find("UICamera"))
@@ -228,7 +239,7 @@ void play::ShowTaskScreen() {
 void play::CheckForComplete() {
     GameManager& gm = GameManager::Instance();
     if (gm.totalPickUps > 0) return;
-    if (!gm.winLevel()) return;  // the craft was lost first: its game-over screen follows
+    if (!gm.winLevel()) return; // the craft was lost first: its game-over screen follows
     HideControlles();
     invoke("levelComplete", 3);
 }
@@ -418,9 +429,13 @@ sky::Sequence play::fadeQuick() {
     endFade();
 }
 
-void play::start_fading() { startSequence(fadeOutSlow()); }
+void play::start_fading() {
+    startSequence(fadeOutSlow());
+}
 
-void play::SpeedFading() { startSequence(fadeQuick()); }
+void play::SpeedFading() {
+    startSequence(fadeQuick());
+}
 
 // ---- pause and controls mode ---------------------------------------------------------
 
@@ -563,4 +578,4 @@ void play::ParticlesOnOff() {
     }
 }
 
-}  // namespace skylift
+} // namespace skylift

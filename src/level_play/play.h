@@ -8,7 +8,7 @@
 namespace skylift {
 
 class play : public sky::Behaviour {
-public:
+  public:
     // The play behaviour of the current play scene; empty once it is destroyed.
     static play* playScript;
 
@@ -88,7 +88,7 @@ public:
     void holdGame();
     void releaseGame();
 
-private:
+  private:
     sky::SceneObject* uiChild(const char* name) const;
     void setHeliKinematic(bool k);
     void setFadeAlpha(float a);
@@ -101,4 +101,4 @@ private:
     bool endScreenShown_ = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

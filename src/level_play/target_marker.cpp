@@ -23,12 +23,14 @@ void TargetMarker::refresh() {
     sky::Engine& e = engine();
     pickups_.clear();
     for (const char* tag : {"Men", "Animal"})
-        for (sky::SceneObject* o : e.findAllWithTag(tag)) pickups_.emplace_back(o);
+        for (sky::SceneObject* o : e.findAllWithTag(tag))
+            pickups_.emplace_back(o);
     cam_ = sky::Ref<sky::Camera>(sky::Camera::main(e));
     spot_.reset();
     if (!phasesFound_) {
         phasesFound_ = true;
-        for (LandingPhase* lp : e.findBehaviours<LandingPhase>(true)) phases_.emplace_back(lp);
+        for (LandingPhase* lp : e.findBehaviours<LandingPhase>(true))
+            phases_.emplace_back(lp);
     }
     for (const auto& ref : phases_) {
         const LandingPhase* lp = ref.get();
@@ -38,7 +40,8 @@ void TargetMarker::refresh() {
     }
 }
 
-bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos, float& angle) {
+bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos,
+                                 float& angle) {
     const bool inFront = v.z > 0;
     if (inFront && v.x > 0.03f && v.x < 0.97f && v.y > 0.05f && v.y < 0.95f) return false;
     sky::Vec2 d((v.x * 2 - 1) * half.x, (v.y * 2 - 1) * half.y);
@@ -46,7 +49,8 @@ bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, 
     if (!inFront) d = -d;
     if (glm::length(d) < 1e-4f) d = sky::Vec2(0, -1);
     const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
-    const float t = std::min(std::fabs(d.x) > 1e-6f ? ex / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-6f ? ey / std::fabs(d.y) : 1e9f);
+    const float t = std::min(std::fabs(d.x) > 1e-6f ? ex / std::fabs(d.x) : 1e9f,
+                             std::fabs(d.y) > 1e-6f ? ey / std::fabs(d.y) : 1e9f);
     pos = d * t;
     // The arrow sprite points up (+y); turn it towards d.
     angle = std::atan2(d.y, d.x) * sky::math::kRad2Deg - 90.f;
@@ -70,7 +74,8 @@ void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
     if (arrow->activeSelf() != off) arrow->setActive(off);
     if (!off) return;
     arrow->transform().setLocalPosition(sky::Vec3(pos, 0));
-    if (sky::Transform* icon = arrow->transform().find("Icon")) icon->setLocalEulerAngles(sky::Vec3(0, 0, angle));
+    if (sky::Transform* icon = arrow->transform().find("Icon"))
+        icon->setLocalEulerAngles(sky::Vec3(0, 0, angle));
     if (sky::Transform* label = arrow->transform().find("Distance")) {
         const float metres = glm::length(at - player->transform().position());
         char buf[24];
@@ -118,4 +123,4 @@ SKY_CLASS(TargetMarker, r) {
     r.field("refreshSeconds", &TargetMarker::refreshSeconds);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -13,21 +13,23 @@ namespace skylift {
 class LandingPhase;
 
 class TargetMarker : public sky::Behaviour {
-public:
-    sky::Ref<sky::SceneObject> player;        // the craft
-    sky::Ref<sky::SceneObject> pickupArrow;   // children "Icon" (turns) and "Distance" (a text)
+  public:
+    sky::Ref<sky::SceneObject> player;      // the craft
+    sky::Ref<sky::SceneObject> pickupArrow; // children "Icon" (turns) and "Distance" (a text)
     sky::Ref<sky::SceneObject> landingArrow;
-    sky::Vec2 margin{1.3f, 0.7f};  // HUD units in from the side and the top or bottom edges, clear of the buttons
-    float refreshSeconds = 0.5f;   // how often the lists of pick-ups and spots are looked up
+    sky::Vec2 margin{1.3f,
+                     0.7f}; // HUD units in from the side and the top or bottom edges, clear of the buttons
+    float refreshSeconds = 0.5f; // how often the lists of pick-ups and spots are looked up
 
     void start() override;
     void update() override;
 
     // Where `arrow` goes for a target at `viewport` (x, y in 0..1 of the camera's view,
     // z its distance in front) on a HUD of half size `half`: false while it is on screen.
-    static bool edgePlacement(sky::Vec3 viewport, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos, float& angleDeg);
+    static bool edgePlacement(sky::Vec3 viewport, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos,
+                              float& angleDeg);
 
-private:
+  private:
     void refresh();
     void place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam);
     std::vector<sky::Ref<sky::SceneObject>> pickups_;
@@ -39,4 +41,4 @@ private:
     float untilRefresh_ = 0;
 };
 
-}  // namespace skylift
+} // namespace skylift

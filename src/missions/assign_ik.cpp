@@ -13,13 +13,16 @@ SKY_CLASS(AssignIk, r) {
     r.field("eventPoint", &AssignIk::eventPoint);
 }
 
-void AssignIk::awake() { bind(); }
+void AssignIk::awake() {
+    bind();
+}
 
 // Scene references are wired after awake: the character is looked at again at start.
 void AssignIk::start() {
     if (!animator) bind();
     if (!animator)
-        engine().log().warning("AssignIk: " + sceneObject().path() + " has no character animator to drive; its limbs stay free");
+        engine().log().warning("AssignIk: " + sceneObject().path() +
+                               " has no character animator to drive; its limbs stay free");
 }
 
 void AssignIk::bind() {
@@ -56,8 +59,10 @@ void AssignIk::onAnimatorIk(int) {
         a->setIKPosition(G::RightHand, t->transform().position());
         a->setIKRotation(G::RightHand, t->transform().rotation());
     }
-    if (sky::SceneObject* t = IKPoints.rightFoot.get()) a->setIKPosition(G::RightFoot, t->transform().position());
-    if (sky::SceneObject* t = IKPoints.leftFoot.get()) a->setIKPosition(G::LeftFoot, t->transform().position());
+    if (sky::SceneObject* t = IKPoints.rightFoot.get())
+        a->setIKPosition(G::RightFoot, t->transform().position());
+    if (sky::SceneObject* t = IKPoints.leftFoot.get())
+        a->setIKPosition(G::LeftFoot, t->transform().position());
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -13,7 +13,7 @@ struct IKPointsClass {
 };
 
 class AssignIk : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> player;
     sky::Ref<sky::Animator> animator;
     bool ikActive = false;
@@ -27,16 +27,15 @@ public:
     void onDestroy() override;
     void onAnimatorIk(int layer) override;
 
-private:
+  private:
     void bind();
 };
 
-}  // namespace skylift
+} // namespace skylift
 
 namespace sky {
 // Written as {"rightHand": path, "leftHand": path, "rightFoot": path, "leftFoot": path}.
-template <>
-struct Codec<skylift::IKPointsClass> {
+template <> struct Codec<skylift::IKPointsClass> {
     static constexpr bool ref = true;
     static Json get(const skylift::IKPointsClass& v) {
         return {{"rightHand", Codec<Ref<SceneObject>>::get(v.rightHand)},
@@ -45,13 +44,14 @@ struct Codec<skylift::IKPointsClass> {
                 {"leftFoot", Codec<Ref<SceneObject>>::get(v.leftFoot)}};
     }
     static void set(skylift::IKPointsClass& v, const Json& j, RefResolver* res) {
-        if (!j.is_object()) throw FieldError("expected an object of rightHand, leftHand, rightFoot, leftFoot");
+        if (!j.is_object())
+            throw FieldError("expected an object of rightHand, leftHand, rightFoot, leftFoot");
         for (auto& [k, val] : j.items()) {
-            Ref<SceneObject>* slot = k == "rightHand" ? &v.rightHand
-                                     : k == "leftHand" ? &v.leftHand
+            Ref<SceneObject>* slot = k == "rightHand"   ? &v.rightHand
+                                     : k == "leftHand"  ? &v.leftHand
                                      : k == "rightFoot" ? &v.rightFoot
-                                     : k == "leftFoot" ? &v.leftFoot
-                                                       : nullptr;
+                                     : k == "leftFoot"  ? &v.leftFoot
+                                                        : nullptr;
             if (!slot) throw FieldError("unknown limb \"" + k + "\"");
             Codec<Ref<SceneObject>>::set(*slot, val, res);
         }
@@ -63,4 +63,4 @@ struct Codec<skylift::IKPointsClass> {
         Codec<Ref<SceneObject>>::copy(s.leftFoot, d.leftFoot, m);
     }
 };
-}  // namespace sky
+} // namespace sky

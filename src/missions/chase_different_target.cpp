@@ -23,8 +23,12 @@ void ChaseDifferentTarget::start() {
     animator_ = sky::Ref<sky::Animator>(getBehaviour<sky::Animator>());
     if (!animator_) animator_ = sky::Ref<sky::Animator>(getBehaviourInChildren<sky::Animator>(true));
     sky::Log& log = engine().log();
-    if (!navMesh) log.warning("ChaseDifferentTarget: " + sceneObject().path() + " has no path-finding agent; it cannot run");
-    if (!animator_) log.warning("ChaseDifferentTarget: " + sceneObject().path() + " has no animator; it runs without its run pose");
+    if (!navMesh)
+        log.warning("ChaseDifferentTarget: " + sceneObject().path() +
+                    " has no path-finding agent; it cannot run");
+    if (!animator_)
+        log.warning("ChaseDifferentTarget: " + sceneObject().path() +
+                    " has no animator; it runs without its run pose");
     if (navMesh && !once) navMesh->setEnabled(false);
 }
 
@@ -37,7 +41,8 @@ void ChaseDifferentTarget::AssignTarget() {
     const int present = p ? static_cast<int>(p->targets.size()) : 0;
     if (present < 10 && !warnedFewPoints_) {
         engine().log().warning("ChaseDifferentTarget: the level has " + std::to_string(present) +
-                               " safe points, not ten; " + sceneObject().path() + " picks among those present");
+                               " safe points, not ten; " + sceneObject().path() +
+                               " picks among those present");
         warnedFewPoints_ = true;
     }
     if (present == 0) {
@@ -85,4 +90,4 @@ void ChaseDifferentTarget::update() {
     }
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -7,12 +7,12 @@
 namespace sky {
 class NavMeshAgent;
 class Animator;
-}  // namespace sky
+} // namespace sky
 
 namespace skylift {
 
 class ChaseDifferentTarget : public sky::Behaviour {
-public:
+  public:
     static constexpr float kFleeDistance = 30;
     static constexpr float kArrived = 1;
 
@@ -27,10 +27,10 @@ public:
     void update() override;
     void AssignTarget();
 
-private:
+  private:
     void setRun(bool run);
     sky::Ref<sky::Animator> animator_;
     bool warnedFewPoints_ = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

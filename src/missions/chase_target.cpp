@@ -15,14 +15,17 @@ SKY_CLASS(ChaseTarget, r) {
 void ChaseTarget::start() {
     once = false;
     navMesh = sky::Ref<sky::NavMeshAgent>(getBehaviour<sky::NavMeshAgent>());
-    if (!navMesh) engine().log().warning("ChaseTarget: " + sceneObject().path() + " has no path-finding agent; it stands");
+    if (!navMesh)
+        engine().log().warning("ChaseTarget: " + sceneObject().path() +
+                               " has no path-finding agent; it stands");
 }
 
 void ChaseTarget::update() {
     sky::NavMeshAgent* agent = navMesh.get();
     if (!agent || !agent->enabled()) return;
     if (!target) {
-        if (!warned_) engine().log().warning("ChaseTarget: " + sceneObject().path() + " has no target; it waits");
+        if (!warned_)
+            engine().log().warning("ChaseTarget: " + sceneObject().path() + " has no target; it waits");
         warned_ = true;
         return;
     }
@@ -35,4 +38,4 @@ void ChaseTarget::update() {
     }
 }
 
-}  // namespace skylift
+} // namespace skylift

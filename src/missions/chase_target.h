@@ -11,7 +11,7 @@ class NavMeshAgent;
 namespace skylift {
 
 class ChaseTarget : public sky::Behaviour {
-public:
+  public:
     static constexpr float kDeployDistance = 50;
 
     sky::Ref<sky::SceneObject> target;
@@ -22,8 +22,8 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     bool warned_ = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -38,4 +38,4 @@ void ConsumeIt::onTriggerEnter(sky::Collider& other) {
     p->CheckForComplete();
 }
 
-}  // namespace skylift
+} // namespace skylift

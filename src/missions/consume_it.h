@@ -5,8 +5,8 @@
 namespace skylift {
 
 class ConsumeIt : public sky::Behaviour {
-public:
+  public:
     void onTriggerEnter(sky::Collider& other) override;
 };
 
-}  // namespace skylift
+} // namespace skylift

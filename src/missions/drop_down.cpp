@@ -13,7 +13,9 @@ SKY_CLASS(DropDown, r) {
     r.op("Drop", &DropDown::Drop);
 }
 
-void DropDown::start() { s = transform().localPosition().y; }
+void DropDown::start() {
+    s = transform().localPosition().y;
+}
 
 void DropDown::update() {
     if (rotate) transform().rotate({0, 80.f * engine().time().deltaTime, 0}, sky::Space::Self);
@@ -22,8 +24,9 @@ void DropDown::update() {
 void DropDown::Drop() {
     sky::Tweens& tw = engine().tweens();
     tw.stop(sceneObject());
-    tw.moveTo(sceneObject(),
-              {{"y", s}, {"speed", 2.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", std::string("linear")}});
+    tw.moveTo(
+        sceneObject(),
+        {{"y", s}, {"speed", 2.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", std::string("linear")}});
     if (sceneObject().compareTag("Men")) setPick(sceneObject(), false);
     if (play* p = play::playScript) {
         p->lifted = false;
@@ -32,4 +35,4 @@ void DropDown::Drop() {
     rotate = false;
 }
 
-}  // namespace skylift
+} // namespace skylift

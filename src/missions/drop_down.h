@@ -6,7 +6,7 @@
 namespace skylift {
 
 class DropDown : public sky::Behaviour {
-public:
+  public:
     bool rotate = false;
     float s = 0;
 
@@ -15,4 +15,4 @@ public:
     void Drop();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -21,4 +21,4 @@ void DropIt::Drop(sky::SceneObject* g) {
     if (play* p = play::playScript) p->lifted = false;
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,9 +5,9 @@
 namespace skylift {
 
 class DropIt : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> Liftable;
     void Drop(sky::SceneObject* g);
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -47,9 +47,13 @@ void HurdlesMovement::update() {
     engine().tweens().pause(sceneObject());
 }
 
-void HurdlesMovement::Target() { leg(targetValue, "Revert"); }
+void HurdlesMovement::Target() {
+    leg(targetValue, "Revert");
+}
 
-void HurdlesMovement::Revert() { leg(r, "Target"); }
+void HurdlesMovement::Revert() {
+    leg(r, "Target");
+}
 
 void HurdlesMovement::leg(float value, const char* then) {
     if (GameManager::Instance().game_over || !(time > 0)) return;
@@ -67,4 +71,4 @@ void HurdlesMovement::leg(float value, const char* then) {
         engine().tweens().moveTo(sceneObject(), args);
 }
 
-}  // namespace skylift
+} // namespace skylift

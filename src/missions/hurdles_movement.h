@@ -6,7 +6,7 @@
 namespace skylift {
 
 class HurdlesMovement : public sky::Behaviour {
-public:
+  public:
     enum class WhatToDo { Position = 0, Rotation = 1 };
     enum class Axis { x = 0, y = 1, z = 2 };
 
@@ -24,8 +24,8 @@ public:
     void Target();
     void Revert();
 
-private:
+  private:
     void leg(float value, const char* then);
 };
 
-}  // namespace skylift
+} // namespace skylift

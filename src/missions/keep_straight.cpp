@@ -5,7 +5,9 @@
 
 namespace skylift {
 
-SKY_CLASS(KeepStraight, r) { r.op("Straight", &KeepStraight::Straight); }
+SKY_CLASS(KeepStraight, r) {
+    r.op("Straight", &KeepStraight::Straight);
+}
 
 void KeepStraight::awake() {
     if (auto* car = getBehaviour<sky::TrafficCar>())
@@ -18,4 +20,4 @@ void KeepStraight::Straight() {
     transform().setLocalRotation(sky::math::euler(0, transform().localEulerAngles().y, 0));
 }
 
-}  // namespace skylift
+} // namespace skylift

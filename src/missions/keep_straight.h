@@ -6,9 +6,9 @@
 namespace skylift {
 
 class KeepStraight : public sky::Behaviour {
-public:
+  public:
     void awake() override;
     void Straight();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -11,7 +11,9 @@
 
 namespace skylift {
 
-SKY_CLASS(LiftIt, r) { r.op("Lift", &LiftIt::Lift); }
+SKY_CLASS(LiftIt, r) {
+    r.op("Lift", &LiftIt::Lift);
+}
 
 void LiftIt::onTriggerStay(sky::Collider& other) {
     play* p = play::playScript;
@@ -48,4 +50,4 @@ void LiftIt::Lift() {
                   {"easetype", std::string("linear")}});
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,10 +6,10 @@
 namespace skylift {
 
 class LiftIt : public sky::Behaviour {
-public:
+  public:
     void onTriggerStay(sky::Collider& other) override;
     void onTriggerExit(sky::Collider& other) override;
     void Lift();
 };
 
-}  // namespace skylift
+} // namespace skylift

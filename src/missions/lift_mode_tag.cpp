@@ -16,4 +16,4 @@ void LiftModeTag::fixedUpdate() {
     if (sceneObject().tag() != want) sceneObject().setTag(want);
 }
 
-}  // namespace skylift
+} // namespace skylift

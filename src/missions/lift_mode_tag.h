@@ -9,7 +9,7 @@
 namespace skylift {
 
 class LiftModeTag : public sky::Behaviour {
-public:
+  public:
     std::vector<sky::Ref<sky::SceneObject>> effects;
     std::string onTag = "PickNow";
     std::string offTag = "Untagged";
@@ -17,4 +17,4 @@ public:
     void update() override { fixedUpdate(); }
 };
 
-}  // namespace skylift
+} // namespace skylift

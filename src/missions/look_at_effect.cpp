@@ -16,9 +16,11 @@ void Look_AtEffect::update() {
     const float dt = engine().time().deltaTime;
     const GameManager& gm = GameManager::Instance();
     sky::Transform& t = transform();
-    if (gm.level_completed) t.setPosition(t.position() + t.right() * (rightSpeed * dt));
-    else if (gm.game_over) t.setPosition(t.position() - t.forward() * (backSpeed * dt));
+    if (gm.level_completed)
+        t.setPosition(t.position() + t.right() * (rightSpeed * dt));
+    else if (gm.game_over)
+        t.setPosition(t.position() - t.forward() * (backSpeed * dt));
     if (mainTarget) t.lookAt(mainTarget->transform());
 }
 
-}  // namespace skylift
+} // namespace skylift

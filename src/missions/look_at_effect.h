@@ -6,7 +6,7 @@
 namespace skylift {
 
 class Look_AtEffect : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> mainTarget;
     float rightSpeed = 0;
     float backSpeed = 0;
@@ -15,4 +15,4 @@ public:
     void update() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

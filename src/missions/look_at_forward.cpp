@@ -15,4 +15,4 @@ void Look_AtForward::update() {
     if (mainTarget) t.lookAt(mainTarget->transform());
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,11 +5,11 @@
 namespace skylift {
 
 class Look_AtForward : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> mainTarget;
     float speed = 3;
 
     void update() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

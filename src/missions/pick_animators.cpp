@@ -9,4 +9,4 @@ void setPick(sky::SceneObject& group, bool pick) {
         if (sky::Transform* t = group.transform().find(name))
             if (auto* a = t->sceneObject().getBehaviour<sky::Animator>()) a->setBool("Pick", pick);
 }
-}  // namespace skylift
+} // namespace skylift

@@ -33,13 +33,16 @@ SKY_CLASS(projectileShooter, r) {
 void projectileShooter::start() {
     once = ikVari = shooting = false;
     Prefab = sky::Ref<sky::SceneObject>(engine().templates().load("Projectile"));
-    if (!gun) engine().log().warning("projectileShooter: " + sceneObject().path() + " has no gun; it aims but cannot fire");
+    if (!gun)
+        engine().log().warning("projectileShooter: " + sceneObject().path() +
+                               " has no gun; it aims but cannot fire");
 }
 
 sky::Animator* projectileShooter::animator() {
     auto* a = getBehaviour<sky::Animator>();
     if (!a && !warnedAnimator_) {
-        engine().log().warning("projectileShooter: " + sceneObject().path() + " has no animator; it shoots without its poses");
+        engine().log().warning("projectileShooter: " + sceneObject().path() +
+                               " has no animator; it shoots without its poses");
         warnedAnimator_ = true;
     }
     return a;
@@ -66,7 +69,8 @@ void projectileShooter::update() {
             sky::Transform* holder = transform().parent();
             sky::Transform* carrier = holder ? holder->parent() : nullptr;
             if (carrier)
-                if (auto* agent = carrier->sceneObject().getBehaviour<sky::NavMeshAgent>()) agent->setEnabled(true);
+                if (auto* agent = carrier->sceneObject().getBehaviour<sky::NavMeshAgent>())
+                    agent->setEnabled(true);
             if (holder) holder->sceneObject().setActive(false);
             return;
         }
@@ -109,7 +113,8 @@ void projectileShooter::fire(sky::SceneObject& heli) {
                     ps->play();
                 }
             if (play* p = play::playScript)
-                if (sky::SceneObject* bar = p->UFOfilling.get()) hud::setClip(bar, 0, 0, hud::clipWidth(bar) - kDamage, 1);
+                if (sky::SceneObject* bar = p->UFOfilling.get())
+                    hud::setClip(bar, 0, 0, hud::clipWidth(bar) - kDamage, 1);
         }
         if (Prefab) {
             sky::SceneObject& shot = e.instantiate(*Prefab, from, gun->transform().rotation());
@@ -137,10 +142,12 @@ void projectileShooter::StopShooting() {
     invoke("FalseOnce", 2);
 }
 
-void projectileShooter::FalseOnce() { ikVari = false; }
+void projectileShooter::FalseOnce() {
+    ikVari = false;
+}
 
 void projectileShooter::FalseMuzzleFlash() {
     if (sky::SceneObject* flash = muzzleFlash()) flash->setActive(false);
 }
 
-}  // namespace skylift
+} // namespace skylift

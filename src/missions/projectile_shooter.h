@@ -12,7 +12,7 @@ class Animator;
 namespace skylift {
 
 class projectileShooter : public sky::Behaviour {
-public:
+  public:
     static constexpr float kRange = 75;
     static constexpr float kDamage = 0.01f;
     static constexpr float kReach = 1000;
@@ -36,11 +36,11 @@ public:
     void FalseOnce();
     void FalseMuzzleFlash();
 
-private:
+  private:
     sky::Animator* animator();
     sky::SceneObject* muzzleFlash() const;
     void fire(sky::SceneObject& heli);
     bool warnedAnimator_ = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

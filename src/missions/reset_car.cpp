@@ -12,4 +12,4 @@ void ResetCar::onDisable() {
     transform().setLocalPosition({p.x, kHeight, p.z});
 }
 
-}  // namespace skylift
+} // namespace skylift

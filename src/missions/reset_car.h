@@ -6,9 +6,9 @@
 namespace skylift {
 
 class ResetCar : public sky::Behaviour {
-public:
+  public:
     static constexpr float kHeight = 2.8f;
     void onDisable() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -18,12 +18,15 @@ SKY_CLASS(rings_collect, r) {
 
 namespace {
 
-std::string ringName(int n) { return "Ring (" + std::to_string(n) + ")"; }
+std::string ringName(int n) {
+    return "Ring (" + std::to_string(n) + ")";
+}
 
 // The chain position in a name "Ring (n)", or 0 when the name is not a ring's.
 int ringNumber(const std::string& name) {
     constexpr std::string_view head = "Ring (";
-    if (name.size() < head.size() + 2 || name.compare(0, head.size(), head) != 0 || name.back() != ')') return 0;
+    if (name.size() < head.size() + 2 || name.compare(0, head.size(), head) != 0 || name.back() != ')')
+        return 0;
     int n = 0;
     const char* first = name.data() + head.size();
     const char* last = name.data() + name.size() - 1;
@@ -31,7 +34,7 @@ int ringNumber(const std::string& name) {
     return ec == std::errc() && end == last ? n : 0;
 }
 
-}  // namespace
+} // namespace
 
 void rings_collect::onTriggerEnter(sky::Collider& other) {
     if (!other.sceneObject().compareTag("Player")) return;
@@ -73,4 +76,4 @@ void rings_collect::reportGap(const sky::SceneObject* chain, int missing) const 
                                "\", so \"" + ringName(after) + "\" and the rings after it stay hidden");
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,14 +6,14 @@
 namespace skylift {
 
 class rings_collect : public sky::Behaviour {
-public:
+  public:
     bool once = false;
     sky::Ref<sky::SceneObject> tmpx;
 
     void onTriggerEnter(sky::Collider& other) override;
 
-private:
+  private:
     void reportGap(const sky::SceneObject* chain, int missing) const;
 };
 
-}  // namespace skylift
+} // namespace skylift

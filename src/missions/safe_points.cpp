@@ -7,14 +7,19 @@ namespace skylift {
 
 SKY_CLASS(SafePoints, r) {}
 
-void SafePoints::onEnable() { publish(); }
-void SafePoints::start() { publish(); }
+void SafePoints::onEnable() {
+    publish();
+}
+void SafePoints::start() {
+    publish();
+}
 
 void SafePoints::publish() {
     play* p = play::playScript;
     if (!p) return;
     p->targets.clear();
-    for (sky::Transform* c : transform().children()) p->targets.emplace_back(&c->sceneObject());
+    for (sky::Transform* c : transform().children())
+        p->targets.emplace_back(&c->sceneObject());
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,12 +6,12 @@
 namespace skylift {
 
 class SafePoints : public sky::Behaviour {
-public:
+  public:
     void onEnable() override;
     void start() override;
 
-private:
+  private:
     void publish();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -12,7 +12,9 @@ SKY_CLASS(SirenPlay, r) {
     r.op("SoundSecond", &SirenPlay::SoundSecond);
 }
 
-void SirenPlay::start() { SoundFirst(); }
+void SirenPlay::start() {
+    SoundFirst();
+}
 
 bool SirenPlay::levelRuns() const {
     const GameManager& gm = GameManager::Instance();
@@ -35,4 +37,4 @@ void SirenPlay::SoundSecond() {
     invoke("SoundFirst", kSecond);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -7,7 +7,7 @@
 namespace skylift {
 
 class SirenPlay : public sky::Behaviour {
-public:
+  public:
     static constexpr float kFirst = 1.5f;
     static constexpr float kSecond = 6.f;
 
@@ -15,8 +15,8 @@ public:
     void SoundFirst();
     void SoundSecond();
 
-private:
+  private:
     bool levelRuns() const;
 };
 
-}  // namespace skylift
+} // namespace skylift

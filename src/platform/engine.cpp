@@ -17,11 +17,11 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
-#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/scheduler.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui.h"
+#include "platform/window/window.h"
 
 namespace sky {
 
@@ -43,7 +43,7 @@ std::string findAssets() {
     }
     return SKYLIFT_SOURCE_ASSETS;
 }
-}  // namespace
+} // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     static uint64_t engines = 0;
@@ -78,16 +78,18 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     ui_ = std::make_unique<Ui>(*this);
     device_ = std::make_unique<Device>(*this);
     ads_ = std::make_unique<AdsPlatform>(*this);
-    modules_ = {window_.get(), input_.get(), physics_.get(), navigation_.get(), ui_.get(),
-                audio_.get(), device_.get(), ads_.get(), renderer_.get()};
+    modules_ = {window_.get(), input_.get(),  physics_.get(), navigation_.get(), ui_.get(),
+                audio_.get(),  device_.get(), ads_.get(),     renderer_.get()};
 }
 
 Engine::~Engine() {
     // Behaviours' on-destroy may reach services: tear the scene down first.
-    for (SceneObject* o : objects_) o->kept_ = false;
+    for (SceneObject* o : objects_)
+        o->kept_ = false;
     clearScene();
     unloading_ = true;
-    for (SceneObject* o : std::vector<SceneObject*>(objects_)) destroyNow(*o);
+    for (SceneObject* o : std::vector<SceneObject*>(objects_))
+        destroyNow(*o);
     flushDestroys();
     scheduler_->clear();
     tweens_->clear();
@@ -102,8 +104,12 @@ Engine::~Engine() {
     window_.reset();
 }
 
-float Engine::randomRange(float lo, float hi) { return randomFloat(rng_, lo, hi); }
-int Engine::randomRange(int lo, int hi) { return randomInt(rng_, lo, hi); }
+float Engine::randomRange(float lo, float hi) {
+    return randomFloat(rng_, lo, hi);
+}
+int Engine::randomRange(int lo, int hi) {
+    return randomInt(rng_, lo, hi);
+}
 
 // ---- objects ------------------------------------------------------------------------
 
@@ -196,7 +202,8 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out
     out.clear();
     for (SceneObject* o : untagged ? objects_ : tagged_)
         if (!o->prototype_ && !o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
-    if (!untagged) std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return a->id() < b->id(); });
+    if (!untagged)
+        std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return a->id() < b->id(); });
 }
 
 std::vector<SceneObject*> Engine::roots() const {
@@ -209,9 +216,10 @@ std::vector<SceneObject*> Engine::roots() const {
 namespace {
 void collect(SceneObject& o, std::vector<SceneObject*>& out) {
     out.push_back(&o);
-    for (Transform* c : o.transform().children()) collect(c->sceneObject(), out);
+    for (Transform* c : o.transform().children())
+        collect(c->sceneObject(), out);
 }
-}  // namespace
+} // namespace
 
 std::vector<SceneObject*>& Engine::borrowList() {
     if (listDepth_ == lists_.size()) lists_.emplace_back().reserve(32);
@@ -219,7 +227,9 @@ std::vector<SceneObject*>& Engine::borrowList() {
     v.clear();
     return v;
 }
-void Engine::returnList() { --listDepth_; }
+void Engine::returnList() {
+    --listDepth_;
+}
 
 bool Engine::poolable(const SceneObject& original) const {
     if (!original.prototype_ || original.transform_.parent_) return false;
@@ -282,7 +292,8 @@ SceneObject* Engine::reuse(const SceneObject& original) {
                 Behaviour* sb = s->behaviours_[j].get();
                 Behaviour* db = d->behaviours_[j].get();
                 for (const ClassInfo* c = sb->class_; c; c = c->base)
-                    for (auto& f : c->fields) f.copy(*sb, *db, remap);
+                    for (auto& f : c->fields)
+                        f.copy(*sb, *db, remap);
                 db->enabled_ = sb->enabled_;
                 db->started_ = false;
                 db->startQueued_ = false;
@@ -318,7 +329,7 @@ void Engine::park(SceneObject& root) {
         for (auto& b : o->behaviours_) {
             if (b->destroyed_) continue;
             if (b->awoken_) b->onDestroy();
-            b->awoken_ = false;  // its on-destroy ran; a final destroy must not run it again
+            b->awoken_ = false; // its on-destroy ran; a final destroy must not run it again
         }
     // After every on-destroy, which may let go of handles to its neighbours.
     for (SceneObject* o : all)
@@ -373,7 +384,8 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
         d.transform_.localRotation_ = s->transform_.localRotation_;
         d.transform_.localScale_ = s->transform_.localScale_;
         if (i > 0) {
-            size_t pi = static_cast<size_t>(std::find(src.begin(), src.end(), &s->transform_.parent()->sceneObject()) - src.begin());
+            size_t pi = static_cast<size_t>(
+                std::find(src.begin(), src.end(), &s->transform_.parent()->sceneObject()) - src.begin());
             d.transform_.parent_ = &dst[pi]->transform_;
             dst[pi]->transform_.children_.push_back(&d.transform_);
         }
@@ -399,7 +411,8 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
     }
     for (auto& [sb, nb] : made)
         for (const ClassInfo* c = sb->class_; c; c = c->base)
-            for (auto& f : c->fields) f.copy(*sb, *nb, remap);
+            for (auto& f : c->fields)
+                f.copy(*sb, *nb, remap);
     return *dst[0];
 }
 
@@ -415,13 +428,14 @@ void Engine::adopt(SceneObject& root) {
     if (root.activeInHierarchy()) root.propagateActive(false);
 }
 
-SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                 SceneObject* parent) {
     // Place the copy before it wakes, so awake and on-enable see the final pose.
     Vec3 keepPos = original.transform_.localPosition_;
     Quat keepRot = original.transform_.localRotation_;
     auto& orig = const_cast<SceneObject&>(original);
     bool wasProto = orig.prototype_;
-    orig.prototype_ = true;  // keep the original inert while borrowing its pose
+    orig.prototype_ = true; // keep the original inert while borrowing its pose
     orig.transform_.localPosition_ = position;
     orig.transform_.localRotation_ = rotation;
     // Parent pose applies after: convert the world pose into the parent's space.
@@ -534,11 +548,14 @@ void Engine::tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)()) 
 void Engine::frame(float realDelta) {
     Time& t = time_;
     if (suspended_) {
-        for (EngineModule* m : modules_) m->beginFrame();
-        for (EngineModule* m : modules_) m->suspendedFrame(realDelta);
+        for (EngineModule* m : modules_)
+            m->beginFrame();
+        for (EngineModule* m : modules_)
+            m->suspendedFrame(realDelta);
         if (afterFrame) afterFrame();
         if (!opts_.headless)
-            for (EngineModule* m : modules_) m->render();
+            for (EngineModule* m : modules_)
+                m->render();
         return;
     }
     t.unscaledDeltaTime = realDelta;
@@ -547,7 +564,8 @@ void Engine::frame(float realDelta) {
     ++t.frameCount;
 
     // 1. events
-    for (EngineModule* m : modules_) m->beginFrame();
+    for (EngineModule* m : modules_)
+        m->beginFrame();
 
     // 2. physics steps
     runStarts();
@@ -560,7 +578,8 @@ void Engine::frame(float realDelta) {
             t.fixedTime += t.fixedDeltaTime;
             compactLists();
             tickList(fixedUpdates_, &Behaviour::fixedUpdate);
-            for (EngineModule* m : modules_) m->physicsStep(t.fixedDeltaTime);
+            for (EngineModule* m : modules_)
+                m->physicsStep(t.fixedDeltaTime);
             t.inFixedStep = false;
             runStarts();
         }
@@ -588,25 +607,28 @@ void Engine::frame(float realDelta) {
     compactLists();
     tickList(lateUpdates_, &Behaviour::lateUpdate);
     tickList(guis_, &Behaviour::onGui);
-    for (EngineModule* m : modules_) m->endFrame();
+    for (EngineModule* m : modules_)
+        m->endFrame();
 
     // 6. destroys; a requested scene switch
     flushDestroys();
     const uint32_t generation = sceneGeneration_;
     scenes_->applyPending();
-    prefs_->retry(realDelta);  // saves that could not reach the disk yet
+    prefs_->retry(realDelta); // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 
     // 7. render. Not in the frame of a switch: the new scene has not started yet (nothing
     // is where its start puts it), and drawing it would cost a whole frame's uploads for
     // a picture that the next frame replaces; the old screen stays up one frame more.
     if (!opts_.headless && sceneGeneration_ == generation)
-        for (EngineModule* m : modules_) m->render();
+        for (EngineModule* m : modules_)
+            m->render();
 }
 
 void Engine::run() {
     if (opts_.headless) {
-        while (!quit_) frame(opts_.headlessFrame);
+        while (!quit_)
+            frame(opts_.headlessFrame);
         return;
     }
     uint64_t last = SDL_GetPerformanceCounter();
@@ -642,7 +664,8 @@ void Engine::destroyNow(SceneObject& root) {
         o->destroyPending_ = true;
         o->life_->alive = false;
         deadObjects_ = true;
-        for (EngineModule* m : modules_) m->onObjectDestroyed(*o);
+        for (EngineModule* m : modules_)
+            m->onObjectDestroyed(*o);
     }
     if (Transform* p = root.transform_.parent_) {
         auto& c = p->children_;
@@ -681,7 +704,8 @@ void Engine::flushDestroys() {
     // Nothing may keep a pointer to what is freed now.
     std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     if (deadBehaviours_)
-        for (auto& o : owned_) std::erase_if(o->behaviours_, [](auto& b) { return b->destroyed_; });
+        for (auto& o : owned_)
+            std::erase_if(o->behaviours_, [](auto& b) { return b->destroyed_; });
     deadBehaviours_ = false;
     if (!deadObjects_) return;
     deadObjects_ = false;
@@ -702,9 +726,10 @@ void Engine::clearScene(const std::vector<SceneObject*>& spare) {
     flushDestroys();
     delayedDestroys_.clear();
     templates_->clear();
-    for (EngineModule* m : modules_) m->onSceneUnloaded();
+    for (EngineModule* m : modules_)
+        m->onSceneUnloaded();
     ++sceneGeneration_;
     unloading_ = false;
 }
 
-}  // namespace sky
+} // namespace sky

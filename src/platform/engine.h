@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 #include "platform/draw/draw_lists.h"
@@ -39,7 +38,7 @@ class AdsPlatform;
 // A service with hooks at fixed points of the frame. Services are created by the engine
 // in a fixed order and called in that order.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual void beginFrame() {}                    // poll events, before anything else
     virtual void physicsStep(float dt) {}           // after behaviours' physics steps
@@ -55,9 +54,9 @@ public:
 
 struct EngineOptions {
     bool headless = true;
-    std::string dataDir;    // saves and logs; empty = XDG default
-    std::string configDir;  // settings.json; empty = XDG default
-    std::string assetsDir;  // empty = the build's source assets
+    std::string dataDir;   // saves and logs; empty = XDG default
+    std::string configDir; // settings.json; empty = XDG default
+    std::string assetsDir; // empty = the build's source assets
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;
@@ -65,15 +64,15 @@ struct EngineOptions {
     // Settings given on the command line ({"/window/width": 800}): they hold for this
     // run and are never saved.
     Json settings = Json::object();
-    int benchFrames = 0;                   // --bench-frames N
-    int benchLevel = 0;                    // --bench-level N: fly level N instead of the showcase
-    bool benchHud = true;                  // a level's benchmark draws the HUD only with --bench-hud
-    bool scripted = false;                 // --script: the run keeps its own time
-    std::vector<std::string> ads;          // --ads lists, in their order; none = the settings
+    int benchFrames = 0;          // --bench-frames N
+    int benchLevel = 0;           // --bench-level N: fly level N instead of the showcase
+    bool benchHud = true;         // a level's benchmark draws the HUD only with --bench-hud
+    bool scripted = false;        // --script: the run keeps its own time
+    std::vector<std::string> ads; // --ads lists, in their order; none = the settings
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions opts = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -92,11 +91,9 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // The same into `out` (cleared first), for callers that keep the vector from frame to frame.
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
-    template <class T>
-    T* findBehaviour(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> findBehaviours(bool includeInactive = false) const;
-    std::vector<SceneObject*> roots() const;  // scene roots, prototypes excluded
+    template <class T> T* findBehaviour(bool includeInactive = false) const;
+    template <class T> std::vector<T*> findBehaviours(bool includeInactive = false) const;
+    std::vector<SceneObject*> roots() const; // scene roots, prototypes excluded
     const std::vector<SceneObject*>& allObjects() const { return objects_; }
 
     // Deep copy; references inside the copy point into the copy. Awake and on-enable
@@ -129,7 +126,8 @@ public:
     // How far the clock stands between the last physics step and the next, 0..1: what the
     // renderer blends the poses of physics-driven objects by.
     float physicsAlpha() const {
-        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f) : 1.f;
+        return time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.f, 1.f)
+                                        : 1.f;
     }
     std::mt19937_64& random() { return rng_; }
     float randomRange(float lo, float hi);
@@ -161,8 +159,8 @@ public:
     AdsPlatform& ads() { return *ads_; }
 
     // ---- used by the scene model ----
-    void onActivated(Behaviour& b);    // entered active-and-enabled
-    void onDeactivated(Behaviour& b);  // left it
+    void onActivated(Behaviour& b);   // entered active-and-enabled
+    void onDeactivated(Behaviour& b); // left it
     void registerObject(SceneObject& o);
     // Tag searches look through the tagged objects alone, not the whole scene.
     void onTagged(SceneObject& o);
@@ -186,7 +184,7 @@ public:
     // trigger exit for every pick-up of a level that is going away means nothing).
     bool sceneUnloading() const { return unloading_; }
 
-private:
+  private:
     void runStarts();
     void tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)());
     void flushDestroys();
@@ -211,9 +209,9 @@ private:
     uint32_t sceneGeneration_ = 1;
     uint64_t serial_ = 0;
 
-    std::vector<SceneObject*> objects_;  // every live object, prototypes included
-    std::vector<SceneObject*> tagged_;   // those ever given a tag other than "Untagged"
-    std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
+    std::vector<SceneObject*> objects_;               // every live object, prototypes included
+    std::vector<SceneObject*> tagged_;                // those ever given a tag other than "Untagged"
+    std::vector<std::unique_ptr<SceneObject>> owned_; // roots and children alike
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;
     bool listsDirty_ = false;
@@ -254,8 +252,7 @@ private:
     std::vector<EngineModule*> modules_;
 };
 
-template <class T>
-T* Engine::findBehaviour(bool includeInactive) const {
+template <class T> T* Engine::findBehaviour(bool includeInactive) const {
     for (SceneObject* o : objects_) {
         if (o->isPrototype() || o->destroyed()) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
@@ -263,15 +260,15 @@ T* Engine::findBehaviour(bool includeInactive) const {
     }
     return nullptr;
 }
-template <class T>
-std::vector<T*> Engine::findBehaviours(bool includeInactive) const {
+template <class T> std::vector<T*> Engine::findBehaviours(bool includeInactive) const {
     std::vector<T*> out;
     for (SceneObject* o : objects_) {
         if (o->isPrototype() || o->destroyed()) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
-        for (auto* t : o->getBehaviours<T>()) out.push_back(t);
+        for (auto* t : o->getBehaviours<T>())
+            out.push_back(t);
     }
     return out;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -22,17 +22,20 @@ struct Case {
 };
 
 int runGame(const Case& c) {
-    std::string dir = testsupport::programDir() + "/skylift-ads-driver-" + c.name + "-" + std::to_string(::getpid());
+    std::string dir =
+        testsupport::programDir() + "/skylift-ads-driver-" + c.name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/cfg/skylift");
     std::filesystem::create_directories(dir + "/data");
     std::ofstream(dir + "/cfg/skylift/settings.json") << c.settings;
     std::ofstream(dir + "/script.sky") << c.script;
     std::vector<std::string> argv = {SKYLIFT_BINARY, "--headless", "--data-dir", dir + "/data"};
-    for (const std::string& a : testsupport::splitWords(c.flags)) argv.push_back(a);
+    for (const std::string& a : testsupport::splitWords(c.flags))
+        argv.push_back(a);
     argv.push_back("--script");
     argv.push_back(dir + "/script.sky");
-    testsupport::ProcessResult r = testsupport::runProcess(argv, {}, true, {{"XDG_CONFIG_HOME", dir + "/cfg"}});
+    testsupport::ProcessResult r =
+        testsupport::runProcess(argv, {}, true, {{"XDG_CONFIG_HOME", dir + "/cfg"}});
     std::ofstream(dir + "/out.jsonl") << r.out;
     int rc = r.exitCode;
     if (rc != 0) {

@@ -12,7 +12,9 @@
 
 namespace aircraft_test {
 
-inline sky::EngineOptions quietOptions() { return testsupport::quietOptions("skylift-aircraft-cfg"); }
+inline sky::EngineOptions quietOptions() {
+    return testsupport::quietOptions("skylift-aircraft-cfg");
+}
 
 // The kit's captions are the toolkit's text labels.
 using Caption = sky::TextMesh;
@@ -24,7 +26,8 @@ struct EngineTest : testing::Test {
     // Code under test reads the step length from the clock, as inside a physics step.
     void physicsClock() { engine.time().deltaTime = kStep; }
     void runFrames(float seconds, float frame = 1.f / 60) {
-        for (float t = 0; t < seconds - 1e-4f; t += frame) engine.frame(frame);
+        for (float t = 0; t < seconds - 1e-4f; t += frame)
+            engine.frame(frame);
     }
     // Objects built here wake (awake, on-enable) only when wake() makes them roots, so
     // a test sets every field first, as a scene file would.
@@ -35,11 +38,13 @@ struct EngineTest : testing::Test {
         }
         return engine.createObject(name, staging_);
     }
-    static void wake(sky::SceneObject& o, sky::SceneObject* parent = nullptr) { o.transform().setParent(parent ? &parent->transform() : nullptr); }
+    static void wake(sky::SceneObject& o, sky::SceneObject* parent = nullptr) {
+        o.transform().setParent(parent ? &parent->transform() : nullptr);
+    }
     bool logged(const std::string& text) { return engine.log().contains(text); }
 
-private:
+  private:
     sky::SceneObject* staging_ = nullptr;
 };
 
-}  // namespace aircraft_test
+} // namespace aircraft_test

@@ -59,7 +59,9 @@ struct Heli {
         h.controller = &c;
         return h;
     }
-    HelicopterPhysicsModel& model() const { return dynamic_cast<HelicopterPhysicsModel&>(*controller->PhysicsModel); }
+    HelicopterPhysicsModel& model() const {
+        return dynamic_cast<HelicopterPhysicsModel&>(*controller->PhysicsModel);
+    }
 };
 
 struct FeedbackTest : EngineTest {
@@ -72,7 +74,7 @@ struct FeedbackTest : EngineTest {
     }();
     Heli heli = Heli::build(*this);
 
-    FeedbackTest() { engine.frame(0.001f); }  // starts: the controller initialises
+    FeedbackTest() { engine.frame(0.001f); } // starts: the controller initialises
 };
 
 TEST_F(FeedbackTest, PlayerCopiesItsModelAndFollowsTheRegisteredInput) {
@@ -135,8 +137,8 @@ TEST_F(EngineTest, RotorStartsClampedSpinsAboutItsAxisAndStopsWhereItIs) {
 
     r.RotarSpeed(900);
     r.rotateDegree = 0;
-    engine.frame(0.25f);  // 225 degrees
-    engine.frame(0.25f);  // 450: wraps to 90
+    engine.frame(0.25f); // 225 degrees
+    engine.frame(0.25f); // 450: wraps to 90
     EXPECT_NEAR(r.rotateDegree, 90, 1e-3f);
     Vec3 e = o.transform().localEulerAngles();
     EXPECT_NEAR(e.x, 10, 1e-3f) << "the other angles stay as they started";
@@ -165,7 +167,7 @@ TEST_F(FeedbackTest, ExhaustShowsExactlyWhileTheEngineRuns) {
     heli.controller->Visualize();
     EXPECT_FALSE(p1.activeSelf());
     ExhaustController empty;
-    empty.VisualizeExhaustAir(1);  // no plumes: nothing to do
+    empty.VisualizeExhaustAir(1); // no plumes: nothing to do
 }
 
 struct PitchCase {
@@ -186,7 +188,7 @@ struct DustCase {
     const char* what;
     float distance, engine;
     bool wantActive;
-    float wantAlpha;  // colour alpha 0.8
+    float wantAlpha; // colour alpha 0.8
 };
 const DustCase kDust[] = {
     {"touchdown: alpha times engine", 0, 0.5f, true, 0.8f * 0.5f},
@@ -264,13 +266,13 @@ TEST_F(TelemetryTest, TextsShowTheNumbersTruncatedTowardZero) {
 }
 
 TEST_F(TelemetryTest, NoRegisteredHudNoTexts) {
-    hud.HeigthView = nullptr;  // an unset element is skipped
+    hud.HeigthView = nullptr; // an unset element is skipped
     heli.controller->Visualize();
     EXPECT_EQ(Aerokit::uiText(hud.HeigthUpView.get()), "To Ground [ 0 ] m");
     engine.destroy(hudObj);
     engine.frame(0.001f);
     EXPECT_EQ(UIGameController::runtime, nullptr);
-    heli.controller->Visualize();  // must not touch the destroyed HUD
+    heli.controller->Visualize(); // must not touch the destroyed HUD
 }
 
 TEST_F(EngineTest, TelemetryNumberIsTruncatedAndSafe) {
@@ -295,8 +297,10 @@ TEST_F(CameraTest, FollowsPositionAndYawButStaysLevel) {
     target.transform().setLocalEulerAngles(Vec3(30, 90, 15));
     cam.Target = &target;
     cam.fixedUpdate();
-    EXPECT_NEAR(glm::length(rig.transform().position() - Vec3(1, 2, 3)), 0, 1e-4f) << "a tenth of the way per step";
-    for (int i = 0; i < 300; ++i) cam.fixedUpdate();
+    EXPECT_NEAR(glm::length(rig.transform().position() - Vec3(1, 2, 3)), 0, 1e-4f)
+        << "a tenth of the way per step";
+    for (int i = 0; i < 300; ++i)
+        cam.fixedUpdate();
     EXPECT_NEAR(glm::length(rig.transform().position() - Vec3(10, 20, 30)), 0, 1e-3f);
     Vec3 e = rig.transform().eulerAngles();
     EXPECT_NEAR(sky::math::wrapAngle(e.x), 0, 1e-2f) << "no pitch";
@@ -307,7 +311,8 @@ TEST_F(CameraTest, FollowsPositionAndYawButStaysLevel) {
 TEST_F(CameraTest, StraightDownTargetGivesWorldForwardAndNoTargetStaysPut) {
     target.transform().setLocalEulerAngles(Vec3(90, 45, 0));
     cam.Target = &target;
-    for (int i = 0; i < 300; ++i) cam.fixedUpdate();
+    for (int i = 0; i < 300; ++i)
+        cam.fixedUpdate();
     EXPECT_NEAR(rig.transform().eulerAngles().y, 0, 1e-2f);
     EXPECT_NEAR(sky::math::wrapAngle(rig.transform().eulerAngles().x), 0, 1e-2f);
 
@@ -386,9 +391,9 @@ TEST_F(SpawnerTest, DestroyedSpawnerLeavesItsSlotAndItsPlayerAlone) {
     engine.frame(0.001f);
     EXPECT_EQ(GameController::runtime, nullptr);
     engine.destroy(*p);
-    engine.frame(0.001f);  // the player's destroy callback must not reach the dead spawner
+    engine.frame(0.001f); // the player's destroy callback must not reach the dead spawner
     runFrames(3.5f);
     EXPECT_TRUE(engine.findAllWithTag("Player").empty());
 }
 
-}  // namespace
+} // namespace

@@ -16,15 +16,16 @@ constexpr float kStep = EngineTest::kStep;
 
 // Records what the model asks of the body and answers the ground ray from a script.
 class RecordingModel : public HelicopterPhysicsModel {
-public:
+  public:
     std::vector<Vec3> forces, torques;
-    std::optional<float> groundBelow;  // hit distance, or no hit
+    std::optional<float> groundBelow; // hit distance, or no hit
     Vec3 rayOrigin{0}, rayDirection{0};
     float rayLength = 0;
     uint32_t rayMask = 0;
 
-protected:
-    bool castGround(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, sky::RaycastHit& hit) override {
+  protected:
+    bool castGround(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask,
+                    sky::RaycastHit& hit) override {
         rayOrigin = origin;
         rayDirection = direction;
         rayLength = maxDistance;
@@ -52,7 +53,8 @@ struct FlightModelTest : EngineTest {
         physicsClock();
     }
     void apply(ActionList list, int steps = 1) {
-        for (int i = 0; i < steps; ++i) model.ApplyPhysicActions(list);
+        for (int i = 0; i < steps; ++i)
+            model.ApplyPhysicActions(list);
     }
     void clearRecord() {
         model.forces.clear();
@@ -173,7 +175,7 @@ struct ThrustCase {
     const char* what;
     ActionCode lastFB;
     float stick;
-    float wantZ;  // per unit of mass, full engine
+    float wantZ; // per unit of mass, full engine
 };
 const ThrustCase kThrust[] = {
     {"forward stick after forward", A::ForwardPressed, 0.5f, 0.5f * 15},
@@ -199,7 +201,7 @@ struct GroundCase {
     const char* what;
     std::optional<float> ground;
     ActionCode code;
-    std::optional<float> wantTorqueY;  // per unit of mass
+    std::optional<float> wantTorqueY; // per unit of mass
     float wantStickY;
     bool wantBack;
 };
@@ -217,7 +219,7 @@ struct GroundTest : FlightModelTest, testing::WithParamInterface<GroundCase> {};
 TEST_P(GroundTest, TurnsAndStickActOnlyOffTheGround) {
     const GroundCase& c = GetParam();
     model.groundBelow = c.ground;
-    model.back = c.code == A::ForwardPressed;  // the opposite of what a forward/back code leaves
+    model.back = c.code == A::ForwardPressed; // the opposite of what a forward/back code leaves
     model.ProcessingPhysics();
     clearRecord();
     apply({c.code});
@@ -272,7 +274,7 @@ TEST_F(FlightModelTest, GroundRayFollowsTheTiltedBodyAndKeepsItsLastHit) {
 struct LiftCase {
     const char* what;
     float height, ceiling, engine;
-    float wantVy;  // for mass 2 and a 0.02 s step
+    float wantVy; // for mass 2 and a 0.02 s step
 };
 const LiftCase kLift[] = {
     {"full lift at height 0", 0, 35, 60, (35 * 2 - 9.8f * 2) * 0.02f},
@@ -316,7 +318,8 @@ TEST_F(FlightModelTest, BankYawsAndTiltFollowsTheStickWhileYawIsKept) {
 
     model.hMove = sky::Vec2(0, 1);
     model.hTilt = sky::Vec2(0);
-    for (int i = 0; i < 400; ++i) model.ProcessingPhysics();
+    for (int i = 0; i < 400; ++i)
+        model.ProcessingPhysics();
     e = body.transform().localEulerAngles();
     EXPECT_NEAR(e.x, 20, 0.01f) << "forward stick pitches the nose down";
     EXPECT_NEAR(e.y, 90, 1e-2f);
@@ -342,4 +345,4 @@ TEST_F(FlightModelTest, SettingsOfAnotherKindFailWithNoCompatibleType) {
     EXPECT_THROW(model.EngineValue(), IncompatibleSettings);
 }
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@
 #include "aircraft/input_model/input_controller.h"
 #include "aircraft/input_model/input_mode_view.h"
 #include "aircraft/input_model/joy_controller.h"
-#include "platform/audio/audio.h"
 #include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 
 using namespace Aerokit::InputModel;
@@ -21,11 +21,11 @@ namespace {
 
 // Feeds the rules a table of axis and button values instead of devices.
 class ScriptedInputModel : public HelicopterInputModel {
-public:
-    std::map<std::string, float, std::less<>> axes;  // "m:" on-screen, "k:" engine
+  public:
+    std::map<std::string, float, std::less<>> axes; // "m:" on-screen, "k:" engine
     std::set<std::string, std::less<>> buttons;
 
-protected:
+  protected:
     float readAxis(bool onScreen, std::string_view name) override {
         auto it = axes.find((onScreen ? "m:" : "k:") + std::string(name));
         return it == axes.end() ? 0.f : it->second;
@@ -48,35 +48,66 @@ const InputModelType K = InputModelType::Keyboard;
 
 const RuleCase kRules[] = {
     {"stick at rest: slow mode only", M, {}, {}, {A::SlowTransform}},
-    {"fine zone on both axes", M, {{"m:Horizontal", 0.3f}, {"m:Vertical", 0.3f}}, {},
+    {"fine zone on both axes",
+     M,
+     {{"m:Horizontal", 0.3f}, {"m:Vertical", 0.3f}},
+     {},
      {A::SlowTransform, A::ForwardPressed, A::RightPressed}},
     {"normal flight from 0.5 on one axis", M, {{"m:Vertical", 0.6f}}, {}, {A::ForwardPressed}},
-    {"0.2 is not above the dead zone", M, {{"m:Horizontal", 0.2f}, {"m:Vertical", 0.2f}}, {}, {A::SlowTransform}},
+    {"0.2 is not above the dead zone",
+     M,
+     {{"m:Horizontal", 0.2f}, {"m:Vertical", 0.2f}},
+     {},
+     {A::SlowTransform}},
     {"-0.5 is not below the slow border", M, {{"m:Horizontal", -0.5f}}, {}, {A::LeftPressed}},
-    {"just inside the slow border", M, {{"m:Horizontal", -0.49f}, {"m:Vertical", -0.21f}}, {},
+    {"just inside the slow border",
+     M,
+     {{"m:Horizontal", -0.49f}, {"m:Vertical", -0.21f}},
+     {},
      {A::SlowTransform, A::BackPressed, A::LeftPressed}},
     {"positive turn axis turns left", M, {{"m:TurnForce", 1}}, {}, {A::SlowTransform, A::TurnLeftPressed}},
     {"negative turn axis turns right", M, {{"m:TurnForce", -1}}, {}, {A::SlowTransform, A::TurnRightPressed}},
-    {"every mobile code in order", M,
-     {{"m:Horizontal", -0.7f}, {"m:Vertical", -0.9f}, {"m:Energy", 1}, {"m:Shift", -1}, {"m:TurnForce", -0.3f}},
+    {"every mobile code in order",
+     M,
+     {{"m:Horizontal", -0.7f},
+      {"m:Vertical", -0.9f},
+      {"m:Energy", 1},
+      {"m:Shift", -1},
+      {"m:TurnForce", -0.3f}},
      {"m:Fire2"},
      {A::BackPressed, A::LeftPressed, A::EngineUpSpeedPressed, A::SpeedDownPressed, A::TurnRightPressed,
       A::WeaponFire}},
-    {"mobile: engine down and lift up", M, {{"m:Energy", -0.1f}, {"m:Shift", 0.1f}}, {},
+    {"mobile: engine down and lift up",
+     M,
+     {{"m:Energy", -0.1f}, {"m:Shift", 0.1f}},
+     {},
      {A::SlowTransform, A::EngineDownSpeedPressed, A::SpeedUpPressed}},
-    {"mobile ignores the engine inputs and never switches weapons", M,
-     {{"k:Vertical", 1}, {"k:Mouse ScrollWheel", -1}, {"m:Mouse ScrollWheel", 1}}, {"k:Fire1", "m:Fire1"},
+    {"mobile ignores the engine inputs and never switches weapons",
+     M,
+     {{"k:Vertical", 1}, {"k:Mouse ScrollWheel", -1}, {"m:Mouse ScrollWheel", 1}},
+     {"k:Fire1", "m:Fire1"},
      {A::SlowTransform}},
     {"keyboard: nothing held", K, {}, {}, {}},
     {"keyboard has no dead zone", K, {{"k:Vertical", 0.05f}}, {}, {A::ForwardPressed}},
-    {"keyboard: every code in order", K,
-     {{"k:Shift", 1}, {"k:Vertical", -1}, {"k:Horizontal", 0.1f}, {"k:Energy", -1}, {"k:TurnForce", 1},
-      {"k:Slow", -1}, {"k:Mouse ScrollWheel", -0.1f}},
+    {"keyboard: every code in order",
+     K,
+     {{"k:Shift", 1},
+      {"k:Vertical", -1},
+      {"k:Horizontal", 0.1f},
+      {"k:Energy", -1},
+      {"k:TurnForce", 1},
+      {"k:Slow", -1},
+      {"k:Mouse ScrollWheel", -0.1f}},
      {"k:Fire1"},
      {A::SpeedUpPressed, A::BackPressed, A::RightPressed, A::EngineDownSpeedPressed, A::TurnLeftPressed,
       A::SlowTransform, A::WeaponFire, A::WeaponSwitchDown}},
-    {"keyboard: the other directions", K,
-     {{"k:Shift", -1}, {"k:Vertical", 1}, {"k:Horizontal", -1}, {"k:Energy", 1}, {"k:TurnForce", -1},
+    {"keyboard: the other directions",
+     K,
+     {{"k:Shift", -1},
+      {"k:Vertical", 1},
+      {"k:Horizontal", -1},
+      {"k:Energy", 1},
+      {"k:TurnForce", -1},
       {"k:Mouse ScrollWheel", 1}},
      {},
      {A::SpeedDownPressed, A::ForwardPressed, A::LeftPressed, A::EngineUpSpeedPressed, A::TurnRightPressed,
@@ -161,7 +192,7 @@ TEST_F(InputControllerTest, EachPhysicsStepHandsOneListToEverySubscriber) {
     int other = 0;
     c.AcionPressed.add(&got, [&](const ActionList& l) { got.push_back(l); });
     c.AcionPressed.add(&other, [&](const ActionList&) { ++other; });
-    engine.frame(0.001f);  // starts the controller; no physics step yet
+    engine.frame(0.001f); // starts the controller; no physics step yet
     engine.frame(0.05f);  // two physics steps of 0.02 s
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], ActionList{A::SlowTransform});
@@ -227,7 +258,7 @@ TEST_F(InputControllerTest, OnScreenControlsShowOnlyInTheMobileModeAndAKeySwitch
     EXPECT_TRUE(c.isMobile);
     EXPECT_TRUE(controls.activeSelf());
 
-    c.ChangeCotroller();  // the on-screen button's way
+    c.ChangeCotroller(); // the on-screen button's way
     engine.frame(1.f / 60);
     EXPECT_FALSE(controls.activeSelf());
 }
@@ -258,4 +289,4 @@ TEST_F(EngineTest, MachineTurnsAndSoundsOnlyWhileDriven) {
     EXPECT_NEAR(e.y, 270, 1e-3f) << "disabled, it rests at -90 degrees";
 }
 
-}  // namespace
+} // namespace

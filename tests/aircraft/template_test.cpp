@@ -33,4 +33,4 @@ TEST_F(EngineTest, HelicopterTemplateIsWiredForFlight) {
     EXPECT_EQ(model.settings().GroundLayerMask, 1 << 8);
 }
 
-}  // namespace
+} // namespace

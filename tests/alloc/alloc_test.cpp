@@ -22,7 +22,7 @@ namespace {
 
 // Spins a little every frame, every physics step and late; re-schedules its own timed call.
 class Worker : public Behaviour {
-public:
+  public:
     float angle = 0;
     int ticks = 0;
     void start() override { invoke("Tick", 0.05f + 0.001f * static_cast<float>(sceneObject().id() % 50)); }
@@ -34,18 +34,23 @@ public:
         invoke("Tick", 0.05f);
     }
 };
-SKY_CLASS(Worker, r) { r.op("Tick", &Worker::Tick); }
+SKY_CLASS(Worker, r) {
+    r.op("Tick", &Worker::Tick);
+}
 
-}  // namespace
+} // namespace
 
 namespace {
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 long countFrames(Engine& engine, int frames) {
     long before = gAllocations.load();
-    for (int i = 0; i < frames; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < frames; ++i)
+        engine.frame(1.f / 60);
     return gAllocations.load() - before;
 }
-}  // namespace
+} // namespace
 
 TEST(Allocation, ASteadyFrameOfBehavioursTimedCallsAndTweensAllocatesNothing) {
     // The services' own per-frame hooks (input, ads, UI...) are measured on an empty
@@ -64,16 +69,19 @@ TEST(Allocation, ASteadyFrameOfBehavioursTimedCallsAndTweensAllocatesNothing) {
     }
     for (int i = 0; i < 300; ++i) {
         SceneObject& so = *objects[static_cast<size_t>(i)];
-        engine.tweens().moveTo(so, {{"y", 2.f}, {"time", 0.7f}, {"looptype", "pingPong"}, {"easetype", "easeOutBack"}});
+        engine.tweens().moveTo(
+            so, {{"y", 2.f}, {"time", 0.7f}, {"looptype", "pingPong"}, {"easetype", "easeOutBack"}});
         engine.tweens().scaleTo(so, {{"scale", Vec3(1.5f)}, {"time", 0.4f}, {"looptype", "loop"}});
-        engine.tweens().rotateTo(so, {{"z", 720.f}, {"time", 1.1f}, {"looptype", "pingPong"}, {"islocal", true}});
+        engine.tweens().rotateTo(so,
+                                 {{"z", 720.f}, {"time", 1.1f}, {"looptype", "pingPong"}, {"islocal", true}});
     }
-    countFrames(engine, 240);  // warm up: starts, first calls, pools grow
+    countFrames(engine, 240); // warm up: starts, first calls, pools grow
     ASSERT_EQ(engine.tweens().count(), 900);
     ASSERT_EQ(engine.scheduler().pendingCalls(), 1000u);
     ASSERT_GT(gAllocations.load(), 1000) << "the counting allocator is in place";
 
     long during = countFrames(engine, 120);
-    EXPECT_EQ(during - baseline, 0) << "allocations in 120 steady frames beyond the services' own " << baseline;
+    EXPECT_EQ(during - baseline, 0) << "allocations in 120 steady frames beyond the services' own "
+                                    << baseline;
     EXPECT_GT(objects[0]->getBehaviour<Worker>()->ticks, 40) << "the timed calls kept firing";
 }

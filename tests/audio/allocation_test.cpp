@@ -40,12 +40,14 @@ TEST(AudioAllocation, SteadyFramesDoNotAllocate) {
         audio.endFrame();
         return rotor.isPlaying() + gun.isAudible() + audio.activeOneShots();
     };
-    engine.time().unscaledDeltaTime = 0.05f;  // one-shots end and their voices come back
+    engine.time().unscaledDeltaTime = 0.05f; // one-shots end and their voices come back
     rotor.play();
-    for (int i = 0; i < 40; ++i) step(i);
+    for (int i = 0; i < 40; ++i)
+        step(i);
     long before = gAllocations.load();
     int sink = 0;
-    for (int i = 40; i < 400; ++i) sink += step(i);
+    for (int i = 40; i < 400; ++i)
+        sink += step(i);
     EXPECT_EQ(gAllocations.load() - before, 0) << sink;
     EXPECT_LT(audio.activeOneShots(), 32) << "voices were recycled";
 }

@@ -22,7 +22,8 @@ constexpr float kFrame = 0.05f;
 EngineOptions options(const std::string& assets = {}, const std::string& settings = {}) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testsupport::programDir() + "/skylift-audio-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    o.configDir = testsupport::programDir() + "/skylift-audio-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(o.configDir);
     fs::create_directories(o.configDir);
     if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
@@ -43,7 +44,8 @@ struct AudioTest : testing::Test {
         return s;
     }
     void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) engine.frame(kFrame);
+        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
+            engine.frame(kFrame);
     }
 };
 
@@ -64,10 +66,11 @@ void writeWav(const std::string& path, int channels, int bits, int rate, int fra
     u16(static_cast<uint16_t>(bits));
     f.write("data", 4);
     u32(data);
-    for (uint32_t i = 0; i < data; ++i) f.put(0);
+    for (uint32_t i = 0; i < data; ++i)
+        f.put(0);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AudioTest, SilentBackendKeepsTimeAndEndsNonLoopingClipsByPitch) {
     ASSERT_FALSE(audio.hasDevice());
@@ -79,11 +82,12 @@ TEST_F(AudioTest, SilentBackendKeepsTimeAndEndsNonLoopingClipsByPitch) {
         float runFor;
         bool playing;
     } cases[] = {
-        {1, false, 1.0f, true},  {1, false, 2.1f, false}, {2, false, 0.9f, true},
+        {1, false, 1.0f, true},  {1, false, 2.1f, false},   {2, false, 0.9f, true},
         {2, false, 1.1f, false}, {0.5f, false, 3.5f, true}, {1, true, 5.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + (c.loop ? " loop " : " once ") + std::to_string(c.runFor));
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + (c.loop ? " loop " : " once ") +
+                     std::to_string(c.runFor));
         AudioSource& s = source("blast", c.loop, c.pitch);
         s.play();
         EXPECT_TRUE(s.isPlaying());
@@ -149,7 +153,7 @@ TEST_F(AudioTest, EnableDisableAndPlayRestarts) {
     EXPECT_FALSE(s.isPlaying());
     engine.destroy(o);
     engine.frame(kFrame);
-    engine.frame(kFrame);  // the destroyed source left the mixer
+    engine.frame(kFrame); // the destroyed source left the mixer
 }
 
 TEST_F(AudioTest, MissingClipIsLoggedOnceAndNeverPlays) {
@@ -220,15 +224,17 @@ TEST(AudioOpenAl, RealMixerKeepsTheSameState) {
     once.play();
     rotor.playOneShot("minigun");
     audio.playClipAtPoint("blast", {0, 0, 3});
-    for (int i = 0; i < 6; ++i) engine.frame(kFrame);
+    for (int i = 0; i < 6; ++i)
+        engine.frame(kFrame);
     EXPECT_FALSE(once.isPlaying()) << "0.25 s clip ended";
     EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
     EXPECT_TRUE(rotor.isAudible());
     audio.setPaused(true);
     EXPECT_FALSE(rotor.isAudible());
-    once.play();  // started under the pause: silent until it lifts
+    once.play(); // started under the pause: silent until it lifts
     EXPECT_FALSE(once.isAudible());
-    for (int i = 0; i < 4; ++i) engine.frame(kFrame);
+    for (int i = 0; i < 4; ++i)
+        engine.frame(kFrame);
     EXPECT_NEAR(rotor.time(), 0.45f, 0.01f);
     EXPECT_EQ(audio.activeOneShots(), 1);
     audio.setPaused(false);
@@ -237,7 +243,8 @@ TEST(AudioOpenAl, RealMixerKeepsTheSameState) {
     EXPECT_FALSE(rotor.isAudible());
     rotor.unPause();
     EXPECT_TRUE(rotor.isAudible());
-    for (int i = 0; i < 4; ++i) engine.frame(kFrame);
+    for (int i = 0; i < 4; ++i)
+        engine.frame(kFrame);
     EXPECT_TRUE(rotor.isPlaying());
     EXPECT_NEAR(rotor.time(), 0.75f, 0.01f);
     rotor.clip = "machine";
@@ -259,7 +266,8 @@ TEST(AudioOpenAl, MusicIsStreamedNotDecodedWhole) {
     music.loop = true;
     music.music = true;
     music.play();
-    for (int i = 0; i < 5; ++i) engine.frame(kFrame);
+    for (int i = 0; i < 5; ++i)
+        engine.frame(kFrame);
     EXPECT_TRUE(music.isAudible());
     const long track = static_cast<long>(audio.clipLength("music") * 22050);
     EXPECT_GT(music.framesDecoded(), 0);

@@ -15,4 +15,4 @@ sky::SceneObject& CombatTest::target(const std::string& name, sky::Vec3 at, cons
     return o;
 }
 
-}  // namespace combat_test
+} // namespace combat_test

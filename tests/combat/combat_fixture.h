@@ -18,16 +18,19 @@ struct CombatTest : testing::Test {
     static constexpr float kFrame = 1.f / 60;
 
     void run(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine.frame(kFrame);
+        for (float t = 0; t < seconds - 1e-4f; t += kFrame)
+            engine.frame(kFrame);
     }
     bool logged(const std::string& text) { return engine.log().contains(text); }
 
     // A projectile template: a trigger ball with a mover and a damage behaviour.
     sky::SceneObject* defineBullet(const std::string& name, sky::Json mover = {{"class", "MoverBullet"}},
-                                   sky::Json damage = {{"class", "Damage"}}, const std::string& tag = "Projectile") {
+                                   sky::Json damage = {{"class", "Damage"}},
+                                   const std::string& tag = "Projectile") {
         sky::Json behaviours = sky::Json::array();
         behaviours.push_back({{"class", "Rigidbody"}, {"fields", {{"useGravity", false}, {"mass", 0.1}}}});
-        behaviours.push_back({{"class", "SphereCollider"}, {"fields", {{"radius", 0.5}, {"isTrigger", true}}}});
+        behaviours.push_back(
+            {{"class", "SphereCollider"}, {"fields", {{"radius", 0.5}, {"isTrigger", true}}}});
         if (!mover.is_null()) behaviours.push_back(mover);
         if (!damage.is_null()) behaviours.push_back(damage);
         sky::Json doc = {{"name", name}, {"tag", tag}, {"layer", 12}, {"behaviours", behaviours}};
@@ -43,7 +46,8 @@ struct CombatTest : testing::Test {
     }
 
     // A target: a box with a collider and, when hp > 0, a damage manager.
-    sky::SceneObject& target(const std::string& name, sky::Vec3 at, const std::string& tag = "Enemy", int hp = 0);
+    sky::SceneObject& target(const std::string& name, sky::Vec3 at, const std::string& tag = "Enemy",
+                             int hp = 0);
 };
 
-}  // namespace combat_test
+} // namespace combat_test

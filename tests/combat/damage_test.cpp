@@ -15,11 +15,13 @@ namespace {
 
 // Counts "OnDead" the way any behaviour of a destroyed object hears it.
 class DeathListener : public sky::Behaviour {
-public:
+  public:
     int deaths = 0;
     void OnDead() { ++deaths; }
 };
-SKY_CLASS(DeathListener, r) { r.op("OnDead", &DeathListener::OnDead); }
+SKY_CLASS(DeathListener, r) {
+    r.op("OnDead", &DeathListener::OnDead);
+}
 
 struct HealthCase {
     const char* what;
@@ -41,7 +43,8 @@ TEST_P(Health, DamageClampsBetweenZeroAndFullAndKillsAtZero) {
     dm->OnHPChanged.add(this, [&](float p) { percents.push_back(p); });
     engine.frame(kFrame);
     sky::Ref<sky::SceneObject> ref(&o);
-    for (int h : c.hits) o.sendMessage("ApplyDamage", h);
+    for (int h : c.hits)
+        o.sendMessage("ApplyDamage", h);
     EXPECT_EQ(dm->HP, c.expectedHP) << c.what;
     ASSERT_FALSE(percents.empty());
     EXPECT_FLOAT_EQ(percents.back(), c.lastPercent) << c.what;
@@ -85,7 +88,8 @@ class Contact : public CombatTest, public testing::WithParamInterface<HitCase> {
 // tag or its own tag: those it passes through and stays alive.
 TEST_P(Contact, IgnoreTagsAndOwnTagLetTheProjectilePass) {
     const HitCase c = GetParam();
-    ASSERT_NE(defineBullet("Bullet", {{"class", "MoverBullet"}, {"fields", {{"Speed", 40}, {"SpeedMax", 40}}}},
+    ASSERT_NE(defineBullet("Bullet",
+                           {{"class", "MoverBullet"}, {"fields", {{"Speed", 40}, {"SpeedMax", 40}}}},
                            {{"class", "Damage"}, {"fields", {{"Damage", 25}}}}),
               nullptr);
     auto& wall = target("Wall", {0, 0, 10}, c.targetTag, 100);
@@ -104,7 +108,8 @@ TEST_P(Contact, IgnoreTagsAndOwnTagLetTheProjectilePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Contact,
-                         testing::Values(HitCase{"an enemy", "Enemy", true}, HitCase{"an untagged wall", "Untagged", true},
+                         testing::Values(HitCase{"an enemy", "Enemy", true},
+                                         HitCase{"an untagged wall", "Untagged", true},
                                          HitCase{"an ignored tag", "Friend", false},
                                          HitCase{"the projectile's own tag", "Projectile", false}));
 
@@ -146,7 +151,7 @@ TEST_F(CombatTest, TimedChargeGoesOffAfterItsDelayEvenWithoutAnOwnerCollider) {
     d.HitedActive = false;
     d.TimeActive = 1;
     charge.setActive(true);
-    run(0.5f);  // the clock is not at zero any more when the charge starts below
+    run(0.5f); // the clock is not at zero any more when the charge starts below
     auto& late = engine.createObject("Late");
     late.setActive(false);
     auto& d2 = late.addBehaviour<Damage>();
@@ -165,7 +170,8 @@ TEST_F(CombatTest, TimedChargeGoesOffAfterItsDelayEvenWithoutAnOwnerCollider) {
 // than every earlier candidate, 90, 50 and 20.
 TEST_F(CombatTest, ChainDamageGoesToEverNearerTargets) {
     ASSERT_NE(engine.templates().define("Spark", {{"name", "Spark"}, {"tag", "Spark"}}), nullptr);
-    for (float d : {90.f, 50.f, 70.f, 20.f, 30.f}) target("T" + std::to_string(static_cast<int>(d)), {0, 0, d});
+    for (float d : {90.f, 50.f, 70.f, 20.f, 30.f})
+        target("T" + std::to_string(static_cast<int>(d)), {0, 0, d});
     auto& o = engine.createObject("Chain");
     o.setActive(false);
     auto& c = o.addBehaviour<ChainDamage>();
@@ -201,4 +207,4 @@ TEST_F(CombatTest, PlayerLosesGroundDamageOnTouchingTheGround) {
     EXPECT_FALSE(ref) << "two touches destroy a player of 100";
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ namespace {
 
 struct LockCase {
     const char* what;
-    sky::Vec3 movedTo;  // where the target goes once locked
+    sky::Vec3 movedTo; // where the target goes once locked
     bool keeps;
 };
 
@@ -61,8 +61,12 @@ struct MissileTest : CombatTest {
     void SetUp() override {
         ASSERT_NE(defineBullet("Missile",
                                {{"class", "MoverMissile"},
-                                {"fields", {{"Speed", 2500}, {"SpeedMax", 2500}, {"Noise", {0, 0, 0}}, {"Damping", 6},
-                                            {"LifeTime", 3}}}},
+                                {"fields",
+                                 {{"Speed", 2500},
+                                  {"SpeedMax", 2500},
+                                  {"Noise", {0, 0, 0}},
+                                  {"Damping", 6},
+                                  {"LifeTime", 3}}}},
                                {{"class", "Damage"}, {"fields", {{"Damage", 30}}}}),
                   nullptr);
     }
@@ -135,7 +139,7 @@ TEST_F(MissileTest, TargetLeavingTheConeIsDroppedAndItsAlarmStopsAtOnce) {
     alarm->OnRocketAlarm.add(this, [&](bool on) { calls.push_back(on); });
     engine.frame(kFrame);
     l.Shoot();
-    l.Shoot();  // fire rate 0 needs a later time: a single missile
+    l.Shoot(); // fire rate 0 needs a later time: a single missile
     run(0.2f);
     p.transform().setPosition({0, 0, -50});
     run(2 * kFrame);
@@ -172,7 +176,7 @@ struct TurretTest : CombatTest {
     void SetUp() override {
         head = &engine.createObject("Turret");
         head->setActive(false);
-        head->transform().setEulerAngles({0, 180, 0});  // facing away at first
+        head->transform().setEulerAngles({0, 180, 0}); // facing away at first
         look = &head->addBehaviour<AI::AILook>();
         look->TargetTag = {"Player"};
         head->addBehaviour<WeaponController>();
@@ -249,4 +253,4 @@ TEST_F(CombatTest, TurretWithoutWeaponsSaysSo) {
     EXPECT_TRUE(logged("AILook: Tower has no WeaponController"));
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,12 @@ struct HudTest : CombatTest {
         o.addBehaviour<sky::TextMesh>();
         return o;
     }
-    std::string textOf(const std::string& name) { return engine.find("HUD/" + name)->getBehaviour<sky::TextMesh>()->text; }
-    float fillOf(const std::string& name) { return engine.find("HUD/" + name)->getBehaviour<sky::UiImage>()->fillAmount; }
+    std::string textOf(const std::string& name) {
+        return engine.find("HUD/" + name)->getBehaviour<sky::TextMesh>()->text;
+    }
+    float fillOf(const std::string& name) {
+        return engine.find("HUD/" + name)->getBehaviour<sky::UiImage>()->fillAmount;
+    }
 
     void SetUp() override {
         auto& h = engine.createObject("HUD");
@@ -44,7 +48,8 @@ struct HudTest : CombatTest {
         auto& icon = engine.createObject("Icon", &h);
         icon.addBehaviour<sky::Sprite>();
         hud->WeaponIcon = &icon;
-        for (const char* n : {"Reload", "HpBar"}) engine.createObject(n, &h).addBehaviour<sky::UiImage>();
+        for (const char* n : {"Reload", "HpBar"})
+            engine.createObject(n, &h).addBehaviour<sky::UiImage>();
         hud->ReloadProcess = h.transform().find("Reload")->sceneObject();
         hud->HpIcon = &h.transform().find("HpBar")->sceneObject();
         hud->EnemyRadarAlarm = &engine.createObject("RadarAlarm", &h);
@@ -83,7 +88,8 @@ TEST_F(HudTest, WeaponDisplayFollowsSwitchesNotShots) {
     EXPECT_EQ(engine.find("HUD/Icon")->getBehaviour<sky::Sprite>()->sprite, "gun");
     EXPECT_EQ(textOf("Bullets"), "10/10");
     weapons->SwitchWeaponUp();
-    EXPECT_EQ(engine.find("HUD/Icon")->getBehaviour<sky::Sprite>()->sprite, "rocket") << "WeaponRocket shows entry 3";
+    EXPECT_EQ(engine.find("HUD/Icon")->getBehaviour<sky::Sprite>()->sprite, "rocket")
+        << "WeaponRocket shows entry 3";
     EXPECT_EQ(textOf("Bullets"), "3/4");
     weapons->LaunchWeapon();
     engine.frame(kFrame);
@@ -99,7 +105,7 @@ TEST_F(HudTest, ReloadBarFillsFromEmptyToFullDuringAReload) {
         weapons->LaunchWeapon();
         engine.frame(kFrame);
     }
-    engine.frame(kFrame);  // the HUD may have drawn before the launcher noticed
+    engine.frame(kFrame); // the HUD may have drawn before the launcher noticed
     for (float t = 0; t < 1.2f; t += kFrame) {
         fills.push_back(fillOf("Reload"));
         engine.frame(kFrame);
@@ -195,7 +201,7 @@ TEST_F(RadarTest, NearObjectsArePointsFarOnesArrowsTowardsThem) {
     }
     auto screenAngle = [&](sky::SceneObject& o) {
         sky::Vec3 up = markers(o).EnemyArrow->transform().localRotation() * sky::Vec3(0, 1, 0);
-        return std::atan2(up.x, up.y) * sky::math::kRad2Deg;  // clockwise from up
+        return std::atan2(up.x, up.y) * sky::math::kRad2Deg; // clockwise from up
     };
     EXPECT_NEAR(screenAngle(east), 90, 1) << "east of a north-facing player points right";
     EXPECT_NEAR(screenAngle(north), 0, 1);
@@ -212,7 +218,8 @@ TEST_F(RadarTest, OneMarkerPairPerObjectFallbackPicturesAndCleanupOnDestroy) {
     radar->AddTarget(&house);
     radar->AddTarget(house.getBehaviour<Aerokit::Radar::RadarItem>());
     EXPECT_EQ(radar->EnemyList.size(), 1u);
-    EXPECT_EQ(markers(house).EnemyPoint->getBehaviour<sky::Sprite>()->sprite, "dot") << "no Building entry: the first";
+    EXPECT_EQ(markers(house).EnemyPoint->getBehaviour<sky::Sprite>()->sprite, "dot")
+        << "no Building entry: the first";
     sky::Ref<sky::SceneObject> point = markers(house).EnemyPoint, arrow = markers(house).EnemyArrow;
     engine.destroy(house);
     engine.frame(kFrame);
@@ -223,4 +230,4 @@ TEST_F(RadarTest, OneMarkerPairPerObjectFallbackPicturesAndCleanupOnDestroy) {
     EXPECT_FALSE(engine.find("RadarDisplay")) << "no player, no radar";
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace {
 struct FireRateCase {
     float fireRate;
     float seconds;
-    int expectedShots;  // held fire at 60 frames a second
+    int expectedShots; // held fire at 60 frames a second
 };
 
 class FireRate : public CombatTest, public testing::WithParamInterface<FireRateCase> {};
@@ -89,7 +89,8 @@ TEST_P(Magazine, EmptiesReloadsForItsTimeAndRefills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Magazine,
-                         testing::Values(MagazineCase{10, 1.0f}, MagazineCase{3, 0.5f}, MagazineCase{40, 2.5f}));
+                         testing::Values(MagazineCase{10, 1.0f}, MagazineCase{3, 0.5f},
+                                         MagazineCase{40, 2.5f}));
 
 TEST_F(CombatTest, InfiniteAmmoFiresOnButEveryShotStartsAReloadThatDropsTheLock) {
     auto& vehicle = engine.createObject("Vehicle");
@@ -134,8 +135,10 @@ TEST_P(Spread, ProjectilesStayInsideTheSpreadCone) {
         EXPECT_LE(std::fabs(f.y / f.z), bound);
         widest = std::max({widest, std::fabs(f.x), std::fabs(f.y)});
     }
-    if (spread == 0) EXPECT_LT(widest, 1e-5f);
-    else EXPECT_GT(widest, k * 0.2f) << "the spread is used, not just bounded";
+    if (spread == 0)
+        EXPECT_LT(widest, 1e-5f);
+    else
+        EXPECT_GT(widest, k * 0.2f) << "the spread is used, not just bounded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Spread, testing::Values(0.f, 1.f, 10.f));
@@ -168,7 +171,8 @@ TEST_F(CombatTest, SwitchingWrapsAndKeepsOneLauncherActive) {
     auto& vehicle = engine.createObject("Vehicle");
     vehicle.setActive(false);
     auto& wc = vehicle.addBehaviour<WeaponController>();
-    for (int i = 0; i < 3; ++i) launcher(vehicle);
+    for (int i = 0; i < 3; ++i)
+        launcher(vehicle);
     int changes = 0;
     wc.OnChangeCurrentWeapon.add(this, [&] { ++changes; });
     vehicle.setActive(true);
@@ -188,14 +192,15 @@ TEST_F(CombatTest, SwitchingWrapsAndKeepsOneLauncherActive) {
     wc.ApplyPhysicActions({ActionCode::WeaponSwitchUp});
     EXPECT_EQ(wc.CurrentWeapon, 0);
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(wc.Weapons[0]->TargetTag, std::vector<std::string>{"Enemy"}) << "the controller hands out its tags";
+    EXPECT_EQ(wc.Weapons[0]->TargetTag, std::vector<std::string>{"Enemy"})
+        << "the controller hands out its tags";
     // Fire goes to the selected launcher only.
     wc.Weapons[1]->FireRate = 0;
     int before = wc.Weapons[1]->Ammo;
     wc.SwitchWeapon(1);
     wc.ApplyPhysicActions({ActionCode::WeaponFire, ActionCode::GunTurmPressed});
     EXPECT_EQ(wc.Weapons[1]->Ammo, before - 1);
-    wc.LaunchWeapon(7);  // outside the list: nothing
+    wc.LaunchWeapon(7); // outside the list: nothing
     EXPECT_EQ(wc.GetCurrentWeapon(), nullptr);
 }
 
@@ -234,7 +239,7 @@ TEST_F(CombatTest, RigidBodyProjectileStartsWithTheOwnersVelocity) {
     EXPECT_NEAR(all[0]->getBehaviour<sky::Rigidbody>()->velocity().x, 12, 1e-3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -246,7 +251,7 @@ const sky::UiQuad* crosshairQuad(sky::Engine& e) {
     return found;
 }
 
-}  // namespace
+} // namespace
 
 // An aim point high in the view puts the crosshair at the lower edge of the HUD's top
 // band (the countdown's), not over it; a low one is drawn where it projects.
@@ -261,17 +266,20 @@ TEST_F(CombatTest, TheCrosshairKeepsOutOfTheTopBand) {
     l.MaxAimRange = 100;
     l.OnActive = true;
     const float band = 72;
-    for (float pitch : {0.f, -25.f}) {  // level, then 25 degrees nose up
+    for (float pitch : {0.f, -25.f}) { // level, then 25 degrees nose up
         l.transform().setLocalEulerAngles(sky::Vec3(pitch, 0, 0));
         for (float b : {0.f, band}) {
             l.CrosshairTopBand = b;
-            run(2);  // the crosshair eases to its aim point
+            run(2); // the crosshair eases to its aim point
             const sky::UiQuad* q = crosshairQuad(engine);
             ASSERT_NE(q, nullptr);
             const float top = q->p0.y, limit = band * engine.ui().screenScale();
-            if (pitch == 0) EXPECT_GT(top, limit) << "band " << b;  // low: never moved
-            else if (b == 0) EXPECT_LT(top, limit) << "high, without a band it covers the top";
-            else EXPECT_FLOAT_EQ(top, limit) << "high: stopped at the band";
+            if (pitch == 0)
+                EXPECT_GT(top, limit) << "band " << b; // low: never moved
+            else if (b == 0)
+                EXPECT_LT(top, limit) << "high, without a band it covers the top";
+            else
+                EXPECT_FLOAT_EQ(top, limit) << "high: stopped at the band";
         }
     }
 }

@@ -14,7 +14,8 @@ struct FirefightTest : CombatTest {
     std::vector<WeaponLauncher*> guns;
     void SetUp() override {
         ASSERT_NE(defineBullet("Round",
-                               {{"class", "MoverBullet"}, {"fields", {{"Speed", 60}, {"SpeedMax", 60}, {"Lifetime", 1}}}},
+                               {{"class", "MoverBullet"},
+                                {"fields", {{"Speed", 60}, {"SpeedMax", 60}, {"Lifetime", 1}}}},
                                {{"class", "Damage"}, {"fields", {{"Damage", 1}}}}),
                   nullptr);
         target("Wall", {0, 0, 40}, "Enemy", 1000000);
@@ -68,4 +69,4 @@ TEST_F(CombatTest, AReusedCopyIsANewObjectToOldHandles) {
     EXPECT_EQ(engine.findWithTag("Projectile"), &second);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ namespace {
 EngineOptions options(const std::string& settings = {}) {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = testsupport::programDir() + "/skylift-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    o.configDir = testsupport::programDir() + "/skylift-device-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(o.configDir);
     std::filesystem::create_directories(o.configDir);
     if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
@@ -37,16 +38,17 @@ struct DeviceTest : testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DeviceTest, OnlyWebLinksOpenAndStoreLinksBecomeTheStorePage) {
     struct Case {
         const char* url;
-        const char* opens;  // nullptr: refused
+        const char* opens; // nullptr: refused
     } cases[] = {
         {"https://example.com/privacy", "https://example.com/privacy"},
         {"HTTP://Example.com", "HTTP://Example.com"},
-        {"market://details?id=com.skylift.rescue", "https://play.google.com/store/apps/details?id=com.skylift.rescue"},
+        {"market://details?id=com.skylift.rescue",
+         "https://play.google.com/store/apps/details?id=com.skylift.rescue"},
         {"market://dev?id=123", "https://play.google.com/store/apps/dev?id=123"},
         {"file:///etc/passwd", nullptr},
         {"javascript:alert(1)", nullptr},
@@ -86,7 +88,8 @@ TEST_F(DeviceTest, ShellMetacharactersStayInsideOneArgument) {
 TEST(DeviceHeadless, LinksAreRecordedNotLaunched) {
     Engine engine(options());
     ASSERT_TRUE(engine.device().openUrl(engine.device().storeLink()));
-    EXPECT_EQ(engine.device().lastOpenedUrl(), "https://play.google.com/store/apps/details?id=com.skylift.rescue");
+    EXPECT_EQ(engine.device().lastOpenedUrl(),
+              "https://play.google.com/store/apps/details?id=com.skylift.rescue");
     EXPECT_TRUE(engine.log().contains("link recorded"));
 }
 
@@ -116,11 +119,13 @@ TEST_F(DeviceTest, VibrateShakesBrieflyQuitAndOrientation) {
     // Screens ask every frame; the log names each change once.
     auto said = [&] {
         int n = 0;
-        for (auto& l : engine.log().lines()) n += l.text.find("orientation") != std::string::npos;
+        for (auto& l : engine.log().lines())
+            n += l.text.find("orientation") != std::string::npos;
         return n;
     };
     const int before = said();
-    for (int i = 0; i < 100; ++i) device.requestOrientation("landscape-left");
+    for (int i = 0; i < 100; ++i)
+        device.requestOrientation("landscape-left");
     EXPECT_EQ(device.orientation(), "landscape-left");
     EXPECT_EQ(said(), before + 1);
     device.requestOrientation("portrait");

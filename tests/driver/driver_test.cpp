@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PressMe : public Behaviour {
-public:
+  public:
     bool interactable = true;
     int taps = 0;
     void Tap() { ++taps; }
@@ -37,7 +37,7 @@ SKY_CLASS(PressMe, r) {
 }
 
 class Tally : public Behaviour {
-public:
+  public:
     int count = 0;
     float speed = 1.5f;
     std::string label = "a";
@@ -60,7 +60,9 @@ SKY_CLASS(Tally, r) {
     r.op("Bump", &Tally::Bump);
 }
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 const char* kScene = R"({"objects": [
   {"name": "UICamera", "children": [
@@ -83,7 +85,8 @@ struct Output {
     }
     int errors() const {
         int n = 0;
-        for (auto& l : lines) n += l.contains("error");
+        for (auto& l : lines)
+            n += l.contains("error");
         return n;
     }
 };
@@ -120,7 +123,7 @@ struct DriverTest : testing::Test {
     Tally& tally() { return *engine.findPath("Heli")->getBehaviour<Tally>(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DriverTest, ReadsWritesAndChecksState) {
     Output o = run(R"(# a comment line
@@ -187,9 +190,18 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
 
 TEST_F(DriverTest, NumbersOutOfRangeAreMalformed) {
     const char* lines[] = {
-        "axis Horizontal 1e39",  "axis Horizontal 1.5",     "axis Horizontal nan", "axis Horizontal 0x1",
-        "frames 1e300",          "frames 1e18",             "frames 1000001",      "frames -1",
-        "run 1e300",             "run inf",                 "pref Level 2147483648", "pref Level 1e300",
+        "axis Horizontal 1e39",
+        "axis Horizontal 1.5",
+        "axis Horizontal nan",
+        "axis Horizontal 0x1",
+        "frames 1e300",
+        "frames 1e18",
+        "frames 1000001",
+        "frames -1",
+        "run 1e300",
+        "run inf",
+        "pref Level 2147483648",
+        "pref Level 1e300",
     };
     for (const char* l : lines) {
         SCOPED_TRACE(l);
@@ -248,9 +260,9 @@ TEST_F(DriverTest, TapActsAsAPlayerWouldAndIsRefusedOtherwise) {
         bool accepted;
     };
     const Case cases[] = {
-        {"UICamera/pause_button", true}, {"UICamera/off_button", false},  // inactive
-        {"UICamera/grey_button", false},                                  // not interactable
-        {"UICamera/label", false},                                        // no button
+        {"UICamera/pause_button", true}, {"UICamera/off_button", false}, // inactive
+        {"UICamera/grey_button", false},                                 // not interactable
+        {"UICamera/label", false},                                       // no button
         {"UICamera/nothing", false},
     };
     for (const Case& c : cases) {
@@ -266,7 +278,8 @@ TEST_F(DriverTest, TapActsAsAPlayerWouldAndIsRefusedOtherwise) {
 }
 
 TEST_F(DriverTest, CallPassesItsArgumentAsTheOperationWantsIt) {
-    Output o = run("call Heli Add 3\ncall Heli Rename \"b c\"\ncall Heli Aim UICamera/label\ncall Heli Missing\n");
+    Output o =
+        run("call Heli Add 3\ncall Heli Rename \"b c\"\ncall Heli Aim UICamera/label\ncall Heli Missing\n");
     EXPECT_EQ(o.rc, 1) << "an operation nobody has";
     EXPECT_EQ(tally().count, 5);
     EXPECT_EQ(tally().label, "b c");
@@ -275,7 +288,8 @@ TEST_F(DriverTest, CallPassesItsArgumentAsTheOperationWantsIt) {
 
 TEST_F(DriverTest, NamedStateProvidersAndLogLines) {
     Json state = {{"pause", false}, {"totalPickUps", 0}};
-    engine.namedStates().add("GameManager", {[&] { return state; }, [&](const std::string& f, const Json& v) {
+    engine.namedStates().add("GameManager", {[&] { return state; },
+                                             [&](const std::string& f, const Json& v) {
                                                  if (!state.contains(f)) return false;
                                                  state[f] = v;
                                                  return true;
@@ -309,8 +323,10 @@ TEST_F(DriverTest, HashFollowsTheSimulationState) {
     struct Change {
         const char* script;
     };
-    const Change changes[] = {{"set Heli position.x 0.001"}, {"set Heli Tally.label \"z\""},
-                              {"set UICamera/label activeSelf false"}, {"pref Level 2"}};
+    const Change changes[] = {{"set Heli position.x 0.001"},
+                              {"set Heli Tally.label \"z\""},
+                              {"set UICamera/label activeSelf false"},
+                              {"pref Level 2"}};
     std::string last = a;
     for (const Change& c : changes) {
         run(std::string(c.script) + "\n");
@@ -342,7 +358,8 @@ Program runProgram(const std::string& args, const std::string& script) {
     std::ofstream(scriptFile) << script;
     std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
     std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", dir + "/data", "--assets", assets};
-    for (const std::string& a : testsupport::splitWords(args)) argv.push_back(a);
+    for (const std::string& a : testsupport::splitWords(args))
+        argv.push_back(a);
     std::ifstream in(scriptFile);
     std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     testsupport::ProcessResult r = testsupport::runProcess(argv, input);
@@ -354,7 +371,7 @@ Program runProgram(const std::string& args, const std::string& script) {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DriverProgram, ScriptOnStandardInputAnswersInJsonLines) {
     Program p = runProgram("--headless --seed 1 --script -", R"(scene tiny
@@ -415,8 +432,9 @@ TEST(DriverProgram, ExitStatusTellsHowTheScriptWent) {
 TEST(DriverProgram, CommandLine) {
     Program help = runProgram("--help", "");
     EXPECT_EQ(help.rc, 0);
-    for (const char* flag : {"--headless", "--data-dir", "--seed", "--scene", "--script", "--screenshot", "--fullscreen",
-                             "--windowed", "--size", "--ads", "--bench-frames", "--version", "--assets"})
+    for (const char* flag :
+         {"--headless", "--data-dir", "--seed", "--scene", "--script", "--screenshot", "--fullscreen",
+          "--windowed", "--size", "--ads", "--bench-frames", "--version", "--assets"})
         EXPECT_NE(help.raw.find(flag), std::string::npos) << flag;
     Program version = runProgram("--version", "");
     EXPECT_EQ(version.rc, 0);
@@ -481,7 +499,8 @@ std::pair<int, std::string> runForStderr(std::vector<std::string> argv) {
         ::dup2(devnull, 0);
         ::dup2(devnull, 1);
         std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
+        for (auto& a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);
@@ -490,40 +509,44 @@ std::pair<int, std::string> runForStderr(std::vector<std::string> argv) {
     std::string text;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
     ::close(err[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
-}  // namespace
+} // namespace
 
 TEST(DriverProgram, TheCommandLineIsCheckedOnceAndWhole) {
     // Accepted, each read by the service it is for.
-    for (const char* good : {"--no-vsync --headless --script -", "--seed 18446744073709551615 --headless --script -",
-                             "--headless --size 640x480 --fullscreen --windowed --script -"})
+    for (const char* good :
+         {"--no-vsync --headless --script -", "--seed 18446744073709551615 --headless --script -",
+          "--headless --size 640x480 --fullscreen --windowed --script -"})
         EXPECT_EQ(runProgram(good, "hash\n").rc, 0) << good;
-    for (const char* bad : {"--size 99999x720", "--size 0x0", "--seed 18446744073709551616", "--seed -1",
-                            "--bench-frames 0", "--bench-frames 1e18", "--ads", "--size 640x480x2",
-                            // A level's frame benchmark flies its own course, in a window, for a count of frames.
-                            "--bench-level 1", "--bench-level 11 --bench-frames 5", "--bench-level 1 --bench-frames 5",
-                            "--bench-dump out.rec"})
+    for (const char* bad :
+         {"--size 99999x720", "--size 0x0", "--seed 18446744073709551616", "--seed -1", "--bench-frames 0",
+          "--bench-frames 1e18", "--ads", "--size 640x480x2",
+          // A level's frame benchmark flies its own course, in a window, for a count of frames.
+          "--bench-level 1", "--bench-level 11 --bench-frames 5", "--bench-level 1 --bench-frames 5",
+          "--bench-dump out.rec"})
         EXPECT_EQ(runProgram(std::string(bad) + " --headless --script -", "").rc, 2) << bad;
 }
 
 TEST(DriverProgram, ASceneThatCannotLoadAtStartIsAnError) {
     std::string assets = (fs::path(__FILE__).parent_path() / "tiny_assets").string();
     std::string data = testsupport::programDir() + "/skylift-broken-" + std::to_string(::getpid());
-    for (std::vector<std::string> extra : {std::vector<std::string>{"--headless", "--script", "-"},
-                                           std::vector<std::string>{"--headless"}}) {
-        std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "broken"};
+    for (std::vector<std::string> extra :
+         {std::vector<std::string>{"--headless", "--script", "-"}, std::vector<std::string>{"--headless"}}) {
+        std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir", data,    "--assets",
+                                         assets,         "--scene",    "broken"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         auto [rc, err] = runForStderr(argv);
         EXPECT_EQ(rc, 2) << extra.size();
         EXPECT_NE(err.find("broken.json: /objects/0/name: expected a text"), std::string::npos) << err;
     }
-    auto [rc, err] = runForStderr({SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene", "nonesuch",
-                                   "--headless", "--script", "-"});
+    auto [rc, err] = runForStderr({SKYLIFT_BINARY, "--data-dir", data, "--assets", assets, "--scene",
+                                   "nonesuch", "--headless", "--script", "-"});
     EXPECT_EQ(rc, 2);
     EXPECT_NE(err.find("nonesuch"), std::string::npos) << err;
     fs::remove_all(data);

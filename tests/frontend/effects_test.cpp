@@ -12,9 +12,9 @@
 #include "frontend/effects/ui_buttons.h"
 #include "level_play/hud_camera.h"
 #include "platform/engine.h"
+#include "platform/log/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/log/log.h"
 #include "platform/ui/sprite.h"
 
 using namespace sky;
@@ -22,22 +22,25 @@ using namespace skylift;
 
 namespace {
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-frontend-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-frontend-cfg");
+}
 
 struct EffectsTest : testing::Test {
     Engine engine{quiet()};
     void run(float seconds) {
         int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i) engine.frame(1.f / 60);
+        for (int i = 0; i < n; ++i)
+            engine.frame(1.f / 60);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EffectsTest, PanelButtonsSlideInStaggeredAndParkWhenHidden) {
     struct Case {
         int buttons;
-        std::vector<Vec3> shown;  // local positions once every entrance has ended
+        std::vector<Vec3> shown; // local positions once every entrance has ended
     };
     const Case cases[] = {
         {1, {{0, 0, 0}}},
@@ -64,15 +67,20 @@ TEST_F(EffectsTest, PanelButtonsSlideInStaggeredAndParkWhenHidden) {
         run(1.5f);
         for (int i = 0; i < c.buttons; ++i) {
             Vec3 p = bs[static_cast<size_t>(i)]->transform().localPosition();
-            EXPECT_NEAR(p.x, c.shown[static_cast<size_t>(i)].x, 1e-3) << c.buttons << " buttons, button " << i;
-            EXPECT_NEAR(p.y, c.shown[static_cast<size_t>(i)].y, 1e-3) << c.buttons << " buttons, button " << i;
+            EXPECT_NEAR(p.x, c.shown[static_cast<size_t>(i)].x, 1e-3)
+                << c.buttons << " buttons, button " << i;
+            EXPECT_NEAR(p.y, c.shown[static_cast<size_t>(i)].y, 1e-3)
+                << c.buttons << " buttons, button " << i;
         }
         panel.setActive(false);
         for (int i = 0; i < c.buttons; ++i) {
             Vec3 p = bs[static_cast<size_t>(i)]->transform().localPosition();
-            if (i == 0) EXPECT_EQ(p.x, 6.f);
-            else if (i == 1) EXPECT_EQ(p.x, -6.f);
-            else EXPECT_EQ(p.y, -4.f);
+            if (i == 0)
+                EXPECT_EQ(p.x, 6.f);
+            else if (i == 1)
+                EXPECT_EQ(p.x, -6.f);
+            else
+                EXPECT_EQ(p.y, -4.f);
         }
         engine.destroy(panel);
         engine.frame(1.f / 60);
@@ -94,7 +102,7 @@ TEST_F(EffectsTest, TextEffectReplaysOnlyAfterItDisabledItself) {
     SceneObject& text = engine.createObject("coins");
     auto& fx = text.addBehaviour<TextEffect>();
     run(1.0f);
-    fx.setEnabled(true);  // still enabled: changes nothing
+    fx.setEnabled(true); // still enabled: changes nothing
     EXPECT_TRUE(fx.enabled());
     run(1.5f);
     EXPECT_FALSE(fx.enabled()) << "disables itself about 1.9 s after it was shown";
@@ -192,19 +200,22 @@ TEST_F(EffectsTest, StarsByTimeLeft) {
         float left;
         int stars;
     };
-    for (Case c : {Case{30.f, 3}, Case{29.9f, 2}, Case{11.f, 2}, Case{10.9f, 1}, Case{0.f, 1}, Case{-3.f, 1}}) {
+    for (Case c :
+         {Case{30.f, 3}, Case{29.9f, 2}, Case{11.f, 2}, Case{10.9f, 1}, Case{0.f, 1}, Case{-3.f, 1}}) {
         SceneObject& ui = engine.createObject("UICamera");
         ui.addBehaviour<HudCamera>().count = c.left;
         SceneObject& row = engine.createObject("stars");
         row.setActive(false);
-        for (int i = 0; i < 3; ++i) engine.createObject("star", &row).setActive(false);
+        for (int i = 0; i < 3; ++i)
+            engine.createObject("star", &row).setActive(false);
         auto& give = row.addBehaviour<GiveStars>();
         row.setActive(true);
         engine.frame(1.f / 60);
         EXPECT_TRUE(row.transform().child(0)->sceneObject().activeSelf()) << "the first star at once";
         run(0.5f);
         EXPECT_EQ(give.awarded(), c.stars) << c.left << " s left";
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(row.transform().child(i)->sceneObject().activeSelf(), i < c.stars);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(row.transform().child(i)->sceneObject().activeSelf(), i < c.stars);
         engine.destroy(ui);
         engine.destroy(row);
         engine.frame(1.f / 60);
@@ -223,7 +234,8 @@ TEST_F(EffectsTest, LoadingDotsStepThroughTheirPattern) {
     label.setActive(true);
     auto lit = [&] {
         std::string s;
-        for (auto* d : dots) s += d->activeSelf() ? '1' : '0';
+        for (auto* d : dots)
+            s += d->activeSelf() ? '1' : '0';
         return s;
     };
     std::vector<std::string> seen;

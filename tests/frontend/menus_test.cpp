@@ -10,16 +10,18 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
-#include "platform/ui/ui.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/ui.h"
 
 using namespace sky;
 using namespace skylift;
 
 namespace {
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-menus-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-menus-cfg");
+}
 
 struct LevelSelectTest : testing::Test {
     Engine engine{quiet()};
@@ -40,7 +42,7 @@ struct LevelSelectTest : testing::Test {
             c.levelsHighliter.emplace_back(highlights.back());
         }
         play = &engine.createObject("Play", &root);
-        play->addBehaviour<Sprite>().setColor(Color(0.28f, 0.78f, 0.36f, 1));  // a green face
+        play->addBehaviour<Sprite>().setColor(Color(0.28f, 0.78f, 0.36f, 1)); // a green face
         play->addBehaviour<Button>();
         pages = &engine.createObject("pages", &root);
         c.playBt = Ref<SceneObject>(play);
@@ -51,16 +53,18 @@ struct LevelSelectTest : testing::Test {
         engine.frame(1.f / 60);
     }
     void run(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60); ++i) engine.frame(1.f / 60);
+        for (int i = 0; i < static_cast<int>(s * 60); ++i)
+            engine.frame(1.f / 60);
     }
     int visibleLocks() const {
         int n = 0;
-        for (auto* l : locks) n += l->activeSelf();
+        for (auto* l : locks)
+            n += l->activeSelf();
         return n;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LevelSelectTest, FirstRunUnlocksLevelOneOnlyAndPlayWaitsForAChoice) {
     open();
@@ -70,15 +74,16 @@ TEST_F(LevelSelectTest, FirstRunUnlocksLevelOneOnlyAndPlayWaitsForAChoice) {
     EXPECT_EQ(visibleLocks(), 9);
     EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 50, 0.5);
     EXPECT_FALSE(play->getBehaviour<Button>()->enabled());
-    lc->PlayButton();  // nothing chosen yet
+    lc->PlayButton(); // nothing chosen yet
     EXPECT_FALSE(lc->btnPress);
     EXPECT_EQ(engine.prefs().getInt("levelConditions"), 1);
-    lc->OnButtonClick(2);  // locked
+    lc->OnButtonClick(2); // locked
     EXPECT_EQ(lc->playIt, -1);
     lc->OnButtonClick(1);
     EXPECT_NEAR(play->getBehaviour<Sprite>()->alpha(), 255, 0.5);
     EXPECT_TRUE(play->getBehaviour<Button>()->enabled());
-    EXPECT_EQ(play->getBehaviour<Sprite>()->color, Color(0.28f, 0.78f, 0.36f, 1)) << "the face keeps its colour";
+    EXPECT_EQ(play->getBehaviour<Sprite>()->color, Color(0.28f, 0.78f, 0.36f, 1))
+        << "the face keeps its colour";
 }
 
 TEST_F(LevelSelectTest, ReselectingMovesTheHighlightAndPlayStartsTheChosenLevel) {
@@ -87,11 +92,12 @@ TEST_F(LevelSelectTest, ReselectingMovesTheHighlightAndPlayStartsTheChosenLevel)
     EXPECT_EQ(visibleLocks(), 0);
     lc->OnButtonClick(3);
     lc->OnButtonClick(2);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(highlights[static_cast<size_t>(i)]->activeSelf(), i == 1);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(highlights[static_cast<size_t>(i)]->activeSelf(), i == 1);
     lc->PlayButton();
     EXPECT_EQ(engine.prefs().getInt("levelConditions"), 2);
     EXPECT_TRUE(lc->btnPress);
-    lc->OnButtonClick(5);  // ignored while loading
+    lc->OnButtonClick(5); // ignored while loading
     EXPECT_EQ(lc->playIt, 2);
 }
 
@@ -105,8 +111,10 @@ TEST_F(LevelSelectTest, PagesWrapBetweenTheTwoPositions) {
         highlights.clear();
         open();
         for (size_t i = 0; i < c.presses.size(); ++i) {
-            if (c.presses[i] == 'N') lc->NextButton();
-            else lc->BackButton();
+            if (c.presses[i] == 'N')
+                lc->NextButton();
+            else
+                lc->BackButton();
             run(0.8f);
             EXPECT_NEAR(pages->transform().localPosition().x, c.xs[i], 1e-3) << c.presses << " press " << i;
         }
@@ -151,10 +159,12 @@ struct VehicleTest : testing::Test {
         engine.destroy(*engine.findPath("vehicles"));
         engine.frame(1.f / 60);
     }
-    bool lockShown(int n) const { return specs[static_cast<size_t>(n - 1)]->transform().find("Lock")->sceneObject().activeSelf(); }
+    bool lockShown(int n) const {
+        return specs[static_cast<size_t>(n - 1)]->transform().find("Lock")->sceneObject().activeSelf();
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VehicleTest, FirstVisitGrantsCoinsOnceAndShowsVehicleOne) {
     open();
@@ -164,7 +174,7 @@ TEST_F(VehicleTest, FirstVisitGrantsCoinsOnceAndShowsVehicleOne) {
     EXPECT_TRUE(playBtn->activeSelf());
     EXPECT_FALSE(unlockBtn->activeSelf());
     close();
-    engine.prefs().setInt("Coins", 0);  // spent down
+    engine.prefs().setInt("Coins", 0); // spent down
     open();
     EXPECT_EQ(engine.prefs().getInt("Coins"), 0) << "no second grant";
 }
@@ -219,7 +229,8 @@ TEST_F(LevelSelectTest, TheBackKeyIsIgnoredOncePlayWasAccepted) {
     lc->OnButtonClick(1);
     lc->PlayButton();
     engine.input().setKey("Escape", true);
-    for (int i = 0; i < 5; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 5; ++i)
+        engine.frame(1.f / 60);
     EXPECT_NE(engine.scenes().activeScene(), "menu");
 }
 
@@ -228,9 +239,11 @@ TEST(FrontEndLog, ScreensHoldingTheirOrientationSayItOnce) {
         SCOPED_TRACE(scene);
         Engine engine{quiet()};
         ASSERT_TRUE(engine.scenes().loadScene(scene));
-        for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+        for (int i = 0; i < 120; ++i)
+            engine.frame(1.f / 60);
         int said = 0;
-        for (const LogLine& l : engine.log().lines()) said += l.text.find("orientation") != std::string::npos;
+        for (const LogLine& l : engine.log().lines())
+            said += l.text.find("orientation") != std::string::npos;
         EXPECT_EQ(said, 1) << "two seconds of frames, one change of orientation";
     }
 }
@@ -252,8 +265,11 @@ UiRect drawnRect(Engine& engine, const std::string& path) {
     o->setActive(was);
     engine.ui().layout();
     size_t first = 0;
-    auto same = [](const UiQuad& a, const UiQuad& b) { return a.p0 == b.p0 && a.p1 == b.p1 && a.texture == b.texture; };
-    while (first < without.size() && same(with[first], without[first])) ++first;
+    auto same = [](const UiQuad& a, const UiQuad& b) {
+        return a.p0 == b.p0 && a.p1 == b.p1 && a.texture == b.texture;
+    };
+    while (first < without.size() && same(with[first], without[first]))
+        ++first;
     const size_t n = with.size() - without.size();
     EXPECT_GT(n, 0u) << path << " draws nothing";
     if (n == 0) return {};
@@ -273,15 +289,15 @@ float gapBetween(const UiRect& a, const UiRect& b) {
     return std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
 }
 
-}  // namespace
+} // namespace
 
 TEST(FrontEndLayout, LabelsKeepClearOfTheirNeighboursOnWideAndSquareWindows) {
     struct Piece {
         const char* scene;
-        const char* show;  // an object to show first (a panel that waits hidden), or ""
+        const char* show; // an object to show first (a panel that waits hidden), or ""
         const char* a;
         const char* b;
-        float minGap;  // in pixels of a 1280-wide window
+        float minGap; // in pixels of a 1280-wide window
     };
     const Piece pieces[] = {
         {"menu", "", "Canvas/Hint", "Canvas/BottomRight/MoreGames", 8},
@@ -293,17 +309,18 @@ TEST(FrontEndLayout, LabelsKeepClearOfTheirNeighboursOnWideAndSquareWindows) {
     };
     for (Vec2 size : {Vec2(1280, 720), Vec2(800, 600)}) {
         for (const Piece& p : pieces) {
-            SCOPED_TRACE(std::string(p.scene) + " " + p.a + " / " + p.b + " at " + std::to_string(int(size.x)) + "x" +
-                         std::to_string(int(size.y)));
+            SCOPED_TRACE(std::string(p.scene) + " " + p.a + " / " + p.b + " at " +
+                         std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
             Engine engine{quiet()};
             engine.input().setScreenSize(size);
             ASSERT_TRUE(engine.scenes().loadScene(p.scene));
-            for (int i = 0; i < 150; ++i) engine.frame(1.f / 60);  // entrance tweens done
+            for (int i = 0; i < 150; ++i)
+                engine.frame(1.f / 60); // entrance tweens done
             if (*p.show) engine.findPath(p.show)->setActive(true);
             const UiRect a = drawnRect(engine, p.a), b = drawnRect(engine, p.b);
-            EXPECT_GE(gapBetween(a, b), p.minGap * size.x / 1280) << "a at " << a.x << "," << a.y << " " << a.w << "x"
-                                                                   << a.h << ", b at " << b.x << "," << b.y << " "
-                                                                   << b.w << "x" << b.h;
+            EXPECT_GE(gapBetween(a, b), p.minGap * size.x / 1280)
+                << "a at " << a.x << "," << a.y << " " << a.w << "x" << a.h << ", b at " << b.x << "," << b.y
+                << " " << b.w << "x" << b.h;
         }
     }
 }

@@ -30,22 +30,24 @@ namespace {
 // Action numbers of the controls page.
 constexpr size_t kForward = 0, kBack = 1, kTurnLeft = 4, kTurnRight = 5, kSelect = 14, kPause = 15;
 
-json defaults() { return Settings::defaults()["input"]["bindings"]; }
+json defaults() {
+    return Settings::defaults()["input"]["bindings"];
+}
 
-}  // namespace
+} // namespace
 
 TEST(ActionBindings, ATakenKeySwapsWithItsOwner) {
     struct Case {
         size_t action;
         const char* key;
-        const char* wantKey;   // the action's key afterwards
-        int swapped;           // the action that gave the key up, or -1
+        const char* wantKey; // the action's key afterwards
+        int swapped;         // the action that gave the key up, or -1
         const char* swappedNow;
     } cases[] = {
-        {kForward, "I", "I", -1, ""},               // a free key
-        {kTurnLeft, "E", "E", int(kTurnRight), "Q"},  // Turn right had E, takes Q
-        {kForward, "S", "S", int(kBack), "W"},        // Back had S, takes W
-        {kForward, "w", "W", -1, ""},               // its own key, in another case: nothing changes
+        {kForward, "I", "I", -1, ""},                // a free key
+        {kTurnLeft, "E", "E", int(kTurnRight), "Q"}, // Turn right had E, takes Q
+        {kForward, "S", "S", int(kBack), "W"},       // Back had S, takes W
+        {kForward, "w", "W", -1, ""},                // its own key, in another case: nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -93,7 +95,7 @@ struct SettingsScreenTest : testing::Test {
         engine = std::make_unique<Engine>(o);
         SceneObject& opener = engine->createObject("Opener");
         opener.addBehaviour<OpenSettings>().Open();
-        opener.getBehaviour<OpenSettings>()->Open();  // a double press opens one screen
+        opener.getBehaviour<OpenSettings>()->Open(); // a double press opens one screen
         engine->frame(1.f / 60);
         engine->frame(1.f / 60);
     }
@@ -111,7 +113,8 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
     screen().Less(0);
     EXPECT_NEAR(engine->audio().masterVolume, 0.8f, 1e-5);
     EXPECT_NEAR(saved()["audio"]["master"].get<float>(), 0.8f, 1e-5);
-    for (int i = 0; i < 20; ++i) screen().More(0);
+    for (int i = 0; i < 20; ++i)
+        screen().More(0);
     EXPECT_FLOAT_EQ(engine->audio().masterVolume, 1) << "never above 1";
     screen().More(5);
     EXPECT_FLOAT_EQ(saved()["ui"]["scale"].get<float>(), 1.25f);
@@ -151,10 +154,12 @@ std::vector<std::pair<int, bool>> templateRows() {
         std::string name = o.value("name", "");
         if (name.rfind("Row", 0) == 0) {
             bool steps = false;
-            for (const json& c : o.value("children", json::array())) steps = steps || c.value("name", "") == "More";
+            for (const json& c : o.value("children", json::array()))
+                steps = steps || c.value("name", "") == "More";
             rows.emplace_back(std::stoi(name.substr(3)), steps);
         }
-        for (const json& c : o.value("children", json::array())) walk(c);
+        for (const json& c : o.value("children", json::array()))
+            walk(c);
     };
     walk(t);
     return rows;
@@ -171,7 +176,7 @@ std::set<std::string> changedSettings(const json& before, const json& after) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // Each row of the screen works one declared setting of its kind, and whatever a player
 // presses leaves a value the declaration takes: every word of a choice, every flag value,
@@ -191,7 +196,8 @@ TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
                 for (const std::string& p : changedSettings(before, after)) {
                     touched.insert(p);
                     const SettingDeclaration* d = findSetting(p);
-                    EXPECT_TRUE(d->accepts(after.at(json::json_pointer(p)))) << p << " = " << after.at(json::json_pointer(p));
+                    EXPECT_TRUE(d->accepts(after.at(json::json_pointer(p))))
+                        << p << " = " << after.at(json::json_pointer(p));
                     seen.insert(after.at(json::json_pointer(p)).dump());
                 }
             }
@@ -209,7 +215,8 @@ TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
             EXPECT_TRUE(d.kind == SettingKind::Number || d.kind == SettingKind::Whole);
         } else if (d.kind == SettingKind::Word) {
             std::set<std::string> words;
-            for (const std::string& w : d.words) words.insert(json(w).dump());
+            for (const std::string& w : d.words)
+                words.insert(json(w).dump());
             EXPECT_EQ(seen, words) << "the row offers every declared word";
         } else {
             EXPECT_EQ(d.kind, SettingKind::Flag);

@@ -14,11 +14,12 @@ inline sky::Engine& engine() {
     static sky::Engine* e = [] {
         sky::EngineOptions o;
         o.dataDir = ":memory:";
-        o.configDir = std::filesystem::temp_directory_path() / ("skylift-fuzz-cfg-" + std::to_string(::getpid()));
+        o.configDir =
+            std::filesystem::temp_directory_path() / ("skylift-fuzz-cfg-" + std::to_string(::getpid()));
         o.logToStderr = false;
         return new sky::Engine(o);
     }();
     return *e;
 }
 
-}  // namespace fuzzsupport
+} // namespace fuzzsupport

@@ -24,7 +24,8 @@ TEST(InputAllocation, SteadyFramesDoNotAllocate) {
     o.logToStderr = false;
     Engine engine(o);
     Input& in = engine.input();
-    const char* axes[] = {"Horizontal", "Vertical", "TurnForce", "Shift", "Energy", "Slow", "Mouse ScrollWheel", "Mouse X"};
+    const char* axes[] = {"Horizontal", "Vertical", "TurnForce",         "Shift",
+                          "Energy",     "Slow",     "Mouse ScrollWheel", "Mouse X"};
     auto frame = [&](int i) {
         in.setKey("W", i % 2 == 0);
         in.setKey("Left Shift", true);
@@ -44,15 +45,19 @@ TEST(InputAllocation, SteadyFramesDoNotAllocate) {
         in.setVirtualButton("Fire2", i % 2 == 1);
         in.beginFrame();
         float sum = 0;
-        for (const char* n : axes) sum += in.getAxis(n) + in.getAxisRaw(n) + in.virtualAxis(n);
-        sum += in.getButtonDown("Fire1") + in.virtualButton("Fire2") + in.backPressed() + float(in.touches().size());
+        for (const char* n : axes)
+            sum += in.getAxis(n) + in.getAxisRaw(n) + in.virtualAxis(n);
+        sum += in.getButtonDown("Fire1") + in.virtualButton("Fire2") + in.backPressed() +
+               float(in.touches().size());
         return sum;
     };
     in.registerVirtualAxis("Horizontal");
     in.registerVirtualButton("Fire2");
-    for (int i = 0; i < 8; ++i) frame(i);  // every name seen once
+    for (int i = 0; i < 8; ++i)
+        frame(i); // every name seen once
     long before = gAllocations.load();
     float sink = 0;
-    for (int i = 8; i < 200; ++i) sink += frame(i);
+    for (int i = 8; i < 200; ++i)
+        sink += frame(i);
     EXPECT_EQ(gAllocations.load() - before, 0) << sink;
 }

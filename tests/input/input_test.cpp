@@ -90,7 +90,7 @@ const Touch* touch(const Input& in, int id) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(InputTest, DefaultKeysDriveEveryGameAxis) {
     start();
@@ -99,10 +99,10 @@ TEST_F(InputTest, DefaultKeysDriveEveryGameAxis) {
         const char* axis;
         float raw;
     } cases[] = {
-        {"D", "Horizontal", 1},    {"Left", "Horizontal", -1}, {"W", "Vertical", 1},
-        {"Down", "Vertical", -1},  {"Q", "TurnForce", 1},      {"E", "TurnForce", -1},
-        {"Space", "Shift", 1},     {"Left Shift", "Shift", 1}, {"Left Ctrl", "Shift", -1},
-        {"C", "Shift", -1},        {"R", "Energy", 1},         {"F", "Energy", -1},
+        {"D", "Horizontal", 1},   {"Left", "Horizontal", -1}, {"W", "Vertical", 1},
+        {"Down", "Vertical", -1}, {"Q", "TurnForce", 1},      {"E", "TurnForce", -1},
+        {"Space", "Shift", 1},    {"Left Shift", "Shift", 1}, {"Left Ctrl", "Shift", -1},
+        {"C", "Shift", -1},       {"R", "Energy", 1},         {"F", "Energy", -1},
         {"X", "Slow", 1},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,8 @@ TEST_F(InputTest, DefaultKeysDriveEveryGameAxis) {
         EXPECT_EQ(in().getAxisRaw(c.axis), c.raw);
         EXPECT_GT(in().getAxis(c.axis) * c.raw, 0) << "the smoothed axis moves the same way at once";
         in().setKey(c.key, false);
-        for (int i = 0; i < 10; ++i) frame();
+        for (int i = 0; i < 10; ++i)
+            frame();
         EXPECT_EQ(in().getAxisRaw(c.axis), 0);
         EXPECT_EQ(in().getAxis(c.axis), 0);
     }
@@ -157,7 +158,8 @@ TEST_F(InputTest, BindingToAKeyThatDoesNotExistUsesTheDefault) {
     frame();
     EXPECT_EQ(in().getAxisRaw("Slow"), 1) << "the default X";
     EXPECT_TRUE(in().getButton("Fire1")) << "the valid entry beside it is taken";
-    EXPECT_TRUE(engine->log().contains("binding \"Slow\" in the settings is invalid (\"Kwyjibo\" is not the name of a key)"));
+    EXPECT_TRUE(engine->log().contains(
+        "binding \"Slow\" in the settings is invalid (\"Kwyjibo\" is not the name of a key)"));
     std::ifstream in(configDir + "/settings.json");
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, file);
@@ -169,7 +171,8 @@ TEST_F(InputTest, SmoothedAxisEasesSnapsThroughZeroAndRawDoesNot) {
     frame();
     EXPECT_NEAR(in().getAxis("Horizontal"), 0.3f, 1e-4);
     EXPECT_EQ(in().getAxisRaw("Horizontal"), 1);
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 5; ++i)
+        frame();
     EXPECT_FLOAT_EQ(in().getAxis("Horizontal"), 1);
 
     in().setKey("D", false);
@@ -194,7 +197,7 @@ TEST_F(InputTest, VirtualControlsOverrideAndFallBackToEngineInput) {
     EXPECT_TRUE(in().virtualButton("Fire2")) << "unregistered: the engine button (right mouse)";
     EXPECT_TRUE(in().virtualButtonDown("Fire2"));
 
-    in().setVirtualAxis("Horizontal", -0.4f);  // a value without a registered control is not read
+    in().setVirtualAxis("Horizontal", -0.4f); // a value without a registered control is not read
     EXPECT_GT(in().virtualAxis("Horizontal"), 0);
     in().registerVirtualAxis("Horizontal");
     in().registerVirtualButton("Fire2");
@@ -340,8 +343,8 @@ TEST_F(InputTest, SeveralFingersAtOnceAndQuickTaps) {
 
 TEST_F(InputTest, GamepadSticksTriggersAndButtonsMapToTheSameNames) {
     start();
-    send(padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767));  // stick pushed up
-    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000));    // inside the dead zone
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767)); // stick pushed up
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000));   // inside the dead zone
     send(padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767));
     send(padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
     send(padButton(SDL_CONTROLLER_BUTTON_A, true));
@@ -383,7 +386,7 @@ TEST_F(InputTest, LiveWindowSizeFlipsAndScalesCoordinates) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << SDL_GetError();
     }
-    start();  // the screen size is 800 x 600 until the window speaks
+    start(); // the screen size is 800 x 600 until the window speaks
     Uint32 id = SDL_GetWindowID(win);
     SDL_Event shown{};
     shown.type = SDL_WINDOWEVENT;
@@ -416,7 +419,7 @@ int SDLCALL recordRumble(void* user, Uint16 low, Uint16 high) {
     r->high = high;
     return 0;
 }
-}  // namespace
+} // namespace
 
 // A vibration reaches a gamepad's motors through SDL; a virtual gamepad records them.
 TEST_F(InputTest, VibrationRumblesAnOpenGamepad) {

@@ -37,7 +37,7 @@ struct SettingsTest : testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsTest, FirstRunWritesTheDefaultsFile) {
     Settings s(dir, log);
@@ -61,7 +61,12 @@ TEST_F(SettingsTest, PlayerValuesWinAndMissingOnesComeFromDefaults) {
 }
 
 TEST_F(SettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
-    const char* damaged[] = {"{\"audio\": {\"music\": 0.2", "[1, 2, 3]", "{\"deep\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}"};
+    const char* damaged[] = {
+        "{\"audio\": {\"music\": 0.2", "[1, 2, 3]",
+        "{\"deep\": "
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+        "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}"};
     for (const char* d : damaged) {
         SCOPED_TRACE(d);
         write(d);
@@ -74,7 +79,8 @@ TEST_F(SettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
     // Every damaged file the player had is still there, whole.
     std::multiset<std::string> kept;
     for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("settings.json.damaged-", 0) == 0) kept.insert(read(e.path().string()));
+        if (e.path().filename().string().rfind("settings.json.damaged-", 0) == 0)
+            kept.insert(read(e.path().string()));
     EXPECT_EQ(kept, std::multiset<std::string>(std::begin(damaged), std::end(damaged)));
 }
 
@@ -97,7 +103,8 @@ TEST_F(SettingsTest, SaveIsAtomicAndRoundTrips) {
     s.set("/ui/scale", 1.5);
     ASSERT_TRUE(s.save());
     for (auto& e : fs::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+            << "left behind: " << e.path();
     Settings again(dir, log);
     EXPECT_FLOAT_EQ(again.get("/ui/scale", 0.f), 1.5f);
 }
@@ -124,7 +131,8 @@ TEST_F(SettingsTest, OutOfRangeValuesAreLoggedAndTheDefaultIsUsed) {
         log.clear();
         Settings s(dir, log);
         EXPECT_TRUE(log.contains(c.logged));
-        EXPECT_TRUE(log.contains("using " + Settings::defaults().at(nlohmann::json::json_pointer(c.pointer)).dump()));
+        EXPECT_TRUE(
+            log.contains("using " + Settings::defaults().at(nlohmann::json::json_pointer(c.pointer)).dump()));
         EXPECT_EQ(s.value(c.pointer), Settings::defaults().at(nlohmann::json::json_pointer(c.pointer)));
         EXPECT_EQ(read(file()), c.file) << "the file stays as the player wrote it";
     }
@@ -152,36 +160,47 @@ std::string fileWith(const std::string& pointer, const json& value) {
 // A value of the right type outside the range, or null when the kind has no range.
 json outOfRange(const SettingDeclaration& d) {
     switch (d.kind) {
-        case SettingKind::Number:
-        case SettingKind::Whole: return d.max + 1;
-        case SettingKind::Word: return "nonesuch";
-        default: return nullptr;
+    case SettingKind::Number:
+    case SettingKind::Whole:
+        return d.max + 1;
+    case SettingKind::Word:
+        return "nonesuch";
+    default:
+        return nullptr;
     }
 }
 
 json wrongType(const SettingDeclaration& d) {
     switch (d.kind) {
-        case SettingKind::Flag: return "yes";
-        case SettingKind::Number:
-        case SettingKind::Whole: return "1";
-        case SettingKind::Table: return json::array({1});
-        default: return 3;
+    case SettingKind::Flag:
+        return "yes";
+    case SettingKind::Number:
+    case SettingKind::Whole:
+        return "1";
+    case SettingKind::Table:
+        return json::array({1});
+    default:
+        return 3;
     }
 }
 
 // A value the setting takes that is not its default.
 json another(const SettingDeclaration& d) {
     switch (d.kind) {
-        case SettingKind::Flag: return !d.fallback.get<bool>();
-        case SettingKind::Number:
-        case SettingKind::Whole: return d.fallback.get<double>() == d.max ? d.min : d.max;
-        case SettingKind::Word: return d.words[0] == d.fallback ? d.words[1] : d.words[0];
-        case SettingKind::Text: return d.fallback.get<std::string>() + "-changed";
-        case SettingKind::Table: {
-            json t = d.fallback;
-            t["Added"] = {{"positive", {"K"}}};
-            return t;
-        }
+    case SettingKind::Flag:
+        return !d.fallback.get<bool>();
+    case SettingKind::Number:
+    case SettingKind::Whole:
+        return d.fallback.get<double>() == d.max ? d.min : d.max;
+    case SettingKind::Word:
+        return d.words[0] == d.fallback ? d.words[1] : d.words[0];
+    case SettingKind::Text:
+        return d.fallback.get<std::string>() + "-changed";
+    case SettingKind::Table: {
+        json t = d.fallback;
+        t["Added"] = {{"positive", {"K"}}};
+        return t;
+    }
     }
     return nullptr;
 }
@@ -190,7 +209,7 @@ std::string fixture(const char* name) {
     return (fs::path(__FILE__).parent_path() / "settings_files" / name).string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SettingDeclarations, EachIsWellFormed) {
     std::set<std::string> pointers, options;
@@ -241,7 +260,8 @@ TEST_F(SettingsTest, EveryDeclaredSettingIsReadAsDeclared) {
             log.clear();
             Settings s(dir, log);
             EXPECT_EQ(s.value(d.pointer), d.fallback);
-            EXPECT_TRUE(log.contains("settings: " + d.pointer + " is " + b.value.dump())) << "the log names it";
+            EXPECT_TRUE(log.contains("settings: " + d.pointer + " is " + b.value.dump()))
+                << "the log names it";
             EXPECT_TRUE(log.contains("not " + d.allowed()));
             EXPECT_EQ(read(file()), fileWith(d.pointer, b.value)) << "the file stays as the player wrote it";
         }
@@ -339,21 +359,23 @@ TEST(SettingsCommandLine, HelpListsEverySettingWithItsHelpAndDefault) {
     ASSERT_TRUE(skylift::parseCommandLine({"--help"}, cl, error)) << error;
     for (const SettingDeclaration& d : declaredSettings()) {
         SCOPED_TRACE(d.pointer);
-        EXPECT_NE(cl.helpText.find(d.pointer + ": " + d.help + " (" + d.allowed() + "; default " + d.shownDefault()),
+        EXPECT_NE(cl.helpText.find(d.pointer + ": " + d.help + " (" + d.allowed() + "; default " +
+                                   d.shownDefault()),
                   std::string::npos);
         for (const std::string& o : {d.option, d.offOption})
             if (!o.empty()) {
-            EXPECT_NE(cl.helpText.find(o), std::string::npos) << o;
-        }
+                EXPECT_NE(cl.helpText.find(o), std::string::npos) << o;
+            }
     }
     std::string md = skylift::settingsMarkdown();
-    for (const SettingDeclaration& d : declaredSettings()) EXPECT_NE(md.find("| `" + d.pointer + "` |"), std::string::npos);
+    for (const SettingDeclaration& d : declaredSettings())
+        EXPECT_NE(md.find("| `" + d.pointer + "` |"), std::string::npos);
 }
 
 TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
     struct Case {
         std::vector<std::string> args;
-        json settings;  // what the run gets, or null when refused
+        json settings; // what the run gets, or null when refused
         const char* error;
     } cases[] = {
         {{"--width", "800", "--height", "600"}, {{"/window/width", 800}, {"/window/height", 600}}, ""},
@@ -375,8 +397,10 @@ TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
         std::string error;
         bool ok = skylift::parseCommandLine(c.args, cl, error);
         EXPECT_EQ(ok, !c.settings.is_null()) << error;
-        if (ok) EXPECT_EQ(cl.engine.settings, c.settings);
-        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (ok)
+            EXPECT_EQ(cl.engine.settings, c.settings);
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
 

@@ -47,11 +47,12 @@ struct DeveloperHome : testing::Test {
     void expectHomeUntouched() {
         EXPECT_EQ(slurp(home / ".config/skylift/settings.json"), kRebinding);
         EXPECT_TRUE(fs::is_empty(home / ".local/share/skylift")) << "no saves or log written there";
-        EXPECT_EQ(std::distance(fs::directory_iterator(home / ".config/skylift"), fs::directory_iterator{}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(home / ".config/skylift"), fs::directory_iterator{}),
+                  1);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DeveloperHome, DriverScriptsRunWithTheirOwnSettings) {
     const fs::path script = fs::path(testsupport::testDir("script")) / "start.sky";
@@ -80,7 +81,7 @@ TEST_F(DeveloperHome, TestProgramsRunWithTheirOwnSettings) {
 // Run by the case above under the rebinding home, and on its own in the suite.
 TEST(IsolationProbe, EnginesOfTestsSeeTheDefaultBindings) {
     const char* home = std::getenv("HOME");
-    sky::EngineOptions bare;  // no folders given: the XDG folders, as some tests leave them
+    sky::EngineOptions bare; // no folders given: the XDG folders, as some tests leave them
     bare.dataDir = ":memory:";
     bare.logToStderr = false;
     for (const sky::EngineOptions& o : {bare, testsupport::quietOptions()}) {

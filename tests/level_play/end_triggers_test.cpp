@@ -1,9 +1,9 @@
 #include "level_play/check_distance.h"
-#include "platform/device/device.h"
 #include "level_play/collision_script.h"
 #include "level_play/hit_check.h"
 #include "level_play/landing_phase.h"
 #include "level_play/play_fixture.h"
+#include "platform/device/device.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -22,10 +22,14 @@ struct Landing : PlayFixture {
             {"objects",
              {{{"name", "LandingBar"},
                {"active", false},
-               {"children", {{{"name", "filling"}, {"behaviours", {{{"class", "ClippedSprite"}, {"fields", {{"clipRect", {0, 0, 0, 1}}}}}}}}}}},
+               {"children",
+                {{{"name", "filling"},
+                  {"behaviours",
+                   {{{"class", "ClippedSprite"}, {"fields", {{"clipRect", {0, 0, 0, 1}}}}}}}}}}},
               {{"name", "Landing"},
                {"behaviours",
-                {{{"class", "checkDistance"}, {"fields", {{"bar", "LandingBar"}, {"filling", "LandingBar/filling"}}}}}}}}}};
+                {{{"class", "checkDistance"},
+                  {"fields", {{"bar", "LandingBar"}, {"filling", "LandingBar/filling"}}}}}}}}}};
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(extra, "bar.json", err)) << err;
         load(level);
@@ -41,7 +45,7 @@ struct Landing : PlayFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Landing, NothingHappensBeforeTheLandingPhaseOpens) {
     loadWithBar(1);
@@ -65,7 +69,7 @@ TEST_F(Landing, LevelOneIsWonAbout5Point1SecondsAfterAFullBar) {
 
 TEST_F(Landing, LeavingTheRangeEmptiesTheBarAndFreesThePauseButton) {
     loadWithBar(1);
-    bar->zDist = -1.8f;  // the limits count as inside
+    bar->zDist = -1.8f; // the limits count as inside
     run(0.5f);
     EXPECT_TRUE(active("LandingBar"));
     EXPECT_FALSE(hud::buttonEnabled(obj("pause_button"))) << "no pausing while landing";
@@ -129,7 +133,7 @@ TEST_F(Landing, TheLandingPhaseTracksTheCurrentSpotAndShowsOnlyIt) {
     engine.frame(kFrame);
     EXPECT_GT(std::abs(bar->zDist), 1.8f) << "hovering high above is not landed";
     p().int_Counter = 1;
-    heli.setPosition({201, 0.5f, 0.3f});  // the pad turned 90 degrees: world x is its z
+    heli.setPosition({201, 0.5f, 0.3f}); // the pad turned 90 degrees: world x is its z
     engine.frame(kFrame);
     EXPECT_FALSE(active("Pad1"));
     EXPECT_TRUE(active("Pad2"));
@@ -151,8 +155,14 @@ struct Contacts : PlayFixture {
         PlayFixture::SetUp();
         engine.prefs().setInt("rateUs", 1);
         sky::Json extra = {{"objects",
-                            {{{"name", "Sea"}, {"tag", "Water"}, {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}, {"position", {0, -500, 0}}},
-                             {{"name", "Gate"}, {"tag", "Finish"}, {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}, {"position", {0, -600, 0}}}}}};
+                            {{{"name", "Sea"},
+                              {"tag", "Water"},
+                              {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}},
+                              {"position", {0, -500, 0}}},
+                             {{"name", "Gate"},
+                              {"tag", "Finish"},
+                              {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}},
+                              {"position", {0, -600, 0}}}}}};
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(extra, "contacts.json", err)) << err;
         load(4);
@@ -163,7 +173,7 @@ struct Contacts : PlayFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Contacts, WaterBlowsTheCraftUpAndTheSecondGameOverScreenFollows) {
     cs->onTriggerEnter(*water);
@@ -184,9 +194,11 @@ TEST_F(Contacts, WaterBlowsTheCraftUpAndTheSecondGameOverScreenFollows) {
 // With its own sound in the scene, water splashes instead of blowing up, and each crash
 // leaves its cause for the game-over screen to tell.
 TEST_F(Contacts, EachCrashLeavesItsCauseAndWaterSplashes) {
-    sky::Json extra = {{"objects", {{{"name", "SplashSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "splash"}}}}}}},
-                                    {{"name", "Rock"}, {"tag", "gameover"}},
-                                    {{"name", "Car"}, {"tag", "Traffic"}}}}};
+    sky::Json extra = {{"objects",
+                        {{{"name", "SplashSound"},
+                          {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "splash"}}}}}}},
+                         {{"name", "Rock"}, {"tag", "gameover"}},
+                         {{"name", "Car"}, {"tag", "Traffic"}}}}};
     std::string err;
     ASSERT_TRUE(engine.scenes().buildJson(extra, "more.json", err)) << err;
     EXPECT_EQ(cs->lastCause, "");

@@ -5,8 +5,10 @@ using namespace skylift;
 using namespace skylift::testing;
 
 namespace {
-std::string timerText(PlayFixture& f) { return hud::text(f.obj("timer")); }
-}  // namespace
+std::string timerText(PlayFixture& f) {
+    return hud::text(f.obj("timer"));
+}
+} // namespace
 
 TEST_F(PlayFixture, TheFirstFrameOfLevelOneShows0259AndNothingBefore) {
     load(1);
@@ -35,8 +37,9 @@ TEST_P(TimerFormat, MinutesAndSecondsAreTwoDigitsAtLeast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerFormat,
-                         ::testing::Values(Format{125.5f, "02:05"}, Format{59.99f, "00:59"}, Format{600, "10:00"},
-                                           Format{1.2f, "00:01"}, Format{0.995f, "00:00"}, Format{212, "03:32"}));
+                         ::testing::Values(Format{125.5f, "02:05"}, Format{59.99f, "00:59"},
+                                           Format{600, "10:00"}, Format{1.2f, "00:01"},
+                                           Format{0.995f, "00:00"}, Format{212, "03:32"}));
 
 TEST_F(PlayFixture, ATimeOutLosesWithTheFirstScreenAndFreezesAbout2Point4SecondsLater) {
     load(1);
@@ -169,7 +172,8 @@ TEST_F(PlayFixture, ChangeControllesTogglesTheKitModeAndNamesTheNextOne) {
 
 TEST_F(PlayFixture, TheHornPlaysOneOfTheTwo) {
     load(1);
-    for (int i = 0; i < 8; ++i) hud().PlayHorn();
+    for (int i = 0; i < 8; ++i)
+        hud().PlayHorn();
     bool a = obj("HornA")->getBehaviour<sky::AudioSource>()->isPlaying();
     bool b = obj("HornB")->getBehaviour<sky::AudioSource>()->isPlaying();
     EXPECT_TRUE(a || b);

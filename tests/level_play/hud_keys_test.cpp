@@ -13,15 +13,17 @@ struct Keys : PlayFixture {
     HudKeys* keys = nullptr;
     void SetUp() override {
         PlayFixture::SetUp();
-        sky::Json extra = {{"objects",
-                            {{{"name", "Resume"}, {"active", false},
-                              {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "resume_game"}}}}}}},
-                             {{"name", "Pause"},
-                              {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "pause_game"}}}}}}},
-                             {{"name", "Keys"},
-                              {"behaviours",
-                               {{{"class", "HudKeys"},
-                                 {"fields", {{"keys", {"Cancel", "Cancel"}}, {"buttons", {"Resume", "Pause"}}}}}}}}}}};
+        sky::Json extra = {
+            {"objects",
+             {{{"name", "Resume"},
+               {"active", false},
+               {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "resume_game"}}}}}}},
+              {{"name", "Pause"},
+               {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "pause_game"}}}}}}},
+              {{"name", "Keys"},
+               {"behaviours",
+                {{{"class", "HudKeys"},
+                  {"fields", {{"keys", {"Cancel", "Cancel"}}, {"buttons", {"Resume", "Pause"}}}}}}}}}}};
         load(1);
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(extra, "keys.json", err)) << err;
@@ -36,7 +38,7 @@ struct Keys : PlayFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Keys, AKeyTapsTheFirstShownButtonOfItsBindingsOnly) {
     press("Escape");

@@ -40,7 +40,8 @@ TEST_F(HudTells, TheCounterShowsDeliveredOverTheQuota) {
 
 TEST_F(HudTells, TheHealthBarTakesItsColourByLevelAndAHitFlashes) {
     load(1);
-    sky::Json extra = {{"objects", {{{"name", "Flash"}, {"active", false}, {"behaviours", {{{"class", "Sprite"}}}}}}}};
+    sky::Json extra = {
+        {"objects", {{{"name", "Flash"}, {"active", false}, {"behaviours", {{{"class", "Sprite"}}}}}}}};
     std::string err;
     ASSERT_TRUE(engine.scenes().buildJson(extra, "flash.json", err)) << err;
     auto& tell = add("Tell").addBehaviour<HealthBarColour>();
@@ -50,8 +51,10 @@ TEST_F(HudTells, TheHealthBarTakesItsColourByLevelAndAHitFlashes) {
     struct Case {
         float health;
         sky::Color colour;
-    } cases[] = {{1.f, tell.high}, {0.6f, tell.high}, {0.59f, tell.mid}, {0.3f, tell.mid}, {0.29f, tell.low}, {0.f, tell.low}};
-    for (const Case& c : cases) EXPECT_EQ(tell.colourAt(c.health).vec(), c.colour.vec()) << c.health;
+    } cases[] = {{1.f, tell.high}, {0.6f, tell.high}, {0.59f, tell.mid},
+                 {0.3f, tell.mid}, {0.29f, tell.low}, {0.f, tell.low}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tell.colourAt(c.health).vec(), c.colour.vec()) << c.health;
     setHealth(0.5f);
     engine.frame(kFrame);
     EXPECT_EQ(hud::color(obj("UICamera/health")).vec(), tell.mid.vec());
@@ -73,8 +76,11 @@ TEST_F(HudTells, TheGameOverLineSaysWhy) {
         const char* cause;
         float health;
         const std::string& line;
-    } cases[] = {{"water", 1, reason.water},       {"obstacle", 1, reason.obstacle}, {"traffic", 0.5f, reason.traffic},
-                 {"", 0, reason.health},           {"", 0.5f, reason.other}};
+    } cases[] = {{"water", 1, reason.water},
+                 {"obstacle", 1, reason.obstacle},
+                 {"traffic", 0.5f, reason.traffic},
+                 {"", 0, reason.health},
+                 {"", 0.5f, reason.other}};
     for (const Case& c : cases) {
         cs.lastCause = c.cause;
         setHealth(c.health);
@@ -92,12 +98,12 @@ TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
         sky::Vec2 pos;
         float angle;
     } cases[] = {
-        {{0.5f, 0.5f, 10}, false, {0, 0}, 0},          // in the middle of the view
-        {{0.9f, 0.2f, 10}, false, {0, 0}, 0},          // inside the edges still
-        {{1.5f, 0.5f, 10}, true, {2.7f, 0}, -90},      // off to the right: right edge, pointing right
-        {{0.5f, -0.4f, 10}, true, {0, -1.3f}, -180},   // below: bottom edge, pointing down
-        {{0.5f, 0.5f, -10}, true, {0, -1.3f}, -180},   // straight behind: downwards
-        {{0.7f, 0.5f, -10}, true, {-2.7f, 0}, 90},     // behind and to the right: mirrored, left
+        {{0.5f, 0.5f, 10}, false, {0, 0}, 0},        // in the middle of the view
+        {{0.9f, 0.2f, 10}, false, {0, 0}, 0},        // inside the edges still
+        {{1.5f, 0.5f, 10}, true, {2.7f, 0}, -90},    // off to the right: right edge, pointing right
+        {{0.5f, -0.4f, 10}, true, {0, -1.3f}, -180}, // below: bottom edge, pointing down
+        {{0.5f, 0.5f, -10}, true, {0, -1.3f}, -180}, // straight behind: downwards
+        {{0.7f, 0.5f, -10}, true, {-2.7f, 0}, 90},   // behind and to the right: mirrored, left
     };
     for (const Case& c : cases) {
         sky::Vec2 pos;
@@ -113,5 +119,5 @@ TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
     }
 }
 
-}  // namespace
-}  // namespace skylift::testing
+} // namespace
+} // namespace skylift::testing

@@ -8,7 +8,7 @@ namespace {
 struct LevelFlow : PlayFixture {
     void SetUp() override {
         PlayFixture::SetUp();
-        engine.prefs().setInt("rateUs", 1);  // keeps the prompt out of the way unless a test wants it
+        engine.prefs().setInt("rateUs", 1); // keeps the prompt out of the way unless a test wants it
     }
     void deliverAll() {
         gm().totalPickUps = 0;
@@ -16,7 +16,7 @@ struct LevelFlow : PlayFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LevelFlow, TheLastDeliveryHidesTheControlsAtOnceAndTheScreenFollowsThreeSecondsLater) {
     load(2);
@@ -149,8 +149,9 @@ TEST_P(Unlocking, OnlyTheHighestUnlockedLevelUnlocksTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Unlocking,
-                         ::testing::Values(Unlock{1, 1, 2, true}, Unlock{5, 3, 5, false}, Unlock{10, 10, 10, false},
-                                           Unlock{9, 9, 10, true}, Unlock{0, 1, 2, true}));
+                         ::testing::Values(Unlock{1, 1, 2, true}, Unlock{5, 3, 5, false},
+                                           Unlock{10, 10, 10, false}, Unlock{9, 9, 10, true},
+                                           Unlock{0, 1, 2, true}));
 
 TEST_F(LevelFlow, NextLevelLogsAndWritesThePlusOneThenOpensLevelSelection) {
     load(4);

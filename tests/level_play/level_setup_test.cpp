@@ -44,7 +44,7 @@ float yawOf(const sky::Quat& q) {
     return std::atan2(f.x, f.z) * sky::math::kRad2Deg;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LevelTable, HasARowForEachLevelOfTheLevelsFileAndAgreesWithIt) {
     const nlohmann::json& doc = levelsFile();

@@ -29,8 +29,7 @@ struct LevelPilot : Pilot {
         hold("Shift", h < y - 0.6f ? 1.f : (h > y + 0.6f ? -1.f : 0.f));
         return steer(target);
     }
-    template <class F>
-    bool flyUntil(sky::Vec3 target, float y, F done, float limit) {
+    template <class F> bool flyUntil(sky::Vec3 target, float y, F done, float limit) {
         for (float t = 0; t < limit; t += kFrame) {
             steerAt(target, y);
             if (done()) return true;
@@ -48,7 +47,9 @@ struct LevelPilot : Pilot {
                 pickUps.push_back(&c->sceneObject());
         for (sky::SceneObject* o : pickUps) {
             if (!o->activeSelf()) continue;
-            ASSERT_TRUE(hoverOver(o->transform().position(), [&] { return !o->activeSelf(); }, 60)) << o->name();
+            ASSERT_TRUE(hoverOver(
+                o->transform().position(), [&] { return !o->activeSelf(); }, 60))
+                << o->name();
         }
         holdHeight = false;
     }
@@ -62,8 +63,8 @@ struct LevelPilot : Pilot {
         return gm().game_over;
     }
     void expectCrash(const std::string& into) {
-        ASSERT_TRUE(gm().game_over) << "craft at " << heli->transform().position().x << ", " << craftY() << ", "
-                                    << heli->transform().position().z;
+        ASSERT_TRUE(gm().game_over) << "craft at " << heli->transform().position().x << ", " << craftY()
+                                    << ", " << heli->transform().position().z;
         EXPECT_TRUE(logged("crash into \"" + into + "\"")) << into;
         fly(1.8f);
         EXPECT_TRUE(active("UICamera/game_over_screen_1"));
@@ -89,12 +90,14 @@ struct LevelPilot : Pilot {
     // Every hurdle of the level froze where the crash found it, and stays there.
     void expectHurdlesFrozen() {
         std::vector<std::pair<HurdlesMovement*, float>> seen;
-        for (HurdlesMovement* h : engine.findBehaviours<HurdlesMovement>()) seen.push_back({h, HurdleWatch::value(h)});
+        for (HurdlesMovement* h : engine.findBehaviours<HurdlesMovement>())
+            seen.push_back({h, HurdleWatch::value(h)});
         ASSERT_FALSE(seen.empty());
         fly(4);
         for (auto& [h, v] : seen) {
             EXPECT_TRUE(h->once) << h->sceneObject().path();
-            EXPECT_FLOAT_EQ(HurdleWatch::value(h), v) << h->sceneObject().path() << " moved after the game was over";
+            EXPECT_FLOAT_EQ(HurdleWatch::value(h), v)
+                << h->sceneObject().path() << " moved after the game was over";
             rec.line("expect " + h->sceneObject().path() + " HurdlesMovement.once == true");
         }
     }
@@ -103,7 +106,7 @@ struct LevelPilot : Pilot {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LevelPilot, TheFloodIsWonByLiftingEveryoneOffTheRoofsTheIsletAndTheBank) {
     begin(2);
@@ -111,19 +114,22 @@ TEST_F(LevelPilot, TheFloodIsWonByLiftingEveryoneOffTheRoofsTheIsletAndTheBank) 
     EXPECT_EQ(obj("Level2/Flood")->tag(), "Water");
     deliverAll("Level2");
     expectWon(2, 0);
-    rec.save("level_2_deliveries",
-             header("# Level 2, the river flood: the pilot lifts the two families off the flooded roofs, one\n"
-                    "# off an islet and the cow off the south bank; the fourth delivery wins.\n"));
+    rec.save(
+        "level_2_deliveries",
+        header("# Level 2, the river flood: the pilot lifts the two families off the flooded roofs, one\n"
+               "# off an islet and the cow off the south bank; the fourth delivery wins.\n"));
 }
 
 TEST_F(LevelPilot, SinkingIntoTheFloodBlowsTheCraftUp) {
     begin(2);
-    sky::Vec3 water(75, 0, -22);  // open flood between the houses and the islet
-    ASSERT_TRUE(flyUntil(water, 16, [&] { return flatDistance(water) < 3 || gm().game_over; }, 20));
+    sky::Vec3 water(75, 0, -22); // open flood between the houses and the islet
+    ASSERT_TRUE(flyUntil(
+        water, 16, [&] { return flatDistance(water) < 3 || gm().game_over; }, 20));
     ASSERT_FALSE(gm().game_over) << "the flood is still ahead";
     ASSERT_TRUE(sinkUntilOver(water, 20));
     expectCrash("Level2/Flood");
-    rec.save("level_2_flood", header("# Level 2: the craft sinks into the flood water between the houses and blows up.\n"));
+    rec.save("level_2_flood",
+             header("# Level 2: the craft sinks into the flood water between the houses and blows up.\n"));
 }
 
 TEST_F(LevelPilot, TheRingRunIsFlownRingByRingAndWonByTheHikersBeyond) {
@@ -137,7 +143,8 @@ TEST_F(LevelPilot, TheRingRunIsFlownRingByRingAndWonByTheHikersBeyond) {
             EXPECT_FALSE(active("Level3/Ring (" + std::to_string(n + 1) + ")")) << "only the next ring shows";
         }
         sky::Vec3 ring = at(path);
-        ASSERT_TRUE(flyUntil(ring, ring.y, [&] { return !obj(path)->activeSelf(); }, 40))
+        ASSERT_TRUE(flyUntil(
+            ring, ring.y, [&] { return !obj(path)->activeSelf(); }, 40))
             << path << " missed; craft at " << heli->transform().position().x << ", " << craftY() << ", "
             << heli->transform().position().z;
         EXPECT_EQ(gm().rings_collected, std::min(n, 9)) << "the end ring is not counted";
@@ -147,28 +154,31 @@ TEST_F(LevelPilot, TheRingRunIsFlownRingByRingAndWonByTheHikersBeyond) {
     EXPECT_FALSE(gm().level_completed) << "rings alone never win";
     deliverAll("Level3");
     expectWon(3, 0);
-    rec.save("level_3_rings",
-             header("# Level 3, the ring run: the pilot flies through all ten rings in turn (only the next one\n"
-                    "# shows; the last, \"pointEnd\", is not counted), then lifts the four hikers and wins.\n"));
+    rec.save(
+        "level_3_rings",
+        header("# Level 3, the ring run: the pilot flies through all ten rings in turn (only the next one\n"
+               "# shows; the last, \"pointEnd\", is not counted), then lifts the four hikers and wins.\n"));
 }
 
 TEST_F(LevelPilot, FlyingIntoARadioMastOnTheRingRunBlowsTheCraftUp) {
     begin(3);
     sky::Vec3 mast = at("Level3/Mast1");
-    ASSERT_TRUE(flyUntil(mast, mast.y + 12, [&] { return gm().game_over; }, 30));
+    ASSERT_TRUE(flyUntil(
+        mast, mast.y + 12, [&] { return gm().game_over; }, 30));
     expectCrash("Level3/Mast1");
-    rec.save("level_3_mast", header("# Level 3: the craft flies into a striped radio mast on the hills and blows up.\n"));
+    rec.save("level_3_mast",
+             header("# Level 3: the craft flies into a striped radio mast on the hills and blows up.\n"));
 }
 
 namespace {
 
 struct PassHurdle {
     const char* path;
-    float floorAbove;  // the pass floor lies this far below the hurdle's own position
-    float laneAtStart, laneAtTarget;  // the lane's x while the hurdle rests at either end
+    float floorAbove;                // the pass floor lies this far below the hurdle's own position
+    float laneAtStart, laneAtTarget; // the lane's x while the hurdle rests at either end
 };
 
-}  // namespace
+} // namespace
 
 // One frame of hovering at (x, z) turning to face south (down the pass), so the craft
 // waits ready to go straight on; true once it faces south.
@@ -178,7 +188,8 @@ bool hoverFacingSouth(LevelPilot& t, sky::Vec3 spot, float y) {
     f.y = r.y = 0;
     f = glm::normalize(f);
     r = glm::normalize(r);
-    const float bearing = std::atan2(-f.x, -f.z) * sky::math::kRad2Deg;  // heading error from south, + = left of it
+    const float bearing =
+        std::atan2(-f.x, -f.z) * sky::math::kRad2Deg; // heading error from south, + = left of it
     sky::Vec3 e = spot - tr.position();
     e.y = 0;
     const float ef = glm::dot(e, f), er = glm::dot(e, r);
@@ -188,8 +199,8 @@ bool hoverFacingSouth(LevelPilot& t, sky::Vec3 spot, float y) {
     t.hold("Shift", h < y - 0.6f ? 1.f : (h > y + 0.6f ? -1.f : 0.f));
     t.tick();
     if (getenv("PILOT_DEBUG") && t.engine.time().frameCount % 30 == 0)
-        std::printf("  hover %.1f %.1f %.1f bearing %.1f ef %.1f er %.1f\n", tr.position().x, h, tr.position().z, bearing,
-                    ef, er);
+        std::printf("  hover %.1f %.1f %.1f bearing %.1f ef %.1f er %.1f\n", tr.position().x, h,
+                    tr.position().z, bearing, ef, er);
     return std::fabs(bearing) < 5;
 }
 
@@ -198,8 +209,10 @@ bool hoverFacingSouth(LevelPilot& t, sky::Vec3 spot, float y) {
 // flies on through the finish gate.
 TEST_F(LevelPilot, TheMountainPassIsWonThroughTheFinishGate) {
     begin(4);
-    const PassHurdle pass[] = {{"Level4/Log1", 21, 262, 262},       {"Level4/Barrier1", -1, 269.5f, 255},
-                               {"Level4/Blades1", 8.5f, 268, 268}, {"Level4/Log2", 21, 262, 262},
+    const PassHurdle pass[] = {{"Level4/Log1", 21, 262, 262},
+                               {"Level4/Barrier1", -1, 269.5f, 255},
+                               {"Level4/Blades1", 8.5f, 268, 268},
+                               {"Level4/Log2", 21, 262, 262},
                                {"Level4/Barrier2", -1, 269.5f, 255}};
     for (const PassHurdle& h : pass) {
         HurdlesMovement* m = obj(h.path)->getBehaviour<HurdlesMovement>();
@@ -208,7 +221,9 @@ TEST_F(LevelPilot, TheMountainPassIsWonThroughTheFinishGate) {
         const float z = obj(h.path)->transform().position().z;
         const float y = pos.y - h.floorAbove + 4.5f;
         sky::Vec3 holdPoint(h.laneAtStart, 0, z + 9);
-        ASSERT_TRUE(flyUntil(holdPoint, y, [&] { return flatDistance(holdPoint) < 2; }, 20)) << h.path;
+        ASSERT_TRUE(flyUntil(
+            holdPoint, y, [&] { return flatDistance(holdPoint) < 2; }, 20))
+            << h.path;
         hurdles.items = {{m, HurdleWatch::value(m)}};
         bool go = false;
         for (float t = 0; t < 40 && !go; t += kFrame) {
@@ -217,32 +232,37 @@ TEST_F(LevelPilot, TheMountainPassIsWonThroughTheFinishGate) {
         }
         ASSERT_TRUE(go) << h.path << ": no rest to pass in";
         sky::Vec3 beyond(h.laneAtStart, 0, z - 40);
-        ASSERT_TRUE(flyUntil(beyond, y, [&] { return heli->transform().position().z < z - 9 || gm().game_over; }, 10))
+        ASSERT_TRUE(flyUntil(
+            beyond, y, [&] { return heli->transform().position().z < z - 9 || gm().game_over; }, 10))
             << h.path;
         ASSERT_FALSE(gm().game_over) << "hit " << h.path;
     }
     sky::Vec3 gate = at("Level4/FinishGate");
-    ASSERT_TRUE(flyUntil(sky::Vec3(gate.x, 0, gate.z - 20), gate.y + 4.5f, [&] { return gm().level_completed; }, 15));
+    ASSERT_TRUE(flyUntil(
+        sky::Vec3(gate.x, 0, gate.z - 20), gate.y + 4.5f, [&] { return gm().level_completed; }, 15));
     EXPECT_FALSE(gm().game_over);
     hold("Vertical", 0);
     hold("TurnForce", 0);
     hold("Shift", 0);
     expectWon(4, 4);
-    rec.save("level_4_finish",
-             header("# Level 4, the mountain pass: the pilot waits before each swinging log, sliding barrier and\n"
-                    "# turning blade until it rests, passes in the lane it leaves open, and flies through the\n"
-                    "# finish gate, which wins with all four pick-ups still waiting.\n"));
+    rec.save(
+        "level_4_finish",
+        header("# Level 4, the mountain pass: the pilot waits before each swinging log, sliding barrier and\n"
+               "# turning blade until it rests, passes in the lane it leaves open, and flies through the\n"
+               "# finish gate, which wins with all four pick-ups still waiting.\n"));
 }
 
 TEST_F(LevelPilot, FlyingIntoAPowerLineOverTheLedgesBlowsTheCraftUp) {
     begin(7);
     sky::Vec3 cable = at("Level7/PowerLine1/Cable");
     // over the ridges, then straight down onto the wire
-    ASSERT_TRUE(flyUntil(cable, 45, [&] { return flatDistance(cable) < 2.5f; }, 40));
+    ASSERT_TRUE(flyUntil(
+        cable, 45, [&] { return flatDistance(cable) < 2.5f; }, 40));
     ASSERT_TRUE(sinkUntilOver(cable, 20));
     expectCrash("Level7/PowerLine1/Cable");
-    rec.save("level_7_power_line", header("# Level 7: the craft sinks onto the striped power line strung over the low ground\n"
-                                          "# north of the second ledge, and blows up.\n"));
+    rec.save("level_7_power_line",
+             header("# Level 7: the craft sinks onto the striped power line strung over the low ground\n"
+                    "# north of the second ledge, and blows up.\n"));
 }
 
 TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
@@ -250,11 +270,13 @@ TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
     sky::Vec3 log = at("Level4/Log1");
     const float y = log.y - 21 + 4.5f;
     sky::Vec3 under(log.x, 0, log.z);
-    ASSERT_TRUE(flyUntil(under, y, [&] { return gm().game_over; }, 40));
+    ASSERT_TRUE(flyUntil(
+        under, y, [&] { return gm().game_over; }, 40));
     expectCrash("Level4/Log1/Arm");
     expectHurdlesFrozen();
-    rec.save("level_4_log", header("# Level 4: the craft hovers in the pass under the first swinging log, which knocks it\n"
-                                   "# out of the air.\n"));
+    rec.save("level_4_log",
+             header("# Level 4: the craft hovers in the pass under the first swinging log, which knocks it\n"
+                    "# out of the air.\n"));
 }
 
 TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
@@ -262,9 +284,11 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     sky::Vec3 spot = at("Level9/LandingSpot1");
     sky::Vec3 jib = at("Level9/Crane1/Slew/Jib");
     // hang over the ledge at the jib's height and wait for it to come round
-    ASSERT_TRUE(flyUntil(spot, jib.y, [&] { return gm().game_over; }, 60));
+    ASSERT_TRUE(flyUntil(
+        spot, jib.y, [&] { return gm().game_over; }, 60));
     expectCrash("Level9/Crane1/Slew/Jib");
     expectHurdlesFrozen();
-    rec.save("level_9_crane", header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
-                                     "# which sweeps round into it.\n"));
+    rec.save("level_9_crane",
+             header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
+                    "# which sweeps round into it.\n"));
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "level_play/play_fixture.h"
-#include "platform/input/input.h"
 #include "missions/hurdles_movement.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 
 namespace skylift::testing {
@@ -46,7 +46,8 @@ struct Recorder {
         flush();
         std::ofstream out(std::string(dir) + "/" + name + ".sky");
         out << header;
-        for (auto& l : lines) out << l << "\n";
+        for (auto& l : lines)
+            out << l << "\n";
     }
 };
 
@@ -56,14 +57,15 @@ struct HurdleWatch {
     struct Item {
         HurdlesMovement* h;
         float last;
-        float still = 0;  // seconds without movement
+        float still = 0; // seconds without movement
         bool moved = false;
     };
     std::vector<Item> items;
     static float value(HurdlesMovement* h) {
         sky::Transform& t = h->transform();
         const int a = static_cast<int>(h->axis);
-        return h->work == HurdlesMovement::WhatToDo::Rotation ? t.localEulerAngles()[a] : t.localPosition()[a];
+        return h->work == HurdlesMovement::WhatToDo::Rotation ? t.localEulerAngles()[a]
+                                                              : t.localPosition()[a];
     }
     void watch(sky::Engine& e, sky::Vec3 at, float radius) {
         items.clear();
@@ -97,7 +99,7 @@ struct Pilot : PlayFixture {
     HurdleWatch hurdles;
     sky::SceneObject* heli = nullptr;
     Recorder rec;
-    bool holdHeight = true;  // off while a test works the lift itself (landings)
+    bool holdHeight = true; // off while a test works the lift itself (landings)
 
     void SetUp() override {
         PlayFixture::SetUp();
@@ -116,9 +118,9 @@ struct Pilot : PlayFixture {
         rec.line("frames 1");
         obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
         rec.line("tap UICamera/level_task_screen/StartButton");
-        obj("Input")->sendMessage("ChangeCotroller");  // the touch controls, which the pilot holds
+        obj("Input")->sendMessage("ChangeCotroller"); // the touch controls, which the pilot holds
         rec.line("call Input ChangeCotroller");
-        fly(3);  // up to the hover height
+        fly(3); // up to the hover height
     }
     void tick() {
         engine.frame(kFrame);
@@ -137,10 +139,12 @@ struct Pilot : PlayFixture {
         return false;
     }
     void fly(float seconds) {
-        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n) tick();
+        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
+            tick();
     }
     void TearDown() override {
-        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"}) engine.input().setVirtualAxis(a, 0);
+        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
+            engine.input().setVirtualAxis(a, 0);
     }
     void hold(const char* axis, float v) {
         sky::Input& in = engine.input();
@@ -160,13 +164,14 @@ struct Pilot : PlayFixture {
         r = glm::normalize(r);
         const float ef = glm::dot(e, f), er = glm::dot(e, r);
         const float dist = std::hypot(ef, er);
-        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;  // + = to the right
+        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg; // + = to the right
         float yawRate = 0;
-        if (auto* rb = heli->getBehaviour<sky::Rigidbody>()) yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
+            yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
         float turn = 0, fwd = 0;
         const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
         if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
-            turn = bearing > 0 ? -1.f : 1.f;  // a negative turn axis turns right
+            turn = bearing > 0 ? -1.f : 1.f; // a negative turn axis turns right
         if (std::fabs(bearing) < 25 || dist < 3) {
             if (std::fabs(ef) > 1) fwd = ef > 0 ? 1.f : -1.f;
         }
@@ -180,13 +185,12 @@ struct Pilot : PlayFixture {
         }
         tick();
         if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0)
-            std::printf("  pos %.1f %.1f %.1f yaw %.1f ef %.1f er %.1f rate %.1f\n", t.position().x, t.position().y,
-                        t.position().z, t.eulerAngles().y, ef, er, yawRate);
+            std::printf("  pos %.1f %.1f %.1f yaw %.1f ef %.1f er %.1f rate %.1f\n", t.position().x,
+                        t.position().y, t.position().z, t.eulerAngles().y, ef, er, yawRate);
         return dist;
     }
     // Flies over (x, z) and stays there until `done`, at most `limit` seconds.
-    template <class F>
-    bool hoverOver(sky::Vec3 target, F done, float limit) {
+    template <class F> bool hoverOver(sky::Vec3 target, F done, float limit) {
         for (float t = 0; t < limit; t += kFrame) {
             steer(target);
             if (done()) return true;
@@ -195,4 +199,4 @@ struct Pilot : PlayFixture {
     }
 };
 
-}  // namespace skylift::testing
+} // namespace skylift::testing

@@ -1,15 +1,15 @@
 // Level 1 of the real play scene flown by a scripted pilot through the on-screen controls:
 // deliveries in lift mode, a landing on the pad, a crash into the river.
-#include "level_play/pilot.h"
-#include "level_play/check_distance.h"
 #include "aircraft/weapons/ai/ai_look.h"
+#include "level_play/check_distance.h"
+#include "level_play/pilot.h"
 
 using namespace skylift;
 using namespace skylift::testing;
 
 TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
     begin(1);
-    p().ParticlesOnOff();  // lift mode on
+    p().ParticlesOnOff(); // lift mode on
     rec.line("call play ParticlesOnOff");
     const char* pickUps[] = {"Level1/Men1", "Level1/Men2", "Level1/Animal3", "Level1/Animal4"};
     int delivered = 0;
@@ -17,11 +17,12 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
         sky::SceneObject* o = obj(path);
         ASSERT_NE(o, nullptr) << path;
         sky::Vec3 at = o->transform().position();
-        bool captured = hoverOver(at, [&] { return !o->activeSelf(); }, 60);
+        bool captured = hoverOver(
+            at, [&] { return !o->activeSelf(); }, 60);
         if (getenv("PILOT_DEBUG"))
-            std::printf("%s at %g %g %g craft %g %g %g yaw %g\n", path, at.x, at.y, at.z, heli->transform().position().x,
-                        heli->transform().position().y, heli->transform().position().z,
-                        heli->transform().eulerAngles().y);
+            std::printf("%s at %g %g %g craft %g %g %g yaw %g\n", path, at.x, at.y, at.z,
+                        heli->transform().position().x, heli->transform().position().y,
+                        heli->transform().position().z, heli->transform().eulerAngles().y);
         ASSERT_TRUE(captured) << path << " not captured; craft at " << heli->transform().position().x << ", "
                               << heli->transform().position().z;
         ++delivered;
@@ -35,7 +36,8 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
     rec.line("expect GameManager level_completed == true");
     rec.line("expect GameManager game_over == false");
     rec.line("expect UICamera/level_complete_screen active == true");
-    for (const char* path : pickUps) rec.line(std::string("expect ") + path + " activeSelf == false");
+    for (const char* path : pickUps)
+        rec.line(std::string("expect ") + path + " activeSelf == false");
     rec.line("expect pref Level == 2");
     rec.save("level_1_deliveries",
              "# Level 1 flown by a scripted pilot on the touch controls: in lift mode it hovers over\n"
@@ -47,9 +49,13 @@ TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
     begin(1);
     holdHeight = false;
     sky::Vec3 pad = obj("Level1/LandingSpot1")->transform().position();
-    ASSERT_TRUE(hoverOver(pad, [&] { return glm::distance(sky::Vec2(heli->transform().position().x, heli->transform().position().z),
-                                                          sky::Vec2(pad.x, pad.z)) < 2.0f; },
-                          60));
+    ASSERT_TRUE(hoverOver(
+        pad,
+        [&] {
+            return glm::distance(sky::Vec2(heli->transform().position().x, heli->transform().position().z),
+                                 sky::Vec2(pad.x, pad.z)) < 2.0f;
+        },
+        60));
     bool full = false;
     for (float t = 0; t < 20 && !full; t += kFrame) {
         hold("Shift", -1);
@@ -80,7 +86,9 @@ TEST_F(Pilot, SinkingIntoTheRiverBlowsTheCraftUp) {
     begin(1);
     holdHeight = false;
     sky::Vec3 river(485, 0, 122.5f);
-    ASSERT_TRUE(hoverOver(river, [&] { return false; }, 4) || true);
+    ASSERT_TRUE(hoverOver(
+                    river, [&] { return false; }, 4) ||
+                true);
     for (float t = 0; t < 30 && !gm().game_over; t += kFrame) {
         hold("Shift", -1);
         steer(river);
@@ -124,7 +132,8 @@ TEST_P(ThreeLandings, TheThirdLedgeWinsTheLevel) {
             steer(pad);
             handled = bar->once;
         }
-        ASSERT_TRUE(handled) << path << ": craft at y " << heli->transform().position().y << ", pad at " << pad.y;
+        ASSERT_TRUE(handled) << path << ": craft at y " << heli->transform().position().y << ", pad at "
+                             << pad.y;
         hold("Shift", 0);
         fly(5.3f);
         if (spot < 3) {
@@ -160,12 +169,14 @@ TEST_P(EveryLevel, AllItsPickUpsCanBeDelivered) {
     const int level = GetParam();
     begin(level);
     // Only the placement counts here; level 10's turrets have end-to-end runs of their own.
-    for (auto* look : engine.findBehaviours<Aerokit::Weapons::AI::AILook>()) look->sceneObject().setActive(false);
+    for (auto* look : engine.findBehaviours<Aerokit::Weapons::AI::AILook>())
+        look->sceneObject().setActive(false);
     p().ParticlesOnOff();
     sky::SceneObject* set = obj("Level" + std::to_string(level));
     std::vector<sky::SceneObject*> pickUps;
     for (sky::Transform* c : set->transform().children())
-        if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal")) pickUps.push_back(&c->sceneObject());
+        if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal"))
+            pickUps.push_back(&c->sceneObject());
     ASSERT_EQ(static_cast<int>(pickUps.size()), gm().totalPickUps);
     for (sky::SceneObject* o : pickUps) {
         sky::Vec3 at = o->transform().position();
@@ -176,10 +187,9 @@ TEST_P(EveryLevel, AllItsPickUpsCanBeDelivered) {
             steer({now.x, std::min(now.y, at.y + 1), now.z});
             got = !o->activeSelf();
         }
-        EXPECT_TRUE(got)
-            << o->name() << " at " << at.x << ", " << at.y << ", " << at.z << "; craft at "
-            << heli->transform().position().x << ", " << heli->transform().position().y << ", "
-            << heli->transform().position().z;
+        EXPECT_TRUE(got) << o->name() << " at " << at.x << ", " << at.y << ", " << at.z << "; craft at "
+                         << heli->transform().position().x << ", " << heli->transform().position().y << ", "
+                         << heli->transform().position().z;
         if (gm().game_over) break;
     }
     EXPECT_FALSE(gm().game_over);

@@ -20,7 +20,9 @@
 
 namespace skylift::testing {
 
-inline sky::EngineOptions quietOptions() { return testsupport::quietOptions("skylift-cfg"); }
+inline sky::EngineOptions quietOptions() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 inline sky::Json playSceneJson() {
     using sky::Json;
@@ -32,29 +34,36 @@ inline sky::Json playSceneJson() {
         stories.push_back("UICamera/level_task_screen/Task" + std::to_string(i));
     }
     Json taskChildren = Json::array();
-    for (int i = 1; i <= 10; ++i) taskChildren.push_back(Json{{"name", "Task" + std::to_string(i)}, {"active", false}});
-    auto screen = [](const char* n) { return Json{{"name", n}, {"active", false}, {"position", {0, 15, 0}}}; };
-    Json ui = {
-        {"name", "UICamera"},
-        {"behaviours",
-         {{{"class", "HudCamera"},
-           {"fields",
-            {{"timer", "timer"},
-             {"RewardPopup", "UICamera/TimeOffer"},
-             {"NoInternetPopup", "UICamera/TimeNoInternet"},
-             {"horns", {"HornA", "HornB"}}}}}}},
-        {"children",
-         {screen("level_complete_screen"), screen("game_complete_screen"), screen("game_over_screen"),
-          screen("game_over_screen_1"), screen("pause_screen"), screen("Loading"), screen("RateUsScreen"),
-          {{"name", "level_task_screen"}, {"position", {0, 15, 0}}, {"children", taskChildren}},
-          {{"name", "Tutorial"}, {"active", false}},
-          {{"name", "health"}, {"behaviours", {{{"class", "ClippedSprite"}}}}},
-          {{"name", "fade"}, {"active", false}, {"behaviours", {{{"class", "Sprite"}}}}},
-          {{"name", "LoadingAd"}, {"active", false}},
-          {{"name", "TimeOffer"}, {"active", false}},
-          {{"name", "TimeNoInternet"}, {"active", false}},
-          {{"name", "HealthOffer"}, {"active", false}},
-          {{"name", "HealthNoInternet"}, {"active", false}}}}};
+    for (int i = 1; i <= 10; ++i)
+        taskChildren.push_back(Json{{"name", "Task" + std::to_string(i)}, {"active", false}});
+    auto screen = [](const char* n) {
+        return Json{{"name", n}, {"active", false}, {"position", {0, 15, 0}}};
+    };
+    Json ui = {{"name", "UICamera"},
+               {"behaviours",
+                {{{"class", "HudCamera"},
+                  {"fields",
+                   {{"timer", "timer"},
+                    {"RewardPopup", "UICamera/TimeOffer"},
+                    {"NoInternetPopup", "UICamera/TimeNoInternet"},
+                    {"horns", {"HornA", "HornB"}}}}}}},
+               {"children",
+                {screen("level_complete_screen"),
+                 screen("game_complete_screen"),
+                 screen("game_over_screen"),
+                 screen("game_over_screen_1"),
+                 screen("pause_screen"),
+                 screen("Loading"),
+                 screen("RateUsScreen"),
+                 {{"name", "level_task_screen"}, {"position", {0, 15, 0}}, {"children", taskChildren}},
+                 {{"name", "Tutorial"}, {"active", false}},
+                 {{"name", "health"}, {"behaviours", {{{"class", "ClippedSprite"}}}}},
+                 {{"name", "fade"}, {"active", false}, {"behaviours", {{{"class", "Sprite"}}}}},
+                 {{"name", "LoadingAd"}, {"active", false}},
+                 {{"name", "TimeOffer"}, {"active", false}},
+                 {{"name", "TimeNoInternet"}, {"active", false}},
+                 {{"name", "HealthOffer"}, {"active", false}},
+                 {{"name", "HealthNoInternet"}, {"active", false}}}}};
     Json objects = Json::array({
         {{"name", "play"},
          {"behaviours",
@@ -95,11 +104,14 @@ inline sky::Json playSceneJson() {
         ui,
         {{"name", "HornA"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "horn"}}}}}}},
         {{"name", "HornB"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "horn2"}}}}}}},
-        {{"name", "CaptureSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "capture"}}}}}}},
+        {{"name", "CaptureSound"},
+         {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "capture"}}}}}}},
         {{"name", "WaveSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "wave"}}}}}}},
-        {{"name", "BlastSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "blast"}}}}}}},
+        {{"name", "BlastSound"},
+         {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "blast"}}}}}}},
     });
-    for (auto& s : sets) objects.push_back(s);
+    for (auto& s : sets)
+        objects.push_back(s);
     return Json{{"objects", objects}};
 }
 
@@ -123,11 +135,11 @@ struct PlayFixture : ::testing::Test {
         engine.frame(kFrame);
     }
     void run(float seconds) {
-        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n) engine.frame(kFrame);
+        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
+            engine.frame(kFrame);
     }
     // Runs frames until `cond` holds; the seconds it took, or -1 after `limit`.
-    template <class F>
-    float runUntil(F cond, float limit) {
+    template <class F> float runUntil(F cond, float limit) {
         float t = 0;
         while (!cond()) {
             if (t > limit) return -1;
@@ -158,4 +170,4 @@ struct PlayFixture : ::testing::Test {
     int pref(const char* key) { return engine.prefs().getInt(key); }
 };
 
-}  // namespace skylift::testing
+} // namespace skylift::testing

@@ -27,7 +27,7 @@ struct Offers : PlayFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Offers, ExtraTimeWithAnAdAdds200Seconds) {
     hud().count = 12;
@@ -35,7 +35,7 @@ TEST_F(Offers, ExtraTimeWithAnAdAdds200Seconds) {
     expectHeld();
     EXPECT_TRUE(active("UICamera/TimeOffer"));
     EXPECT_EQ(timeScale(), 0);
-    hud().RewardGranted();  // the ad service's success action
+    hud().RewardGranted(); // the ad service's success action
     expectReleased();
     EXPECT_FALSE(active("UICamera/TimeOffer"));
     engine.frame(kFrame);
@@ -46,7 +46,7 @@ TEST_F(Offers, ExtraTimeWithAnAdAdds200Seconds) {
 TEST_F(Offers, ExtraTimeWithoutAnAdHoldsTheCountdownForTheFiveSecondsOfTheNotice) {
     hud().addTimeWithReward();
     float before = hud().count;
-    hud().ShowMeAd();  // no ad can be shown: the fail action runs at once
+    hud().ShowMeAd(); // no ad can be shown: the fail action runs at once
     EXPECT_FALSE(active("UICamera/TimeOffer"));
     EXPECT_TRUE(active("UICamera/TimeNoInternet"));
     EXPECT_EQ(timeScale(), 1);
@@ -116,17 +116,18 @@ TEST_F(Offers, ExtraHealthWithoutAnAdResumesAtOnceAndTheNoticeGoesAfterFiveSecon
 
 TEST_F(Offers, ALevelWonWhileAnOfferHoldsTheGameReachesItsEndScreenOnceReleased) {
     gm().totalPickUps = 0;
-    p().CheckForComplete();  // the last delivery
+    p().CheckForComplete(); // the last delivery
     run(1);
     hud().addTimeWithReward();
-    hud().ShowMeAd();  // the notice holds the game with the clock running
+    hud().ShowMeAd(); // the notice holds the game with the clock running
     run(3);
     EXPECT_FALSE(active("UICamera/level_complete_screen")) << "held meanwhile";
     run(2.2f);
     EXPECT_TRUE(active("UICamera/level_complete_screen"));
     run(5);
-    EXPECT_EQ(std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
-                            [](const sky::LogLine& l) { return l.text.find("level updated") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  engine.log().lines().begin(), engine.log().lines().end(),
+                  [](const sky::LogLine& l) { return l.text.find("level updated") != std::string::npos; }),
               1)
         << "the end screen comes once";
 }
@@ -135,7 +136,7 @@ TEST_F(Offers, ALevelWonDuringThePauseIsWonAfterTheResume) {
     hud().pause_game();
     run(0.1f);
     gm().totalPickUps = 0;
-    p().CheckForComplete();  // a lifted pick-up arrives before the freeze
+    p().CheckForComplete(); // a lifted pick-up arrives before the freeze
     run(1.5f);
     EXPECT_EQ(timeScale(), 0);
     p().resume_game();

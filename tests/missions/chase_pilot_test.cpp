@@ -33,7 +33,8 @@ struct ChasePilot : PlayFixture {
         engine.prefs().setInt("rateUs", 1);
     }
     void TearDown() override {
-        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"}) engine.input().setVirtualAxis(a, 0);
+        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
+            engine.input().setVirtualAxis(a, 0);
     }
     void begin(int level) {
         engine.prefs().setInt("levelConditions", level);
@@ -56,7 +57,8 @@ struct ChasePilot : PlayFixture {
         ++rec.pending;
     }
     void fly(float seconds) {
-        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n) tick();
+        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
+            tick();
     }
     void hold(const char* axis, float v) {
         sky::Input& in = engine.input();
@@ -77,10 +79,12 @@ struct ChasePilot : PlayFixture {
         const float dist = std::hypot(ef, er);
         const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;
         float yawRate = 0;
-        if (auto* rb = heli->getBehaviour<sky::Rigidbody>()) yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
+            yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
         float turn = 0, fwd = 0;
         const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
-        if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f) turn = bearing > 0 ? -1.f : 1.f;
+        if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
+            turn = bearing > 0 ? -1.f : 1.f;
         if (std::fabs(bearing) < 25 || dist < 3)
             if (std::fabs(ef) > 1) fwd = ef > 0 ? 1.f : -1.f;
         hold("TurnForce", turn);
@@ -108,7 +112,8 @@ struct ChasePilot : PlayFixture {
     std::vector<sky::SceneObject*> pickUps(int level) {
         std::vector<sky::SceneObject*> out;
         for (sky::Transform* c : obj("Level" + std::to_string(level))->transform().children())
-            if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal")) out.push_back(&c->sceneObject());
+            if (c->sceneObject().compareTag("Men") || c->sceneObject().compareTag("Animal"))
+                out.push_back(&c->sceneObject());
         return out;
     }
     // Delivers every pick-up of the level, nearest first.
@@ -124,10 +129,10 @@ struct ChasePilot : PlayFixture {
             });
             sky::SceneObject* o = *it;
             left.erase(it);
-            ASSERT_TRUE(deliver(o, perPickUp)) << o->path() << " at " << o->transform().position().x << ", "
-                                               << o->transform().position().z << "; craft at " << heli->transform().position().x
-                                               << ", " << heli->transform().position().z << "; health " << health() << "; "
-                                               << lastLog();
+            ASSERT_TRUE(deliver(o, perPickUp))
+                << o->path() << " at " << o->transform().position().x << ", " << o->transform().position().z
+                << "; craft at " << heli->transform().position().x << ", " << heli->transform().position().z
+                << "; health " << health() << "; " << lastLog();
         }
         ASSERT_TRUE(gm().level_completed);
         fly(3.3f);
@@ -141,7 +146,8 @@ struct ChasePilot : PlayFixture {
     std::string lastLog() {
         std::string out;
         for (auto& l : engine.log().lines())
-            if (l.level != sky::LogLevel::Info || l.text.find("crash") != std::string::npos) out += l.text + " | ";
+            if (l.level != sky::LogLevel::Info || l.text.find("crash") != std::string::npos)
+                out += l.text + " | ";
         return out;
     }
     float health() { return hud::clipWidth(obj("UICamera/TopLeft/UFOfilling")); }
@@ -149,13 +155,15 @@ struct ChasePilot : PlayFixture {
 
 const char* kHeader = "# Recorded by tests/missions/chase_pilot_test.cpp (PILOT_RECORD=tests/e2e).\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(ChasePilot, HarbourCityIsWonByLiftingEveryoneOffTheRoofsAndDocks) {
     begin(5);
     winLevel(5);
-    rec.save("level_5_win", std::string("# Level 5, harbour city: the pilot lifts the five off the roofs and the docks\n"
-                                        "# above the traffic of the city loop.\n") + kHeader);
+    rec.save("level_5_win",
+             std::string("# Level 5, harbour city: the pilot lifts the five off the roofs and the docks\n"
+                         "# above the traffic of the city loop.\n") +
+                 kHeader);
 }
 
 TEST_F(ChasePilot, HarbourCityIsLostToACarThatHitsTheLowCraft) {
@@ -172,8 +180,10 @@ TEST_F(ChasePilot, HarbourCityIsLostToACarThatHitsTheLowCraft) {
         hold("Shift", y > 3.2f ? -1.f : (y < 1.8f ? 1.f : 0.f));
         if (getenv("PILOT_DEBUG") && engine.time().frameCount % 60 == 0) {
             float best = 1e9f;
-            for (auto* c : engine.findBehaviours<sky::TrafficCar>()) best = std::min(best, glm::length(c->transform().position() - heli->transform().position()));
-            std::printf("heli %.1f %.1f %.1f nearest car %.1f\n", heli->transform().position().x, y, heli->transform().position().z, best);
+            for (auto* c : engine.findBehaviours<sky::TrafficCar>())
+                best = std::min(best, glm::length(c->transform().position() - heli->transform().position()));
+            std::printf("heli %.1f %.1f %.1f nearest car %.1f\n", heli->transform().position().x, y,
+                        heli->transform().position().z, best);
         }
     }
     hold("Shift", 0);
@@ -184,38 +194,47 @@ TEST_F(ChasePilot, HarbourCityIsLostToACarThatHitsTheLowCraft) {
     rec.line("expect log crash into");
     rec.line("expect log Level5/Car");
     rec.line("expect UICamera/heliUI active == false");
-    rec.save("level_5_traffic_crash", std::string("# Level 5: the pilot hovers low over the cross street until a car of the\n"
-                                                  "# traffic drives into the craft, which blows up.\n") + kHeader);
+    rec.save("level_5_traffic_crash",
+             std::string("# Level 5: the pilot hovers low over the cross street until a car of the\n"
+                         "# traffic drives into the craft, which blows up.\n") +
+                 kHeader);
 }
 
 TEST_F(ChasePilot, PolicePursuitIsWonWhileTheGunnersShoot) {
     begin(6);
     winLevel(6);
     EXPECT_LT(health(), 1.f) << "the gunners got some shots in";
-    rec.save("level_6_win", std::string("# Level 6, police pursuit: the pilot rescues the six in the town's streets while\n"
-                                        "# police cars chase it and their gunners shoot at it.\n") + kHeader);
+    rec.save("level_6_win",
+             std::string("# Level 6, police pursuit: the pilot rescues the six in the town's streets while\n"
+                         "# police cars chase it and their gunners shoot at it.\n") +
+                 kHeader);
 }
 
 TEST_F(ChasePilot, PolicePursuitIsLostWhenTheGunnersEmptyTheHealthBar) {
     begin(6);
     // Over the police cars parked at the station, in the gunners' range, until the bar is empty.
     Vec3 station(912, 20, 575);
-    for (float t = 0; t < 150 && !gm().game_over; t += kFrame) steer(station, 26);
+    for (float t = 0; t < 150 && !gm().game_over; t += kFrame)
+        steer(station, 26);
     ASSERT_TRUE(gm().game_over) << "health " << health();
     EXPECT_LE(health(), 0.f);
     fly(2);
     rec.line("expect GameManager game_over == true");
     rec.line("expect UICamera/TopLeft/UFOfilling ClippedSprite.clipRect.2 <= 0");
     rec.line("expect UICamera/heliUI active == false");
-    rec.save("level_6_shot_down", std::string("# Level 6: the pilot hovers over the police station, where the deployed gunners\n"
-                                              "# shoot the health bar empty, and the level is lost.\n") + kHeader);
+    rec.save("level_6_shot_down",
+             std::string("# Level 6: the pilot hovers over the police station, where the deployed gunners\n"
+                         "# shoot the health bar empty, and the level is lost.\n") +
+                 kHeader);
 }
 
 TEST_F(ChasePilot, MarshLowlandsIsWonByCatchingTheRunners) {
     begin(8);
     winLevel(8, 90);
-    rec.save("level_8_win", std::string("# Level 8, marsh lowlands: the pilot follows the people who run from the craft\n"
-                                        "# across the islets and lifts them, and the animals, out of the marsh.\n") + kHeader);
+    rec.save("level_8_win",
+             std::string("# Level 8, marsh lowlands: the pilot follows the people who run from the craft\n"
+                         "# across the islets and lifts them, and the animals, out of the marsh.\n") +
+                 kHeader);
 }
 
 TEST_F(ChasePilot, MarshLowlandsIsLostInAChannelAmongTheRunners) {
@@ -248,6 +267,8 @@ TEST_F(ChasePilot, MarshLowlandsIsLostInAChannelAmongTheRunners) {
     fly(2);
     rec.line("expect GameManager game_over == true");
     rec.line("expect UICamera/game_over_screen_1 active == true");
-    rec.save("level_8_marsh_crash", std::string("# Level 8: the pilot sinks into a channel of the marsh beside a runner, and the\n"
-                                                "# water blows the craft up.\n") + kHeader);
+    rec.save("level_8_marsh_crash",
+             std::string("# Level 8: the pilot sinks into a channel of the marsh beside a runner, and the\n"
+                         "# water blows the craft up.\n") +
+                 kHeader);
 }

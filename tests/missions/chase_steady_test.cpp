@@ -15,7 +15,7 @@ namespace {
 
 struct SteadyLevel : PlayFixture, ::testing::WithParamInterface<int> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(SteadyLevel, AFrameWithEveryAgentAndCarMovingAllocatesNothing) {
     const int level = GetParam();
@@ -45,9 +45,11 @@ TEST_P(SteadyLevel, AFrameWithEveryAgentAndCarMovingAllocatesNothing) {
         engine.frame(kFrame);
     }
     const long allocations = gAllocations.load() - before;
-    for (auto* c : engine.findBehaviours<sky::TrafficCar>()) moving += c->speed() > 0.5f;
+    for (auto* c : engine.findBehaviours<sky::TrafficCar>())
+        moving += c->speed() > 0.5f;
     EXPECT_EQ(allocations, 0);
-    for (size_t i = logBefore; i < engine.log().lines().size(); ++i) ADD_FAILURE() << engine.log().lines()[i].text;
+    for (size_t i = logBefore; i < engine.log().lines().size(); ++i)
+        ADD_FAILURE() << engine.log().lines()[i].text;
     EXPECT_GE(engine.navigation().agentCount(), level == 5 ? 2 : 1) << "agents walking";
     if (level == 5) {
         EXPECT_GE(moving, 5) << "cars driving";

@@ -33,17 +33,23 @@ Json ground() {
 }
 
 // The navigation settings the play scene has.
-Json walkable() { return {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}; }
+Json walkable() {
+    return {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}};
+}
 
 struct Actors : PlayFixture {
     void build(Json objects, int level = 5) {
         objects.push_back(ground());
         std::string err;
-        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", walkable()}, {"objects", objects}}, "actors.json", err)) << err;
+        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", walkable()}, {"objects", objects}},
+                                              "actors.json", err))
+            << err;
         load(level);
     }
     void place(const std::string& path, Vec3 p) { obj(path)->transform().setPosition(p); }
-    sky::NavMeshAgent& agent(const std::string& path) { return *obj(path)->getBehaviour<sky::NavMeshAgent>(); }
+    sky::NavMeshAgent& agent(const std::string& path) {
+        return *obj(path)->getBehaviour<sky::NavMeshAgent>();
+    }
 };
 
 // ---- pursuer ---------------------------------------------------------------------------
@@ -51,9 +57,10 @@ struct Actors : PlayFixture {
 Json pursuer(bool agentEnabled = true, bool withTarget = true) {
     Json chase = {{"class", "ChaseTarget"}};
     if (withTarget) chase["fields"] = {{"target", "Quarry"}};
-    return at("Police", {0, 0, 0},
-              {{{"class", "NavMeshAgent"}, {"enabled", agentEnabled}, {"fields", {{"isStopped", true}}}}, chase},
-              {{{"name", "PoliceEnemies"}, {"active", false}}});
+    return at(
+        "Police", {0, 0, 0},
+        {{{"class", "NavMeshAgent"}, {"enabled", agentEnabled}, {"fields", {{"isStopped", true}}}}, chase},
+        {{{"name", "PoliceEnemies"}, {"active", false}}});
 }
 
 struct PursuerCase {
@@ -63,7 +70,7 @@ struct PursuerCase {
     bool deployed;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Actors, PursuerDeploysItsGroupOnlyCloserThanFifty) {
     const PursuerCase cases[] = {
@@ -74,7 +81,7 @@ TEST_F(Actors, PursuerDeploysItsGroupOnlyCloserThanFifty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine.clearScene();  // a clean scene for each case
+        engine.clearScene(); // a clean scene for each case
         build({pursuer(c.agentEnabled), at("Quarry", {c.distance, 0, 0})});
         run(0.1f);
         EXPECT_EQ(active("Police/PoliceEnemies"), c.deployed);
@@ -119,25 +126,30 @@ namespace {
 
 Json safePoints(int n) {
     Json pts = Json::array();
-    for (int i = 0; i < n; ++i) pts.push_back(at("P" + std::to_string(i), {40.f + 10.f * static_cast<float>(i), 0, 60}));
+    for (int i = 0; i < n; ++i)
+        pts.push_back(at("P" + std::to_string(i), {40.f + 10.f * static_cast<float>(i), 0, 60}));
     return at("Safe", {0, 0, 0}, {{{"class", "SafePoints"}}}, pts);
 }
 
 Json runner(bool withAnimator = true) {
     Json figure = Json::array();
-    if (withAnimator) figure.push_back({{"name", "Man1"}, {"behaviours", {{{"class", "Animator"}, {"fields", {{"pose", "character"}}}}}}});
+    if (withAnimator)
+        figure.push_back({{"name", "Man1"},
+                          {"behaviours", {{{"class", "Animator"}, {"fields", {{"pose", "character"}}}}}}});
     return at("Runner", {0, 0, 0},
-              {{{"class", "NavMeshAgent"}, {"fields", {{"speed", 4}}}}, {{"class", "ChaseDifferentTarget"}}}, figure);
+              {{{"class", "NavMeshAgent"}, {"fields", {{"speed", 4}}}}, {{"class", "ChaseDifferentTarget"}}},
+              figure);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Actors, RunnerSetsOffOnlyWhenTheCraftIsCloserThanThirty) {
     struct Case {
         const char* name;
         float craft;
         bool runs;
-    } cases[] = {{"at 30.0 nothing", 30.0f, false}, {"at 29.9 it runs", 29.9f, true}, {"at 5 it runs", 5.f, true}};
+    } cases[] = {
+        {"at 30.0 nothing", 30.0f, false}, {"at 29.9 it runs", 29.9f, true}, {"at 5 it runs", 5.f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine.clearScene();
@@ -193,7 +205,9 @@ TEST_F(Actors, RunnerStopsWithinOneOfItsSafePointAndCanBeSetOffAgain) {
 TEST_F(Actors, RunnerRunsToItsSafePointRoundTheOthers) {
     build({safePoints(10), runner()});
     place("Heli", {10, 0, 0});
-    float t = runUntil([&] { return !obj("Runner")->getBehaviour<ChaseDifferentTarget>()->once && engine.time().time > 1; }, 40);
+    float t = runUntil(
+        [&] { return !obj("Runner")->getBehaviour<ChaseDifferentTarget>()->once && engine.time().time > 1; },
+        40);
     EXPECT_GT(t, 0) << "never arrived";
     auto& r = *obj("Runner")->getBehaviour<ChaseDifferentTarget>();
     EXPECT_LE(glm::length(r.target->transform().position() - obj("Runner")->transform().position()), 1.f);
@@ -211,7 +225,8 @@ TEST_F(Actors, FewerThanTenSafePointsArePickedAmongOnceLoggedAndNoneMeansNoRun) 
         ASSERT_TRUE(r.target);
     }
     int lines = 0;
-    for (auto& l : engine.log().lines()) lines += l.text.find("safe points, not ten") != std::string::npos;
+    for (auto& l : engine.log().lines())
+        lines += l.text.find("safe points, not ten") != std::string::npos;
     EXPECT_EQ(lines, 1) << "logged once, not at every pick";
     p().targets.clear();
     place("Heli", {1, 0, 0});
@@ -223,8 +238,10 @@ TEST_F(Actors, FewerThanTenSafePointsArePickedAmongOnceLoggedAndNoneMeansNoRun) 
 // ---- siren -----------------------------------------------------------------------------
 
 TEST_F(Actors, SirenKeepsItsRhythmThroughAPauseAndOnlyTheSoundsStop) {
-    build({at("Siren", {0, 0, 0}, {{{"class", "AudioSource"}, {"fields", {{"clip", "siren1"}}}}, {{"class", "SirenPlay"}}},
-              {{{"name", "Siren2"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "siren2"}}}}}}}})});
+    build({at("Siren", {0, 0, 0},
+              {{{"class", "AudioSource"}, {"fields", {{"clip", "siren1"}}}}, {{"class", "SirenPlay"}}},
+              {{{"name", "Siren2"},
+                {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "siren2"}}}}}}}})});
     p().start_level();
     auto* one = obj("Siren")->getBehaviour<sky::AudioSource>();
     auto* two = obj("Siren/Siren2")->getBehaviour<sky::AudioSource>();
@@ -235,19 +252,18 @@ TEST_F(Actors, SirenKeepsItsRhythmThroughAPauseAndOnlyTheSoundsStop) {
         s->stop();
         return on;
     };
-    const float t0 = engine.time().time;  // scaled time since the scene started
+    const float t0 = engine.time().time; // scaled time since the scene started
     struct Step {
-        float until;  // scaled seconds from the scene's start
-        bool pause;   // paused for 5 s of real time before this step
+        float until; // scaled seconds from the scene's start
+        bool pause;  // paused for 5 s of real time before this step
         bool one, two;
     } steps[] = {
-        {1.4f, false, false, false},  // the first tone came before the level started
-        {1.6f, false, false, true},   // 1.5: tone two
-        {7.4f, false, false, false},
-        {7.6f, false, true, false},   // 7.5: tone one
-        {8.9f, true, false, false},   // a pause of 5 s: the clock stood still
-        {9.1f, false, false, true},   // 9.0 in game time: tone two, right on the beat
-        {15.1f, false, true, false},  // 15.0
+        {1.4f, false, false, false}, // the first tone came before the level started
+        {1.6f, false, false, true},  // 1.5: tone two
+        {7.4f, false, false, false}, {7.6f, false, true, false}, // 7.5: tone one
+        {8.9f, true, false, false},                              // a pause of 5 s: the clock stood still
+        {9.1f, false, false, true},  // 9.0 in game time: tone two, right on the beat
+        {15.1f, false, true, false}, // 15.0
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.until);
@@ -260,21 +276,26 @@ TEST_F(Actors, SirenKeepsItsRhythmThroughAPauseAndOnlyTheSoundsStop) {
             gm().pause = false;
             engine.time().timeScale = 1;
         }
-        while (engine.time().time - t0 < s.until - 0.2f) engine.frame(kFrame);
+        while (engine.time().time - t0 < s.until - 0.2f)
+            engine.frame(kFrame);
         heard(one);
         heard(two);
-        while (engine.time().time - t0 < s.until) engine.frame(kFrame);
+        while (engine.time().time - t0 < s.until)
+            engine.frame(kFrame);
         EXPECT_EQ(heard(one), s.one);
         EXPECT_EQ(heard(two), s.two);
     }
     // Over: silence, but the beat goes on, and a running level hears it again on time.
     gm().game_over = true;
-    while (engine.time().time - t0 < 16.6f) engine.frame(kFrame);
+    while (engine.time().time - t0 < 16.6f)
+        engine.frame(kFrame);
     EXPECT_FALSE(heard(two)) << "16.5: held back while the level is over";
     gm().game_over = false;
-    while (engine.time().time - t0 < 22.4f) engine.frame(kFrame);
+    while (engine.time().time - t0 < 22.4f)
+        engine.frame(kFrame);
     heard(one);
-    while (engine.time().time - t0 < 22.6f) engine.frame(kFrame);
+    while (engine.time().time - t0 < 22.6f)
+        engine.frame(kFrame);
     EXPECT_TRUE(heard(one)) << "22.5";
 }
 
@@ -317,7 +338,9 @@ namespace {
 
 // A figure whose right arm and left leg have two bones; the points are where the limbs go.
 Json figure() {
-    auto bone = [](const char* name, Vec3 p, Json kids = Json::array()) { return at(name, p, Json::array(), kids); };
+    auto bone = [](const char* name, Vec3 p, Json kids = Json::array()) {
+        return at(name, p, Json::array(), kids);
+    };
     Json body = Json::array({
         bone("ArmR", {0.3f, 1.4f, 0}, {bone("ForearmR", {0, -0.3f, 0}, {bone("HandR", {0, -0.3f, 0})})}),
         bone("ArmL", {-0.3f, 1.4f, 0}, {bone("ForearmL", {0, -0.3f, 0}, {bone("HandL", {0, -0.3f, 0})})}),
@@ -327,7 +350,7 @@ Json figure() {
     return at("Gunner", {0, 0, 0}, {{{"class", "Animator"}, {"fields", {{"pose", "character"}}}}}, body);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Actors, AssignIkWeightsAndGoalsFollowTheRules) {
     using G = sky::AvatarIKGoal;
@@ -336,21 +359,29 @@ TEST_F(Actors, AssignIkWeightsAndGoalsFollowTheRules) {
         bool ikActive;
         bool animatorOn;
         Json points;
-        float rightHandW, otherW;  // expected weights (others preset to 0.5)
+        float rightHandW, otherW; // expected weights (others preset to 0.5)
         bool leftHandGoal, rightFootGoal;
     } cases[] = {
         {"off: only the right hand is let go", false, true, Json::object(), 0, 0.5f, false, false},
-        {"on: every goal weighs 1, goals from the points", true, true,
-         {{"rightHand", "PR"}, {"leftHand", "PL"}, {"rightFoot", "FR"}, {"leftFoot", "FL"}}, 1, 1, true, true},
+        {"on: every goal weighs 1, goals from the points",
+         true,
+         true,
+         {{"rightHand", "PR"}, {"leftHand", "PL"}, {"rightFoot", "FR"}, {"leftFoot", "FL"}},
+         1,
+         1,
+         true,
+         true},
         {"on without points: weights only", true, true, Json::object(), 1, 1, false, false},
         {"animator switched off: nothing", true, false, {{"rightHand", "PR"}}, 0.5f, 0.5f, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine.clearScene();
-        build({figure(), at("PR", {0.5f, 1.2f, 0.4f}), at("PL", {-0.4f, 1.1f, 0.4f}), at("FR", {0.2f, 0.1f, 0.3f}),
-               at("FL", {-0.2f, 0, -0.2f}),
-               at("Rig", {0, 0, 0}, {{{"class", "AssignIk"}, {"fields", {{"player", "Gunner"}, {"ikActive", c.ikActive}, {"IKPoints", c.points}}}}})});
+        build({figure(), at("PR", {0.5f, 1.2f, 0.4f}), at("PL", {-0.4f, 1.1f, 0.4f}),
+               at("FR", {0.2f, 0.1f, 0.3f}), at("FL", {-0.2f, 0, -0.2f}),
+               at("Rig", {0, 0, 0},
+                  {{{"class", "AssignIk"},
+                    {"fields", {{"player", "Gunner"}, {"ikActive", c.ikActive}, {"IKPoints", c.points}}}}})});
         obj("PR")->transform().setRotation(sky::math::euler(0, 90, 0));
         auto* a = obj("Gunner")->getBehaviour<sky::Animator>();
         for (G g : {G::RightHand, G::LeftHand, G::RightFoot, G::LeftFoot}) {
@@ -379,7 +410,12 @@ TEST_F(Actors, AssignIkWeightsAndGoalsFollowTheRules) {
 
 TEST_F(Actors, TheIkPassBendsTwoBoneLimbsOntoTheirGoals) {
     build({figure(), at("PR", {0.5f, 1.2f, 0.4f}), at("FL", {-0.2f, 0.1f, 0.25f}),
-           at("Rig", {0, 0, 0}, {{{"class", "AssignIk"}, {"fields", {{"player", "Gunner"}, {"ikActive", true}, {"IKPoints", {{"rightHand", "PR"}, {"leftFoot", "FL"}}}}}}})});
+           at("Rig", {0, 0, 0},
+              {{{"class", "AssignIk"},
+                {"fields",
+                 {{"player", "Gunner"},
+                  {"ikActive", true},
+                  {"IKPoints", {{"rightHand", "PR"}, {"leftFoot", "FL"}}}}}}})});
     run(0.1f);
     auto hand = obj("Gunner/ArmR/ForearmR/HandR")->transform().position();
     auto foot = obj("Gunner/LegL/ShinL/FootL")->transform().position();
@@ -397,7 +433,9 @@ TEST_F(Actors, TheIkPassBendsTwoBoneLimbsOntoTheirGoals) {
 }
 
 TEST_F(Actors, ACharacterWithoutAnAnimatorIsNamedAndTheLevelPlaysOn) {
-    build({at("Statue", {0, 0, 0}), at("Rig", {0, 0, 0}, {{{"class", "AssignIk"}, {"fields", {{"player", "Statue"}, {"ikActive", true}}}}})});
+    build({at("Statue", {0, 0, 0}),
+           at("Rig", {0, 0, 0},
+              {{{"class", "AssignIk"}, {"fields", {{"player", "Statue"}, {"ikActive", true}}}}})});
     run(0.1f);
     EXPECT_TRUE(logged("AssignIk: Rig has no character animator to drive"));
 }
@@ -414,7 +452,8 @@ TEST_F(Actors, AnimatorCrossFadesBetweenItsStates) {
     run(0.5f);
     const float settled = sky::math::wrapAngle(obj("Gunner/ArmR")->transform().localEulerAngles().x);
     EXPECT_NEAR(settled, -85, 1) << "the aim pose once faded in";
-    EXPECT_GT(std::fabs(sky::math::wrapAngle(early) - settled), 20) << "no jump: the first frame is still near idle";
+    EXPECT_GT(std::fabs(sky::math::wrapAngle(early) - settled), 20)
+        << "no jump: the first frame is still near idle";
     a->setTrigger("Shoot");
     engine.frame(kFrame);
     EXPECT_EQ(a->state(), sky::Animator::State::Shoot);
@@ -432,13 +471,18 @@ TEST_F(Actors, LookAtEffectCirclesOnAWinBacksOffOnALossAndOnlyCirclesWithBoth) {
     struct Case {
         const char* name;
         bool completed, over;
-        Vec3 move;  // per second, in its own frame before turning
-    } cases[] = {{"won", true, false, {2, 0, 0}}, {"lost", false, true, {0, 0, -3}}, {"both", true, true, {2, 0, 0}},
+        Vec3 move; // per second, in its own frame before turning
+    } cases[] = {{"won", true, false, {2, 0, 0}},
+                 {"lost", false, true, {0, 0, -3}},
+                 {"both", true, true, {2, 0, 0}},
                  {"neither", false, false, {0, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine.clearScene();
-        build({at("Target", {0, 0, 50}), at("Cam", {0, 0, 0}, {{{"class", "Look_AtEffect"}, {"fields", {{"mainTarget", "Target"}, {"rightSpeed", 2}, {"backSpeed", 3}}}}})});
+        build({at("Target", {0, 0, 50}),
+               at("Cam", {0, 0, 0},
+                  {{{"class", "Look_AtEffect"},
+                    {"fields", {{"mainTarget", "Target"}, {"rightSpeed", 2}, {"backSpeed", 3}}}}})});
         gm().level_completed = c.completed;
         gm().game_over = c.over;
         engine.frame(kFrame);

@@ -16,15 +16,22 @@ namespace {
 
 // Carrier (agent off) > holder (patrol) > gunner (at the origin) > gun > MuzzleFlash.
 Json carrier(bool withAnimator = true) {
-    Json gunner = {{"name", "Gunner"},
-                   {"behaviours", {{{"class", "projectileShooter"}, {"fields", {{"gun", "Car/Group/Gunner/Gun"}}}}}},
-                   {"children", {{{"name", "Gun"}, {"position", {0, 1.5, 0}}, {"children", {{{"name", "MuzzleFlash"}, {"active", false}}}}}}}};
-    if (withAnimator) gunner["behaviours"].push_back({{"class", "Animator"}, {"fields", {{"pose", "character"}}}});
+    Json gunner = {
+        {"name", "Gunner"},
+        {"behaviours", {{{"class", "projectileShooter"}, {"fields", {{"gun", "Car/Group/Gunner/Gun"}}}}}},
+        {"children",
+         {{{"name", "Gun"},
+           {"position", {0, 1.5, 0}},
+           {"children", {{{"name", "MuzzleFlash"}, {"active", false}}}}}}}};
+    if (withAnimator)
+        gunner["behaviours"].push_back({{"class", "Animator"}, {"fields", {{"pose", "character"}}}});
     return {{"name", "Car"},
             {"behaviours", {{{"class", "NavMeshAgent"}, {"enabled", false}}}},
             {"children",
              {{{"name", "Group"},
-               {"behaviours", {{{"class", "WaypointPathMover"}, {"fields", {{"points", {{0, 0, 0}, {0, 0, 4}}}, {"speed", 0.5}}}}}},
+               {"behaviours",
+                {{{"class", "WaypointPathMover"},
+                  {"fields", {{"points", {{0, 0, 0}, {0, 0, 4}}}, {"speed", 0.5}}}}}},
                {"children", {gunner}}}}}};
 }
 
@@ -32,13 +39,21 @@ struct Gunner : PlayFixture {
     projectileShooter* g = nullptr;
     void build(Json extra = Json::array(), bool withAnimator = true) {
         Json objects = {carrier(withAnimator),
-                        {{"name", "Ground"}, {"layer", skylift::layers::Ground}, {"position", {0, -0.5, 0}},
+                        {{"name", "Ground"},
+                         {"layer", skylift::layers::Ground},
+                         {"position", {0, -0.5, 0}},
                          {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {400, 1, 400}}}}}}}},
                         {{"name", "BulletHitEffect"}, {"behaviours", {{{"class", "ParticleSystem"}}}}},
-                        {{"name", "EnemyBulletSound"}, {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "enemy_shot"}}}}}}}};
-        for (auto& e : extra) objects.push_back(e);
+                        {{"name", "EnemyBulletSound"},
+                         {"behaviours", {{{"class", "AudioSource"}, {"fields", {{"clip", "enemy_shot"}}}}}}}};
+        for (auto& e : extra)
+            objects.push_back(e);
         std::string err;
-        ASSERT_TRUE(engine.scenes().buildJson(Json{{"settings", {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}}, {"objects", objects}}, "gunner.json", err)) << err;
+        ASSERT_TRUE(engine.scenes().buildJson(
+            Json{{"settings", {{"navigation", {{"walkableLayers", {skylift::layers::Ground}}}}}},
+                 {"objects", objects}},
+            "gunner.json", err))
+            << err;
         load(6);
         auto& box = obj("Heli")->addBehaviour<sky::BoxCollider>();
         box.size = Vec3(2.4f, 2.4f, 4.f);
@@ -46,7 +61,7 @@ struct Gunner : PlayFixture {
     }
     void craftAt(Vec3 p) {
         obj("Heli")->transform().setPosition(p);
-        obj("Heli")->getBehaviour<sky::Rigidbody>()->setKinematic(true);  // exactly where it is put
+        obj("Heli")->getBehaviour<sky::Rigidbody>()->setKinematic(true); // exactly where it is put
     }
     int shots() {
         int n = 0;
@@ -57,7 +72,7 @@ struct Gunner : PlayFixture {
     sky::WaypointPathMover& patrol() { return *obj("Car/Group")->getBehaviour<sky::WaypointPathMover>(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Gunner, InRangeAtSeventyFiveOrLessOrWhenStartedNow) {
     struct Case {
@@ -100,18 +115,20 @@ TEST_F(Gunner, AimsAtTheCraftAndEachShotThatReachesItCostsOneHundredth) {
     startLevel();
     craftAt({30, 40, 0});
     setHealth(1);
-    engine.frame(kFrame);  // the cycle starts: aim, muzzle flash, the shot next frame
+    engine.frame(kFrame); // the cycle starts: aim, muzzle flash, the shot next frame
     Vec3 f = obj("Car/Group/Gunner")->transform().forward();
     EXPECT_GT(glm::dot(f, Vec3(1, 0, 0)), 0.999f) << "turned upright to face the craft";
     Vec3 want = glm::normalize(Vec3(30, 40, 0) - obj("Car/Group/Gunner/Gun")->transform().position());
-    EXPECT_GT(glm::dot(obj("Car/Group/Gunner/Gun")->transform().forward(), want), 0.999f) << "the gun aims at it";
+    EXPECT_GT(glm::dot(obj("Car/Group/Gunner/Gun")->transform().forward(), want), 0.999f)
+        << "the gun aims at it";
     EXPECT_TRUE(active("Car/Group/Gunner/Gun/MuzzleFlash"));
     engine.frame(kFrame);
     EXPECT_FLOAT_EQ(health(), 0.99f);
     EXPECT_EQ(shots(), 1);
     auto* shot = g->projectile.get();
     ASSERT_NE(shot, nullptr);
-    EXPECT_GT(glm::dot(shot->getBehaviour<sky::Rigidbody>()->velocity(), want), 79.f) << "at 80 along the gun";
+    EXPECT_GT(glm::dot(shot->getBehaviour<sky::Rigidbody>()->velocity(), want), 79.f)
+        << "at 80 along the gun";
     run(0.1f);
     EXPECT_FALSE(active("Car/Group/Gunner/Gun/MuzzleFlash"));
     // One shot a cycle: about 2.2 s from one to the next.
@@ -126,7 +143,9 @@ TEST_F(Gunner, AimsAtTheCraftAndEachShotThatReachesItCostsOneHundredth) {
 }
 
 TEST_F(Gunner, SceneryInTheLineOfFireTakesTheShotButTheShotIsStillFired) {
-    build({{{"name", "Wall"}, {"position", {15, 20, 0}}, {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {1, 60, 60}}}}}}}}});
+    build({{{"name", "Wall"},
+            {"position", {15, 20, 0}},
+            {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {1, 60, 60}}}}}}}}});
     patrol().paused = true;
     startLevel();
     craftAt({30, 40, 0});

@@ -13,8 +13,8 @@ using namespace skylift::testing;
 
 namespace {
 
-sky::Json hurdle(const std::string& name, const char* work, const char* axis, float start, float target, float time,
-                 float delay, float startWait) {
+sky::Json hurdle(const std::string& name, const char* work, const char* axis, float start, float target,
+                 float time, float delay, float startWait) {
     sky::Json pos = {0, 0, 0}, rot = {0, 0, 0};
     const int a = axis[0] - 'x';
     (std::string(work) == "Rotation" ? rot : pos)[a] = start;
@@ -37,7 +37,8 @@ struct Hurdles : PlayFixture {
     // `build` one frame of their life has passed.
     void build(std::vector<sky::Json> hurdles) {
         sky::Json scene = playSceneJson();
-        for (auto& h : hurdles) scene["objects"].push_back(h);
+        for (auto& h : hurdles)
+            scene["objects"].push_back(h);
         engine.prefs().setInt("levelConditions", 4);
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(scene, "hurdles.json", err)) << err;
@@ -66,11 +67,13 @@ struct Timing {
     float start, target;
     std::vector<Sample> samples;
 };
-std::ostream& operator<<(std::ostream& os, const Timing& t) { return os << t.name; }
+std::ostream& operator<<(std::ostream& os, const Timing& t) {
+    return os << t.name;
+}
 
 class HurdleTiming : public Hurdles, public ::testing::WithParamInterface<Timing> {};
 
-}  // namespace
+} // namespace
 
 // time 2, delay 1, startWait 3: still until 4 s, at the target at 6 s, back at 9 s,
 // and round again without end.
@@ -83,18 +86,35 @@ TEST_P(HurdleTiming, LegsFollowTheWaitDelayAndTime) {
         runTo(s.at);
         // A leg ends on a frame and the next starts on the following one, so a frame's
         // worth of travel per leg is the tolerance.
-        EXPECT_NEAR(value("H", c.work, a), s.value, std::fabs(c.target - c.start) * 0.04f) << "at " << s.at << " s";
+        EXPECT_NEAR(value("H", c.work, a), s.value, std::fabs(c.target - c.start) * 0.04f)
+            << "at " << s.at << " s";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HurdleTiming,
     ::testing::Values(
-        Timing{"SlideAlongX", "Position", "x", 0, 10,
-               {{3.0f, 0}, {3.95f, 0}, {4.2f, 1}, {5, 5}, {6, 10}, {6.9f, 10}, {8, 5}, {9, 0}, {9.9f, 0}, {11, 5}, {12, 10}, {15, 0}}},
+        Timing{"SlideAlongX",
+               "Position",
+               "x",
+               0,
+               10,
+               {{3.0f, 0},
+                {3.95f, 0},
+                {4.2f, 1},
+                {5, 5},
+                {6, 10},
+                {6.9f, 10},
+                {8, 5},
+                {9, 0},
+                {9.9f, 0},
+                {11, 5},
+                {12, 10},
+                {15, 0}}},
         Timing{"LiftAlongYFromAnOffset", "Position", "y", 4, -2, {{4, 4}, {5, 1}, {6, -2}, {9, 4}}},
         Timing{"SwingAboutZ", "Rotation", "z", 0, 90, {{4, 0}, {5, 45}, {6, 90}, {7, 90}, {8, 45}, {9, 0}}},
-        Timing{"TurnAboutYFromItsStartAngle", "Rotation", "y", 30, 150, {{4, 30}, {5, 90}, {6, 150}, {9, 30}}}),
+        Timing{
+            "TurnAboutYFromItsStartAngle", "Rotation", "y", 30, 150, {{4, 30}, {5, 90}, {6, 150}, {9, 30}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Hurdles, GameOverDuringALegFreezesItWhereItIs) {
@@ -127,7 +147,8 @@ TEST_F(Hurdles, GameOverWhileWaitingAtTheTargetStartsNoReturn) {
 }
 
 TEST_F(Hurdles, ALegOfNoTimeIsLoggedAndTheHurdleStandsWhileTheLevelPlaysOn) {
-    build({hurdle("Stuck", "Position", "x", 2, 10, 0, 0, 0), hurdle("Moving", "Position", "x", 0, 10, 2, 1, 3)});
+    build({hurdle("Stuck", "Position", "x", 2, 10, 0, 0, 0),
+           hurdle("Moving", "Position", "x", 0, 10, 2, 1, 3)});
     EXPECT_TRUE(logged("hurdle \"Stuck\": time 0 s per leg is not a movement; it stands still"));
     runTo(6);
     EXPECT_NEAR(value("Stuck", "Position", 0), 2, 1e-4f);

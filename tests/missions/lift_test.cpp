@@ -35,7 +35,9 @@ struct Lift : PlayFixture {
         engine.prefs().setInt("rateUs", 1);
         sky::Json extra = {
             {"objects",
-             {pickUp("GroupA", "Men", {0, 2, 0}), pickUp("Cow", "Animal", {3, 5, 0}), pickUp("Crate", "Untagged", {6, 0, 0}),
+             {pickUp("GroupA", "Men", {0, 2, 0}),
+              pickUp("Cow", "Animal", {3, 5, 0}),
+              pickUp("Crate", "Untagged", {6, 0, 0}),
               {{"name", "LiftZone"}, {"tag", "PickNow"}, {"behaviours", {{{"class", "LiftIt"}}}}},
               {{"name", "CaptureZone"},
                {"behaviours", {{{"class", "ConsumeIt"}}}},
@@ -49,10 +51,12 @@ struct Lift : PlayFixture {
     }
     sky::Collider& col(const char* name) { return *obj(name)->getBehaviour<sky::Collider>(); }
     DropDown& dd(const char* name) { return *obj(name)->getBehaviour<DropDown>(); }
-    bool pick(const char* man) { return obj(std::string("GroupA/") + man)->getBehaviour<sky::Animator>()->getBool("Pick"); }
+    bool pick(const char* man) {
+        return obj(std::string("GroupA/") + man)->getBehaviour<sky::Animator>()->getBool("Pick");
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Lift, APickUpInsideTheZoneRisesThirtyUnitsInTenSecondsWhileSpinning) {
     zone->onTriggerStay(col("GroupA"));
@@ -150,7 +154,8 @@ TEST_P(CaptureHealth, GainsATenthAndAHalfOnlyUpToFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CaptureHealth,
-                         ::testing::Values(Health{0, 0.2f}, Health{0.8f, 1}, Health{0.9f, 0.9f}, Health{1, 1}));
+                         ::testing::Values(Health{0, 0.2f}, Health{0.8f, 1}, Health{0.9f, 0.9f},
+                                           Health{1, 1}));
 
 TEST_F(Lift, ACaptureWhilePausedLeavesTheMinimapHidden) {
     gm().pause = true;

@@ -13,24 +13,27 @@ namespace {
 
 struct Chain {
     const char* name;
-    std::vector<int> rings;  // positions present in "Level3", in order
-    int endRing;             // the position tagged "pointEnd", 0 for none
-    int passedBefore;        // GameManager.rings_collected before the hit
-    int hit;                 // the ring flown through
-    const char* by;          // tag of the collider that enters it
+    std::vector<int> rings; // positions present in "Level3", in order
+    int endRing;            // the position tagged "pointEnd", 0 for none
+    int passedBefore;       // GameManager.rings_collected before the hit
+    int hit;                // the ring flown through
+    const char* by;         // tag of the collider that enters it
     int passedAfter;
     int shown;       // the ring active afterwards besides the untouched ones, 0 for none
     bool hitStays;   // the ring that was hit is still active
     const char* log; // a warning that must appear, "" for none
 };
 
-std::ostream& operator<<(std::ostream& os, const Chain& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const Chain& c) {
+    return os << c.name;
+}
 
 sky::Json ring(int n, const char* tag, bool active) {
     return {{"name", "Ring (" + std::to_string(n) + ")"},
             {"tag", tag},
             {"active", active},
-            {"behaviours", {{{"class", "rings_collect"}}, {{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}};
+            {"behaviours",
+             {{{"class", "rings_collect"}}, {{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}};
 }
 
 struct Rings : PlayFixture, ::testing::WithParamInterface<Chain> {
@@ -39,7 +42,8 @@ struct Rings : PlayFixture, ::testing::WithParamInterface<Chain> {
         sky::Json scene = playSceneJson();
         for (auto& o : scene["objects"]) {
             if (o["name"] != "Level3") continue;
-            for (int n : c.rings) o["children"].push_back(ring(n, n == c.endRing ? "pointEnd" : "point", true));
+            for (int n : c.rings)
+                o["children"].push_back(ring(n, n == c.endRing ? "pointEnd" : "point", true));
         }
         for (const char* tag : {"Player", "Men", "Untagged"})
             scene["objects"].push_back({{"name", std::string("By") + tag},
@@ -59,7 +63,7 @@ struct Rings : PlayFixture, ::testing::WithParamInterface<Chain> {
     static std::string path(int n) { return "Level3/Ring (" + std::to_string(n) + ")"; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(Rings, AHitShowsTheRingTheCountPoints) {
     const Chain& c = GetParam();
@@ -98,8 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
         Chain{"AnUntaggedMissileLeavesTheRing", {1, 2, 3}, 3, 0, 1, "Untagged", 0, 0, true, ""},
         Chain{"TheLastPointRingOnlyDisappears", {1, 2, 3, 4}, 0, 3, 4, "Player", 4, 0, false, ""},
         Chain{"PointEndOnlyDisappearsAndDoesNotCount", {1, 2, 3, 4, 5}, 5, 4, 5, "Player", 4, 0, false, ""},
-        Chain{"AGapIsNamedInTheLog", {1, 2, 4, 5}, 5, 1, 2, "Player", 2, 0, false,
-              "ring chain \"Level3\" has a gap: no \"Ring (3)\", so \"Ring (4)\" and the rings after it stay hidden"}),
+        Chain{"AGapIsNamedInTheLog",
+              {1, 2, 4, 5},
+              5,
+              1,
+              2,
+              "Player",
+              2,
+              0,
+              false,
+              "ring chain \"Level3\" has a gap: no \"Ring (3)\", so \"Ring (4)\" and the rings after it stay "
+              "hidden"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(RingsAlone, ARingWithAnotherTagDoesNothing) {

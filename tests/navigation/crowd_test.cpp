@@ -15,23 +15,30 @@ namespace {
 // A 6 m wide lane between two long walls, and agents at both ends.
 Json lane(int perSide, bool avoidance) {
     Json objects = Json::array({
-        {{"name", "ground"}, {"layer", 8}, {"position", {0, -0.5, 0}},
+        {{"name", "ground"},
+         {"layer", 8},
+         {"position", {0, -0.5, 0}},
          {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {40, 1, 40}}}}}}}},
-        {{"name", "wallW"}, {"position", {-3.5, 1, 0}},
+        {{"name", "wallW"},
+         {"position", {-3.5, 1, 0}},
          {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {1, 2, 30}}}}}}}},
-        {{"name", "wallE"}, {"position", {3.5, 1, 0}},
+        {{"name", "wallE"},
+         {"position", {3.5, 1, 0}},
          {"behaviours", {{{"class", "BoxCollider"}, {"fields", {{"size", {1, 2, 30}}}}}}}},
     });
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < perSide; ++i) {
             float x = (static_cast<float>(i) - (perSide - 1) / 2.f) * 1.2f;
-            objects.push_back({{"name", std::string(side ? "north" : "south") + std::to_string(i)},
-                               {"position", {x, 0, side ? 10 : -10}},
-                               {"behaviours",
-                                {{{"class", "NavMeshAgent"},
-                                  {"fields", {{"speed", 3}, {"radius", 0.5}, {"obstacleAvoidance", avoidance}}}}}}});
+            objects.push_back(
+                {{"name", std::string(side ? "north" : "south") + std::to_string(i)},
+                 {"position", {x, 0, side ? 10 : -10}},
+                 {"behaviours",
+                  {{{"class", "NavMeshAgent"},
+                    {"fields", {{"speed", 3}, {"radius", 0.5}, {"obstacleAvoidance", avoidance}}}}}}});
         }
-    return Json{{"settings", {{"navigation", {{"agentRadius", 0.5}, {"cellSize", 0.25}, {"walkableLayers", {8}}}}}}, {"objects", objects}};
+    return Json{
+        {"settings", {{"navigation", {{"agentRadius", 0.5}, {"cellSize", 0.25}, {"walkableLayers", {8}}}}}},
+        {"objects", objects}};
 }
 
 struct Crowd : testing::Test {
@@ -40,7 +47,8 @@ struct Crowd : testing::Test {
     void load(int perSide, bool avoidance) {
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(lane(perSide, avoidance), "lane.json", err)) << err;
-        for (auto* a : engine.findBehaviours<NavMeshAgent>()) agents.push_back(a);
+        for (auto* a : engine.findBehaviours<NavMeshAgent>())
+            agents.push_back(a);
         // Each walks to the far end of the lane, straight through the others.
         for (auto* a : agents) {
             Vec3 p = a->transform().position();
@@ -57,13 +65,14 @@ struct Crowd : testing::Test {
                     Vec3 d = agents[i]->transform().position() - agents[j]->transform().position();
                     closest = std::min(closest, glm::length(Vec2(d.x, d.z)));
                 }
-            for (auto* a : agents) EXPECT_LT(std::fabs(a->transform().position().x), 3.0f) << "left the lane";
+            for (auto* a : agents)
+                EXPECT_LT(std::fabs(a->transform().position().x), 3.0f) << "left the lane";
         }
         return closest;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Crowd, AgentsMeetingHeadOnPassWithoutWalkingThroughEachOther) {
     load(2, true);

@@ -6,19 +6,24 @@
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
-#include "platform/terrain/terrain.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/terrain/terrain.h"
 
 using namespace sky;
 
 namespace {
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 // A 40 x 40 ground on a walkable layer (8) with a 12 m wall across the middle.
 Json yard(float agentRadius = 0.5f) {
-    return Json::parse(R"({
-      "settings": {"navigation": {"agentRadius": )" + std::to_string(agentRadius) + R"(, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.25, "walkableLayers": [8]}},
+    return Json::parse(
+        R"({
+      "settings": {"navigation": {"agentRadius": )" +
+        std::to_string(agentRadius) +
+        R"(, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.25, "walkableLayers": [8]}},
       "objects": [
         {"name": "ground", "layer": 8, "position": [0, -0.5, 0],
          "behaviours": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
@@ -42,7 +47,7 @@ struct NavigationTest : testing::Test {
     bool insideWall(Vec3 p) const { return std::fabs(p.x) < 6.f && std::fabs(p.z) < 0.5f; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
     load(yard());
@@ -57,7 +62,8 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
         if (i == 0) {
             EXPECT_FALSE(agent->pathPending());
             EXPECT_TRUE(agent->hasPath());
-            EXPECT_GT(agent->remainingDistance(), 12.f + 6.f) << "the way round is longer than the straight line";
+            EXPECT_GT(agent->remainingDistance(), 12.f + 6.f)
+                << "the way round is longer than the straight line";
         }
         EXPECT_LE(glm::length(agent->velocity()), 4.f + 1e-3f);
     }
@@ -65,7 +71,8 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
     EXPECT_GT(widest, 6.f);
     EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
     EXPECT_NEAR(pos().y, 0, 0.01f) << "feet on the ground, not on the mesh's voxel tops";
-    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        engine.frame(1.f / 60);
     EXPECT_LT(agent->remainingDistance(), 0.02f);
     EXPECT_EQ(agent->velocity(), Vec3(0));
 }
@@ -73,48 +80,55 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
 TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
     load(yard());
     agent->setDestination(Vec3(0, 0, 6));
-    for (int i = 0; i < 60; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.frame(1.f / 60);
     Vec3 held = pos();
     EXPECT_GT(glm::length(held - Vec3(0, 0, -6)), 1.f) << "it was walking";
     agent->setEnabled(false);
     EXPECT_EQ(agent->velocity(), Vec3(0));
     for (int i = 0; i < 120; ++i) {
-        agent->setDestination(Vec3(0, 0, 6));  // re-aimed every frame by its owner, still standing
+        agent->setDestination(Vec3(0, 0, 6)); // re-aimed every frame by its owner, still standing
         engine.frame(1.f / 60);
     }
     EXPECT_EQ(pos(), held);
     agent->setEnabled(true);
-    for (int i = 0; i < 60 * 15; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 60 * 15; ++i)
+        engine.frame(1.f / 60);
     EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
 }
 
 TEST_F(NavigationTest, StoppedAgentKeepsItsPathAndWarpPlacesItOnTheMesh) {
     load(yard());
     agent->setDestination(Vec3(0, 0, 6));
-    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        engine.frame(1.f / 60);
     agent->isStopped = true;
     engine.frame(1.f / 60);
     Vec3 held = pos();
-    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        engine.frame(1.f / 60);
     EXPECT_EQ(pos(), held);
     EXPECT_TRUE(agent->hasPath());
     EXPECT_GT(agent->remainingDistance(), 5.f);
     agent->isStopped = false;
-    for (int i = 0; i < 60 * 15; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 60 * 15; ++i)
+        engine.frame(1.f / 60);
     EXPECT_LT(flatDistanceTo(Vec3(0, 0, 6)), 0.05f);
 
-    EXPECT_TRUE(agent->warp(Vec3(-15, 3, -15)));  // above the ground: dropped onto it
+    EXPECT_TRUE(agent->warp(Vec3(-15, 3, -15))); // above the ground: dropped onto it
     EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f);
     EXPECT_NEAR(pos().y, 0, 0.01f);
     EXPECT_FALSE(agent->hasPath());
-    for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        engine.frame(1.f / 60);
     EXPECT_LT(flatDistanceTo(Vec3(-15, 0, -15)), 0.05f) << "no path, no walking";
 }
 
 TEST_F(NavigationTest, UnreachableDestinationTakesTheAgentAsNearAsItCanGet) {
     load(yard());
-    agent->setDestination(Vec3(0, 0, 60));  // beyond the ground's far edge at z = 20
-    for (int i = 0; i < 60 * 20; ++i) engine.frame(1.f / 60);
+    agent->setDestination(Vec3(0, 0, 60)); // beyond the ground's far edge at z = 20
+    for (int i = 0; i < 60 * 20; ++i)
+        engine.frame(1.f / 60);
     EXPECT_NEAR(pos().z, 20.f - 0.5f, 0.6f);
     EXPECT_LT(std::fabs(pos().x), 1.f);
     std::vector<Vec3> corners;
@@ -143,7 +157,8 @@ TEST_F(NavigationTest, AgentRadiusFromTheSceneDecidesWhatGapsAreOpen) {
         std::vector<Vec3> corners;
         ASSERT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
         float widest = 0;
-        for (Vec3 p : corners) widest = std::max(widest, std::fabs(p.x));
+        for (Vec3 p : corners)
+            widest = std::max(widest, std::fabs(p.x));
         EXPECT_EQ(widest < 1.f, c.throughGap) << widest;
     }
 }
@@ -170,9 +185,9 @@ TEST(NavigationSources, WalkableGroundIsTerrainWalkableLayersAndMarkedObjects) {
         bool walkable;
     };
     const Case cases[] = {
-        {"terrain", {-10, 1, -10}, true},       {"ground-layer collider", {10, 0.5f, 10}, true},
+        {"terrain", {-10, 1, -10}, true},          {"ground-layer collider", {10, 0.5f, 10}, true},
         {"other collider", {30, 0.5f, 10}, false}, {"marked collider", {50, 0.5f, 10}, true},
-        {"trigger", {70, 0.5f, 10}, false},     {"collider on a body", {90, 0.5f, 10}, false},
+        {"trigger", {70, 0.5f, 10}, false},        {"collider on a body", {90, 0.5f, 10}, false},
     };
     for (const Case& c : cases) {
         Vec3 on;
@@ -202,7 +217,8 @@ TEST(NavigationSources, ALayerIsGroundOnlyWhereTheSceneSaysSo) {
         {R"({})", false, nullptr},
         {R"({"navigation": {"walkableLayers": [8]}})", true, nullptr},
         {R"({"navigation": {"walkableLayers": [9]}})", false, nullptr},
-        {R"({"navigation": {"walkableLayers": [32]}})", false, "\"walkableLayers\" must be a list of layers from 0 to 31"},
+        {R"({"navigation": {"walkableLayers": [32]}})", false,
+         "\"walkableLayers\" must be a list of layers from 0 to 31"},
         {R"({"navigation": {"walkableLayers": 8}})", false, "\"walkableLayers\" must be a list"},
     };
     for (const Case& c : cases) {

@@ -26,21 +26,27 @@ TEST(NavigationSteadyState, ChasersReAimedEveryFrameAllocateNothing) {
     o.logToStderr = false;
     Engine e(o);
     std::string err;
-    ASSERT_TRUE(e.scenes().buildJson(Json::parse(R"({"settings": {"navigation": {"walkableLayers": [8]}}, "objects": [
+    ASSERT_TRUE(
+        e.scenes().buildJson(Json::parse(R"({"settings": {"navigation": {"walkableLayers": [8]}}, "objects": [
         {"name": "ground", "layer": 8, "position": [0, -0.5, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
         {"name": "wall", "position": [0, 1, 0], "behaviours": [{"class": "BoxCollider", "fields": {"size": [20, 2, 1]}}]},
         {"name": "a", "position": [-5, 0, -10], "behaviours": [{"class": "NavMeshAgent"}]},
         {"name": "b", "position": [5, 0, -10], "behaviours": [{"class": "NavMeshAgent"}]}
-    ]})"), "x.json", err)) << err;
-    NavMeshAgent* agents[] = {e.find("a")->getBehaviour<NavMeshAgent>(), e.find("b")->getBehaviour<NavMeshAgent>()};
+    ]})"),
+                             "x.json", err))
+        << err;
+    NavMeshAgent* agents[] = {e.find("a")->getBehaviour<NavMeshAgent>(),
+                              e.find("b")->getBehaviour<NavMeshAgent>()};
     // The target circles round the wall, so the paths keep changing shape.
     auto frame = [&](int i) {
         float t = static_cast<float>(i) / 60.f;
         Vec3 target(15 * std::cos(t * 0.7f), 0, 15 * std::sin(t * 0.7f));
-        for (NavMeshAgent* a : agents) a->setDestination(target);
+        for (NavMeshAgent* a : agents)
+            a->setDestination(target);
         e.frame(1.f / 60);
     };
-    for (int i = 0; i < 120; ++i) frame(i);
+    for (int i = 0; i < 120; ++i)
+        frame(i);
     long before = gAllocations.load();
     float walked = 0;
     for (int i = 120; i < 600; ++i) {

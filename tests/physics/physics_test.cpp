@@ -8,8 +8,8 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/terrain/terrain.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/terrain/terrain.h"
 
 using namespace sky;
 
@@ -24,8 +24,8 @@ std::vector<std::string>* gLog = nullptr;
 
 // Writes every contact it receives as "object:kind:other".
 class ContactLog : public Behaviour {
-public:
-    std::string destroyOnEnter;  // object name to destroy when something enters
+  public:
+    std::string destroyOnEnter; // object name to destroy when something enters
     void onTriggerEnter(Collider& o) override {
         note("enter", o);
         if (!destroyOnEnter.empty())
@@ -39,7 +39,7 @@ public:
     }
     Collision lastCollision;
 
-private:
+  private:
     void note(const char* kind, Collider& o) {
         if (!gLog) return;
         std::string line = sceneObject().name();
@@ -47,9 +47,13 @@ private:
         gLog->push_back(std::move(line));
     }
 };
-SKY_CLASS(ContactLog, r) { r.field("destroyOnEnter", &ContactLog::destroyOnEnter); }
+SKY_CLASS(ContactLog, r) {
+    r.field("destroyOnEnter", &ContactLog::destroyOnEnter);
+}
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 struct PhysicsTest : testing::Test {
     std::vector<std::string> log;
@@ -58,9 +62,11 @@ struct PhysicsTest : testing::Test {
     void TearDown() override { gLog = nullptr; }
 
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(engine.time().fixedDeltaTime);
+        for (int i = 0; i < n; ++i)
+            engine.frame(engine.time().fixedDeltaTime);
     }
-    SceneObject& box(const std::string& name, Vec3 pos, Vec3 size = Vec3(1), bool trigger = false, int layer = 0) {
+    SceneObject& box(const std::string& name, Vec3 pos, Vec3 size = Vec3(1), bool trigger = false,
+                     int layer = 0) {
         SceneObject& o = engine.createObject(name);
         o.setLayer(layer);
         o.transform().setPosition(pos);
@@ -80,8 +86,7 @@ struct PhysicsTest : testing::Test {
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
-
-}  // namespace
+} // namespace
 
 // ---- triggers --------------------------------------------------------------------------
 
@@ -101,7 +106,8 @@ TEST_F(PhysicsTest, KinematicBodyPassingThroughATriggerEntersStaysAndExitsInOrde
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), "zone:enter:heli");
     EXPECT_EQ(seen.back(), "zone:exit:heli");
-    for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], "zone:stay:heli") << i;
+    for (size_t i = 1; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(seen[i], "zone:stay:heli") << i;
     EXPECT_EQ(r.transform().position(), Vec3(5, 0, 0)) << "kinematic bodies keep the pose they are given";
 }
 
@@ -135,7 +141,7 @@ TEST_F(PhysicsTest, ATriggerOnAChildOfABodyFollowsItsOwnTransform) {
     zone.isTrigger = true;
     step(2);
     EXPECT_TRUE(take().empty());
-    hook.transform().setLocalPosition(Vec3(0, -20, 0));  // the winch lowers the hook onto the person
+    hook.transform().setLocalPosition(Vec3(0, -20, 0)); // the winch lowers the hook onto the person
     step();
     auto got = take();
     std::sort(got.begin(), got.end());
@@ -155,12 +161,20 @@ TEST_F(PhysicsTest, LeavingByDeactivationOrDestructionStillSendsExit) {
         EXPECT_EQ(take(), (std::vector<std::string>{"zone:enter:crate", "crate:enter:zone", "zone:stay:crate",
                                                     "crate:stay:zone"}));
         switch (how) {
-            case Deactivate: r.sceneObject().setActive(false); break;
-            case Destroy: engine.destroy(r.sceneObject()); break;
-            case DisableCollider: r.getBehaviour<SphereCollider>()->setEnabled(false); break;
-            case DestroyZone: engine.destroy(zone); break;
+        case Deactivate:
+            r.sceneObject().setActive(false);
+            break;
+        case Destroy:
+            engine.destroy(r.sceneObject());
+            break;
+        case DisableCollider:
+            r.getBehaviour<SphereCollider>()->setEnabled(false);
+            break;
+        case DestroyZone:
+            engine.destroy(zone);
+            break;
         }
-        step();  // destroys happen at the end of this frame
+        step(); // destroys happen at the end of this frame
         auto got = take();
         std::vector<std::string> want;
         if (how == Deactivate) want = {"zone:exit:crate"};
@@ -279,10 +293,10 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndStep) {
     step();
     struct Case {
         ForceMode mode;
-        float wantSpeed;  // after one 0.02 s step of a 2 kg body pushed by 10
+        float wantSpeed; // after one 0.02 s step of a 2 kg body pushed by 10
     };
-    for (Case c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f}, Case{ForceMode::Impulse, 5.f},
-                   Case{ForceMode::VelocityChange, 10.f}}) {
+    for (Case c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f},
+                   Case{ForceMode::Impulse, 5.f}, Case{ForceMode::VelocityChange, 10.f}}) {
         r.setVelocity(Vec3(0));
         r.addForce(Vec3(10, 0, 0), c.mode);
         step();
@@ -337,11 +351,13 @@ TEST_F(PhysicsTest, TerrainColliderHoldsABodyOnTheHeightfield) {
     terrain.size = Vec3(100, 20, 100);
     std::vector<float> h(33 * 33);
     for (int z = 0; z < 33; ++z)
-        for (int x = 0; x < 33; ++x) h[static_cast<size_t>(z * 33 + x)] = static_cast<float>(x) / 32.f;  // a ramp along x
+        for (int x = 0; x < 33; ++x)
+            h[static_cast<size_t>(z * 33 + x)] = static_cast<float>(x) / 32.f; // a ramp along x
     terrain.setHeights(33, h);
     t.addBehaviour<TerrainCollider>();
     RaycastHit hit;
-    ASSERT_TRUE(engine.physics().raycast(Vec3(0, 100, 0), Vec3(0, -1, 0), hit, 1000, layerBit(layers::Ground)));
+    ASSERT_TRUE(
+        engine.physics().raycast(Vec3(0, 100, 0), Vec3(0, -1, 0), hit, 1000, layerBit(layers::Ground)));
     EXPECT_NEAR(hit.point.y, terrain.sampleHeight(Vec3(0)), 0.05f);
     EXPECT_EQ(hit.sceneObject, &t);
     Rigidbody& r = ball("b", Vec3(25, 30, 0));
@@ -354,27 +370,37 @@ TEST_F(PhysicsTest, EveryShapeRestsOnItsOwnExtent) {
     struct Case {
         const char* what;
         std::function<void(SceneObject&)> make;
-        float restY;  // of the object's origin on ground at y 0
+        float restY; // of the object's origin on ground at y 0
     };
     const Case cases[] = {
         {"box", [](SceneObject& o) { o.addBehaviour<BoxCollider>().size = Vec3(1, 2, 1); }, 1.f},
-        {"scaled box", [](SceneObject& o) { o.transform().setLocalScale(Vec3(2)); o.addBehaviour<BoxCollider>(); }, 1.f},
-        {"box with centre", [](SceneObject& o) { o.addBehaviour<BoxCollider>().center = Vec3(0, 0.5f, 0); }, 0.f},
+        {"scaled box",
+         [](SceneObject& o) {
+             o.transform().setLocalScale(Vec3(2));
+             o.addBehaviour<BoxCollider>();
+         },
+         1.f},
+        {"box with centre", [](SceneObject& o) { o.addBehaviour<BoxCollider>().center = Vec3(0, 0.5f, 0); },
+         0.f},
         {"sphere", [](SceneObject& o) { o.addBehaviour<SphereCollider>().radius = 0.75f; }, 0.75f},
         {"upright capsule", [](SceneObject& o) { o.addBehaviour<CapsuleCollider>(); }, 1.f},
         {"lying capsule", [](SceneObject& o) { o.addBehaviour<CapsuleCollider>().direction = 0; }, 0.5f},
-        {"convex cylinder", [](SceneObject& o) {
+        {"convex cylinder",
+         [](SceneObject& o) {
              auto& m = o.addBehaviour<MeshCollider>();
              m.mesh = "cylinder";
              m.convex = true;
-         }, 0.5f},
-        {"children of the body", [](SceneObject& o) {
+         },
+         0.5f},
+        {"children of the body",
+         [](SceneObject& o) {
              for (float x : {-1.f, 1.f}) {
                  SceneObject& leg = o.engine().createObject("leg", &o);
                  leg.transform().setLocalPosition(Vec3(x, -1, 0));
                  leg.addBehaviour<BoxCollider>();
              }
-         }, 1.5f},
+         },
+         1.5f},
     };
     box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     for (const Case& c : cases) {
@@ -412,7 +438,7 @@ TEST_F(PhysicsTest, MaskedRaysHitOnlyTheirLayers) {
     struct Case {
         uint32_t mask;
         QueryTriggers triggers;
-        const char* want;  // nullptr: no hit
+        const char* want; // nullptr: no hit
         float distance;
     };
     const Case cases[] = {
@@ -441,7 +467,8 @@ TEST_F(PhysicsTest, MaskedRaysHitOnlyTheirLayers) {
     EXPECT_FALSE(engine.physics().raycast(Vec3(0), Vec3(0, 0, 1), 4.f)) << "stops at the maximum distance";
     auto all = engine.physics().raycastAll(Vec3(0), Vec3(0, 0, 1), 100, kAllLayers, QueryTriggers::Collide);
     std::vector<std::string> names;
-    for (auto& h : all) names.push_back(h.sceneObject->name());
+    for (auto& h : all)
+        names.push_back(h.sceneObject->name());
     EXPECT_EQ(names, (std::vector<std::string>{"near", "zone", "ground", "hull", "skid"}));
 }
 
@@ -451,19 +478,24 @@ TEST_F(PhysicsTest, OverlapSphereAndClosestPoint) {
     box("t", Vec3(-3, 0, 0), Vec3(1), true);
     auto names = [&](std::vector<Collider*> v) {
         std::vector<std::string> n;
-        for (Collider* c : v) n.push_back(c->sceneObject().name());
+        for (Collider* c : v)
+            n.push_back(c->sceneObject().name());
         return n;
     };
-    EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(2.5f, 0, 0), 1.6f)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(2.5f, 0, 0), 1.6f)),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(2.5f, 0, 0), 1.6f, layerBit(layers::Ground))),
               (std::vector<std::string>{"b"}));
-    EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(-2, 0, 0), 1.2f)), (std::vector<std::string>{"a", "t"}));
+    EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(-2, 0, 0), 1.2f)),
+              (std::vector<std::string>{"a", "t"}));
     EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(-2, 0, 0), 1.2f, kAllLayers, QueryTriggers::Ignore)),
               (std::vector<std::string>{"a"}));
-    EXPECT_TRUE(engine.physics().overlapSphere(Vec3(-2, 0, 0), 0.9f, kAllLayers, QueryTriggers::Ignore).empty());
+    EXPECT_TRUE(
+        engine.physics().overlapSphere(Vec3(-2, 0, 0), 0.9f, kAllLayers, QueryTriggers::Ignore).empty());
     Collider* a = engine.find("a")->getBehaviour<Collider>();
     EXPECT_EQ(a->closestPoint(Vec3(3, 0.5f, 9)), Vec3(1, 0.5f, 1));
-    EXPECT_EQ(a->closestPoint(Vec3(0.2f, 0, 0)), Vec3(0.2f, 0, 0)) << "a point inside is its own closest point";
+    EXPECT_EQ(a->closestPoint(Vec3(0.2f, 0, 0)), Vec3(0.2f, 0, 0))
+        << "a point inside is its own closest point";
 }
 
 // ---- filtering --------------------------------------------------------------------------------
@@ -494,23 +526,28 @@ TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
         auto* ground = e.find("ground")->getBehaviour<Collider>();
         auto* shell = e.find("shell")->getBehaviour<Collider>();
         if (how == IgnorePair || how == IgnoreThenRestore) e.physics().ignoreCollision(*ground, *shell);
-        for (int i = 0; i < 50; ++i) e.frame(0.02f);
+        for (int i = 0; i < 50; ++i)
+            e.frame(0.02f);
         float y = shell->transform().position().y;
-        if (how == Meet) EXPECT_NEAR(y, 0.25f, 0.05f);
-        else EXPECT_LT(y, -2.f);
+        if (how == Meet)
+            EXPECT_NEAR(y, 0.25f, 0.05f);
+        else
+            EXPECT_LT(y, -2.f);
         if (how == IgnoreLayers) {
             e.physics().ignoreLayerCollision(8, 12, false);
             EXPECT_TRUE(e.physics().layersCollide(8, 12));
             shell->transform().setPosition(Vec3(0, 3, 0));
             shell->getBehaviour<Rigidbody>()->setVelocity(Vec3(0));
-            for (int i = 0; i < 50; ++i) e.frame(0.02f);
+            for (int i = 0; i < 50; ++i)
+                e.frame(0.02f);
             EXPECT_NEAR(shell->transform().position().y, 0.25f, 0.05f);
         }
         if (how == IgnoreThenRestore) {
             shell->transform().setPosition(Vec3(0, 3, 0));
             shell->getBehaviour<Rigidbody>()->setVelocity(Vec3(0));
             e.physics().ignoreCollision(*ground, *shell, false);
-            for (int i = 0; i < 50; ++i) e.frame(0.02f);
+            for (int i = 0; i < 50; ++i)
+                e.frame(0.02f);
             EXPECT_NEAR(shell->transform().position().y, 0.25f, 0.05f);
         }
     }
@@ -519,7 +556,9 @@ TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
 // ---- determinism ------------------------------------------------------------------------------
 
 namespace {
-std::string bodyName(int i) { return std::string("b").append(std::to_string(i)); }
+std::string bodyName(int i) {
+    return std::string("b").append(std::to_string(i));
+}
 
 uint64_t runAndHash(int steps) {
     Engine e(quiet());
@@ -530,27 +569,33 @@ uint64_t runAndHash(int steps) {
         "behaviours": [{"class": "MeshCollider", "fields": {"mesh": "cylinder"}}]})"));
     for (int i = 0; i < 24; ++i) {
         Json o = {{"name", bodyName(i)},
-                  {"position", {0.3f * static_cast<float>(i % 5), 2.f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 3)}},
+                  {"position",
+                   {0.3f * static_cast<float>(i % 5), 2.f + 1.1f * static_cast<float>(i),
+                    0.2f * static_cast<float>(i % 3)}},
                   {"rotation", {7.f * static_cast<float>(i), 11.f * static_cast<float>(i), 0}}};
         const char* shape = i % 3 == 0 ? "BoxCollider" : (i % 3 == 1 ? "SphereCollider" : "CapsuleCollider");
-        o["behaviours"] = Json::array({Json{{"class", shape}, {"fields", Json::object()}},
-                                       Json{{"class", "Rigidbody"}, {"fields", {{"mass", 1 + i % 4}, {"drag", 0.1}}}}});
+        o["behaviours"] =
+            Json::array({Json{{"class", shape}, {"fields", Json::object()}},
+                         Json{{"class", "Rigidbody"}, {"fields", {{"mass", 1 + i % 4}, {"drag", 0.1}}}}});
         objects.push_back(o);
     }
     std::string err;
     EXPECT_TRUE(e.scenes().buildJson(Json{{"objects", objects}}, "x.json", err)) << err;
-    for (int i = 0; i < steps; ++i) e.frame(0.02f);
+    for (int i = 0; i < steps; ++i)
+        e.frame(0.02f);
     uint64_t h = 1469598103934665603ull;
     for (int i = 0; i < 24; ++i) {
         Transform& t = e.find(bodyName(i))->transform();
-        float f[7] = {t.position().x, t.position().y, t.position().z, t.rotation().x, t.rotation().y, t.rotation().z, t.rotation().w};
+        float f[7] = {t.position().x, t.position().y, t.position().z, t.rotation().x,
+                      t.rotation().y, t.rotation().z, t.rotation().w};
         unsigned char bytes[sizeof f];
         std::memcpy(bytes, f, sizeof f);
-        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+        for (unsigned char b : bytes)
+            h = (h ^ b) * 1099511628211ull;
     }
     return h;
 }
-}  // namespace
+} // namespace
 
 TEST(PhysicsDeterminism, TheSameSceneTwiceGivesTheSamePoses) {
     uint64_t a = runAndHash(300), b = runAndHash(300);
@@ -560,7 +605,7 @@ TEST(PhysicsDeterminism, TheSameSceneTwiceGivesTheSamePoses) {
 
 TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
     struct Case {
-        const char* json;  // one extra object or settings
+        const char* json; // one extra object or settings
         const char* wantLog;
     };
     const Case cases[] = {
@@ -569,7 +614,8 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
         {R"({"objects": [{"name": "x", "behaviours": [{"class": "MeshCollider", "fields": {"mesh": "meshes/none.obj"}}]}]})",
          "cannot read mesh"},
         {R"({"objects": [{"name": "x", "behaviours": [{"class": "TerrainCollider"}]}]})", "needs a Terrain"},
-        {R"({"settings": {"physics": {"gravity": [0, "down", 0]}}, "objects": []})", "\"gravity\" expects [x, y, z]"},
+        {R"({"settings": {"physics": {"gravity": [0, "down", 0]}}, "objects": []})",
+         "\"gravity\" expects [x, y, z]"},
         {R"({"settings": {"physics": {"ignoreLayers": [[4, 40]]}}, "objects": []})", "bad pair [4,40]"},
         {R"({"settings": {"physics": {"gravty": [0, -1, 0]}}, "objects": []})", "unknown key \"gravty\""},
     };
@@ -583,7 +629,8 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
             "behaviours": [{"class": "SphereCollider"}, {"class": "Rigidbody"}]})"));
         std::string err;
         ASSERT_TRUE(e.scenes().buildJson(doc, "x.json", err)) << err;
-        for (int i = 0; i < 100; ++i) e.frame(0.02f);
+        for (int i = 0; i < 100; ++i)
+            e.frame(0.02f);
         EXPECT_TRUE(e.log().contains(c.wantLog));
         EXPECT_EQ(e.physics().gravity(), Vec3(0, -9.81f, 0)) << "a bad setting leaves the default";
         EXPECT_NEAR(e.find("rock")->transform().position().y, 0.5f, 0.05f) << "the rest of the scene works";
@@ -607,7 +654,8 @@ TEST(PhysicsUnload, SceneTeardownSendsNoTriggerExits) {
     SceneObject& body = e.createObject("body");
     body.addBehaviour<SphereCollider>();
     body.addBehaviour<Rigidbody>().useGravity = false;
-    for (int i = 0; i < 5; ++i) e.frame(1.f / 60);
+    for (int i = 0; i < 5; ++i)
+        e.frame(1.f / 60);
     e.clearScene();
     EXPECT_EQ(exits, 0);
 }

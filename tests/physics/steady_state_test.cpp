@@ -20,7 +20,7 @@ using namespace sky;
 namespace {
 
 class Counter : public Behaviour {
-public:
+  public:
     int events = 0;
     void onTriggerEnter(Collider&) override { ++events; }
     void onTriggerStay(Collider&) override { ++events; }
@@ -29,7 +29,7 @@ public:
 };
 SKY_CLASS(Counter, r) {}
 
-}  // namespace
+} // namespace
 
 TEST(PhysicsSteadyState, StepsEventsAndRaysAllocateNothing) {
     EngineOptions o;
@@ -42,7 +42,8 @@ TEST(PhysicsSteadyState, StepsEventsAndRaysAllocateNothing) {
     ground.addBehaviour<BoxCollider>().size = Vec3(40, 1, 40);
     for (int i = 0; i < 20; ++i) {
         SceneObject& b = e.createObject("crate");
-        b.transform().setPosition(Vec3(static_cast<float>(i % 5) * 2 - 4, 1 + static_cast<float>(i / 5) * 1.5f, 3));
+        b.transform().setPosition(
+            Vec3(static_cast<float>(i % 5) * 2 - 4, 1 + static_cast<float>(i / 5) * 1.5f, 3));
         b.addBehaviour<BoxCollider>();
         b.addBehaviour<Rigidbody>();
     }
@@ -62,12 +63,15 @@ TEST(PhysicsSteadyState, StepsEventsAndRaysAllocateNothing) {
         e.frame(0.02f);
         RaycastHit hit;
         for (int r = 0; r < 50; ++r)
-            e.physics().raycast(Vec3(static_cast<float>(r % 10) - 5, 10, static_cast<float>(r / 10) - 2), Vec3(0, -1, 0), hit, 20);
+            e.physics().raycast(Vec3(static_cast<float>(r % 10) - 5, 10, static_cast<float>(r / 10) - 2),
+                                Vec3(0, -1, 0), hit, 20);
     };
-    for (int i = 0; i < 400; ++i) fly(i);
+    for (int i = 0; i < 400; ++i)
+        fly(i);
     long before = gAllocations.load();
     int eventsBefore = counter.events;
-    for (int i = 400; i < 640; ++i) fly(i);
+    for (int i = 400; i < 640; ++i)
+        fly(i);
     EXPECT_EQ(gAllocations.load() - before, 0);
     EXPECT_GT(counter.events - eventsBefore, 20) << "the sweep kept crossing the zone";
 }

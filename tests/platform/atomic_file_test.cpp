@@ -19,7 +19,7 @@ std::string slurp(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-}  // namespace
+} // namespace
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNothingBehindOnSuccessOrFailure) {
     fs::path dir = fs::path(testsupport::programDir()) / ("skylift-atomic-" + std::to_string(::getpid()));

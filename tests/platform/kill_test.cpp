@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Acked {
-    int lastKey = -1;    // k<round>_0 .. k<round>_lastKey were acknowledged
-    int lastCoins = -1;  // the last acknowledged value of the one key written over and over
+    int lastKey = -1;   // k<round>_0 .. k<round>_lastKey were acknowledged
+    int lastCoins = -1; // the last acknowledged value of the one key written over and over
 };
 
 // Starts the game on a script of writes, reads its answers, and kills it with SIGKILL
@@ -79,8 +79,10 @@ Acked writeAndKill(const std::string& dataDir, int round, int acks, int pauseMic
             sky::Json j = sky::Json::parse(line, nullptr, false);
             if (!j.is_object() || !j.contains("pref") || j.value("saved", false) != true) continue;
             std::string key = j["pref"].get<std::string>();
-            if (key == "Coins") a.lastCoins = j["value"].get<int>();
-            else a.lastKey = j["value"].get<int>();
+            if (key == "Coins")
+                a.lastCoins = j["value"].get<int>();
+            else
+                a.lastKey = j["value"].get<int>();
             if (++seen == acks && !killed) {
                 std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
                 ::kill(pid, SIGKILL);
@@ -95,7 +97,7 @@ Acked writeAndKill(const std::string& dataDir, int round, int acks, int pauseMic
     return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(KillTest, EveryAcknowledgedWriteSurvivesAKillAtAnyMoment) {
     const char* env = std::getenv("SKYLIFT_KILLS");

@@ -38,17 +38,20 @@ struct LogFiles : testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LogFiles, EachRunStartsAFreshFileAndOnlyTheLastFewAreKept) {
     const int runs = Log::kKeptRuns + 3;
-    for (int n = 1; n <= runs; ++n) oneRun(n);
+    for (int n = 1; n <= runs; ++n)
+        oneRun(n);
     EXPECT_EQ(slurp(dir / "skylift.log"), "[info] run " + std::to_string(runs) + "\n");
     for (int k = 1; k < Log::kKeptRuns; ++k)
-        EXPECT_EQ(slurp(dir / ("skylift.log." + std::to_string(k))), "[info] run " + std::to_string(runs - k) + "\n")
+        EXPECT_EQ(slurp(dir / ("skylift.log." + std::to_string(k))),
+                  "[info] run " + std::to_string(runs - k) + "\n")
             << k;
     int files = 0;
-    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(dir))
+        files += e.is_regular_file();
     EXPECT_EQ(files, Log::kKeptRuns);
 }
 
@@ -65,7 +68,8 @@ TEST(LogLines, ALongRunKeepsItsLatestLinesInMemory) {
     Log log;
     log.setStderr(false);
     const size_t total = Log::kKeptLines * 5 + 17;
-    for (size_t i = 0; i < total; ++i) log.info("line " + std::to_string(i));
+    for (size_t i = 0; i < total; ++i)
+        log.info("line " + std::to_string(i));
     EXPECT_GE(log.lines().size(), Log::kKeptLines);
     EXPECT_LE(log.lines().size(), 2 * Log::kKeptLines);
     EXPECT_EQ(log.lines().size() + log.dropped(), total);

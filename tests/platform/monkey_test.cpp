@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -31,14 +31,16 @@ long envNumber(const char* name, long fallback) {
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-const char* kKeys[] = {"Escape", "Return", "W", "A", "S", "D", "Space", "Left Shift", "Left Ctrl", "Q",
-                       "E",      "R",      "F", "X", "C", "Tab", "Up",  "Down",       "Left",      "Right"};
+const char* kKeys[] = {"Escape", "Return", "W", "A", "S", "D",   "Space", "Left Shift", "Left Ctrl", "Q",
+                       "E",      "R",      "F", "X", "C", "Tab", "Up",    "Down",       "Left",      "Right"};
 const char* kAxes[] = {"Horizontal", "Vertical", "TurnForce", "Shift", "Energy"};
 const char* kEndScreens[] = {"UICamera/level_complete_screen", "UICamera/game_complete_screen",
                              "UICamera/game_over_screen", "UICamera/game_over_screen_1"};
 const float kFrames[] = {1.f / 60, 1.f / 60, 1.f / 30, 0.1f, 0.25f};
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The buttons a player could tap now: active, enabled and interactable.
 std::vector<Behaviour*> tappable(Engine& e) {
@@ -79,7 +81,9 @@ struct Monkey {
     void act() {
         switch (rng() % 6) {
         case 0:
-        case 1: e.input().setKey(kKeys[rng() % std::size(kKeys)], rng() % 2 == 0); break;
+        case 1:
+            e.input().setKey(kKeys[rng() % std::size(kKeys)], rng() % 2 == 0);
+            break;
         case 2: {
             const char* axis = kAxes[rng() % std::size(kAxes)];
             if (!e.input().virtualAxisRegistered(axis)) e.input().registerVirtualAxis(axis);
@@ -97,7 +101,8 @@ struct Monkey {
                 note("time scale " + std::to_string(e.time().timeScale) + " after Resume");
             return;
         }
-        default: break;
+        default:
+            break;
         }
         step();
     }
@@ -113,8 +118,8 @@ struct Monkey {
             if (o->destroyed()) continue;
             const Transform& t = o->transform();
             Quat q = t.localRotation();
-            if (!finite(t.localPosition()) || !finite(t.localScale()) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
-                !std::isfinite(q.z) || !std::isfinite(q.w)) {
+            if (!finite(t.localPosition()) || !finite(t.localScale()) || !std::isfinite(q.x) ||
+                !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
                 note("a transform that is not a number on \"" + o->path() + "\"");
                 break;
             }
@@ -150,7 +155,7 @@ struct Monkey {
 };
 
 #undef e
-}  // namespace
+} // namespace
 
 TEST(Monkey, EveryScenePlaysRandomlyWithoutBreakingItsInvariants) {
     long perScene = envNumber("SKYLIFT_MONKEY_FRAMES", 600);
@@ -184,9 +189,11 @@ TEST(Monkey, EveryScenePlaysRandomlyWithoutBreakingItsInvariants) {
         }
     }
     RecordProperty("frames", static_cast<int>(m.frames));
-    std::printf("monkey: seed %llu, %ld frames over %zu scenes, %d restarts after quitting, %d endings, %d end "
-                "screens, %zu invariant violations\n",
-                static_cast<unsigned long long>(seed), m.frames, scenes.size(), quits, m.endings, m.endScreens,
-                m.violations.size());
-    for (const std::string& v : m.violations) ADD_FAILURE() << v;
+    std::printf(
+        "monkey: seed %llu, %ld frames over %zu scenes, %d restarts after quitting, %d endings, %d end "
+        "screens, %zu invariant violations\n",
+        static_cast<unsigned long long>(seed), m.frames, scenes.size(), quits, m.endings, m.endScreens,
+        m.violations.size());
+    for (const std::string& v : m.violations)
+        ADD_FAILURE() << v;
 }

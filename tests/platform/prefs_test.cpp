@@ -32,8 +32,7 @@ struct PrefsTest : testing::Test {
     std::string file() const { return dir + "/prefs.sqlite"; }
     std::vector<fs::path> damagedCopies() const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir))
-        {
+        for (auto& e : fs::directory_iterator(dir)) {
             std::string n = e.path().filename().string();
             bool side = n.ends_with("-wal") || n.ends_with("-shm") || n.ends_with("-journal");
             if (n.rfind("prefs.sqlite.damaged-", 0) == 0 && !side) out.push_back(e.path());
@@ -58,7 +57,7 @@ std::string integrity(const std::string& path) {
     return verdict;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PrefsTest, ValuesSurviveReopeningAndKeysAreExactText) {
     const std::string odd = "it's\"; DROP TABLE prefs; --";
@@ -108,17 +107,20 @@ TEST_F(PrefsTest, AKillInTheMiddleOfABurstLosesNothingWritten) {
     ::close(fds[1]);
     std::set<int> reported;
     int i;
-    while (reported.size() < 150 && ::read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
+    while (reported.size() < 150 && ::read(fds[0], &i, sizeof i) == sizeof i)
+        reported.insert(i);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    while (::read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
+    while (::read(fds[0], &i, sizeof i) == sizeof i)
+        reported.insert(i);
     ::close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before the kill";
     ASSERT_GE(reported.size(), 150u);
 
     Prefs p(dir, log);
-    for (int k : reported) ASSERT_EQ(p.getInt("key" + std::to_string(k)), k * 7 + 1) << "key" << k;
+    for (int k : reported)
+        ASSERT_EQ(p.getInt("key" + std::to_string(k)), k * 7 + 1) << "key" << k;
     EXPECT_TRUE(damagedCopies().empty());
     EXPECT_EQ(integrity(file()), "ok");
     EXPECT_FALSE(log.contains("damaged"));
@@ -131,7 +133,9 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
     };
     const Case cases[] = {
         {"not a database",
-         [](const std::string& path) { std::ofstream(path) << "this is not a preference store\n" << std::string(5000, 'x'); }},
+         [](const std::string& path) {
+             std::ofstream(path) << "this is not a preference store\n" << std::string(5000, 'x');
+         }},
         {"corrupted header",
          [](const std::string& path) {
              std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -141,7 +145,7 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
         {"corrupted page",
          [](const std::string& path) {
              std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(4096 + 8);  // inside the table's first page, past its header
+             f.seekp(4096 + 8); // inside the table's first page, past its header
              f << std::string(600, '\x7f');
          }},
     };
@@ -151,7 +155,8 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
         fs::create_directories(dir);
         {
             Prefs p(dir, log);
-            for (int k = 0; k < 200; ++k) p.setInt("some longer key name " + std::to_string(k), k);
+            for (int k = 0; k < 200; ++k)
+                p.setInt("some longer key name " + std::to_string(k), k);
         }
         fs::remove(file() + "-wal");
         fs::remove(file() + "-shm");
@@ -183,8 +188,9 @@ TEST_F(PrefsTest, AStoreThatIsBusyIsLeftAloneAndTheGameGoesOn) {
     // Another program holds the store exclusively.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                  "UPDATE prefs SET value = 7 WHERE key = 'Level';",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE prefs SET value = 7 WHERE key = 'Level';",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     {
@@ -238,8 +244,8 @@ TEST_F(PrefsTest, AStoreHeldAtStartIsReadFromACopyAndWrittenOnceFree) {
     }
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     Prefs p(dir, log);
     EXPECT_EQ(p.getInt("Level"), 4) << "what was saved is still there to play with";
@@ -275,8 +281,9 @@ TEST_F(PrefsTest, AReadOnlyFolderStartsFromTheSavedValuesAndTouchesNothing) {
         if (p.setInt("Level", 9)) ::_exit(13);
         if (p.getInt("Level") != 9) ::_exit(14);
         int errors = 0;
-        for (auto& l : quiet.lines()) errors += l.level == LogLevel::Error;
-        if (errors != 1) ::_exit(15);  // said once at start
+        for (auto& l : quiet.lines())
+            errors += l.level == LogLevel::Error;
+        if (errors != 1) ::_exit(15); // said once at start
         ::_exit(0);
     }
     int status = 0;

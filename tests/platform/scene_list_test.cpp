@@ -18,7 +18,8 @@ TEST(SceneList, EveryListedSceneAndEveryTemplateLoads) {
     ASSERT_GE(list.size(), 2u);
     for (const std::string& name : list) {
         std::string file = engine.scenes().scenePath(name);
-        EXPECT_TRUE(std::filesystem::exists(file)) << "the build list names \"" << name << "\" but " << file << " is missing";
+        EXPECT_TRUE(std::filesystem::exists(file))
+            << "the build list names \"" << name << "\" but " << file << " is missing";
         engine.clearScene();
         std::string error;
         EXPECT_TRUE(engine.scenes().buildFile(file, error)) << error;
@@ -37,4 +38,4 @@ TEST(SceneList, EveryListedSceneAndEveryTemplateLoads) {
     EXPECT_GT(templates, 0);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ void note(const std::string& e) {
 enum class ProbeShape { Round, Square };
 
 class Probe : public Behaviour {
-public:
+  public:
     std::string label = "p";
     int hits = 0;
     float speed = 0;
@@ -50,7 +50,9 @@ SKY_CLASS(Probe, r) {
     r.op("HitBy", &Probe::HitBy);
 }
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 struct SceneTest : testing::Test {
     std::vector<std::string> events;
@@ -59,7 +61,7 @@ struct SceneTest : testing::Test {
     void TearDown() override { gEvents = nullptr; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SceneTest, LifecycleOrderAndStartOnceWhenFirstActive) {
     SceneObject& parent = engine.createObject("parent");
@@ -75,8 +77,8 @@ TEST_F(SceneTest, LifecycleOrderAndStartOnceWhenFirstActive) {
     parent.setActive(false);
     parent.setActive(true);
     engine.frame(1.f / 60);
-    std::vector<std::string> want = {"c:awake", "c:enable", "c:start", "c:update", "c:update",
-                                     "c:disable", "c:enable", "c:update"};
+    std::vector<std::string> want = {"c:awake",  "c:enable",  "c:start",  "c:update",
+                                     "c:update", "c:disable", "c:enable", "c:update"};
     EXPECT_EQ(events, want);
 }
 
@@ -169,11 +171,13 @@ TEST_F(SceneTest, TimedCallsAndSequencesFreezeAtTimeScaleZero) {
     };
     p.startSequence(Seq::run(steps));
     engine.time().timeScale = 0;
-    for (int i = 0; i < 120; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 120; ++i)
+        engine.frame(1.f / 60);
     EXPECT_EQ(p.hits, 0);
     EXPECT_EQ(steps, 0);
     engine.time().timeScale = 1;
-    for (int i = 0; i < 40; ++i) engine.frame(1.f / 60);
+    for (int i = 0; i < 40; ++i)
+        engine.frame(1.f / 60);
     EXPECT_EQ(p.hits, 1);
     EXPECT_EQ(steps, 1);
 }
@@ -184,29 +188,46 @@ TEST_F(SceneTest, SceneFileErrorsNameFileAndPointer) {
         const char* want;
     };
     Case cases[] = {
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})", "x.json: /objects/0/behaviours/0/class: unknown class"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": "x"}}]}]})", "x.json: /objects/0/behaviours/0/fields/hits: expected a whole number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})",
+         "x.json: /objects/0/behaviours/0/class: unknown class"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": "x"}}]}]})",
+         "x.json: /objects/0/behaviours/0/fields/hits: expected a whole number"},
         // Every field's JSON type is checked before it is read.
         {R"({"objects": [{"name": 7}]})", "x.json: /objects/0/name: expected a text"},
-        {R"({"objects": [{"name": "a", "children": [{"name": ["b"]}]}]})", "x.json: /objects/0/children/0/name: expected a text"},
+        {R"({"objects": [{"name": "a", "children": [{"name": ["b"]}]}]})",
+         "x.json: /objects/0/children/0/name: expected a text"},
         {R"({"objects": [{"name": "a", "tag": {}}]})", "x.json: /objects/0/tag: expected a text"},
         {R"({"objects": [{"name": "a", "keep": 1}]})", "x.json: /objects/0/keep: expected a bool"},
         {R"({"objects": [{"template": 3}]})", "x.json: /objects/0/template: expected a template name"},
         // Numbers that do not fit what they are read into.
-        {R"({"objects": [{"name": "a", "layer": 4294967296}]})", "x.json: /objects/0/layer: expected a layer from 0 to 31"},
-        {R"({"objects": [{"name": "a", "layer": 18446744073709551615}]})", "x.json: /objects/0/layer: expected a layer"},
-        {R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", "x.json: /objects/0/position: expected an array of 3 finite"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 2147483648}}]}]})", "fields/hits: expected a whole number"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 1e300}}]}]})", "fields/hits: expected a whole number"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speed": -1e39}}]}]})", "fields/speed: expected a finite number"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": 2}}]}]})", "fields/shape: expected a value from 0 to 1"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": -1}}]}]})", "fields/shape: expected a value from 0 to 1"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": "Cube"}}]}]})", "fields/shape: unknown enum value"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#12345g"}}]}]})", "fields/tint: expected a colour"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#-1ffff"}}]}]})", "fields/tint: expected a colour"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"bad": 1}}]}]})", "x.json: /objects/0/behaviours/0/fields/bad: class \"Probe\" has no field"},
-        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"other": "zz/y"}}]}]})", "x.json: /objects/0/behaviours/0/fields/other: no object at path"},
-        {R"({"objects": [{"name": "a", "template": "NoSuchTemplate"}]})", "x.json: /objects/0/template: unknown template"},
+        {R"({"objects": [{"name": "a", "layer": 4294967296}]})",
+         "x.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"({"objects": [{"name": "a", "layer": 18446744073709551615}]})",
+         "x.json: /objects/0/layer: expected a layer"},
+        {R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})",
+         "x.json: /objects/0/position: expected an array of 3 finite"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 2147483648}}]}]})",
+         "fields/hits: expected a whole number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"hits": 1e300}}]}]})",
+         "fields/hits: expected a whole number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speed": -1e39}}]}]})",
+         "fields/speed: expected a finite number"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": 2}}]}]})",
+         "fields/shape: expected a value from 0 to 1"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": -1}}]}]})",
+         "fields/shape: expected a value from 0 to 1"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"shape": "Cube"}}]}]})",
+         "fields/shape: unknown enum value"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#12345g"}}]}]})",
+         "fields/tint: expected a colour"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"tint": "#-1ffff"}}]}]})",
+         "fields/tint: expected a colour"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"bad": 1}}]}]})",
+         "x.json: /objects/0/behaviours/0/fields/bad: class \"Probe\" has no field"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"other": "zz/y"}}]}]})",
+         "x.json: /objects/0/behaviours/0/fields/other: no object at path"},
+        {R"({"objects": [{"name": "a", "template": "NoSuchTemplate"}]})",
+         "x.json: /objects/0/template: unknown template"},
         // The generator's name is a text at the top, and nothing else may sit beside it.
         {R"({"generatedBy": 1, "objects": []})", "x.json: /generatedBy: expected a text"},
         {R"({"generated": "tools/x.py", "objects": []})", "x.json: /generated: unknown key"},
@@ -230,13 +251,17 @@ TEST_F(SceneTest, DeepNestingIsRefusedWithAReason) {
     // Objects nested deeper than a scene ever needs, and JSON nested deeper than any file
     // of ours: both fail with a message instead of running out of stack.
     std::string objects = R"({"objects": [)";
-    for (int i = 0; i < 60; ++i) objects += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 60; ++i)
+        objects += R"({"name": "n", "children": [)";
     objects += R"({"name": "leaf"})";
-    for (int i = 0; i < 60; ++i) objects += "]}";
+    for (int i = 0; i < 60; ++i)
+        objects += "]}";
     objects += "]}";
-    std::string arrays = R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": )" +
-                         std::string(20000, '[') + std::string(20000, ']') + "}}]}]}";
-    Case cases[] = {{objects, "objects nested deeper than 48 levels"}, {arrays, "nested deeper than 128 levels"}};
+    std::string arrays =
+        R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": )" +
+        std::string(20000, '[') + std::string(20000, ']') + "}}]}]}";
+    Case cases[] = {{objects, "objects nested deeper than 48 levels"},
+                    {arrays, "nested deeper than 128 levels"}};
     std::string dir = testsupport::programDir() + "/skylift-deep";
     std::filesystem::create_directories(dir);
     // The engine's own objects (the ad simulator) are roots too; a refused file adds none.
@@ -279,13 +304,17 @@ TEST_F(SceneTest, SceneFileBuildsAndResolvesPaths) {
 
 TEST_F(SceneTest, ATemplateNamesItsGeneratorBesideItsRootObject) {
     SceneObject* t = engine.templates().build(
-        "Marked", Json::parse(R"({"generatedBy": "tools/gen_x.py", "name": "Marked", "tag": "T"})"), "Marked.json");
+        "Marked", Json::parse(R"({"generatedBy": "tools/gen_x.py", "name": "Marked", "tag": "T"})"),
+        "Marked.json");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->tag(), "T");
     engine.log().clear();
-    EXPECT_EQ(engine.templates().build("Bad", Json::parse(R"({"generatedBy": [], "name": "Bad"})"), "Bad.json"), nullptr);
+    EXPECT_EQ(
+        engine.templates().build("Bad", Json::parse(R"({"generatedBy": [], "name": "Bad"})"), "Bad.json"),
+        nullptr);
     ASSERT_FALSE(engine.log().lines().empty());
-    EXPECT_NE(engine.log().lines().back().text.find("Bad.json: /generatedBy: expected a text"), std::string::npos)
+    EXPECT_NE(engine.log().lines().back().text.find("Bad.json: /generatedBy: expected a text"),
+              std::string::npos)
         << engine.log().lines().back().text;
 }
 
@@ -308,7 +337,7 @@ TEST_F(SceneTest, ReenablingWithinAFrameStillTicksOncePerFrame) {
 namespace {
 // Adds a behaviour in its frame step and destroys it before it could start.
 class ShortLived : public Behaviour {
-public:
+  public:
     void update() override {
         if (done) return;
         done = true;
@@ -323,7 +352,7 @@ public:
     bool done = false;
 };
 SKY_CLASS(ShortLived, r) {}
-}  // namespace
+} // namespace
 
 TEST_F(SceneTest, BehavioursDestroyedBeforeTheyStartNeverStart) {
     SceneObject& o = engine.createObject("o");

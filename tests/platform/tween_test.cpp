@@ -11,7 +11,7 @@ namespace {
 
 // Counts completion messages; "Done" takes an optional int.
 class Listener : public Behaviour {
-public:
+  public:
     int done = 0;
     int lastArg = -1;
     void Done() { ++done; }
@@ -30,7 +30,9 @@ SKY_CLASS(Bystander, r) {}
 // Frames of 1/64 s keep the arithmetic exact.
 constexpr float kFrame = 1.f / 64;
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-cfg");
+}
 
 struct TweenTest : testing::Test {
     Engine engine{quiet()};
@@ -38,12 +40,13 @@ struct TweenTest : testing::Test {
     SceneObject& obj = engine.createObject("obj");
     void run(float seconds) {
         int n = static_cast<int>(seconds / kFrame + 0.5f);
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.frame(kFrame);
     }
     float x() const { return obj.transform().position().x; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TweenTest, DefaultsAreOneSecondEaseOutExpoInWorldSpace) {
     SceneObject& parent = engine.createObject("parent");
@@ -72,7 +75,7 @@ TEST_F(TweenTest, ScalingIsAlwaysLocalAndOtherAxesStay) {
 
 TEST_F(TweenTest, SpeedGivesTimeAsDistanceOverSpeed) {
     tw.moveTo(obj, {{"position", Vec3(3, 4, 0)}, {"speed", 10.f}, {"easetype", "linear"}});
-    run(0.25f);  // distance 5 at 10 per second: half way after 0.25 s
+    run(0.25f); // distance 5 at 10 per second: half way after 0.25 s
     EXPECT_NEAR(obj.transform().position().x, 1.5f, 1e-4);
     EXPECT_NEAR(obj.transform().position().y, 2.f, 1e-4);
     run(0.25f);
@@ -82,12 +85,16 @@ TEST_F(TweenTest, SpeedGivesTimeAsDistanceOverSpeed) {
 
 TEST_F(TweenTest, PingPongSwingsBackAndForthAndNeverCompletes) {
     obj.addBehaviour<Listener>();
-    tw.moveTo(obj, {{"x", 1.f}, {"time", 1.f}, {"easetype", "linear"}, {"looptype", "pingPong"},
+    tw.moveTo(obj, {{"x", 1.f},
+                    {"time", 1.f},
+                    {"easetype", "linear"},
+                    {"looptype", "pingPong"},
                     {"oncomplete", "Done"}});
     struct Sample {
         float at, x;
     };
-    const Sample samples[] = {{0.5f, 0.5f}, {1.0f, 1.f}, {1.25f, 0.75f}, {2.0f, 0.f}, {2.5f, 0.5f}, {3.75f, 0.25f}};
+    const Sample samples[] = {{0.5f, 0.5f}, {1.0f, 1.f},  {1.25f, 0.75f},
+                              {2.0f, 0.f},  {2.5f, 0.5f}, {3.75f, 0.25f}};
     float now = 0;
     for (const Sample& s : samples) {
         run(s.at - now);
@@ -108,7 +115,7 @@ TEST_F(TweenTest, KeysIgnoreCase) {
         obj.transform().setPosition({0, 0, 0});
         tw.stop(obj);
         tw.moveTo(obj, h);
-        run(0.75f);  // there and a half back
+        run(0.75f); // there and a half back
         EXPECT_NEAR(obj.transform().localPosition().x, 1.f, 1e-4);
     }
 }
@@ -130,7 +137,8 @@ TEST_F(TweenTest, CompletionReachesEveryBehaviourOfItsTarget) {
     EXPECT_EQ(a.done, 1) << "once only";
 
     // Without a target the tweened object hears it, with its parameter.
-    tw.scaleTo(obj, {{"scale", Vec3(2)}, {"time", 0.1f}, {"oncomplete", "DoneWith"}, {"oncompleteparams", 7}});
+    tw.scaleTo(obj,
+               {{"scale", Vec3(2)}, {"time", 0.1f}, {"oncomplete", "DoneWith"}, {"oncompleteparams", 7}});
     run(0.25f);
     EXPECT_EQ(own.done, 1);
     EXPECT_EQ(own.lastArg, 7);
@@ -190,7 +198,7 @@ TEST_F(TweenTest, TimeScaleZeroFreezesTweensUnlessTheyIgnoreIt) {
 TEST_F(TweenTest, DelayWaitsAndStartValuesAreTakenWhenItEnds) {
     tw.moveTo(obj, {{"x", 4.f}, {"time", 0.5f}, {"delay", 0.5f}, {"easetype", "linear"}});
     run(0.25f);
-    obj.transform().setPosition({2, 0, 0});  // moved while the tween waits
+    obj.transform().setPosition({2, 0, 0}); // moved while the tween waits
     run(0.25f);
     EXPECT_NEAR(x(), 2, 1e-4);
     run(0.25f);
@@ -232,7 +240,7 @@ TEST_F(TweenTest, StopPauseAndResume) {
     EXPECT_NEAR(x(), 0.25f, 1e-4);
     tw.resume(obj);
     run(0.125f);
-    obj.setActive(false);  // rests with its object
+    obj.setActive(false); // rests with its object
     run(0.5f);
     obj.setActive(true);
     run(0.125f);

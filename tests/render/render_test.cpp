@@ -16,19 +16,21 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
-#include "platform/terrain/terrain.h"
 #include "platform/render/water.h"
-#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/terrain/terrain.h"
+#include "platform/window/window.h"
 
 using namespace sky;
 
 namespace {
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-render-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-render-cfg");
+}
 
 class RenderScene : public testing::Test {
-protected:
+  protected:
     Engine e{quiet()};
     bool build(const char* json, std::string* err = nullptr) {
         std::string error;
@@ -36,8 +38,7 @@ protected:
         if (err) *err = error;
         return ok;
     }
-    template <class T>
-    T& on(const char* path) {
+    template <class T> T& on(const char* path) {
         SceneObject* o = e.findPath(path);
         EXPECT_TRUE(o) << path;
         T* b = o ? o->getBehaviour<T>() : nullptr;
@@ -80,9 +81,13 @@ TEST_F(RenderScene, ComponentFieldsReadByNameAndBadValuesFailTheLoad) {
     EXPECT_FALSE(on<ParticleSystem>("Fx").isPlaying());
 
     std::string err;
-    EXPECT_FALSE(build(R"({"objects": [{"name": "L", "behaviours": [{"class": "Light", "fields": {"type": "Spotty"}}]}]})", &err));
+    EXPECT_FALSE(build(
+        R"({"objects": [{"name": "L", "behaviours": [{"class": "Light", "fields": {"type": "Spotty"}}]}]})",
+        &err));
     EXPECT_NE(err.find("Spotty"), std::string::npos) << err;
-    EXPECT_FALSE(build(R"({"objects": [{"name": "M", "behaviours": [{"class": "MeshRenderer", "fields": {"colour": [1,0,0]}}]}]})", &err));
+    EXPECT_FALSE(build(
+        R"({"objects": [{"name": "M", "behaviours": [{"class": "MeshRenderer", "fields": {"colour": [1,0,0]}}]}]})",
+        &err));
 }
 
 TEST_F(RenderScene, PerRendererMaterialCopyLeavesTheSharedOneAlone) {
@@ -176,9 +181,9 @@ TEST(CameraViewport, RectAndPixelRect) {
     } cases[] = {
         {{0, 0, 1, 1}, {0, 0, 0, 0}, {0, 0, 1280, 720}},
         {{0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0}, {640, 360, 640, 360}},
-        {{0.8f, 0, 0.5f, 1.2f}, {0, 0, 0, 0}, {1024, 0, 256, 720}},  // clipped to the window
+        {{0.8f, 0, 0.5f, 1.2f}, {0, 0, 0, 0}, {1024, 0, 256, 720}}, // clipped to the window
         {{0, 0, 1, 1}, {1060, 500, 200, 200}, {1060, 500, 200, 200}},
-        {{0, 0, 1, 1}, {-16, -32, 200, 200}, {1064, 488, 200, 200}},  // from the top-right corner
+        {{0, 0, 1, 1}, {-16, -32, 200, 200}, {1064, 488, 200, 200}}, // from the top-right corner
     };
     Engine e(quiet());
     auto& cam = e.createObject("Cam").addBehaviour<Camera>();
@@ -198,18 +203,23 @@ TEST_F(RenderScene, ParticlesSimulateWithoutAWindow) {
         "startSpeed": 2, "gravityModifier": 1, "maxParticles": 1000}}]}]})"));
     auto& ps = on<ParticleSystem>("Fx");
     EXPECT_TRUE(ps.isPlaying());
-    EXPECT_EQ(ps.particleCount(), 20);  // the burst at once
-    for (int i = 0; i < 15; ++i) e.frame(1.f / 60);  // 0.25 s
+    EXPECT_EQ(ps.particleCount(), 20); // the burst at once
+    for (int i = 0; i < 15; ++i)
+        e.frame(1.f / 60); // 0.25 s
     EXPECT_NEAR(ps.particleCount(), 20 + 25, 2);
     // Lifetime 0.5 s: the burst is gone after it, the rate keeps about 50 alive.
-    for (int i = 0; i < 30; ++i) e.frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        e.frame(1.f / 60);
     EXPECT_NEAR(ps.particleCount(), 50, 3);
     // Gravity pulls them down from an upward start.
-    for (const Particle& p : ps.particles()) EXPECT_LT(p.velocity.y, 2.01f);
+    for (const Particle& p : ps.particles())
+        EXPECT_LT(p.velocity.y, 2.01f);
     // A cycle that does not loop ends; the living particles still finish.
-    for (int i = 0; i < 20; ++i) e.frame(1.f / 60);
+    for (int i = 0; i < 20; ++i)
+        e.frame(1.f / 60);
     EXPECT_FALSE(ps.isPlaying());
-    for (int i = 0; i < 40; ++i) e.frame(1.f / 60);
+    for (int i = 0; i < 40; ++i)
+        e.frame(1.f / 60);
     EXPECT_EQ(ps.particleCount(), 0);
     EXPECT_FALSE(ps.isAlive());
 }
@@ -245,8 +255,9 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
     struct Case {
         const char* name;
         Vec3 extent;
-    } cases[] = {{"box", {1, 1, 1}},      {"sphere", {1, 1, 1}},   {"cylinder", {1, 1, 1}}, {"cone", {1, 1, 1}},
-                 {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}}, {"plane", {1, 0, 1}}};
+    } cases[] = {{"box", {1, 1, 1}},  {"sphere", {1, 1, 1}},        {"cylinder", {1, 1, 1}},
+                 {"cone", {1, 1, 1}}, {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}},
+                 {"plane", {1, 0, 1}}};
     for (auto& c : cases) {
         MeshData m;
         ASSERT_TRUE(makePrimitive(c.name, m)) << c.name;
@@ -257,8 +268,10 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
             EXPECT_NEAR(mid[i], 0, 0.02f) << c.name << " axis " << i;
         }
         ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << c.name;
-        for (auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f) << c.name;
+        for (uint32_t i : m.indices)
+            ASSERT_LT(i, m.vertices.size()) << c.name;
+        for (auto& v : m.vertices)
+            EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f) << c.name;
     }
     MeshData m;
     EXPECT_FALSE(makePrimitive("dodecahedron", m));
@@ -269,7 +282,8 @@ TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
     const int res = 5;
     std::vector<float> h(res * res, 0.f);
     for (int z = 0; z < res; ++z)
-        for (int x = 0; x < res; ++x) h[z * res + x] = x >= 3 ? 0.95f : 0.f;
+        for (int x = 0; x < res; ++x)
+            h[z * res + x] = x >= 3 ? 0.95f : 0.f;
     MeshData m;
     makeTerrainMesh(res, h, {}, Vec3(100, 100, 100), m);
     ASSERT_EQ(m.vertices.size(), size_t(res * res));
@@ -295,8 +309,10 @@ TEST(Meshes, ObjFilesAndTheirErrors) {
         size_t triangles;
         const char* error;
     } cases[] = {
-        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n", 2, nullptr},  // a quad fans out
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 -1/1\n", 1, nullptr},  // negative index counts from the end
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n", 2,
+         nullptr}, // a quad fans out
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 -1/1\n", 1,
+         nullptr}, // negative index counts from the end
         {"v 0 0 0\nf 1 2 3\n", 0, "out of range"},
         {"# nothing\n", 0, "no faces"},
     };
@@ -308,8 +324,10 @@ TEST(Meshes, ObjFilesAndTheirErrors) {
         std::string err;
         bool ok = loadObj(file, m, err);
         EXPECT_EQ(ok, c.error == nullptr) << c.text;
-        if (ok) EXPECT_EQ(m.indices.size(), c.triangles * 3) << c.text;
-        else EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        if (ok)
+            EXPECT_EQ(m.indices.size(), c.triangles * 3) << c.text;
+        else
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
     }
     MeshData m;
     std::string err;
@@ -327,7 +345,8 @@ TEST(Meshes, ObjFilesAndTheirErrors) {
 // ---- settings, window, statistics ----
 
 TEST_F(RenderScene, SceneRenderSettingsAndBadValues) {
-    ASSERT_TRUE(build(R"({"settings": {"render": {"sky": "#000080", "fog": {"color": [1, 0, 0], "start": 10, "end": 20},
+    ASSERT_TRUE(build(
+        R"({"settings": {"render": {"sky": "#000080", "fog": {"color": [1, 0, 0], "start": 10, "end": 20},
         "ambient": "blue"}}, "objects": []})"));
     const RenderSettings& s = e.renderer().settings();
     EXPECT_EQ(s.sky, Color(0, 0, 128 / 255.f));
@@ -384,22 +403,22 @@ TEST(WindowFocus, LosingFocusPausesAndMutesWithoutFightingAnAd) {
 
 TEST(FrameStats, PercentilesAndHitches) {
     std::vector<double> ms(100, 10.0);
-    ms[50] = 40;  // hitches: longer than twice the median of 10 ms, one after another or not
+    ms[50] = 40; // hitches: longer than twice the median of 10 ms, one after another or not
     ms[51] = 45;
     ms[70] = 20.5;
-    ms[80] = 20;  // not a hitch: exactly twice the median
+    ms[80] = 20; // not a hitch: exactly twice the median
     FrameTimeStats s = computeFrameStats(ms);
     EXPECT_EQ(s.hitches, 3);
     EXPECT_DOUBLE_EQ(s.p50, 10);
     EXPECT_DOUBLE_EQ(s.max, 45);
-    EXPECT_DOUBLE_EQ(s.p99, 40);  // nearest rank: the 99th of 100
+    EXPECT_DOUBLE_EQ(s.p99, 40); // nearest rank: the 99th of 100
     EXPECT_DOUBLE_EQ(s.p90, 10);
     // A slow machine's even frames are no hitches, however long.
     EXPECT_EQ(computeFrameStats(std::vector<double>(50, 250.0)).hitches, 0);
     EXPECT_EQ(computeFrameStats({}).hitches, 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -414,19 +433,19 @@ TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
     auto& cd = d.addBehaviour<Camera>();
     auto& cb = b.addBehaviour<Camera>();
     auto& ca = a.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca);  // none tagged: the first
+    EXPECT_EQ(Camera::main(e), &ca); // none tagged: the first
     b.setTag("MainCamera");
     d.setTag("MainCamera");
     EXPECT_EQ(Camera::main(e), &cb);
     cd.depth = 2;
-    EXPECT_EQ(Camera::main(e), &cd);  // the deepest tagged one
+    EXPECT_EQ(Camera::main(e), &cd); // the deepest tagged one
     cd.setEnabled(false);
     EXPECT_EQ(Camera::main(e), &cb);
     b.setActive(false);
     auto& cc = c.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca);  // no tagged one left
+    EXPECT_EQ(Camera::main(e), &ca); // no tagged one left
     a.setActive(false);
     EXPECT_EQ(Camera::main(e), &cc);
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,8 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "platform/window/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 #include "render/png_probe.h"
 #include "support/allocation_counter.h"
 
@@ -25,7 +25,7 @@ using namespace sky;
 namespace {
 
 class WindowRender : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         dir_ = std::filesystem::temp_directory_path() / ("skylift-render-" + std::to_string(::getpid()));
@@ -50,7 +50,8 @@ protected:
         std::ofstream(dir_ / "settings.json") << settings;
         auto e = std::make_unique<Engine>(o);
         if (!e->window().isOpen()) {
-            for (auto& l : e->log().lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
+            for (auto& l : e->log().lines())
+                std::fprintf(stderr, "%s\n", l.text.c_str());
             return nullptr;
         }
         return e;
@@ -73,7 +74,8 @@ TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     EXPECT_EQ(e->window().width(), 1280);
     EXPECT_EQ(e->window().height(), 720);
     ASSERT_TRUE(e->scenes().loadScene("showcase"));
-    for (int i = 0; i < 30; ++i) e->frame(1.f / 60);
+    for (int i = 0; i < 30; ++i)
+        e->frame(1.f / 60);
     Png img = readPng(shot(*e, "showcase.png"));
     ASSERT_EQ(img.w, 1280);
     EXPECT_GT(img.variance(0, 0, img.w, img.h), 100.0);
@@ -99,7 +101,8 @@ TEST_F(WindowRender, SteadyFramesDrawWithoutAllocating) {
     ASSERT_TRUE(e);
     ASSERT_TRUE(e->scenes().loadScene("showcase"));
     // Warm up: meshes, textures, batches and particle pools reach their size.
-    for (int i = 0; i < 120; ++i) e->frame(1.f / 60);
+    for (int i = 0; i < 120; ++i)
+        e->frame(1.f / 60);
     long before = testsupport::gAllocations.load();
     for (int i = 0; i < 30; ++i) {
         e->window().beginFrame();
@@ -112,9 +115,9 @@ TEST_F(WindowRender, ScriptedRunWritesScreenshots) {
     std::string script = (dir_ / "shots.sky").string();
     std::ofstream(script) << "frames 20\nscreenshot showcase\nrun 0.5\nscreenshot later\n";
     std::string out = (dir_ / "out").string();
-    testsupport::ProcessResult r = testsupport::runProcess(
-        {SKYLIFT_BINARY, "--data-dir", (dir_ / "data").string(), "--size", "640x360", "--scene", "showcase",
-         "--script", script, "--screenshot", out});
+    testsupport::ProcessResult r =
+        testsupport::runProcess({SKYLIFT_BINARY, "--data-dir", (dir_ / "data").string(), "--size", "640x360",
+                                 "--scene", "showcase", "--script", script, "--screenshot", out});
     std::ofstream(dir_ / "log.txt") << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     Png first = readPng(out + "/showcase.png"), later = readPng(out + "/later.png");
@@ -132,7 +135,7 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
         int w, h;
     } cases[] = {
         {{"--size", "800x450"}, false, 800, 450},
-        {{"--fullscreen"}, true, 1280, 720},  // the whole (virtual) screen
+        {{"--fullscreen"}, true, 1280, 720}, // the whole (virtual) screen
         {{"--fullscreen", "--windowed", "--size", "640x480"}, false, 640, 480},
     };
     for (auto& c : cases) {
@@ -144,7 +147,8 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
         EXPECT_FLOAT_EQ(e->window().dpiScale(), 1.f);
     }
     // The settings file's window, unless the command line says otherwise for this run.
-    const char* saved = R"({"window": {"pauseOnFocusLoss": false, "width": 800, "height": 450, "fullscreen": false}})";
+    const char* saved =
+        R"({"window": {"pauseOnFocusLoss": false, "width": 800, "height": 450, "fullscreen": false}})";
     for (auto& c : {Case{{}, false, 800, 450}, Case{{"--size", "640x360"}, false, 640, 360},
                     Case{{"--fullscreen"}, true, 1280, 720}}) {
         auto e = open(c.args, saved);
@@ -154,7 +158,8 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
         EXPECT_EQ(e->window().height(), c.h);
         ASSERT_TRUE(e->settings().save());
         std::ifstream in(dir_ / "settings.json");
-        EXPECT_EQ(nlohmann::json::parse(in)["window"]["width"], 800) << "the command line's size is not saved";
+        EXPECT_EQ(nlohmann::json::parse(in)["window"]["width"], 800)
+            << "the command line's size is not saved";
     }
     // F11's switch, there and back.
     auto e = open({"--size", "800x450"});
@@ -165,13 +170,14 @@ TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {
     e->window().setFullscreen(false);
     EXPECT_FALSE(e->window().fullscreen());
     // The window system reports the restored size with its events.
-    for (int i = 0; i < 20 && e->window().width() != 800; ++i) e->frame(1.f / 60);
+    for (int i = 0; i < 20 && e->window().width() != 800; ++i)
+        e->frame(1.f / 60);
     EXPECT_EQ(e->window().width(), 800);
 }
 
 // Small scenes looked at through the centre pixel.
 class WindowPixels : public WindowRender {
-protected:
+  protected:
     void SetUp() override {
         WindowRender::SetUp();
         if (IsSkipped()) return;
@@ -183,25 +189,31 @@ protected:
         e_->clearScene();
         std::string err;
         std::string doc = R"({"settings": {"render": {"ambient": "#000000", "groundAmbient": "#000000",
-            "fog": {"start": 500, "end": 1000}}}, "objects": [)" + objects + "]}";
+            "fog": {"start": 500, "end": 1000}}}, "objects": [)" +
+                          objects + "]}";
         EXPECT_TRUE(e_->scenes().buildJson(Json::parse(doc), "pixels.json", err)) << err;
         e_->frame(1.f / 60);
         Png p = readPng(shot(*e_, "pixels.png"));
         if (p.w == 0) return {-1, -1, -1};
-        const uint8_t* c = p.at(static_cast<int>(x * static_cast<float>(p.w - 1)), static_cast<int>(y * static_cast<float>(p.h - 1)));
+        const uint8_t* c = p.at(static_cast<int>(x * static_cast<float>(p.w - 1)),
+                                static_cast<int>(y * static_cast<float>(p.h - 1)));
         return {c[0], c[1], c[2]};
     }
     std::unique_ptr<Engine> e_;
 };
 
 std::string cam(const std::string& fields, const std::string& pose = R"("position": [0, 0, -5])") {
-    return R"({"name": "Cam", )" + pose + R"(, "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
-        "backgroundColor": "#000000")" + (fields.empty() ? "" : ", " + fields) + "}}]}";
+    return R"({"name": "Cam", )" + pose +
+           R"(, "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
+        "backgroundColor": "#000000")" +
+           (fields.empty() ? "" : ", " + fields) + "}}]}";
 }
-const char* kNoSun = R"({"name": "Sun", "behaviours": [{"class": "Light", "fields": {"type": "Directional", "intensity": 0}}]})";
+const char* kNoSun =
+    R"({"name": "Sun", "behaviours": [{"class": "Light", "fields": {"type": "Directional", "intensity": 0}}]})";
 
 TEST_F(WindowPixels, LayersEmissionAndCulling) {
-    const std::string box = R"({"name": "Box", "scale": [2, 2, 2], "behaviours": [{"class": "MeshRenderer", "fields":
+    const std::string box =
+        R"({"name": "Box", "scale": [2, 2, 2], "behaviours": [{"class": "MeshRenderer", "fields":
         {"mesh": "box", "color": "#000000", "emission": true, "emissionColor": [0, 1, 0]}}]})";
     struct Case {
         const char* what;
@@ -211,24 +223,30 @@ TEST_F(WindowPixels, LayersEmissionAndCulling) {
         {"drawn", cam("") + "," + kNoSun + "," + box, true},
         {"masked out", cam(R"("cullingMask": 256)") + "," + kNoSun + "," + box, false},
         {"behind the camera", cam("", R"("position": [0, 0, 5])") + "," + kNoSun + "," + box, false},
-        {"emission off", cam("") + "," + kNoSun + "," +
+        {"emission off",
+         cam("") + "," + kNoSun + "," +
              R"({"name": "Box", "scale": [2, 2, 2], "behaviours": [{"class": "MeshRenderer", "fields": {"color": "#000000"}}]})",
          false},
     };
     for (auto& c : cases) {
         auto p = pixel(c.objects);
-        if (c.green) EXPECT_GT(p[1], 200) << c.what;
-        else EXPECT_LT(p[1], 30) << c.what;
+        if (c.green)
+            EXPECT_GT(p[1], 200) << c.what;
+        else
+            EXPECT_LT(p[1], 30) << c.what;
         EXPECT_LT(p[0], 30) << c.what;
     }
 }
 
 TEST_F(WindowPixels, CamerasDrawByDepthIntoTheirViewports) {
     auto two = [](float redDepth, float blueDepth, const char* blueRect) {
-        return std::string(R"({"name": "Red", "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
-            "backgroundColor": "#ff0000", "depth": )") + std::to_string(redDepth) + R"(}}]},
+        return std::string(
+                   R"({"name": "Red", "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
+            "backgroundColor": "#ff0000", "depth": )") +
+               std::to_string(redDepth) + R"(}}]},
             {"name": "Blue", "behaviours": [{"class": "Camera", "fields": {"clearFlags": "SolidColor",
-            "backgroundColor": "#0000ff", "rect": )" + blueRect + R"(, "depth": )" + std::to_string(blueDepth) + "}}]}";
+            "backgroundColor": "#0000ff", "rect": )" +
+               blueRect + R"(, "depth": )" + std::to_string(blueDepth) + "}}]}";
     };
     EXPECT_GT(pixel(two(0, 1, "[0, 0, 1, 1]"))[2], 200) << "the deeper camera draws last";
     EXPECT_GT(pixel(two(1, 0, "[0, 0, 1, 1]"))[0], 200);
@@ -240,9 +258,11 @@ TEST_F(WindowPixels, CamerasDrawByDepthIntoTheirViewports) {
 
 TEST_F(WindowPixels, PointLightsSwitchAndDim) {
     auto scene = [](bool enabled, float intensity) {
-        return cam("") + "," + kNoSun + R"(, {"name": "Wall", "scale": [6, 6, 0.2], "behaviours": [{"class": "MeshRenderer",
+        return cam("") + "," + kNoSun +
+               R"(, {"name": "Wall", "scale": [6, 6, 0.2], "behaviours": [{"class": "MeshRenderer",
             "fields": {"color": "#ffffff"}}]}, {"name": "Lamp", "position": [0, 0, -2], "behaviours": [{"class": "Light",
-            "enabled": )" + (enabled ? "true" : "false") + R"(, "fields": {"type": "Point", "range": 8, "intensity": )" +
+            "enabled": )" +
+               (enabled ? "true" : "false") + R"(, "fields": {"type": "Point", "range": 8, "intensity": )" +
                std::to_string(intensity) + "}}]}";
     };
     int full = pixel(scene(true, 1))[0], dim = pixel(scene(true, 0.3f))[0], off = pixel(scene(false, 1))[0];
@@ -252,4 +272,4 @@ TEST_F(WindowPixels, PointLightsSwitchAndDim) {
     EXPECT_LT(off, 10);
 }
 
-}  // namespace
+} // namespace

@@ -18,9 +18,10 @@ inline sky::EngineOptions quietOptions(const std::string& configName = "skylift-
     o.configDir = testDir(configName);
     // A settings file that makes no choices: every default holds, and the engine has no
     // first-run file to write (and log).
-    if (!std::filesystem::exists(o.configDir + "/settings.json")) std::ofstream(o.configDir + "/settings.json") << "{}\n";
+    if (!std::filesystem::exists(o.configDir + "/settings.json"))
+        std::ofstream(o.configDir + "/settings.json") << "{}\n";
     o.logToStderr = false;
     return o;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

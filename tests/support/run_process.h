@@ -14,7 +14,7 @@
 namespace testsupport {
 
 struct ProcessResult {
-    int exitCode = -1;  // -1 when it did not exit normally
+    int exitCode = -1; // -1 when it did not exit normally
     std::string out;
 };
 
@@ -56,9 +56,11 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
         }
         close(in[1]);
         close(out[0]);
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        for (const auto& [k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -89,4 +91,4 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
     return r;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -21,8 +21,10 @@ inline const std::string& programDir() {
         if (!::mkdtemp(base.data())) std::abort();
         // Readable like any temporary folder: some tests drop to another user.
         std::error_code ec;
-        fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec, ec);
+        fs::permissions(base,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        ec);
         return base;
     }();
     static const struct Cleanup {
@@ -59,4 +61,4 @@ inline void isolateUserFolders() {
     ::setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

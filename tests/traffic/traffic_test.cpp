@@ -33,7 +33,12 @@ Json car(const std::string& name, int from, int to, float progress, float maxSpe
             {"tag", "Traffic"},
             {"behaviours",
              {{{"class", "TrafficCar"},
-               {"fields", {{"network", "Roads"}, {"from", from}, {"to", to}, {"progress", progress}, {"maxSpeed", maxSpeed}}}},
+               {"fields",
+                {{"network", "Roads"},
+                 {"from", from},
+                 {"to", to},
+                 {"progress", progress},
+                 {"maxSpeed", maxSpeed}}}},
               {{"class", "AudioSource"}, {"fields", {{"clip", "horn"}}}}}}};
 }
 
@@ -48,11 +53,12 @@ struct Traffic : testing::Test {
     TrafficCar& c(const char* name) { return *engine.find(name)->getBehaviour<TrafficCar>(); }
     Vec3 at(const char* name) { return engine.find(name)->transform().position(); }
     void run(float s) {
-        for (int i = static_cast<int>(s * 60); i > 0; --i) engine.frame(1.f / 60);
+        for (int i = static_cast<int>(s * 60); i > 0; --i)
+            engine.frame(1.f / 60);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Traffic, ACarDrivesItsRightHandLaneAtTheSpeedLimit) {
     load({cross(), car("A", 3, 0, 0.1f, 30)});
@@ -71,7 +77,7 @@ TEST_F(Traffic, AFollowerKeepsItsDistanceBehindASlowCar) {
     float closest = 1e9f;
     for (int i = 0; i < 60 * 15; ++i) {
         engine.frame(1.f / 60);
-        if (at("Slow").z < 20) break;  // before the junction
+        if (at("Slow").z < 20) break; // before the junction
         closest = std::min(closest, at("Fast").z - at("Slow").z);
     }
     EXPECT_GE(closest, c("Fast").gap - 0.5f);

@@ -23,7 +23,9 @@ using namespace sky;
 
 namespace {
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-ui-alloc-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-ui-alloc-cfg");
+}
 
 // Frames with the mouse held on the stick and circling, so the knob, the axes and the
 // pointer routing all work every frame.
@@ -56,12 +58,12 @@ TEST(UiAllocation, ASteadyFrameOfTheShowcaseHudAllocatesNothing) {
     ASSERT_TRUE(e.scenes().buildJson(hud, "showcase.json", err)) << err;
     // Bottom-left stick, 175 units in from both edges; mouse y is from the bottom.
     Vec2 stick{175, 175};
-    e.frame(1.f / 60);  // laid out once before the press
-    countFrames(e, 120, stick);  // warm up: glyphs baked, lists grown
+    e.frame(1.f / 60);          // laid out once before the press
+    countFrames(e, 120, stick); // warm up: glyphs baked, lists grown
     ASSERT_GT(e.ui().drawList().size(), 100u);
     long during = countFrames(e, 60, stick);
     EXPECT_NE(e.input().virtualAxis("Horizontal"), 0) << "the stick was held";
     EXPECT_EQ(during - baseline, 0) << "allocations in 60 HUD frames beyond an empty engine's " << baseline;
 }
 
-}  // namespace
+} // namespace

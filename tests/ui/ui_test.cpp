@@ -25,7 +25,7 @@ namespace {
 
 // The target of the buttons under test: records what arrived.
 class ClickProbe : public Behaviour {
-public:
+  public:
     int plain = 0;
     std::vector<int> args;
     void Ping() { ++plain; }
@@ -36,7 +36,9 @@ SKY_CLASS(ClickProbe, r) {
     r.op("OnButtonClick", &ClickProbe::OnButtonClick);
 }
 
-EngineOptions quiet() { return testsupport::quietOptions("skylift-ui-cfg"); }
+EngineOptions quiet() {
+    return testsupport::quietOptions("skylift-ui-cfg");
+}
 
 struct UiTest : testing::Test {
     Engine engine{quiet()};
@@ -93,9 +95,9 @@ const char* kButtons = R"({"objects": [
 TEST_F(UiTest, ButtonClickSendsItsOperationAndArgumentToTheTarget) {
     load(kButtons);
     auto* probe = obj("Handler").getBehaviour<ClickProbe>();
-    click({440, 360});  // level3's centre
+    click({440, 360}); // level3's centre
     click({840, 360});
-    click({700, 360});  // between the buttons
+    click({700, 360}); // between the buttons
     EXPECT_EQ(probe->args, std::vector<int>({3}));
     EXPECT_EQ(probe->plain, 1);
 
@@ -154,8 +156,10 @@ TEST_F(UiTest, ButtonsThatTakeNoTapsLookGreyedAndGiveTheirLookBack) {
     const Color normal = quadsOf(Ui::kAtlasTexture)[0].color;
     for (bool componentOff : {false, true}) {
         SCOPED_TRACE(componentOff ? "component disabled" : "not interactable");
-        if (componentOff) button->setEnabled(false);
-        else button->interactable = false;
+        if (componentOff)
+            button->setEnabled(false);
+        else
+            button->interactable = false;
         engine.frame(1.f / 60);
         Color c = quadsOf(Ui::kAtlasTexture)[0].color;
         EXPECT_LT(c.r, normal.r);
@@ -172,7 +176,7 @@ TEST_F(UiTest, NotInteractableButtonLooksGreyedAndPressedButtonShrinks) {
     auto before = quadsOf(Ui::kAtlasTexture);
     ASSERT_EQ(before.size(), 2u);
     obj("UICamera/level3").getBehaviour<Button>()->interactable = false;
-    mouse({840, 360}, true);  // hold "ping"
+    mouse({840, 360}, true); // hold "ping"
     auto after = quadsOf(Ui::kAtlasTexture);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_LT(after[0].color.r, before[0].color.r);
@@ -193,7 +197,7 @@ TEST_F(UiTest, ClippedSpritesAndFillsEmitThePartShown) {
     struct Case {
         float amount;
         int quads;
-        float width;  // pixels
+        float width; // pixels
     } cases[] = {{1, 1, 400}, {0.25f, 1, 100}, {0, 0, 0}, {1.2f, 1, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -242,19 +246,22 @@ TEST_F(UiTest, RadialFillSweepsClockwiseFromTheTop) {
     auto* img = obj("UICamera/cooldown").getBehaviour<UiImage>();
     struct Case {
         float amount;
-        bool quadrants[4];  // top-right, bottom-right, bottom-left, top-left
-    } cases[] = {{0.25f, {true, false, false, false}}, {0.5f, {true, true, false, false}}, {1, {true, true, true, true}}};
+        bool quadrants[4]; // top-right, bottom-right, bottom-left, top-left
+    } cases[] = {{0.25f, {true, false, false, false}},
+                 {0.5f, {true, true, false, false}},
+                 {1, {true, true, true, true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         img->fillAmount = c.amount;
         engine.frame(1.f / 60);
         bool seen[4] = {};
         for (const UiQuad& q : quadsOf(Ui::kAtlasTexture)) {
-            Vec2 m = (q.p0 + q.p1) * 0.5f - Vec2(640, 360);  // pixels, y down
+            Vec2 m = (q.p0 + q.p1) * 0.5f - Vec2(640, 360); // pixels, y down
             EXPECT_LE(glm::length(m), 100.f);
             seen[m.x >= 0 ? (m.y < 0 ? 0 : 1) : (m.y >= 0 ? 2 : 3)] = true;
         }
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[i], c.quadrants[i]) << "quadrant " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(seen[i], c.quadrants[i]) << "quadrant " << i;
     }
 }
 
@@ -266,8 +273,8 @@ TEST_F(UiTest, SlicedSpritesKeepTheirCornersAndShrinkThemWhenTooSmall) {
     auto* panel = obj("UICamera/panel").getBehaviour<SlicedSprite>();
     struct Case {
         Vec2 size;
-        float corner;  // expected corner width in pixels
-        size_t quads;  // no empty middle slices when the corners meet
+        float corner; // expected corner width in pixels
+        size_t quads; // no empty middle slices when the corners meet
     } cases[] = {{{300, 100}, s.border.x, 9}, {{40, 40}, 20, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.x);
@@ -282,13 +289,15 @@ TEST_F(UiTest, SlicedSpritesKeepTheirCornersAndShrinkThemWhenTooSmall) {
         EXPECT_NEAR(q.back().p1.x, 640 + c.size.x / 2, 1e-3) << "bottom-right corner ends at the edge";
         EXPECT_NEAR(q.back().uv1.y, s.uv1.y, 1e-5);
         float covered = 0;
-        for (auto& quad : q) covered += (quad.p1.x - quad.p0.x) * (quad.p1.y - quad.p0.y);
+        for (auto& quad : q)
+            covered += (quad.p1.x - quad.p0.x) * (quad.p1.y - quad.p0.y);
         EXPECT_NEAR(covered, c.size.x * c.size.y, 1e-2) << "the slices tile the panel";
     }
 }
 
 TEST_F(UiTest, LayoutScalesWithTheWindowAndTheUiScaleAndAnchorsStickToEdges) {
-    const char* scene = R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+    const char* scene =
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
       {"name": "centre", "position": [100, 50, 0], "behaviours": [{"class": "Sprite", "fields": {"size": [100, 20]}}]},
       {"name": "right", "position": [-60, 0, 0], "behaviours": [{"class": "UiAnchor", "fields": {"anchor": "Right"}}],
        "children": [{"name": "icon", "behaviours": [{"class": "Sprite", "fields": {"size": [40, 40]}}]}]}
@@ -296,8 +305,12 @@ TEST_F(UiTest, LayoutScalesWithTheWindowAndTheUiScaleAndAnchorsStickToEdges) {
     struct Case {
         Vec2 screen;
         float uiScale;
-        float k;  // pixels per HUD unit
-    } cases[] = {{{1280, 720}, 1, 1}, {{2560, 1440}, 1, 2}, {{1920, 720}, 1, 1}, {{1280, 720}, 1.5f, 1.5f}, {{640, 720}, 1, 0.5f}};
+        float k; // pixels per HUD unit
+    } cases[] = {{{1280, 720}, 1, 1},
+                 {{2560, 1440}, 1, 2},
+                 {{1920, 720}, 1, 1},
+                 {{1280, 720}, 1.5f, 1.5f},
+                 {{640, 720}, 1, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " scale " << c.uiScale);
         Engine e{quiet()};
@@ -314,12 +327,14 @@ TEST_F(UiTest, LayoutScalesWithTheWindowAndTheUiScaleAndAnchorsStickToEdges) {
         EXPECT_NEAR((centre.p0.y + centre.p1.y) / 2, mid.y - 50 * c.k, 1e-3);
         EXPECT_NEAR(centre.p1.x - centre.p0.x, 100 * c.k, 1e-3);
         const UiQuad& icon = list[1];
-        EXPECT_NEAR((icon.p0.x + icon.p1.x) / 2, c.screen.x - 60 * c.k, 1e-3) << "stays 60 units from the right edge";
+        EXPECT_NEAR((icon.p0.x + icon.p1.x) / 2, c.screen.x - 60 * c.k, 1e-3)
+            << "stays 60 units from the right edge";
     }
 }
 
 TEST_F(UiTest, TransformScaleRotationAndFlipsReachTheQuads) {
-    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"pixelsPerUnit": 100}}], "children": [
+    load(
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"pixelsPerUnit": 100}}], "children": [
       {"name": "panel", "position": [1, 0, 0], "scale": [2, 2, 1], "rotation": [0, 0, 90], "children": [
         {"name": "icon", "position": [0.5, 0, 0], "behaviours": [{"class": "Sprite", "fields": {"size": [0.5, 0.25], "flipX": true}}]}]}
     ]}]})");
@@ -387,17 +402,23 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
     std::string all;
     for (uint32_t cp = 33; cp < 256; ++cp) {
         if (cp >= 127 && cp < 161) continue;
-        if (cp < 0x80) all += static_cast<char>(cp);
-        else all += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        if (cp < 0x80)
+            all += static_cast<char>(cp);
+        else
+            all += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
     }
-    Json scene = Json::parse(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": []}]})");
+    Json scene = Json::parse(
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": []}]})");
     std::vector<int> sizes;
-    for (int size = 12; size <= 24; ++size) sizes.push_back(size);
-    for (int size = 26; size <= 64; size += 2) sizes.push_back(size);
+    for (int size = 12; size <= 24; ++size)
+        sizes.push_back(size);
+    for (int size = 26; size <= 64; size += 2)
+        sizes.push_back(size);
     for (int size : sizes)
         scene["objects"][0]["children"].push_back(
             {{"name", "t" + std::to_string(size)},
-             {"behaviours", Json::array({{{"class", "TextMesh"}, {"fields", {{"text", all}, {"fontSize", size}}}}})}});
+             {"behaviours",
+              Json::array({{{"class", "TextMesh"}, {"fields", {{"text", all}, {"fontSize", size}}}}})}});
     std::string err;
     ASSERT_TRUE(engine.scenes().buildJson(scene, "test.json", err)) << err;
     const int fontTex = engine.ui().font(false).textureId();
@@ -409,13 +430,15 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
     ASSERT_GT(glyphs.size(), 2000u);
     for (const UiQuad& q : glyphs) {
         // Unscaled text is drawn texel for pixel.
-        ASSERT_NEAR((q.uv1.y - q.uv0.y) * tex->height, q.p1.y - q.p0.y, 0.01) << "glyph at " << q.p0.x << "," << q.p0.y;
+        ASSERT_NEAR((q.uv1.y - q.uv0.y) * tex->height, q.p1.y - q.p0.y, 0.01)
+            << "glyph at " << q.p0.x << "," << q.p0.y;
         ASSERT_NEAR((q.uv1.x - q.uv0.x) * tex->width, q.p1.x - q.p0.x, 0.01);
         ASSERT_LE(q.uv1.y, 1.f);
     }
 }
 
-const char* kSticks = R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+const char* kSticks =
+    R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
   {"name": "stick", "position": [-400, -150, 0], "behaviours": [{"class": "VirtualStick", "fields": {"size": 200, "travel": 0.5}}]},
   {"name": "turn", "position": [400, -150, 0], "behaviours": [{"class": "VirtualAxisPad", "fields": {"axis": "TurnForce", "size": [200, 80]}}]},
   {"name": "fire", "position": [400, 50, 0], "behaviours": [{"class": "VirtualButton", "fields": {"button": "Fire2", "size": 100}}]}
@@ -424,7 +447,7 @@ const char* kSticks = R"({"objects": [{"name": "UICamera", "behaviours": [{"clas
 TEST_F(UiTest, StickDragSetsTheVirtualAxesAndSpringsBack) {
     load(kSticks);
     Input& in = engine.input();
-    const Vec2 centre{240, 510};  // (-400, -150) in HUD units; full deflection at 50 px
+    const Vec2 centre{240, 510}; // (-400, -150) in HUD units; full deflection at 50 px
     EXPECT_TRUE(in.virtualAxisRegistered("Horizontal"));
     mouse(centre, true);
     EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0);
@@ -446,8 +469,8 @@ TEST_F(UiTest, SeveralFingersWorkTheKitAtOnce) {
     load(kSticks);
     Input& in = engine.input();
     finger(SDL_FINGERDOWN, 1, {240, 510});  // stick
-    finger(SDL_FINGERDOWN, 2, {1090, 510});  // plus half of the pad
-    finger(SDL_FINGERDOWN, 3, {1040, 310});  // fire
+    finger(SDL_FINGERDOWN, 2, {1090, 510}); // plus half of the pad
+    finger(SDL_FINGERDOWN, 3, {1040, 310}); // fire
     engine.frame(1.f / 60);
     finger(SDL_FINGERMOTION, 1, {240, 460});
     engine.frame(1.f / 60);
@@ -455,14 +478,14 @@ TEST_F(UiTest, SeveralFingersWorkTheKitAtOnce) {
     EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 1);
     EXPECT_TRUE(in.virtualButton("Fire2"));
 
-    finger(SDL_FINGERMOTION, 2, {990, 510});  // slides to the minus half
+    finger(SDL_FINGERMOTION, 2, {990, 510}); // slides to the minus half
     finger(SDL_FINGERUP, 3, {1040, 310});
     engine.frame(1.f / 60);
     EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), -1);
     EXPECT_FALSE(in.virtualButton("Fire2"));
     EXPECT_NEAR(in.virtualAxis("Vertical"), 1, 1e-4) << "the stick keeps its own finger";
 
-    finger(SDL_FINGERDOWN, 4, {1090, 510});  // both halves held: no turn
+    finger(SDL_FINGERDOWN, 4, {1090, 510}); // both halves held: no turn
     engine.frame(1.f / 60);
     EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 0);
 }
@@ -471,7 +494,7 @@ TEST_F(UiTest, DisabledControlsUnregisterSoTheEngineAxisIsReadAgain) {
     load(kSticks);
     Input& in = engine.input();
     in.setKey("Right", true);
-    mouse({1090, 510}, true);  // plus half of "TurnForce"
+    mouse({1090, 510}, true); // plus half of "TurnForce"
     engine.frame(0.5f);
     EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0) << "the stick owns the axis";
     EXPECT_FLOAT_EQ(in.virtualAxis("TurnForce"), 1);
@@ -489,7 +512,7 @@ TEST_F(UiTest, DisabledControlsUnregisterSoTheEngineAxisIsReadAgain) {
 
 // A GUI pass that draws an overlay button over a HUD button.
 class OverlayProbe : public Behaviour {
-public:
+  public:
     int clicks = 0;
     void onGui() override {
         if (engine().ui().overlayButton({380, 320, 120, 80}, "OK")) ++clicks;
@@ -508,10 +531,10 @@ TEST_F(UiTest, OverlayButtonsDrawOnTopAndTakeTheClick) {
     EXPECT_EQ(list[0].p0.x, 390) << "canvas first";
     EXPECT_NE(list.back().texture, Ui::kAtlasTexture) << "overlay text last";
 
-    click({440, 360});  // over level3 and the overlay button
+    click({440, 360}); // over level3 and the overlay button
     EXPECT_EQ(probe.clicks, 1);
     EXPECT_TRUE(obj("Handler").getBehaviour<ClickProbe>()->args.empty());
-    click({840, 360});  // outside the overlay
+    click({840, 360}); // outside the overlay
     EXPECT_EQ(probe.clicks, 1);
     EXPECT_EQ(obj("Handler").getBehaviour<ClickProbe>()->plain, 1);
 }
@@ -534,9 +557,9 @@ const char* kModalPanel = R"({"objects": [
 TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) {
     load(kModalPanel);
     auto* probe = obj("Handler").getBehaviour<ClickProbe>();
-    click({440, 360});  // the menu button, under the panel
+    click({440, 360}); // the menu button, under the panel
     EXPECT_TRUE(probe->args.empty()) << "the press stopped at the panel";
-    click({740, 360});  // the panel's own button
+    click({740, 360}); // the panel's own button
     EXPECT_EQ(probe->plain, 1);
 
     // A panel squashed to nothing while hidden, or a hidden one, blocks nothing.
@@ -551,4 +574,4 @@ TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) 
     EXPECT_EQ(probe->args, std::vector<int>({1, 1}));
 }
 
-}  // namespace
+} // namespace

@@ -2,10 +2,16 @@
 
 namespace Aerokit::Controllers {
 
-void AdventureBehaviour::OnEnableObject() { OnEnableAction(*this); }
-void AdventureBehaviour::OnDisableObject() { OnDisableAction(*this); }
-void AdventureBehaviour::OnDestroyObject() { OnDestroyAction(*this); }
+void AdventureBehaviour::OnEnableObject() {
+    OnEnableAction(*this);
+}
+void AdventureBehaviour::OnDisableObject() {
+    OnDisableAction(*this);
+}
+void AdventureBehaviour::OnDestroyObject() {
+    OnDestroyAction(*this);
+}
 
 SKY_CLASS_NAMED(AdventureBehaviour, "AdventureBehaviour", r) {}
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -6,7 +6,7 @@ namespace Aerokit::Controllers {
 
 // A behaviour that tells subscribers when it is enabled, disabled and destroyed.
 class AdventureBehaviour : public sky::Behaviour {
-public:
+  public:
     Multicast<AdventureBehaviour&> OnEnableAction;
     Multicast<AdventureBehaviour&> OnDisableAction;
     Multicast<AdventureBehaviour&> OnDestroyAction;
@@ -20,4 +20,4 @@ public:
     void onDestroy() override { OnDestroyObject(); }
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

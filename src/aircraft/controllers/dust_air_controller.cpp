@@ -9,7 +9,9 @@ void DustAirController::Intensity(float value) {
     color.a = _intensity;
 }
 
-void DustAirController::Sensitive(float value) { _sensitive = m::clamp01(value); }
+void DustAirController::Sensitive(float value) {
+    _sensitive = m::clamp01(value);
+}
 
 void DustAirController::start() {
     if (!DustParticleSystem) return;
@@ -39,4 +41,4 @@ SKY_CLASS_NAMED(DustAirController, "DustAirController", r) {
     r.field("engine", &D::engine);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -5,13 +5,13 @@ namespace Aerokit::Controllers {
 
 // Ground dust under the helicopter: strongest at touchdown, thinning out with height.
 class DustAirController : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::ParticleSystem> DustParticleSystem;
     float MaxDustDistance = 10;
     float _intensity = 1;
     float _sensitive = 0.2f;
     sky::Color color{1, 1, 1, 1};
-    float engine = 0;  // the engine value of the last step
+    float engine = 0; // the engine value of the last step
 
     float Intensity() const { return _intensity; }
     void Intensity(float value);
@@ -24,4 +24,4 @@ public:
     void start() override;
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

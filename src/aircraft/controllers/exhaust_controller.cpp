@@ -15,6 +15,8 @@ void ExhaustController::VisualizeExhaustAir(float engineValue) {
         if (e) e->sceneObject().setActive(true);
 }
 
-SKY_CLASS_NAMED(ExhaustController, "ExhaustController", r) { r.field("Exhaust", &ExhaustController::Exhaust); }
+SKY_CLASS_NAMED(ExhaustController, "ExhaustController", r) {
+    r.field("Exhaust", &ExhaustController::Exhaust);
+}
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -7,10 +7,10 @@ namespace Aerokit::Controllers {
 
 // Shows the exhaust plumes while the engine runs.
 class ExhaustController : public sky::Behaviour {
-public:
+  public:
     std::vector<sky::Ref<sky::ParticleSystem>> Exhaust;
 
     void VisualizeExhaustAir(float engineValue);
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -9,10 +9,10 @@
 class FollowTargetCamera;
 
 class FollowCameraPitch : public sky::Behaviour {
-public:
+  public:
     sky::Ref<FollowTargetCamera> Rig;
     float BasePitch = 30;
-    float PitchFollowRate = 3;  // per second
+    float PitchFollowRate = 3; // per second
 
     void start() override;
     void lateUpdate() override;
@@ -20,6 +20,6 @@ public:
     // The pitch the camera eases towards now.
     float goalPitch() const;
 
-private:
+  private:
     float pitch_ = 0;
 };

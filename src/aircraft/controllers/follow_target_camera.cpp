@@ -9,7 +9,9 @@ void FollowTargetCamera::SetPlayer(Aerokit::Controllers::PlayerController* playe
     Target = player ? &player->sceneObject() : nullptr;
 }
 
-void FollowTargetCamera::DeletePlayer(Aerokit::Controllers::PlayerController*) { Target.reset(); }
+void FollowTargetCamera::DeletePlayer(Aerokit::Controllers::PlayerController*) {
+    Target.reset();
+}
 
 void FollowTargetCamera::fixedUpdate() {
     sky::SceneObject* target = Target.get();

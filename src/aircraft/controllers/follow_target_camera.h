@@ -4,7 +4,7 @@
 
 // Keeps the camera rig on the player's position and heading, level with the horizon.
 class FollowTargetCamera : public sky::Behaviour, public Aerokit::Controllers::IPlayerGhost {
-public:
+  public:
     sky::Ref<sky::SceneObject> Target;
     float PositionFolowForce = 5;
     float RotationFolowForce = 5;

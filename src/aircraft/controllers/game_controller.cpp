@@ -11,8 +11,10 @@ namespace Aerokit::Controllers {
 GameController* GameController::runtime = nullptr;
 
 namespace {
-IPlayerGhost* ghost(sky::Behaviour* b) { return dynamic_cast<IPlayerGhost*>(b); }
-}  // namespace
+IPlayerGhost* ghost(sky::Behaviour* b) {
+    return dynamic_cast<IPlayerGhost*>(b);
+}
+} // namespace
 
 void GameController::awake() {
     runtime = this;
@@ -81,4 +83,4 @@ SKY_CLASS_NAMED(GameController, "GameController", r) {
     r.op("CreateNewPlayer", &G::CreateNewPlayer);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

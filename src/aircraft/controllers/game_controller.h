@@ -11,7 +11,7 @@ namespace Aerokit::Controllers {
 
 // The player spawner: one player at a time, replaced three seconds after it dies.
 class GameController : public sky::Behaviour {
-public:
+  public:
     static constexpr float kRespawnDelay = 3;
     static GameController* runtime;
 
@@ -37,4 +37,4 @@ public:
     void onDestroy() override;
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

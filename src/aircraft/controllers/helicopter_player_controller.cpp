@@ -61,8 +61,8 @@ void HelicopterPlayerController::Visualize() {
                   sceneObject().transform().position().y);
 }
 
-void HelicopterPlayerController::telemetry(UIGameController& hud, float toGround, float engineForce, float upForce,
-                                           float height) {
+void HelicopterPlayerController::telemetry(UIGameController& hud, float toGround, float engineForce,
+                                           float upForce, float height) {
     bool fresh = telemetryHud_ != &hud;
     telemetryHud_ = &hud;
     auto write = [&](int slot, sky::SceneObject* view, const char* before, const char* after, float v) {
@@ -89,4 +89,4 @@ SKY_CLASS_NAMED(HelicopterPlayerController, "HelicopterPlayerController", r) {
     r.field("WeaponController", &H::WeaponController);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -11,7 +11,7 @@ namespace Aerokit::Controllers {
 class UIGameController;
 
 class HelicopterPlayerController : public PlayerController {
-public:
+  public:
     sky::Ref<::Aerokit::Controllers::DustAirController> DustAirController;
     sky::Ref<::Aerokit::Controllers::ExhaustController> ExhaustController;
     sky::Ref<HelicopterSoundController> HelicopterSound;
@@ -25,7 +25,7 @@ public:
     void OnKeyPressed(const ActionList& actions) override;
     void Visualize();
 
-private:
+  private:
     void telemetry(UIGameController& hud, float toGround, float engineForce, float upForce, float height);
     // The numbers last written, so a text is only rewritten when its number changes.
     const UIGameController* telemetryHud_ = nullptr;
@@ -35,4 +35,4 @@ private:
 // The integer the telemetry shows for a value: truncated towards zero.
 long long telemetryNumber(float v);
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

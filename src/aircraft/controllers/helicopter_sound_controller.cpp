@@ -11,4 +11,4 @@ SKY_CLASS_NAMED(HelicopterSoundController, "HelicopterSoundController", r) {
     r.field("MaxPitch", &HelicopterSoundController::MaxPitch);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

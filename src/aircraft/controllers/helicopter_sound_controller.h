@@ -5,11 +5,11 @@ namespace Aerokit::Controllers {
 
 // The engine loop's pitch follows the engine.
 class HelicopterSoundController : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::AudioSource> HelicopterSound;
     float MaxPitch = 1.2f;
 
     void ProgressAudio(float engineValue);
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

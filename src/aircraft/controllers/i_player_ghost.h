@@ -6,10 +6,10 @@ class PlayerController;
 
 // Objects that follow the current player vehicle (camera, combat HUD, radar).
 class IPlayerGhost {
-public:
+  public:
     virtual ~IPlayerGhost() = default;
     virtual void SetPlayer(PlayerController* player) = 0;
     virtual void DeletePlayer(PlayerController* player) = 0;
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

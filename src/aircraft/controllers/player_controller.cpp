@@ -13,7 +13,8 @@ void PlayerController::Initialize() {
         InputController->AcionPressed.add(this, [this](const ActionList& list) { OnKeyPressed(list); });
         subscribed_ = InputController;
     } else {
-        engine().log().error("PlayerController on \"" + sceneObject().path() + "\": no InputController in the scene");
+        engine().log().error("PlayerController on \"" + sceneObject().path() +
+                             "\": no InputController in the scene");
     }
     if (PlayerPhysicsModel* proto = PhysicsModel.get()) {
         // A model on the player itself is used as it is: copying it would copy the player.
@@ -62,4 +63,4 @@ SKY_CLASS_NAMED(PlayerController, "PlayerController", r) {
     r.field("PhysicsModel", &PlayerController::PhysicsModel);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -7,7 +7,7 @@ namespace Aerokit::Controllers {
 
 // Wires the input to a physics model and drives the model every physics step.
 class PlayerController : public AdventureBehaviour {
-public:
+  public:
     sky::Ref<::Aerokit::InputModel::InputController> InputController;
     // In the editor a template; after Initialize the controller's own copy.
     sky::Ref<::Aerokit::PhysicsModel::PlayerPhysicsModel> PhysicsModel;
@@ -20,13 +20,13 @@ public:
     void start() override { Initialize(); }
     void fixedUpdate() override { Processing(); }
 
-protected:
+  protected:
     // Logs a model failure (bad settings) once instead of every step.
     void reportFailure(const std::exception& e);
 
-private:
+  private:
     sky::Ref<::Aerokit::InputModel::InputController> subscribed_;
     bool reported_ = false;
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

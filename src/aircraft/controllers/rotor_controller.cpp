@@ -9,13 +9,15 @@
 
 namespace Aerokit::Controllers {
 
-void RotorController::RotarSpeed(float value) { _rotarSpeed = sky::math::clamp(value, 0.f, kMaxSpeed); }
+void RotorController::RotarSpeed(float value) {
+    _rotarSpeed = sky::math::clamp(value, 0.f, kMaxSpeed);
+}
 
 void RotorController::start() {
     int axis = static_cast<int>(RotateAxis);
     if (axis < 0 || axis > 2) {
-        engine().log().error("RotorController on \"" + sceneObject().path() + "\": RotateAxis " + std::to_string(axis) +
-                             " is not X, Y or Z; spinning about Y");
+        engine().log().error("RotorController on \"" + sceneObject().path() + "\": RotateAxis " +
+                             std::to_string(axis) + " is not X, Y or Z; spinning about Y");
         RotateAxis = Axis::Y;
     }
     OriginalRotate = transform().localEulerAngles();
@@ -38,4 +40,4 @@ SKY_CLASS_NAMED(RotorController, "RotorController", r) {
     r.field("OriginalRotate", &RotorController::OriginalRotate);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -7,7 +7,7 @@ enum class Axis { X = 0, Y = 1, Z = 2 };
 
 // Spins a rotor about one local axis.
 class RotorController : public sky::Behaviour {
-public:
+  public:
     static constexpr float kMaxSpeed = 3000;
 
     Axis RotateAxis = Axis::Y;
@@ -23,4 +23,4 @@ public:
     void update() override;
 };
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

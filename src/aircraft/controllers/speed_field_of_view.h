@@ -4,12 +4,12 @@
 #include "platform/scene/behaviour.h"
 
 class SpeedFieldOfView : public sky::Behaviour {
-public:
-    sky::Ref<sky::SceneObject> Target;  // the craft (its rigid body's speed)
+  public:
+    sky::Ref<sky::SceneObject> Target; // the craft (its rigid body's speed)
     float BaseFieldOfView = 60;
-    float ExtraFieldOfView = 9;   // added at FullSpeed and above
-    float FullSpeed = 30;         // world units per second
-    float Rate = 2;               // per second
+    float ExtraFieldOfView = 9; // added at FullSpeed and above
+    float FullSpeed = 30;       // world units per second
+    float Rate = 2;             // per second
 
     void lateUpdate() override;
     // The view the camera eases towards at this speed.

@@ -15,13 +15,20 @@ UIGameController* UIGameController::runtime = nullptr;
 
 int weaponIconIndex(int weaponType) {
     switch (weaponType) {
-        case 0: return 5;  // Standard
-        case 1: return 0;  // WeaponMinigun
-        case 2: return 2;  // WeaponMortar
-        case 3: return 1;  // WeaponMiniRocket
-        case 4: return 3;  // WeaponRocket
-        case 5: return 4;  // WeaponBomb
-        default: return -1;
+    case 0:
+        return 5; // Standard
+    case 1:
+        return 0; // WeaponMinigun
+    case 2:
+        return 2; // WeaponMortar
+    case 3:
+        return 1; // WeaponMiniRocket
+    case 4:
+        return 3; // WeaponRocket
+    case 5:
+        return 4; // WeaponBomb
+    default:
+        return -1;
     }
 }
 
@@ -33,10 +40,14 @@ void setFill(sky::SceneObject* o, float f) {
 void show(sky::SceneObject* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
 }
-}  // namespace
+} // namespace
 
-void UIGameController::awake() { runtime = this; }
-void UIGameController::start() { ShowInfoPanel(false); }
+void UIGameController::awake() {
+    runtime = this;
+}
+void UIGameController::start() {
+    ShowInfoPanel(false);
+}
 void UIGameController::onDestroy() {
     if (runtime == this) runtime = nullptr;
     unsubscribe();
@@ -103,7 +114,8 @@ void UIGameController::OnChangeCurrentWeapon() {
     if (!w) return;
     int i = weaponIconIndex(static_cast<int>(w->WeaponType));
     if (i >= 0 && static_cast<size_t>(i) < WeaponIcons.size() && WeaponIcon)
-        if (auto* s = WeaponIcon->getBehaviour<sky::Sprite>()) s->setSprite(WeaponIcons[static_cast<size_t>(i)]);
+        if (auto* s = WeaponIcon->getBehaviour<sky::Sprite>())
+            s->setSprite(WeaponIcons[static_cast<size_t>(i)]);
     setUiText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
 }
 
@@ -113,8 +125,12 @@ void UIGameController::update() {
         setFill(ReloadProcess.get(), 1 - w->ReloadingProcess);
 }
 
-void UIGameController::SetRadarAlarm(bool isActivate) { show(EnemyRadarAlarm.get(), isActivate); }
-void UIGameController::SetRocketAlarm(bool isActivate) { show(RocketAlarm.get(), isActivate); }
+void UIGameController::SetRadarAlarm(bool isActivate) {
+    show(EnemyRadarAlarm.get(), isActivate);
+}
+void UIGameController::SetRocketAlarm(bool isActivate) {
+    show(RocketAlarm.get(), isActivate);
+}
 
 void UIGameController::SwitchUpWeapon() {
     if (WeaponController) WeaponController->SwitchWeaponUp();
@@ -152,4 +168,4 @@ SKY_CLASS_NAMED(UIGameController, "UIGameController", r) {
     r.op("OnChangeCurrentWeapon", &U::OnChangeCurrentWeapon);
 }
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -11,14 +11,14 @@ class PlayerDamageManager;
 namespace Alarm {
 class WeaponAlarm;
 }
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons
 
 namespace Aerokit::Controllers {
 
 // The combat HUD: the player group, the telemetry texts, the current weapon's icon,
 // magazine and reload bar, the health readout and the two threat alarms.
 class UIGameController : public sky::Behaviour, public IPlayerGhost {
-public:
+  public:
     // The last HUD that woke; cleared when it is destroyed.
     static UIGameController* runtime;
 
@@ -57,11 +57,11 @@ public:
     void update() override;
     void onDestroy() override;
 
-private:
+  private:
     void unsubscribe();
 };
 
 // The entry of WeaponIcons that shows a weapon type, or -1 for none.
 int weaponIconIndex(int weaponType);
 
-}  // namespace Aerokit::Controllers
+} // namespace Aerokit::Controllers

@@ -3,17 +3,17 @@
 #include "platform/scene/registry.h"
 
 namespace {
-constexpr const char* kNames[] = {"SpeedUpPressed",   "SpeedDownPressed",       "ForwardPressed",
-                                  "BackPressed",      "LeftPressed",            "RightPressed",
-                                  "TurnLeftPressed",  "TurnRightPressed",       "GunTurmPressed",
-                                  "EngineUpSpeedPressed", "EngineDownSpeedPressed", "SlowTransform",
-                                  "WeaponFire",       "WeaponSwitchDown",       "WeaponSwitchUp"};
+constexpr const char* kNames[] = {
+    "SpeedUpPressed", "SpeedDownPressed",     "ForwardPressed",         "BackPressed",
+    "LeftPressed",    "RightPressed",         "TurnLeftPressed",        "TurnRightPressed",
+    "GunTurmPressed", "EngineUpSpeedPressed", "EngineDownSpeedPressed", "SlowTransform",
+    "WeaponFire",     "WeaponSwitchDown",     "WeaponSwitchUp"};
 
 const bool kDeclared = [] {
     sky::declareEnum<ActionCode>(std::vector<std::string>(std::begin(kNames), std::end(kNames)));
     return true;
 }();
-}  // namespace
+} // namespace
 
 const char* actionCodeName(ActionCode c) {
     auto i = static_cast<size_t>(c);

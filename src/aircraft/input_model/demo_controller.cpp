@@ -7,7 +7,9 @@ void DemoController::start() {
     if (mobileInfo) mobileInfo->setActive(false);
 }
 
-void DemoController::ViewInfo() { SetVisible(!activate); }
+void DemoController::ViewInfo() {
+    SetVisible(!activate);
+}
 
 void DemoController::SetVisible(bool isActivate) {
     activate = isActivate;

@@ -4,7 +4,7 @@
 
 // Shows or hides the help panel of the active control mode.
 class DemoController : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> keyboardInfo;
     sky::Ref<sky::SceneObject> mobileInfo;
     sky::Ref<sky::SceneObject> ButtonText;

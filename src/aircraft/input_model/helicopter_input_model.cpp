@@ -9,8 +9,10 @@ namespace Aerokit::InputModel {
 
 const ActionList& HelicopterInputModel::ProcessingInput() {
     actions_.clear();
-    if (inputModelType == InputModelType::Mobile) mobileRules(actions_);
-    else keyboardRules(actions_);
+    if (inputModelType == InputModelType::Mobile)
+        mobileRules(actions_);
+    else
+        keyboardRules(actions_);
     return actions_;
 }
 
@@ -23,15 +25,23 @@ void HelicopterInputModel::mobileRules(ActionList& out) {
 
     // Near the centre the stick steers finely; a light touch is ignored.
     if (std::fabs(h) < SlowBoarder && std::fabs(v) < SlowBoarder) out.push_back(ActionCode::SlowTransform);
-    if (std::fabs(v) > MinSensitive) out.push_back(v > 0 ? ActionCode::ForwardPressed : ActionCode::BackPressed);
-    if (std::fabs(h) > MinSensitive) out.push_back(h > 0 ? ActionCode::RightPressed : ActionCode::LeftPressed);
-    if (energy > 0) out.push_back(ActionCode::EngineUpSpeedPressed);
-    else if (energy < 0) out.push_back(ActionCode::EngineDownSpeedPressed);
-    if (shift > 0) out.push_back(ActionCode::SpeedUpPressed);
-    else if (shift < 0) out.push_back(ActionCode::SpeedDownPressed);
+    if (std::fabs(v) > MinSensitive)
+        out.push_back(v > 0 ? ActionCode::ForwardPressed : ActionCode::BackPressed);
+    if (std::fabs(h) > MinSensitive)
+        out.push_back(h > 0 ? ActionCode::RightPressed : ActionCode::LeftPressed);
+    if (energy > 0)
+        out.push_back(ActionCode::EngineUpSpeedPressed);
+    else if (energy < 0)
+        out.push_back(ActionCode::EngineDownSpeedPressed);
+    if (shift > 0)
+        out.push_back(ActionCode::SpeedUpPressed);
+    else if (shift < 0)
+        out.push_back(ActionCode::SpeedDownPressed);
     // A positive turn axis turns left.
-    if (turn < 0) out.push_back(ActionCode::TurnRightPressed);
-    else if (turn > 0) out.push_back(ActionCode::TurnLeftPressed);
+    if (turn < 0)
+        out.push_back(ActionCode::TurnRightPressed);
+    else if (turn > 0)
+        out.push_back(ActionCode::TurnLeftPressed);
     if (readButton(true, "Fire2")) out.push_back(ActionCode::WeaponFire);
 }
 
@@ -48,21 +58,33 @@ void HelicopterInputModel::keyboardRules(ActionList& out) {
         slow = slowToggled_ ? 1.f : 0.f;
     }
 
-    if (shift > 0) out.push_back(ActionCode::SpeedUpPressed);
-    else if (shift < 0) out.push_back(ActionCode::SpeedDownPressed);
-    if (v > 0) out.push_back(ActionCode::ForwardPressed);
-    else if (v < 0) out.push_back(ActionCode::BackPressed);
-    if (h > 0) out.push_back(ActionCode::RightPressed);
-    else if (h < 0) out.push_back(ActionCode::LeftPressed);
-    if (energy > 0) out.push_back(ActionCode::EngineUpSpeedPressed);
-    else if (energy < 0) out.push_back(ActionCode::EngineDownSpeedPressed);
-    if (turn < 0) out.push_back(ActionCode::TurnRightPressed);
-    else if (turn > 0) out.push_back(ActionCode::TurnLeftPressed);
+    if (shift > 0)
+        out.push_back(ActionCode::SpeedUpPressed);
+    else if (shift < 0)
+        out.push_back(ActionCode::SpeedDownPressed);
+    if (v > 0)
+        out.push_back(ActionCode::ForwardPressed);
+    else if (v < 0)
+        out.push_back(ActionCode::BackPressed);
+    if (h > 0)
+        out.push_back(ActionCode::RightPressed);
+    else if (h < 0)
+        out.push_back(ActionCode::LeftPressed);
+    if (energy > 0)
+        out.push_back(ActionCode::EngineUpSpeedPressed);
+    else if (energy < 0)
+        out.push_back(ActionCode::EngineDownSpeedPressed);
+    if (turn < 0)
+        out.push_back(ActionCode::TurnRightPressed);
+    else if (turn > 0)
+        out.push_back(ActionCode::TurnLeftPressed);
     if (slow != 0) out.push_back(ActionCode::SlowTransform);
     if (readButton(false, "Fire1")) out.push_back(ActionCode::WeaponFire);
     float wheel = readAxis(false, "Mouse ScrollWheel");
-    if (wheel < 0) out.push_back(ActionCode::WeaponSwitchDown);
-    else if (wheel > 0) out.push_back(ActionCode::WeaponSwitchUp);
+    if (wheel < 0)
+        out.push_back(ActionCode::WeaponSwitchDown);
+    else if (wheel > 0)
+        out.push_back(ActionCode::WeaponSwitchUp);
 }
 
 float HelicopterInputModel::readAxis(bool onScreen, std::string_view name) {
@@ -81,4 +103,4 @@ SKY_CLASS_NAMED(HelicopterInputModel, "HelicopterInputModel", r) {
     r.field("MinSensitive", &HelicopterInputModel::MinSensitive);
 }
 
-}  // namespace Aerokit::InputModel
+} // namespace Aerokit::InputModel

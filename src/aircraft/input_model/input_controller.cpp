@@ -22,11 +22,14 @@ void InputController::ChangeControllers(bool isSetMobile) {
     if (InputModel) InputModel->SetModelType(isSetMobile ? InputModelType::Mobile : InputModelType::Keyboard);
 }
 
-void InputController::ChangeCotroller() { ChangeControllers(!isMobile); }
+void InputController::ChangeCotroller() {
+    ChangeControllers(!isMobile);
+}
 
 void InputController::fixedUpdate() {
     if (!InputModel) {
-        if (!warnedNoModel_) engine().log().error("InputController on \"" + sceneObject().path() + "\" has no InputModel");
+        if (!warnedNoModel_)
+            engine().log().error("InputController on \"" + sceneObject().path() + "\" has no InputModel");
         warnedNoModel_ = true;
         return;
     }
@@ -41,4 +44,4 @@ SKY_CLASS_NAMED(InputController, "InputController", r) {
     r.op("ChangeCotroller", &InputController::ChangeCotroller);
 }
 
-}  // namespace Aerokit::InputModel
+} // namespace Aerokit::InputModel

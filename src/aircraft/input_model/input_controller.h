@@ -7,7 +7,7 @@ namespace Aerokit::InputModel {
 
 // Polls the input model once per physics step and hands the list to its subscribers.
 class InputController : public sky::Behaviour {
-public:
+  public:
     // The scene's controller; cleared when it is destroyed, so the next scene's
     // controller takes the slot.
     static InputController* runtime;
@@ -23,8 +23,8 @@ public:
     void fixedUpdate() override;
     void onDestroy() override;
 
-private:
+  private:
     bool warnedNoModel_ = false;
 };
 
-}  // namespace Aerokit::InputModel
+} // namespace Aerokit::InputModel

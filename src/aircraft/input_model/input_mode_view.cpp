@@ -17,7 +17,8 @@ void InputModeView::applySetting() {
     int want = s.is("ui", "touchOverlay", "on") ? 1 : s.is("ui", "touchOverlay", "off") ? 0 : -1;
     if (want == applied_) return;
     applied_ = want;
-    if (want >= 0 && InputController && InputController->isMobile != (want == 1)) InputController->ChangeCotroller();
+    if (want >= 0 && InputController && InputController->isMobile != (want == 1))
+        InputController->ChangeCotroller();
 }
 
 void InputModeView::update() {

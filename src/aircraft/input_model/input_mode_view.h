@@ -7,7 +7,7 @@
 // they let go of the axes they own, so keys and gamepads steer again) and lets a key
 // switch the mode for players at a keyboard.
 class InputModeView : public sky::Behaviour {
-public:
+  public:
     sky::Ref<Aerokit::InputModel::InputController> InputController;
     sky::Ref<sky::SceneObject> mobileControls;
     sky::Ref<sky::SceneObject> keyboardHelp;
@@ -16,8 +16,8 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void show();
     void applySetting();
-    int applied_ = -1;  // the touch overlay setting last applied: -1 auto, 0 off, 1 on
+    int applied_ = -1; // the touch overlay setting last applied: -1 auto, 0 off, 1 on
 };

@@ -2,8 +2,12 @@
 
 namespace Aerokit::InputModel {
 
-void InputModel::SetModelType(InputModelType type) { inputModelType = type; }
-InputModelType InputModel::GetModelType() { return inputModelType; }
+void InputModel::SetModelType(InputModelType type) {
+    inputModelType = type;
+}
+InputModelType InputModel::GetModelType() {
+    return inputModelType;
+}
 const ActionList& InputModel::ProcessingInput() {
     actions_.clear();
     return actions_;
@@ -14,4 +18,4 @@ SKY_CLASS_NAMED(InputModel, "InputModel", r) {
     r.field("inputModelType", &InputModel::inputModelType);
 }
 
-}  // namespace Aerokit::InputModel
+} // namespace Aerokit::InputModel

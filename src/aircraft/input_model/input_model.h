@@ -10,7 +10,7 @@ enum class InputModelType : int32_t { Mobile = 0, Keyboard = 1 };
 
 // Turns what the player holds into one action list per physics step.
 class InputModel : public sky::Behaviour {
-public:
+  public:
     InputModelType inputModelType = InputModelType::Keyboard;
 
     virtual void SetModelType(InputModelType type);
@@ -19,8 +19,8 @@ public:
     // a step costs no allocation once the list has grown to its working size.
     virtual const ActionList& ProcessingInput();
 
-protected:
+  protected:
     ActionList actions_;
 };
 
-}  // namespace Aerokit::InputModel
+} // namespace Aerokit::InputModel

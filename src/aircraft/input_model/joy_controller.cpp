@@ -19,13 +19,17 @@ void JoyController::update() {
     sky::Tweens& tw = engine().tweens();
     if (h != 0) {
         ensureSound();
-        tw.rotateTo(sceneObject(), {{"y", h > 0 ? 7200.f : -7200.f}, {"speed", 80.f}, {"islocal", true},
+        tw.rotateTo(sceneObject(), {{"y", h > 0 ? 7200.f : -7200.f},
+                                    {"speed", 80.f},
+                                    {"islocal", true},
                                     {"easetype", std::string("linear")}});
         tw.resume(sceneObject());
     }
     if (v != 0) {
         ensureSound();
-        tw.rotateTo(sceneObject(), {{"z", v > 0 ? 36.f : -36.f}, {"speed", 35.f}, {"islocal", true},
+        tw.rotateTo(sceneObject(), {{"z", v > 0 ? 36.f : -36.f},
+                                    {"speed", 35.f},
+                                    {"islocal", true},
                                     {"easetype", std::string("linear")}});
         tw.resume(sceneObject());
     }

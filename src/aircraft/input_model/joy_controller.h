@@ -7,7 +7,7 @@ class AudioSource;
 
 // Turns a machine (yaw by h, roll by v) while either drive value is non-zero.
 class JoyController : public sky::Behaviour {
-public:
+  public:
     float h = 0;
     float v = 0;
     float speed = 0;
@@ -17,7 +17,7 @@ public:
     void update() override;
     void onDisable() override;
 
-private:
+  private:
     void ensureSound();
-    sky::Ref<sky::AudioSource> machineSound;  // "MachineSound", looked up once at start
+    sky::Ref<sky::AudioSource> machineSound; // "MachineSound", looked up once at start
 };

@@ -4,4 +4,4 @@ namespace Aerokit::PhysicsModel {
 
 SKY_CLASS_NAMED(ActionModel, "ActionModel", r) {}
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -6,8 +6,8 @@ namespace Aerokit::PhysicsModel {
 
 // Something that acts on one step's action list (the flight model, the weapons).
 class ActionModel : public sky::Behaviour {
-public:
+  public:
     virtual void ApplyPhysicActions(const ActionList& actions) {}
 };
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

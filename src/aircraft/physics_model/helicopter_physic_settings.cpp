@@ -24,4 +24,4 @@ SKY_CLASS_NAMED(HelicopterPhysicSettings, "HelicopterPhysicSettings", r) {
     r.field("GroundLayerMask", &S::GroundLayerMask);
 }
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -4,7 +4,7 @@
 namespace Aerokit::PhysicsModel {
 
 class HelicopterPhysicSettings : public PhysicSettings {
-public:
+  public:
     float TurnForce = 3.0f;
     float ForwardForce = 15.0f;
     float TurnForceSensitivity = 1.5f;
@@ -21,7 +21,7 @@ public:
     float SlowLRAngleSensitive = 0.1f;
     float SlowFBForce = 8.0f;
     float SlowLRForce = 3.0f;
-    int GroundLayerMask = 1;  // a bit per layer: only layer 0
+    int GroundLayerMask = 1; // a bit per layer: only layer 0
 };
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

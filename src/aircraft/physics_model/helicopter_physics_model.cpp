@@ -22,16 +22,21 @@ float HelicopterPhysicsModel::EngineValue() const {
     return max > 0 ? engineForce / max : 0.f;
 }
 
-void HelicopterPhysicsModel::EngineForce(float value) { engineForce = std::min(value, settings().EngineForceMax); }
+void HelicopterPhysicsModel::EngineForce(float value) {
+    engineForce = std::min(value, settings().EngineForceMax);
+}
 
-float HelicopterPhysicsModel::mass() const { return Model ? Model->mass : 0.f; }
+float HelicopterPhysicsModel::mass() const {
+    return Model ? Model->mass : 0.f;
+}
 
 void HelicopterPhysicsModel::InitializeModel(sky::Transform& model) {
     PlayerPhysicsModel::InitializeModel(model);
     InitStartState();
 }
 
-void HelicopterPhysicsModel::InitializeModel(sky::Transform& model, ::Aerokit::PhysicsModel::PhysicSettings* s) {
+void HelicopterPhysicsModel::InitializeModel(sky::Transform& model,
+                                             ::Aerokit::PhysicsModel::PhysicSettings* s) {
     PhysicSettings = s;
     InitializeModel(model);
 }
@@ -56,7 +61,8 @@ void HelicopterPhysicsModel::ApplyPhysicActions(const ActionList& actions) {
     for (ActionCode code : actions) {
         switch (code) {
         case ActionCode::SpeedUpPressed:
-            currentHeightForce = std::min(currentHeightForce + s.HeightForceUpStep * EngineValue(), s.MaxHeigthUpForce);
+            currentHeightForce =
+                std::min(currentHeightForce + s.HeightForceUpStep * EngineValue(), s.MaxHeigthUpForce);
             break;
         case ActionCode::SpeedDownPressed:
             currentHeightForce = std::max(0.f, currentHeightForce - s.HeightForceDownStep * EngineValue());
@@ -64,14 +70,16 @@ void HelicopterPhysicsModel::ApplyPhysicActions(const ActionList& actions) {
         case ActionCode::ForwardPressed:
             back = false;
             if (!isOnGround) {
-                if (isSlowTransform) addRelativeForce(Vec3(0, 0, std::max(0.f, s.SlowFBForce * mass * EngineValue())));
+                if (isSlowTransform)
+                    addRelativeForce(Vec3(0, 0, std::max(0.f, s.SlowFBForce * mass * EngineValue())));
                 step.y = dt;
             }
             break;
         case ActionCode::BackPressed:
             back = true;
             if (!isOnGround) {
-                if (isSlowTransform) addRelativeForce(Vec3(0, 0, -std::max(0.f, s.SlowFBForce * mass * EngineValue())));
+                if (isSlowTransform)
+                    addRelativeForce(Vec3(0, 0, -std::max(0.f, s.SlowFBForce * mass * EngineValue())));
                 step.y = -dt;
             }
             break;
@@ -132,12 +140,14 @@ void HelicopterPhysicsModel::ProcessingPhysics() {
 
     // Move.
     if (!isSlowTransform) {
-        float turnSens =
-            m::lerp(s.TurnForceSensitivity, s.TurnForceSensitivity - std::fabs(hMove.y), std::max(0.f, hMove.y));
+        float turnSens = m::lerp(s.TurnForceSensitivity, s.TurnForceSensitivity - std::fabs(hMove.y),
+                                 std::max(0.f, hMove.y));
         hTurn = m::lerp(hTurn, hMove.x * s.TurnForce * turnSens, dt * s.TurnForce);
         addRelativeTorque(Vec3(0, hTurn * mass, 0));
-        if (!back) addRelativeForce(Vec3(0, 0, std::max(0.f, hMove.y * s.ForwardForce * e * mass)));
-        else addRelativeForce(Vec3(0, 0, -std::max(0.f, hMove.y * s.ForwardForce * -0.5f * e * mass)));
+        if (!back)
+            addRelativeForce(Vec3(0, 0, std::max(0.f, hMove.y * s.ForwardForce * e * mass)));
+        else
+            addRelativeForce(Vec3(0, 0, -std::max(0.f, hMove.y * s.ForwardForce * -0.5f * e * mass)));
     }
 
     // Tilt: pitch and roll follow the stick; the yaw is left to the torques.
@@ -176,4 +186,4 @@ SKY_CLASS_NAMED(HelicopterPhysicsModel, "HelicopterPhysicsModel", r) {
     r.op("InitStartState", &H::InitStartState);
 }
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -14,7 +14,7 @@ struct IncompatibleSettings : std::runtime_error {
 // The arcade flight model: vertical speed from an altitude-limited lift, thrust and
 // bank-to-yaw from a smoothed stick, pitch and roll written straight from the stick.
 class HelicopterPhysicsModel : public PlayerPhysicsModel {
-public:
+  public:
     float engineForce = 0;
     float distanceToGround = 0;
     sky::Vec3 pointToGround{0};
@@ -44,15 +44,15 @@ public:
     static constexpr float kGroundRayLength = 300;
     static constexpr float kOnGroundDistance = 2;
 
-protected:
+  protected:
     // The body requests of one step; tests replace them to see what the model asks for.
     virtual bool castGround(sky::Vec3 origin, sky::Vec3 direction, float maxDistance, uint32_t mask,
                             sky::RaycastHit& hit);
     virtual void addRelativeForce(sky::Vec3 force);
     virtual void addRelativeTorque(sky::Vec3 torque);
 
-private:
+  private:
     float mass() const;
 };
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -2,6 +2,8 @@
 
 namespace Aerokit::PhysicsModel {
 
-SKY_CLASS_NAMED(PhysicSettings, "PhysicSettings", r) { r.field("Id", &PhysicSettings::Id); }
+SKY_CLASS_NAMED(PhysicSettings, "PhysicSettings", r) {
+    r.field("Id", &PhysicSettings::Id);
+}
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -7,8 +7,8 @@ namespace Aerokit::PhysicsModel {
 
 // Tuning values of one vehicle.
 class PhysicSettings : public sky::Behaviour {
-public:
+  public:
     std::string Id;
 };
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

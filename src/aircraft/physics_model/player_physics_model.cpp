@@ -7,7 +7,8 @@ void PlayerPhysicsModel::InitializeModel(sky::Transform& model) {
     transform = &model;
 }
 
-void PlayerPhysicsModel::InitializeModel(sky::Transform& model, ::Aerokit::PhysicsModel::PhysicSettings* settings) {
+void PlayerPhysicsModel::InitializeModel(sky::Transform& model,
+                                         ::Aerokit::PhysicsModel::PhysicSettings* settings) {
     PhysicSettings = settings;
     InitializeModel(model);
 }
@@ -18,4 +19,4 @@ SKY_CLASS_NAMED(PlayerPhysicsModel, "PlayerPhysicsModel", r) {
     r.field("Model", &PlayerPhysicsModel::Model);
 }
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

@@ -6,7 +6,7 @@
 namespace Aerokit::PhysicsModel {
 
 class PlayerPhysicsModel : public ActionModel {
-public:
+  public:
     sky::Ref<::Aerokit::PhysicsModel::PhysicSettings> PhysicSettings;
     sky::Ref<sky::Rigidbody> Model;
     // The transform of Model's object (this model's own is sceneObject().transform()).
@@ -17,4 +17,4 @@ public:
     virtual void ProcessingPhysics() {}
 };
 
-}  // namespace Aerokit::PhysicsModel
+} // namespace Aerokit::PhysicsModel

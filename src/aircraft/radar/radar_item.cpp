@@ -13,4 +13,4 @@ SKY_CLASS_NAMED(RadarItem, "RadarItem", r) {
     r.field("TargetType", &RadarItem::TargetType);
 }
 
-}  // namespace Aerokit::Radar
+} // namespace Aerokit::Radar

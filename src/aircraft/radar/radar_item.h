@@ -6,9 +6,9 @@ namespace Aerokit::Radar {
 
 // Puts its object on the radar when it starts.
 class RadarItem : public ::Aerokit::Controllers::AdventureBehaviour {
-public:
+  public:
     RadarTargetType TargetType = RadarTargetType::Simple;
     void start() override;
 };
 
-}  // namespace Aerokit::Radar
+} // namespace Aerokit::Radar

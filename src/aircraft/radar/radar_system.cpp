@@ -10,20 +10,27 @@
 
 namespace sky {
 Json Codec<Aerokit::Radar::RadarIconInfo>::get(const Aerokit::Radar::RadarIconInfo& v) {
-    return Json{{"Type", Codec<Aerokit::Radar::RadarTargetType>::get(v.Type)}, {"Icon", v.Icon}, {"ArrowIcon", v.ArrowIcon}};
+    return Json{{"Type", Codec<Aerokit::Radar::RadarTargetType>::get(v.Type)},
+                {"Icon", v.Icon},
+                {"ArrowIcon", v.ArrowIcon}};
 }
-void Codec<Aerokit::Radar::RadarIconInfo>::set(Aerokit::Radar::RadarIconInfo& v, const Json& j, RefResolver* r) {
+void Codec<Aerokit::Radar::RadarIconInfo>::set(Aerokit::Radar::RadarIconInfo& v, const Json& j,
+                                               RefResolver* r) {
     if (!j.is_object()) throw FieldError("expected {\"Type\": ..., \"Icon\": ..., \"ArrowIcon\": ...}");
     Aerokit::Radar::RadarIconInfo out;
     for (auto& [k, x] : j.items()) {
-        if (k == "Type") Codec<Aerokit::Radar::RadarTargetType>::set(out.Type, x, r);
-        else if (k == "Icon") Codec<std::string>::set(out.Icon, x, r);
-        else if (k == "ArrowIcon") Codec<std::string>::set(out.ArrowIcon, x, r);
-        else throw FieldError("unknown key \"" + k + "\"");
+        if (k == "Type")
+            Codec<Aerokit::Radar::RadarTargetType>::set(out.Type, x, r);
+        else if (k == "Icon")
+            Codec<std::string>::set(out.Icon, x, r);
+        else if (k == "ArrowIcon")
+            Codec<std::string>::set(out.ArrowIcon, x, r);
+        else
+            throw FieldError("unknown key \"" + k + "\"");
     }
     v = out;
 }
-}  // namespace sky
+} // namespace sky
 
 namespace Aerokit::Radar {
 
@@ -31,9 +38,13 @@ using sky::Vec3;
 RadarSystem* RadarSystem::runtime = nullptr;
 
 namespace {
-float yawOf(const sky::Transform& t) { return t.eulerAngles().y; }
-sky::Quat aboutZ(float deg, float sign) { return sky::math::angleAxis(deg, Vec3(0, 0, sign)); }
-}  // namespace
+float yawOf(const sky::Transform& t) {
+    return t.eulerAngles().y;
+}
+sky::Quat aboutZ(float deg, float sign) {
+    return sky::math::angleAxis(deg, Vec3(0, 0, sign));
+}
+} // namespace
 
 void RadarSystem::awake() {
     runtime = this;
@@ -46,10 +57,13 @@ void RadarSystem::onDestroy() {
     if (runtime == this) runtime = nullptr;
     for (auto& t : EnemyList)
         if (t.object)
-            if (auto* a = t.object->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>()) a->OnDestroyAction.remove(this);
+            if (auto* a = t.object->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>())
+                a->OnDestroyAction.remove(this);
 }
 
-sky::Camera* RadarSystem::camera() { return getBehaviour<sky::Camera>(); }
+sky::Camera* RadarSystem::camera() {
+    return getBehaviour<sky::Camera>();
+}
 
 void RadarSystem::SetPlayer(::Aerokit::Controllers::PlayerController* player) {
     if (sky::Transform* p = transform().parent()) p->sceneObject().setActive(true);
@@ -96,7 +110,8 @@ void RadarSystem::RadarDraw() {
                 Vec3 s = cam->worldToScreenPoint(p);
                 sky::Vec4 vp = cam->viewportPixels();
                 // In the frame of a 200-pixel view, whatever size the window gives it.
-                float sx = vp.z > 0 ? (s.x - vp.x) / vp.z * 200 : 0, sy = vp.w > 0 ? (s.y - vp.y) / vp.w * 200 : 0;
+                float sx = vp.z > 0 ? (s.x - vp.x) / vp.z * 200 : 0,
+                      sy = vp.w > 0 ? (s.y - vp.y) / vp.w * 200 : 0;
                 point->transform().setLocalPosition(Vec3((sx - w) * 0.5f, (sy - w) * 0.5f, 0));
             }
             if (arrow && arrow->activeSelf()) arrow->setActive(false);
@@ -121,13 +136,17 @@ const RadarSystem::Tracked* RadarSystem::tracked(const sky::SceneObject* obj) co
 void RadarSystem::AddTarget(RadarItem* item) {
     if (item) AddTarget(&item->sceneObject(), item->TargetType);
 }
-void RadarSystem::AddTarget(sky::SceneObject* obj) { AddTarget(obj, RadarTargetType::Simple); }
+void RadarSystem::AddTarget(sky::SceneObject* obj) {
+    AddTarget(obj, RadarTargetType::Simple);
+}
 
 void RadarSystem::AddTarget(sky::SceneObject* obj, RadarTargetType type) {
     if (!obj || tracked(obj)) return;
     EnemyList.push_back({obj, CreateEnemyInfo(type)});
     if (auto* a = obj->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>())
-        a->OnDestroyAction.add(this, [this](::Aerokit::Controllers::AdventureBehaviour& b) { OnEnemyDestroy(&b.sceneObject()); });
+        a->OnDestroyAction.add(this, [this](::Aerokit::Controllers::AdventureBehaviour& b) {
+            OnEnemyDestroy(&b.sceneObject());
+        });
 }
 
 const RadarIconInfo* RadarSystem::GetIconInfo(RadarTargetType type) const {
@@ -157,8 +176,10 @@ EnemyMap RadarSystem::CreateEnemyInfo(RadarTargetType type) {
 
 void RadarSystem::OnEnemyDestroy(sky::SceneObject* obj) {
     if (obj)
-        if (auto* a = obj->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>()) a->OnDestroyAction.remove(this);
-    auto it = std::find_if(EnemyList.begin(), EnemyList.end(), [obj](const Tracked& t) { return t.object.get() == obj; });
+        if (auto* a = obj->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>())
+            a->OnDestroyAction.remove(this);
+    auto it = std::find_if(EnemyList.begin(), EnemyList.end(),
+                           [obj](const Tracked& t) { return t.object.get() == obj; });
     if (it == EnemyList.end()) return;
     if (it->map.EnemyPoint) engine().destroy(*it->map.EnemyPoint);
     if (it->map.EnemyArrow) engine().destroy(*it->map.EnemyArrow);
@@ -180,4 +201,4 @@ SKY_CLASS_NAMED(RadarSystem, "RadarSystem", r) {
     r.field("Viewport", &R::Viewport);
 }
 
-}  // namespace Aerokit::Radar
+} // namespace Aerokit::Radar

@@ -30,7 +30,7 @@ struct EnemyMap {
 // A small top-down radar: tracked objects near the player as points, far ones as arrows
 // at the rim pointing their way, turned with the player's heading.
 class RadarSystem : public sky::Behaviour, public ::Aerokit::Controllers::IPlayerGhost {
-public:
+  public:
     static RadarSystem* runtime;
 
     sky::Ref<sky::SceneObject> PlayerTarget;
@@ -68,18 +68,20 @@ public:
     void fixedUpdate() override;
     void onDestroy() override;
 
-private:
+  private:
     sky::Camera* camera();
 };
 
-}  // namespace Aerokit::Radar
+} // namespace Aerokit::Radar
 
 namespace sky {
-template <>
-struct Codec<Aerokit::Radar::RadarIconInfo> {
+template <> struct Codec<Aerokit::Radar::RadarIconInfo> {
     static constexpr bool ref = false;
     static Json get(const Aerokit::Radar::RadarIconInfo& v);
     static void set(Aerokit::Radar::RadarIconInfo& v, const Json& j, RefResolver*);
-    static void copy(const Aerokit::Radar::RadarIconInfo& s, Aerokit::Radar::RadarIconInfo& d, const RemapFn&) { d = s; }
+    static void copy(const Aerokit::Radar::RadarIconInfo& s, Aerokit::Radar::RadarIconInfo& d,
+                     const RemapFn&) {
+        d = s;
+    }
 };
-}  // namespace sky
+} // namespace sky

@@ -4,4 +4,4 @@ namespace Aerokit::Radar {
 
 enum class RadarTargetType { Simple = 0, Building = 1, Turrel = 2, RocketTurrel = 3 };
 
-}  // namespace Aerokit::Radar
+} // namespace Aerokit::Radar

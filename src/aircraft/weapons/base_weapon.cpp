@@ -15,4 +15,4 @@ SKY_CLASS_NAMED(BaseWeapon, "BaseWeapon", r) {
     r.field("IgnoreTag", &BaseWeapon::IgnoreTag);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

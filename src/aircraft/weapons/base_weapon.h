@@ -8,7 +8,7 @@ namespace Aerokit::Weapons {
 
 // What every weapon part knows: who fired it, what it is after, what it spares.
 class BaseWeapon : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> Owner;
     std::vector<std::string> TargetTag;
     std::vector<std::string> IgnoreTag;
@@ -20,4 +20,4 @@ public:
     void start() override { Initialize(); }
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

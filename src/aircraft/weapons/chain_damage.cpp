@@ -38,4 +38,4 @@ SKY_CLASS_NAMED(ChainDamage, "ChainDamage", r) {
     r.field("Direction", &ChainDamage::Direction);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

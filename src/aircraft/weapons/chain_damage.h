@@ -7,8 +7,8 @@ namespace Aerokit::Weapons {
 
 // Sends chain objects (lightning, shrapnel) from here towards nearby targets.
 class ChainDamage : public DamageBase {
-public:
-    std::string ChainObject;  // template
+  public:
+    std::string ChainObject; // template
     int NumberChain = 5;
     int Distance = 100;
     float Direction = 0.5f;
@@ -16,4 +16,4 @@ public:
     void Initialize() override;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -14,9 +14,10 @@ std::vector<sky::Collider*>& overlapScratch() {
 }
 
 void ignoreAll(sky::Physics& physics, sky::Collider& mine, sky::SceneObject& root) {
-    for (sky::Collider* c : root.getBehavioursInChildren<sky::Collider>(true)) physics.ignoreCollision(mine, *c);
+    for (sky::Collider* c : root.getBehavioursInChildren<sky::Collider>(true))
+        physics.ignoreCollision(mine, *c);
 }
-}  // namespace
+} // namespace
 
 void Damage::Initialize() {
     // The delay counts from the start even when the owner has no collider, so a timed
@@ -36,8 +37,12 @@ void Damage::update() {
     if (engine().time().time >= timetemp + TimeActive) Active();
 }
 
-void Damage::onTriggerEnter(sky::Collider& other) { SetDemage(&other.sceneObject()); }
-void Damage::onCollisionEnter(const sky::Collision& collision) { SetDemage(collision.sceneObject); }
+void Damage::onTriggerEnter(sky::Collider& other) {
+    SetDemage(&other.sceneObject());
+}
+void Damage::onCollisionEnter(const sky::Collision& collision) {
+    SetDemage(collision.sceneObject);
+}
 
 void Damage::SetDemage(sky::SceneObject* obj) {
     if (!obj || !HitedActive || !DoDamageCheck(obj) || obj->tag() == sceneObject().tag()) return;
@@ -94,4 +99,4 @@ SKY_CLASS_NAMED(Damage, "Damage", r) {
     r.op("Active", &Damage::Active);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -12,7 +12,7 @@ namespace Aerokit::Weapons {
 // A projectile's damage: on contact (or after a delay) it hurts what it hit, or, as an
 // explosive, everything in its radius, and it goes away with its impact effect.
 class Damage : public DamageBase {
-public:
+  public:
     bool Explosive = false;
     float ExplosionRadius = 20;
     float ExplosionForce = 1000;
@@ -32,8 +32,8 @@ public:
     void onReuse() override { active_ = false; }
     bool reusable() const override { return true; }
 
-private:
+  private:
     bool active_ = false;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -8,4 +8,4 @@ SKY_CLASS_NAMED(DamageBase, "DamageBase", r) {
     r.field("Damage", &DamageBase::Damage);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

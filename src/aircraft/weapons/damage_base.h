@@ -7,9 +7,9 @@ namespace Aerokit::Weapons {
 
 // What a projectile carries to its hit: an impact effect and an amount of damage.
 class DamageBase : public BaseWeapon {
-public:
-    std::string Effect;  // template spawned on impact
+  public:
+    std::string Effect; // template spawned on impact
     int Damage = 20;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -19,7 +19,8 @@ void DamageManager::ApplyDamage(int damage) {
     if (HP < 0 || sceneObject().destroyed()) return;
     sky::Engine& e = engine();
     if (!HitSound.empty()) {
-        const std::string& clip = HitSound[static_cast<size_t>(e.randomRange(0, static_cast<int>(HitSound.size())))];
+        const std::string& clip =
+            HitSound[static_cast<size_t>(e.randomRange(0, static_cast<int>(HitSound.size())))];
         e.audio().playClipAtPoint(clip, transform().position());
     }
     // In 64 bits, so that neither a huge hit nor a huge heal can wrap around.
@@ -50,4 +51,4 @@ SKY_CLASS_NAMED(DamageManager, "DamageManager", r) {
     r.op("Dead", &D::Dead);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

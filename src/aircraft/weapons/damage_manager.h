@@ -10,9 +10,9 @@ namespace Aerokit::Weapons {
 // The health of anything that can be destroyed: takes "ApplyDamage", dies at 0 with
 // its effect and an "OnDead" message.
 class DamageManager : public sky::Behaviour {
-public:
+  public:
     std::vector<std::string> HitSound;
-    std::string Effect;  // template spawned on death
+    std::string Effect; // template spawned on death
     int HP = 100;
     int _fullHP = 0;
     Multicast<float> OnHPChanged;
@@ -24,4 +24,4 @@ public:
     void start() override { _fullHP = HP; }
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

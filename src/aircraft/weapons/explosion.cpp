@@ -12,7 +12,8 @@ void Explosion::start() {
     static std::vector<sky::Collider*> hits;
     e.physics().overlapSphere(at, static_cast<float>(Radius), hits);
     if (!Sounds.empty())
-        e.audio().playClipAtPoint(Sounds[static_cast<size_t>(e.randomRange(0, static_cast<int>(Sounds.size())))], at);
+        e.audio().playClipAtPoint(
+            Sounds[static_cast<size_t>(e.randomRange(0, static_cast<int>(Sounds.size())))], at);
     for (sky::Collider* c : hits)
         if (sky::Rigidbody* body = c->attachedRigidbody())
             body->addExplosionForce(static_cast<float>(Force), at, static_cast<float>(Radius), 3.0f);
@@ -24,4 +25,4 @@ SKY_CLASS_NAMED(Explosion, "Explosion", r) {
     r.field("Sounds", &Explosion::Sounds);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -8,7 +8,7 @@ namespace Aerokit::Weapons {
 
 // A blast that pushes what stands around it (it deals no damage) and makes its sound.
 class Explosion : public sky::Behaviour {
-public:
+  public:
     int Force = 0;
     int Radius = 0;
     std::vector<std::string> Sounds;
@@ -17,4 +17,4 @@ public:
     bool reusable() const override { return true; }
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -11,13 +11,16 @@ void ExplosionObject::start() {
     sky::Engine& e = engine();
     const sky::Vec3 at = transform().position();
     if (!Sounds.empty())
-        e.audio().playClipAtPoint(Sounds[static_cast<size_t>(e.randomRange(0, static_cast<int>(Sounds.size())))], at);
+        e.audio().playClipAtPoint(
+            Sounds[static_cast<size_t>(e.randomRange(0, static_cast<int>(Sounds.size())))], at);
     sky::SceneObject* proto = Prefab.empty() ? nullptr : e.templates().load(Prefab);
     if (!proto) return;
     for (int i = 0; i < Num; ++i) {
-        sky::Vec3 offset(static_cast<float>(e.randomRange(-10, 10)), static_cast<float>(e.randomRange(-10, 20)),
+        sky::Vec3 offset(static_cast<float>(e.randomRange(-10, 10)),
+                         static_cast<float>(e.randomRange(-10, 20)),
                          static_cast<float>(e.randomRange(-10, 10)));
-        sky::Quat rot = sky::math::euler(e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f));
+        sky::Quat rot =
+            sky::math::euler(e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f));
         sky::SceneObject& debris = e.instantiate(*proto, at + offset / 10.f, rot);
         e.destroy(debris, LifeTimeObject);
         int scale = RandomScale ? e.randomRange(1, Scale) : Scale;
@@ -39,4 +42,4 @@ SKY_CLASS_NAMED(ExplosionObject, "ExplosionObject", r) {
     r.field("RandomScale", &X::RandomScale);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -8,9 +8,9 @@ namespace Aerokit::Weapons {
 
 // Throws debris copies around itself (and makes its sound) when it starts.
 class ExplosionObject : public sky::Behaviour {
-public:
+  public:
     sky::Vec3 Force{0};
-    std::string Prefab;  // debris template
+    std::string Prefab; // debris template
     int Num = 0;
     int Scale = 20;
     std::vector<std::string> Sounds;
@@ -21,4 +21,4 @@ public:
     bool reusable() const override { return true; }
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

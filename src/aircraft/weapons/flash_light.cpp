@@ -10,6 +10,8 @@ void FlashLight::update() {
         light->intensity = std::max(0.f, light->intensity - LightMult * engine().time().deltaTime);
 }
 
-SKY_CLASS_NAMED(FlashLight, "FlashLight", r) { r.field("LightMult", &FlashLight::LightMult); }
+SKY_CLASS_NAMED(FlashLight, "FlashLight", r) {
+    r.field("LightMult", &FlashLight::LightMult);
+}
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

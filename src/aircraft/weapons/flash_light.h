@@ -5,10 +5,10 @@ namespace Aerokit::Weapons {
 
 // A light that fades out: the flash of a shot or a blast.
 class FlashLight : public sky::Behaviour {
-public:
+  public:
     float LightMult = 2.0f;
     void update() override;
     bool reusable() const override { return true; }
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

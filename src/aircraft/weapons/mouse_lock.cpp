@@ -4,4 +4,4 @@ namespace Aerokit::Weapons {
 
 bool MouseLock::MouseLocked = false;
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -4,8 +4,8 @@ namespace Aerokit::Weapons {
 
 // Whether the pointer is hidden and held in the window for mouse look.
 class MouseLock {
-public:
+  public:
     static bool MouseLocked;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

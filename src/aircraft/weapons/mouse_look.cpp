@@ -14,9 +14,12 @@ void MouseLook::update() {
         rotationX = sky::math::clamp(rotationX + in.getAxis("Mouse X") * sensitivityX, minimumX, maximumX);
     if (Axes == RotationAxes::MouseXAndY || Axes == RotationAxes::MouseY)
         rotationY = sky::math::clamp(rotationY + in.getAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
-    if (Axes == RotationAxes::MouseXAndY) transform().setLocalEulerAngles({-rotationY, rotationX, 0});
-    else if (Axes == RotationAxes::MouseX) transform().setLocalEulerAngles({e.x, rotationX, 0});
-    else transform().setLocalEulerAngles({-rotationY, e.y, 0});
+    if (Axes == RotationAxes::MouseXAndY)
+        transform().setLocalEulerAngles({-rotationY, rotationX, 0});
+    else if (Axes == RotationAxes::MouseX)
+        transform().setLocalEulerAngles({e.x, rotationX, 0});
+    else
+        transform().setLocalEulerAngles({-rotationY, e.y, 0});
 }
 
 SKY_CLASS_NAMED(MouseLook, "MouseLook", r) {
@@ -33,4 +36,4 @@ SKY_CLASS_NAMED(MouseLook, "MouseLook", r) {
     r.field("rotationY", &M::rotationY);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -7,7 +7,7 @@ enum class RotationAxes { MouseXAndY = 0, MouseX = 1, MouseY = 2 };
 
 // Turns its object with the pointer (a manual gun head).
 class MouseLook : public sky::Behaviour {
-public:
+  public:
     RotationAxes Axes = RotationAxes::MouseXAndY;
     float sensitivityX = 15, sensitivityY = 15;
     float minimumX = -360, maximumX = 360;
@@ -17,4 +17,4 @@ public:
     void update() override;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

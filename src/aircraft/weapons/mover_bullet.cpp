@@ -35,4 +35,4 @@ SKY_CLASS_NAMED(MoverBullet, "MoverBullet", r) {
     r.field("SpeedMult", &MoverBullet::SpeedMult);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

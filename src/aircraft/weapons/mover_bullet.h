@@ -10,7 +10,7 @@ namespace Aerokit::Weapons {
 // A projectile that flies straight along its forward axis (or, as a rigid-body
 // projectile, turns to face its own flight).
 class MoverBullet : public Weapon {
-public:
+  public:
     int Lifetime = 3;
     float Speed = 80;
     float SpeedMax = 80;
@@ -22,8 +22,8 @@ public:
     void onDestroy() override { body_.reset(); }
     bool reusable() const override { return true; }
 
-private:
+  private:
     sky::Ref<sky::Rigidbody> body_;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -11,8 +11,10 @@ namespace Aerokit::Weapons {
 using sky::Vec3;
 
 void MoverMissile::Target(sky::Ref<sky::SceneObject> value) {
-    if (!value && target_) SetFollowAlarm(target_.get(), false);
-    else if (value) SetFollowAlarm(value.get(), true);
+    if (!value && target_)
+        SetFollowAlarm(target_.get(), false);
+    else if (value)
+        SetFollowAlarm(value.get(), true);
     target_ = value;
 }
 
@@ -20,8 +22,10 @@ void MoverMissile::SetFollowAlarm(sky::SceneObject* obj, bool isBeginFollow) {
     if (!obj) return;
     auto* alarm = obj->getBehaviour<Alarm::WeaponAlarm>();
     if (!alarm) return;
-    if (isBeginFollow) alarm->StartRocketFollowPlayer(&sceneObject());
-    else alarm->CancelRocketFollowPlayer(&sceneObject());
+    if (isBeginFollow)
+        alarm->StartRocketFollowPlayer(&sceneObject());
+    else
+        alarm->CancelRocketFollowPlayer(&sceneObject());
 }
 
 void MoverMissile::Initialize() {
@@ -47,7 +51,8 @@ void MoverMissile::PhysicsProcessing() {
     sky::Engine& e = engine();
     const float dt = e.time().fixedDeltaTime;
     Vec3 v = transform().forward() * Speed * dt;
-    v += Vec3(e.randomRange(-Noise.x, Noise.x), e.randomRange(-Noise.y, Noise.y), e.randomRange(-Noise.z, Noise.z));
+    v += Vec3(e.randomRange(-Noise.x, Noise.x), e.randomRange(-Noise.y, Noise.y),
+              e.randomRange(-Noise.z, Noise.z));
     body->setVelocity(v);
     if (Speed < SpeedMax) Speed += SpeedMult * dt;
 }
@@ -67,7 +72,8 @@ void MoverMissile::Processing() {
         Vec3 to = target_->transform().position() - me;
         if (glm::length(to) > 1e-6f) {
             sky::Quat look = sky::math::lookRotation(glm::normalize(to));
-            transform().setRotation(glm::slerp(transform().rotation(), look, sky::math::clamp01(e.time().deltaTime * Damping)));
+            transform().setRotation(
+                glm::slerp(transform().rotation(), look, sky::math::clamp01(e.time().deltaTime * Damping)));
         }
         if (directionCosine(transform().forward(), me, target_->transform().position()) < TargetLockDirection)
             Target(nullptr);
@@ -88,7 +94,8 @@ void MoverMissile::SetTargetForSeek() {
             if (o->destroyed()) continue;
             Vec3 p = o->transform().position();
             float d = sky::math::distance(p, me);
-            if (directionCosine(fwd, me, p) < TargetLockDirection || !(d < static_cast<float>(DistanceLock))) continue;
+            if (directionCosine(fwd, me, p) < TargetLockDirection || !(d < static_cast<float>(DistanceLock)))
+                continue;
             if (d < nearest) {
                 Target(o);
                 nearest = d;
@@ -113,4 +120,4 @@ SKY_CLASS_NAMED(MoverMissile, "MoverMissile", r) {
     r.field("timeCount", &M::timeCount);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -13,7 +13,7 @@ namespace Aerokit::Weapons {
 // A guided missile: turns towards its target, drops a target that leaves its cone,
 // searches for one itself as a seeker, and explodes half a second before its life ends.
 class MoverMissile : public Weapon {
-public:
+  public:
     float Damping = 3;
     float Speed = 80;
     float SpeedMax = 80;
@@ -38,9 +38,9 @@ public:
     void onReuse() override;
     bool reusable() const override { return true; }
 
-private:
+  private:
     sky::Ref<sky::Rigidbody> body_;
     bool exploded_ = false;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -13,4 +13,4 @@ SKY_CLASS_NAMED(PlayerDamageManager, "PlayerDamageManager", r) {
     r.field("GroundDamage", &PlayerDamageManager::GroundDamage);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

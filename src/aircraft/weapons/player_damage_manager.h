@@ -5,9 +5,9 @@ namespace Aerokit::Weapons {
 
 // The player's health: also hurt by touching the ground.
 class PlayerDamageManager : public DamageManager {
-public:
+  public:
     int GroundDamage = 50;
     void onTriggerEnter(sky::Collider& other) override;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

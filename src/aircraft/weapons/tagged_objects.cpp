@@ -18,7 +18,7 @@ struct Entry {
 // A handful of tags are ever searched ("Enemy", "Player", ...).
 std::array<Entry, 8> cache;
 size_t nextSlot = 0;
-}  // namespace
+} // namespace
 
 const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::string_view tag) {
     const int64_t frame = engine.time().frameCount;
@@ -44,4 +44,4 @@ float directionCosine(sky::Vec3 forward, sky::Vec3 from, sky::Vec3 to) {
     return glm::dot(sky::math::normalizeSafe(forward), d);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -15,4 +15,4 @@ const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::st
 // The cosine between a forward axis and the direction from `from` to `to` (1 when they meet).
 float directionCosine(sky::Vec3 forward, sky::Vec3 from, sky::Vec3 to);
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

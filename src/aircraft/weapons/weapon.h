@@ -6,7 +6,7 @@ namespace Aerokit::Weapons {
 
 // A weapon that has a target and runs every frame and physics step (launchers, movers).
 class Weapon : public BaseWeapon {
-public:
+  public:
     ::Aerokit::Weapons::WeaponType WeaponType = ::Aerokit::Weapons::WeaponType::Standard;
     bool RigidbodyProjectile = false;
 
@@ -22,8 +22,8 @@ public:
     sky::Ref<sky::SceneObject> getTarget() const { return Target(); }
     void setTarget(sky::Ref<sky::SceneObject> v) { Target(v); }
 
-protected:
+  protected:
     sky::Ref<sky::SceneObject> target_;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

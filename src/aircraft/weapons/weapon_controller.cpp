@@ -9,7 +9,8 @@ WeaponLauncher* WeaponController::at(int index) const {
 
 void WeaponController::awake() {
     if (Weapons.empty()) {
-        for (WeaponLauncher* l : sceneObject().getBehavioursInChildren<WeaponLauncher>(true)) Weapons.emplace_back(l);
+        for (WeaponLauncher* l : sceneObject().getBehavioursInChildren<WeaponLauncher>(true))
+            Weapons.emplace_back(l);
         if (Weapons.empty()) return;
         for (auto& w : Weapons)
             if (w) {
@@ -33,10 +34,17 @@ void WeaponController::start() {
 void WeaponController::ApplyPhysicActions(const ActionList& actions) {
     for (ActionCode c : actions) {
         switch (c) {
-            case ActionCode::WeaponFire: LaunchWeapon(); break;
-            case ActionCode::WeaponSwitchUp: SwitchWeapon(CurrentWeapon + 1); break;
-            case ActionCode::WeaponSwitchDown: SwitchWeapon(CurrentWeapon - 1); break;
-            default: break;
+        case ActionCode::WeaponFire:
+            LaunchWeapon();
+            break;
+        case ActionCode::WeaponSwitchUp:
+            SwitchWeapon(CurrentWeapon + 1);
+            break;
+        case ActionCode::WeaponSwitchDown:
+            SwitchWeapon(CurrentWeapon - 1);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -54,14 +62,19 @@ void WeaponController::SwitchWeapon(int current) {
     if (WeaponLauncher* old = at(CurrentWeapon)) old->OnActive = false;
     const int n = static_cast<int>(Weapons.size());
     CurrentWeapon = current;
-    if (n == 0) CurrentWeapon = 0;
-    else if (CurrentWeapon < 0) CurrentWeapon = n - 1;
-    else if (CurrentWeapon >= n) CurrentWeapon = 0;
+    if (n == 0)
+        CurrentWeapon = 0;
+    else if (CurrentWeapon < 0)
+        CurrentWeapon = n - 1;
+    else if (CurrentWeapon >= n)
+        CurrentWeapon = 0;
     if (WeaponLauncher* w = at(CurrentWeapon)) w->OnActive = true;
     OnChangeCurrentWeapon();
 }
 
-WeaponLauncher* WeaponController::GetCurrentWeapon() const { return at(CurrentWeapon); }
+WeaponLauncher* WeaponController::GetCurrentWeapon() const {
+    return at(CurrentWeapon);
+}
 
 void WeaponController::ActivateCurrentWeapon(bool isActivate) {
     if (WeaponLauncher* w = at(CurrentWeapon)) w->OnActive = isActivate;
@@ -81,4 +94,4 @@ SKY_CLASS_NAMED(WeaponController, "WeaponController", r) {
     r.op("ActivateCurrentWeapon", &C::ActivateCurrentWeapon);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -10,7 +10,7 @@ namespace Aerokit::Weapons {
 
 // The launchers of one vehicle, fired and switched by the input's action lists.
 class WeaponController : public ::Aerokit::PhysicsModel::ActionModel {
-public:
+  public:
     std::vector<std::string> TargetTag{"Enemy"};
     std::vector<sky::Ref<WeaponLauncher>> Weapons;
     int CurrentWeapon = 0;
@@ -29,8 +29,8 @@ public:
     void awake() override;
     void start() override;
 
-private:
+  private:
     WeaponLauncher* at(int index) const;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

@@ -18,9 +18,12 @@ namespace Aerokit::Weapons {
 
 using sky::Vec3;
 
-float WeaponLauncher::now() const { return engine().time().time; }
+float WeaponLauncher::now() const {
+    return engine().time().time;
+}
 
-sky::SceneObject* WeaponLauncher::loadTemplate(const std::string& name, sky::Ref<sky::SceneObject>& slot, bool& tried) {
+sky::SceneObject* WeaponLauncher::loadTemplate(const std::string& name, sky::Ref<sky::SceneObject>& slot,
+                                               bool& tried) {
     if (slot) return slot.get();
     if (name.empty() || tried) return nullptr;
     tried = true;
@@ -30,7 +33,9 @@ sky::SceneObject* WeaponLauncher::loadTemplate(const std::string& name, sky::Ref
     return slot.get();
 }
 
-sky::SceneObject* WeaponLauncher::missileTemplate() { return loadTemplate(Missile, missile_, missileTried_); }
+sky::SceneObject* WeaponLauncher::missileTemplate() {
+    return loadTemplate(Missile, missile_, missileTried_);
+}
 
 void WeaponLauncher::Initialize() {
     if (!Owner) Owner = &transform().root().sceneObject();
@@ -59,8 +64,10 @@ void WeaponLauncher::Unlock() {
 }
 
 void WeaponLauncher::Shoot() {
-    if (InfinityAmmo) Ammo = 1;
-    else if (Ammo < 1) return;
+    if (InfinityAmmo)
+        Ammo = 1;
+    else if (Ammo < 1)
+        return;
     const float t = now();
     if (!(t > nextFireTime + FireRate)) return;
     nextFireTime = t;
@@ -71,7 +78,8 @@ void WeaponLauncher::Shoot() {
     Vec3 pos = transform().position();
     sky::Quat rot = transform().rotation();
     if (!MissileOuter.empty()) {
-        if (sky::SceneObject* p = MissileOuter[static_cast<size_t>(currentOuter) % MissileOuter.size()].get()) {
+        if (sky::SceneObject* p =
+                MissileOuter[static_cast<size_t>(currentOuter) % MissileOuter.size()].get()) {
             pos = p->transform().position();
             rot = p->transform().rotation();
         }
@@ -82,7 +90,8 @@ void WeaponLauncher::Shoot() {
         sky::SceneObject& flash = e.instantiate(*proto, pos, rot);
         sky::Transform* at = &transform();
         if (!MissileOuter.empty())
-            if (sky::SceneObject* p = MissileOuter[static_cast<size_t>(currentOuter)].get()) at = &p->transform();
+            if (sky::SceneObject* p = MissileOuter[static_cast<size_t>(currentOuter)].get())
+                at = &p->transform();
         flash.transform().setParent(at, true);
         e.destroy(flash, MuzzleLifeTime);
     }
@@ -90,7 +99,8 @@ void WeaponLauncher::Shoot() {
     if (sky::SceneObject* proto = missileTemplate()) {
         const Vec3 forward = transform().forward();
         for (int i = 0; i < NumBullet; ++i) {
-            Vec3 spread(e.randomRange(-Spread, Spread), e.randomRange(-Spread, Spread), e.randomRange(-Spread, Spread));
+            Vec3 spread(e.randomRange(-Spread, Spread), e.randomRange(-Spread, Spread),
+                        e.randomRange(-Spread, Spread));
             sky::SceneObject& copy = e.instantiate(*proto, pos, rot);
             if (auto* dmg = copy.getBehaviour<DamageBase>()) {
                 dmg->Owner = Owner;
@@ -104,11 +114,13 @@ void WeaponLauncher::Shoot() {
                 mover->IgnoreTag = IgnoreTag;
             }
             Vec3 dir = forward + spread / 100.f;
-            if (glm::length(dir) > 1e-6f) copy.transform().setRotation(sky::math::lookRotation(glm::normalize(dir)));
+            if (glm::length(dir) > 1e-6f)
+                copy.transform().setRotation(sky::math::lookRotation(glm::normalize(dir)));
             if (RigidbodyProjectile)
                 if (auto* body = copy.getBehaviour<sky::Rigidbody>()) {
                     if (Owner)
-                        if (auto* ob = Owner->getBehaviour<sky::Rigidbody>()) body->setVelocity(ob->velocity());
+                        if (auto* ob = Owner->getBehaviour<sky::Rigidbody>())
+                            body->setVelocity(ob->velocity());
                     body->addForce(copy.transform().forward() * ForceShoot, sky::ForceMode::Impulse);
                 }
         }
@@ -119,7 +131,8 @@ void WeaponLauncher::Shoot() {
         if (!ShellOuter.empty())
             if (sky::SceneObject* p = ShellOuter[static_cast<size_t>(currentOuter) % ShellOuter.size()].get())
                 at = &p->transform();
-        sky::Quat spin = sky::math::euler(e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f));
+        sky::Quat spin =
+            sky::math::euler(e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f), e.randomRange(0.f, 360.f));
         sky::SceneObject& shell = e.instantiate(*proto, at->position(), spin);
         e.destroy(shell, ShellLifeTime);
         if (auto* body = shell.getBehaviour<sky::Rigidbody>())
@@ -127,7 +140,8 @@ void WeaponLauncher::Shoot() {
     }
 
     if (!SoundGun.empty() && audioSource) {
-        const std::string& clip = SoundGun[static_cast<size_t>(e.randomRange(0, static_cast<int>(SoundGun.size())))];
+        const std::string& clip =
+            SoundGun[static_cast<size_t>(e.randomRange(0, static_cast<int>(SoundGun.size())))];
         audioSource->playOneShot(clip);
     }
     nextFireTime += FireRate;
@@ -143,7 +157,8 @@ void WeaponLauncher::lockOn() {
         if (objs.empty()) continue;
         if (AimObject && AimObject->tag() == tag) {
             float d = sky::math::distance(AimObject->transform().position(), me);
-            if (d < SeekerDistance && d < DistanceLock && t > timetolockcount + TimeToLock) target = AimObject;
+            if (d < SeekerDistance && d < DistanceLock && t > timetolockcount + TimeToLock)
+                target = AimObject;
             continue;
         }
         float nearest = SeekerDistance;
@@ -172,7 +187,8 @@ void WeaponLauncher::Processing() {
     if (Seeker) lockOn();
     if (target) {
         Vec3 me = transform().position(), p = target->transform().position();
-        if (sky::math::distance(p, me) > DistanceLock || !(directionCosine(transform().forward(), me, p) > AimDirection))
+        if (sky::math::distance(p, me) > DistanceLock ||
+            !(directionCosine(transform().forward(), me, p) > AimDirection))
             Unlock();
     }
     const float t = now();
@@ -209,7 +225,8 @@ void WeaponLauncher::RayAiming() {
     }
     sky::RaycastHit hit;
     const float range = static_cast<float>(MaxAimRange);
-    if (engine().physics().raycast(ray.origin, ray.direction, hit, range, static_cast<uint32_t>(AimLayerMask))) {
+    if (engine().physics().raycast(ray.origin, ray.direction, hit, range,
+                                   static_cast<uint32_t>(AimLayerMask))) {
         sky::SceneObject* proto = missile_.get();
         if (Missile.empty() || (proto && hit.sceneObject && hit.sceneObject->tag() == proto->tag())) return;
         AimPoint = hit.point;
@@ -223,7 +240,7 @@ void WeaponLauncher::RayAiming() {
 void WeaponLauncher::DrawCrosshair() {
     if (!ShowCrosshair || !CurrentCamera) return;
     Vec3 s = CurrentCamera->worldToScreenPoint(AimPoint);
-    if (s.z <= 0) return;  // behind the camera: its projection would be mirrored
+    if (s.z <= 0) return; // behind the camera: its projection would be mirrored
     crosshairPos += (sky::Vec2(s.x, s.y) - crosshairPos) / 5.f;
     if (CrosshairTexture.empty()) return;
     sky::Ui& ui = engine().ui();
@@ -250,7 +267,8 @@ void WeaponLauncher::DrawTargetLockon(sky::SceneObject& aimtarget, bool locked) 
     if (locked) {
         char label[32];
         int n = std::snprintf(label, sizeof label, "%dm.", static_cast<int>(sky::math::distance(me, p)));
-        ui.overlayLabel({s.x + 40, h - s.y, 200, 30}, std::string_view(label, static_cast<size_t>(std::max(n, 0))), 16);
+        ui.overlayLabel({s.x + 40, h - s.y, 200, 30},
+                        std::string_view(label, static_cast<size_t>(std::max(n, 0))), 16);
     }
 }
 
@@ -321,4 +339,4 @@ SKY_CLASS_NAMED(WeaponLauncher, "WeaponLauncher", r) {
     r.op("Unlock", &L::Unlock);
 }
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

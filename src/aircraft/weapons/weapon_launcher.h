@@ -7,20 +7,20 @@
 namespace sky {
 class AudioSource;
 class Camera;
-}  // namespace sky
+} // namespace sky
 
 namespace Aerokit::Weapons {
 
 // One weapon: fire rate, magazine and reload, spread, launch points, muzzle flash,
 // shells, sounds, the aiming ray, lock-on and the crosshair and markers.
 class WeaponLauncher : public Weapon {
-public:
+  public:
     bool OnActive = false;
     bool OnScreenAiming = false;
     sky::Vec3 TorqueSpeedAxis{0};
     sky::Ref<sky::SceneObject> TorqueObject;
     std::vector<sky::Ref<sky::SceneObject>> MissileOuter;
-    std::string Missile;  // projectile template
+    std::string Missile; // projectile template
     float FireRate = 0.1f;
     float Spread = 1.0f;
     float ForceShoot = 8000;
@@ -85,7 +85,7 @@ public:
     // The projectile template, once loaded (empty when the scene named none or a bad one).
     sky::SceneObject* missileTemplate();
 
-private:
+  private:
     float now() const;
     void lockOn();
     sky::SceneObject* loadTemplate(const std::string& name, sky::Ref<sky::SceneObject>& slot, bool& tried);
@@ -94,4 +94,4 @@ private:
     bool reportedNoMissile_ = false;
 };
 
-}  // namespace Aerokit::Weapons
+} // namespace Aerokit::Weapons

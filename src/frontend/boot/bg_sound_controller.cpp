@@ -21,4 +21,4 @@ void BgSoundController::onDestroy() {
 
 SKY_CLASS(BgSoundController, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -8,7 +8,9 @@
 
 namespace skylift {
 
-void GiveStars::start() { startSequence(award()); }
+void GiveStars::start() {
+    startSequence(award());
+}
 
 sky::Sequence GiveStars::award() {
     float count = 0;
@@ -28,4 +30,4 @@ sky::Sequence GiveStars::award() {
 
 SKY_CLASS(GiveStars, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -30,4 +30,4 @@ SKY_CLASS(LoadingDots, r) {
     r.op("Loading", &LoadingDots::Loading);
 }
 
-}  // namespace skylift
+} // namespace skylift

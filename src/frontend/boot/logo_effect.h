@@ -5,9 +5,9 @@ namespace skylift {
 
 // Bobs the logo between its place and y 0.5 once the screen has settled.
 class LogoEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void EffectIt();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,12 +5,16 @@
 
 namespace skylift {
 
-void StartLoading::start() { invoke("loadMainMenu", 5.f); }
+void StartLoading::start() {
+    invoke("loadMainMenu", 5.f);
+}
 
-void StartLoading::loadMainMenu() { engine().scenes().loadScene(1); }
+void StartLoading::loadMainMenu() {
+    engine().scenes().loadScene(1);
+}
 
 SKY_CLASS(StartLoading, r) {
     r.op("loadMainMenu", &StartLoading::loadMainMenu);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,9 +5,9 @@ namespace skylift {
 
 // The boot screen: opens the main menu 5 s after it starts.
 class StartLoading : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void loadMainMenu();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -4,7 +4,9 @@
 
 namespace skylift {
 
-void ActiveCollider::onEnable() { invoke("OnCollider", 2.f); }
+void ActiveCollider::onEnable() {
+    invoke("OnCollider", 2.f);
+}
 
 void ActiveCollider::onDisable() {
     cancelInvoke("OnCollider");
@@ -19,4 +21,4 @@ SKY_CLASS(ActiveCollider, r) {
     r.op("OnCollider", &ActiveCollider::OnCollider);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,10 +5,10 @@ namespace skylift {
 
 // Arms the child "Collider" 2 s after each showing; disarms it at once when hidden.
 class ActiveCollider : public sky::Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     void OnCollider();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -8,10 +8,10 @@ namespace skylift {
 using sky::Vec3;
 
 void ArrowEffect::start() {
-    engine().tweens().scaleTo(sceneObject(), {{"x", 0.98f}, {"speed", 0.1f}, {"easeType", "linear"}, {"loopType", "pingPong"}});
+    engine().tweens().scaleTo(
+        sceneObject(), {{"x", 0.98f}, {"speed", 0.1f}, {"easeType", "linear"}, {"loopType", "pingPong"}});
 }
 
-SKY_CLASS(ArrowEffect, r) {
-}
+SKY_CLASS(ArrowEffect, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Makes an arrow throb.
 class ArrowEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -4,10 +4,12 @@
 
 namespace skylift {
 
-void AssignLayer::start() { sceneObject().setLayer(layer); }
+void AssignLayer::start() {
+    sceneObject().setLayer(layer);
+}
 
 SKY_CLASS(AssignLayer, r) {
     r.field("layer", &AssignLayer::layer);
 }
 
-}  // namespace skylift
+} // namespace skylift

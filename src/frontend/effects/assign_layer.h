@@ -5,9 +5,9 @@ namespace skylift {
 
 // Puts its object on a layer when it starts.
 class AssignLayer : public sky::Behaviour {
-public:
+  public:
     int layer = 0;
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

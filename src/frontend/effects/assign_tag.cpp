@@ -4,10 +4,12 @@
 
 namespace skylift {
 
-void AssignTag::start() { sceneObject().setTag(tag); }
+void AssignTag::start() {
+    sceneObject().setTag(tag);
+}
 
 SKY_CLASS(AssignTag, r) {
     r.field("tag", &AssignTag::tag);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,9 +6,9 @@ namespace skylift {
 
 // Tags its object when it starts.
 class AssignTag : public sky::Behaviour {
-public:
+  public:
     std::string tag;
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

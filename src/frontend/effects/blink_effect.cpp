@@ -33,4 +33,4 @@ SKY_CLASS(BlinkEffect, r) {
     r.op("On", &BlinkEffect::On);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,7 +6,9 @@
 
 namespace skylift {
 
-void BlinkLight::start() { On(); }
+void BlinkLight::start() {
+    On();
+}
 
 void BlinkLight::On() {
     if (auto* l = getBehaviour<sky::Light>()) l->setEnabled(true);
@@ -28,4 +30,4 @@ SKY_CLASS(BlinkLight, r) {
     r.op("Off", &BlinkLight::Off);
 }
 
-}  // namespace skylift
+} // namespace skylift

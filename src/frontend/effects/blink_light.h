@@ -5,10 +5,10 @@ namespace skylift {
 
 // Switches its light on and off, 0.8 s each.
 class BlinkLight : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void On();
     void Off();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -31,4 +31,4 @@ SKY_CLASS(BlinkMat, r) {
     r.op("Revert", &BlinkMat::Revert);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,13 +6,13 @@ namespace skylift {
 
 // Makes its material glow and fade, 0.8 s each, on its own copy of the material.
 class BlinkMat : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void Red();
     void Revert();
 
-private:
+  private:
     sky::Material* mat = nullptr;
 };
 
-}  // namespace skylift
+} // namespace skylift

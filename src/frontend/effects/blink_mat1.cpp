@@ -17,11 +17,13 @@ void BlinkMat1::Red() {
     invoke("Revert", 0.8f);
 }
 
-void BlinkMat1::Revert() { invoke("Red", 0.8f); }
+void BlinkMat1::Revert() {
+    invoke("Red", 0.8f);
+}
 
 SKY_CLASS(BlinkMat1, r) {
     r.op("Red", &BlinkMat1::Red);
     r.op("Revert", &BlinkMat1::Revert);
 }
 
-}  // namespace skylift
+} // namespace skylift

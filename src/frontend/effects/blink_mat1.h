@@ -6,14 +6,14 @@ namespace skylift {
 
 // Alternates its glow between red and green every 1.6 s, on its own copy of the material.
 class BlinkMat1 : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void Red();
     void Revert();
 
-private:
+  private:
     sky::Material* mat = nullptr;
     sky::Color c{0, 0, 0, 1};
 };
 
-}  // namespace skylift
+} // namespace skylift

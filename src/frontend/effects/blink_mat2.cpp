@@ -5,7 +5,9 @@
 
 namespace skylift {
 
-void BlinkMat2::start() { Red(); }
+void BlinkMat2::start() {
+    Red();
+}
 
 void BlinkMat2::Red() {
     if (auto* r = getBehaviour<sky::MeshRenderer>()) r->setMaterial(mat);
@@ -24,4 +26,4 @@ SKY_CLASS(BlinkMat2, r) {
     r.op("Revert", &BlinkMat2::Revert);
 }
 
-}  // namespace skylift
+} // namespace skylift

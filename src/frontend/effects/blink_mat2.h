@@ -6,7 +6,7 @@ namespace skylift {
 
 // Swaps its renderer between two materials, 0.8 s each.
 class BlinkMat2 : public sky::Behaviour {
-public:
+  public:
     std::string mat;
     std::string mat2;
     void start() override;
@@ -14,4 +14,4 @@ public:
     void Revert();
 };
 
-}  // namespace skylift
+} // namespace skylift

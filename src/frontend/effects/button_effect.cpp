@@ -9,10 +9,10 @@ using sky::Vec3;
 
 void ButtonEffect::start() {
     transform().rotate(Vec3(0, 0, 5));
-    engine().tweens().rotateTo(sceneObject(), {{"z", -5.f}, {"speed", 45.f}, {"easeType", "linear"}, {"loopType", "pingPong"}});
+    engine().tweens().rotateTo(
+        sceneObject(), {{"z", -5.f}, {"speed", 45.f}, {"easeType", "linear"}, {"loopType", "pingPong"}});
 }
 
-SKY_CLASS(ButtonEffect, r) {
-}
+SKY_CLASS(ButtonEffect, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Rocks a button gently about its face.
 class ButtonEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -9,12 +9,16 @@ void Deactive::onEnable() {
     invoke("OffThis", 3.5f);
 }
 
-void Deactive::onDisable() { cancelInvoke("OffThis"); }
+void Deactive::onDisable() {
+    cancelInvoke("OffThis");
+}
 
-void Deactive::OffThis() { sceneObject().setActive(false); }
+void Deactive::OffThis() {
+    sceneObject().setActive(false);
+}
 
 SKY_CLASS(Deactive, r) {
     r.op("OffThis", &Deactive::OffThis);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Nudges an arrow down and back.
 class DownArrowEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

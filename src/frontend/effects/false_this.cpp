@@ -4,12 +4,16 @@
 
 namespace skylift {
 
-void FalseThis::start() { invoke("False", 8.f); }
+void FalseThis::start() {
+    invoke("False", 8.f);
+}
 
-void FalseThis::False() { sceneObject().setActive(false); }
+void FalseThis::False() {
+    sceneObject().setActive(false);
+}
 
 SKY_CLASS(FalseThis, r) {
     r.op("False", &FalseThis::False);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,9 +5,9 @@ namespace skylift {
 
 // Hides its object 8 s after it first starts.
 class FalseThis : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void False();
 };
 
-}  // namespace skylift
+} // namespace skylift

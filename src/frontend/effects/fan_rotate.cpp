@@ -17,4 +17,4 @@ SKY_CLASS(FanRotate, r) {
     r.field("speed", &FanRotate::speed);
 }
 
-}  // namespace skylift
+} // namespace skylift

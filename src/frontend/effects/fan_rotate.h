@@ -5,11 +5,11 @@ namespace skylift {
 
 // Spins its object about one of its own axes.
 class FanRotate : public sky::Behaviour {
-public:
+  public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
     Axis RotateAxis = Axis::Y;
     int speed = 90;
     void update() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -9,11 +9,12 @@ using sky::Vec3;
 
 void LeftArrowEffect::start() {
     Vec3 p = transform().position();
-    engine().tweens().moveTo(sceneObject(), {{"position", Vec3(p.x + 0.2f, p.y, 0.f)}, {"time", 0.5f}, {"easeType", "easeOutSine"},
+    engine().tweens().moveTo(sceneObject(), {{"position", Vec3(p.x + 0.2f, p.y, 0.f)},
+                                             {"time", 0.5f},
+                                             {"easeType", "easeOutSine"},
                                              {"loopType", "pingPong"}});
 }
 
-SKY_CLASS(LeftArrowEffect, r) {
-}
+SKY_CLASS(LeftArrowEffect, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Nudges an arrow sideways and back.
 class LeftArrowEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -12,7 +12,6 @@ void LoopRotate::start() {
     engine().tweens().rotateTo(sceneObject(), {{"x", -1080.f}, {"time", 5.f}, {"easeType", "linear"}});
 }
 
-SKY_CLASS(LoopRotate, r) {
-}
+SKY_CLASS(LoopRotate, r) {}
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Tumbles a prop about two axes at once.
 class LoopRotate : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -6,7 +6,11 @@
 namespace skylift {
 
 void PopIn::onEnable() {
-    sky::Hash h{{"scale", to_}, {"time", time_}, {"delay", delay_}, {"islocal", true}, {"easetype", std::string(ease_)}};
+    sky::Hash h{{"scale", to_},
+                {"time", time_},
+                {"delay", delay_},
+                {"islocal", true},
+                {"easetype", std::string(ease_)}};
     if (onComplete_) {
         h.set("oncomplete", std::string(onComplete_));
         h.set("oncompletetarget", &sceneObject());
@@ -23,8 +27,12 @@ void PopIn::onDisable() {
     transform().setLocalScale(sky::Vec3(0));
 }
 
-void PopIn::FalseThis() { sceneObject().setActive(false); }
+void PopIn::FalseThis() {
+    sceneObject().setActive(false);
+}
 
-SKY_CLASS(PopIn, r) { r.op("FalseThis", &PopIn::FalseThis); }
+SKY_CLASS(PopIn, r) {
+    r.op("FalseThis", &PopIn::FalseThis);
+}
 
-}  // namespace skylift
+} // namespace skylift

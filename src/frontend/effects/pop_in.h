@@ -9,19 +9,19 @@ namespace skylift {
 // optionally hide again after a while, and (for most) shrink back to nothing when hidden
 // so that the next showing pops in again.
 class PopIn : public sky::Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     // Deactivates the object.
     void FalseThis();
 
-protected:
+  protected:
     PopIn(sky::Vec3 to, float time, float delay, const char* ease, float hideAfter, bool resetOnHide,
           const char* onComplete = nullptr)
         : to_(to), time_(time), delay_(delay), ease_(ease), hideAfter_(hideAfter), resetOnHide_(resetOnHide),
           onComplete_(onComplete) {}
 
-private:
+  private:
     sky::Vec3 to_;
     float time_, delay_;
     const char* ease_;
@@ -30,4 +30,4 @@ private:
     const char* onComplete_;
 };
 
-}  // namespace skylift
+} // namespace skylift

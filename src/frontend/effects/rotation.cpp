@@ -12,7 +12,6 @@ void Rotation::start() {
     engine().tweens().rotateTo(sceneObject(), {{"z", -15000.f}, {"speed", 20.f}, {"easeType", "linear"}});
 }
 
-SKY_CLASS(Rotation, r) {
-}
+SKY_CLASS(Rotation, r) {}
 
-}  // namespace skylift
+} // namespace skylift

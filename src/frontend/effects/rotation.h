@@ -5,8 +5,8 @@ namespace skylift {
 
 // Spins a prop slowly for a very long time.
 class Rotation : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -9,11 +9,12 @@ using sky::Vec3;
 
 void ScaleBtnEffect::start() {
     Vec3 s = transform().localScale();
-    engine().tweens().scaleTo(sceneObject(), {{"scale", Vec3(1.05f, 1.05f, s.z)}, {"time", 1.f}, {"easetype", "easeOutBack"},
+    engine().tweens().scaleTo(sceneObject(), {{"scale", Vec3(1.05f, 1.05f, s.z)},
+                                              {"time", 1.f},
+                                              {"easetype", "easeOutBack"},
                                               {"loopType", "pingPong"}});
 }
 
-SKY_CLASS(ScaleBtnEffect, r) {
-}
+SKY_CLASS(ScaleBtnEffect, r) {}
 
-}  // namespace skylift
+} // namespace skylift

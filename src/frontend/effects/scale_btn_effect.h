@@ -5,8 +5,8 @@ namespace skylift {
 
 // Breathes a button in and out for as long as it exists.
 class ScaleBtnEffect : public sky::Behaviour {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Pops in each time it is shown and hides itself 8 s later.
 class ScaleInd : public PopIn {
-public:
+  public:
     ScaleInd();
 };
 
-}  // namespace skylift
+} // namespace skylift

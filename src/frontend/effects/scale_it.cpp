@@ -10,4 +10,4 @@ SKY_CLASS(ScaleIt, r) {
     r.base<PopIn>();
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -5,8 +5,8 @@ namespace skylift {
 
 // Pops in each time it is shown and hides itself 3 s later.
 class ScaleIt : public PopIn {
-public:
+  public:
     ScaleIt();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -7,7 +7,8 @@ namespace skylift {
 StarsEffect::StarsEffect() : PopIn(sky::Vec3(1.f), 0.2f, 0.8f, "easeOutExpo", 0.f, true, "PlayParticles") {}
 
 void StarsEffect::PlayParticles() {
-    if (sceneObject().transform().childCount() > 0) sceneObject().transform().child(0)->sceneObject().setActive(true);
+    if (sceneObject().transform().childCount() > 0)
+        sceneObject().transform().child(0)->sceneObject().setActive(true);
 }
 
 SKY_CLASS(StarsEffect, r) {
@@ -15,4 +16,4 @@ SKY_CLASS(StarsEffect, r) {
     r.base<PopIn>();
 }
 
-}  // namespace skylift
+} // namespace skylift

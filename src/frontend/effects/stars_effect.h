@@ -5,9 +5,9 @@ namespace skylift {
 
 // A star that pops in and bursts its particles when it lands.
 class StarsEffect : public PopIn {
-public:
+  public:
     StarsEffect();
     void PlayParticles();
 };
 
-}  // namespace skylift
+} // namespace skylift

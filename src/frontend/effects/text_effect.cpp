@@ -20,8 +20,9 @@ void TextEffect::onEnable() {
 }
 
 void TextEffect::Revert() {
-    engine().tweens().scaleTo(sceneObject(),
-                              {{"scale", Vec3(1.f)}, {"time", 0.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+    engine().tweens().scaleTo(
+        sceneObject(),
+        {{"scale", Vec3(1.f)}, {"time", 0.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
     invoke("FalseThis", 0.6f);
 }
 
@@ -30,7 +31,9 @@ void TextEffect::PlaySound() {
         if (auto* src = o->getBehaviour<sky::AudioSource>()) src->play();
 }
 
-void TextEffect::FalseThis() { setEnabled(false); }
+void TextEffect::FalseThis() {
+    setEnabled(false);
+}
 
 SKY_CLASS(TextEffect, r) {
     r.op("Revert", &TextEffect::Revert);
@@ -38,4 +41,4 @@ SKY_CLASS(TextEffect, r) {
     r.op("FalseThis", &TextEffect::FalseThis);
 }
 
-}  // namespace skylift
+} // namespace skylift

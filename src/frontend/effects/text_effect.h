@@ -6,11 +6,11 @@ namespace skylift {
 // A text that pops and plays "UpgradeSound" each time it is shown; it disables itself
 // at the end, so enabling it again replays the whole effect.
 class TextEffect : public sky::Behaviour {
-public:
+  public:
     void onEnable() override;
     void Revert();
     void PlaySound();
     void FalseThis();
 };
 
-}  // namespace skylift
+} // namespace skylift

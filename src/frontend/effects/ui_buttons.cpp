@@ -29,7 +29,8 @@ void UIButtons::onEnable() {
             }
         }
         if (axis && b)
-            engine().tweens().moveTo(*b, {{axis, to}, {"time", 0.2f}, {"delay", delay}, {"islocal", true}, {"easetype", ease}});
+            engine().tweens().moveTo(
+                *b, {{axis, to}, {"time", 0.2f}, {"delay", delay}, {"islocal", true}, {"easetype", ease}});
         delay += 0.08f;
     }
 }
@@ -40,13 +41,18 @@ void UIButtons::onDisable() {
         if (!b) continue;
         engine().tweens().stop(*b);
         sky::Vec3 p = b->transform().localPosition();
-        if (j == 0) p.x = 6;
-        else if (j == 1) p.x = -6;
-        else p.y = -4;
+        if (j == 0)
+            p.x = 6;
+        else if (j == 1)
+            p.x = -6;
+        else
+            p.y = -4;
         b->transform().setLocalPosition(p);
     }
 }
 
-SKY_CLASS(UIButtons, r) { r.field("bt", &UIButtons::bt); }
+SKY_CLASS(UIButtons, r) {
+    r.field("bt", &UIButtons::bt);
+}
 
-}  // namespace skylift
+} // namespace skylift

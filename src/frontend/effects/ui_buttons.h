@@ -8,16 +8,16 @@ namespace skylift {
 // Slides a panel's two or three buttons in, one after another, each time the panel is
 // shown, and parks them off-screen again when it is hidden.
 class UIButtons : public sky::Behaviour {
-public:
+  public:
     std::vector<sky::Ref<sky::SceneObject>> bt;
 
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     float delay = 0.25f;
     int i = 0;
     int j = 0;
 };
 
-}  // namespace skylift
+} // namespace skylift

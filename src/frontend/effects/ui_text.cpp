@@ -10,4 +10,4 @@ SKY_CLASS(UIText, r) {
     r.base<PopIn>();
 }
 
-}  // namespace skylift
+} // namespace skylift

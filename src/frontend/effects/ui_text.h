@@ -5,8 +5,8 @@ namespace skylift {
 
 // A caption that pops in a moment after its panel.
 class UIText : public PopIn {
-public:
+  public:
     UIText();
 };
 
-}  // namespace skylift
+} // namespace skylift

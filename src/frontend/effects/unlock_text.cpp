@@ -10,4 +10,4 @@ SKY_CLASS(UnlockText, r) {
     r.base<PopIn>();
 }
 
-}  // namespace skylift
+} // namespace skylift

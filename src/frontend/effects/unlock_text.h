@@ -5,8 +5,8 @@ namespace skylift {
 
 // The "unlocked" caption: grows in when shown and stays.
 class UnlockText : public PopIn {
-public:
+  public:
     UnlockText();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -41,8 +41,10 @@ void LevelController::update() {
     }
     auto* clip = filling ? filling->getBehaviour<sky::ClippedSprite>() : nullptr;
     if (!clip) return;
-    if (bar->isDone) clip->setClipRect(0, 0, 1, 1);
-    else if (bar->progress > 0) clip->setClipRect(0, 0, bar->progress, 1);
+    if (bar->isDone)
+        clip->setClipRect(0, 0, 1, 1);
+    else if (bar->progress > 0)
+        clip->setClipRect(0, 0, bar->progress, 1);
 }
 
 void LevelController::setPlayButton(int alpha, bool enabled) {
@@ -60,7 +62,8 @@ void LevelController::OnButtonClick(int num) {
     playIt = num;
     for (int i = 0; i < engine().prefs().getInt("Level"); ++i) {
         if (i >= static_cast<int>(levelsHighliter.size())) break;
-        if (sky::SceneObject* h = levelsHighliter[static_cast<size_t>(i)].get()) h->setActive(playIt == i + 1);
+        if (sky::SceneObject* h = levelsHighliter[static_cast<size_t>(i)].get())
+            h->setActive(playIt == i + 1);
     }
 }
 
@@ -77,8 +80,9 @@ void LevelController::BackButton() {
 void LevelController::slide() {
     const size_t page = static_cast<size_t>(levelCounter - 1);
     if (!mainObj || page >= pos.size()) return;
-    engine().tweens().moveTo(*mainObj, {{"x", pos[page].x}, {"time", 0.6f}, {"delay", 0.f}, {"islocal", true},
-                                        {"easetype", "linear"}});
+    engine().tweens().moveTo(
+        *mainObj,
+        {{"x", pos[page].x}, {"time", 0.6f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
 }
 
 void LevelController::PlayButton() {
@@ -115,4 +119,4 @@ SKY_CLASS(LevelController, r) {
     r.op("GotoMenu", &LevelController::GotoMenu);
 }
 
-}  // namespace skylift
+} // namespace skylift

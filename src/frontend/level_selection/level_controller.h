@@ -11,7 +11,7 @@ namespace skylift {
 // overlays, a Play button that lights up once an unlocked level is chosen, and a
 // background load of the play scene behind a filling bar.
 class LevelController : public sky::Behaviour {
-public:
+  public:
     std::vector<sky::Ref<sky::SceneObject>> levelsLock;
     std::vector<sky::Ref<sky::SceneObject>> levelsHighliter;
     sky::Ref<sky::SceneObject> playBt;
@@ -34,10 +34,10 @@ public:
     void PlayButton();
     void GotoMenu();
 
-private:
+  private:
     void setPlayButton(int alpha, bool enabled);
     FreshButton back_{"Back"};
     void slide();
 };
 
-}  // namespace skylift
+} // namespace skylift

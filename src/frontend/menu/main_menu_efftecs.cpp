@@ -26,15 +26,28 @@ void MainMenuEfftecs::start() {
     }
     sky::Tweens& tw = engine().tweens();
     if (sky::SceneObject* o = engine().find("Play"))
-        tw.moveTo(*o, {{"x", 2.42f}, {"time", 1.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "easeOutElastic"}});
-    if (sky::SceneObject* o = engine().find("Logo")) {
-        tw.moveTo(*o, {{"x", -1.55f}, {"y", 0.55f}, {"time", 1.5f}, {"delay", 0.f}, {"islocal", true},
+        tw.moveTo(*o, {{"x", 2.42f},
+                       {"time", 1.5f},
+                       {"delay", 0.f},
+                       {"islocal", true},
                        {"easetype", "easeOutElastic"}});
-        tw.rotateTo(*o, {{"z", 5.f}, {"time", 1.f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+    if (sky::SceneObject* o = engine().find("Logo")) {
+        tw.moveTo(*o, {{"x", -1.55f},
+                       {"y", 0.55f},
+                       {"time", 1.5f},
+                       {"delay", 0.f},
+                       {"islocal", true},
+                       {"easetype", "easeOutElastic"}});
+        tw.rotateTo(*o,
+                    {{"z", 5.f}, {"time", 1.f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
     }
     for (const char* name : {"Policy", "RateUs"})
         if (sky::SceneObject* o = engine().find(name))
-            tw.moveTo(*o, {{"x", -2.42f}, {"time", 1.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "easeOutElastic"}});
+            tw.moveTo(*o, {{"x", -2.42f},
+                           {"time", 1.5f},
+                           {"delay", 0.f},
+                           {"islocal", true},
+                           {"easetype", "easeOutElastic"}});
     engine().audio().setPaused(false);
     btnPress = false;
     engine().prefs().setInt("Concent", 1);
@@ -71,7 +84,8 @@ void MainMenuEfftecs::showDialog(float time) {
     }
     engine().tweens().stop(*d);
     d->setActive(true);
-    engine().tweens().moveTo(*d, {{"y", 0.f}, {"time", time}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+    engine().tweens().moveTo(
+        *d, {{"y", 0.f}, {"time", time}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
 }
 
 void MainMenuEfftecs::setButtons(bool enabled) {
@@ -82,8 +96,10 @@ void MainMenuEfftecs::setButtons(bool enabled) {
 
 void MainMenuEfftecs::pausePlayTweens(bool paused) {
     if (sky::SceneObject* o = engine().find("Play")) {
-        if (paused) engine().tweens().pause(*o);
-        else engine().tweens().resume(*o);
+        if (paused)
+            engine().tweens().pause(*o);
+        else
+            engine().tweens().resume(*o);
     }
 }
 
@@ -95,7 +111,10 @@ void MainMenuEfftecs::PrivacyPolicy() {
     if (btnPress || privacyOn) return;
     if (sky::SceneObject* p = engine().find("Privacy")) {
         Vec3 s = p->transform().localScale();
-        engine().tweens().scaleTo(*p, {{"scale", Vec3(s.x, 1.f, s.z)}, {"time", 1.f}, {"delay", 0.f}, {"islocal", true},
+        engine().tweens().scaleTo(*p, {{"scale", Vec3(s.x, 1.f, s.z)},
+                                       {"time", 1.f},
+                                       {"delay", 0.f},
+                                       {"islocal", true},
                                        {"easetype", "linear"}});
     }
     privacyOn = true;
@@ -106,7 +125,10 @@ void MainMenuEfftecs::PrivacyPolicy() {
 void MainMenuEfftecs::Accept() {
     if (sky::SceneObject* p = engine().find("Privacy")) {
         Vec3 s = p->transform().localScale();
-        engine().tweens().scaleTo(*p, {{"scale", Vec3(s.x, 0.f, s.z)}, {"time", 0.35f}, {"delay", 0.f}, {"islocal", true},
+        engine().tweens().scaleTo(*p, {{"scale", Vec3(s.x, 0.f, s.z)},
+                                       {"time", 0.35f},
+                                       {"delay", 0.f},
+                                       {"islocal", true},
                                        {"easetype", "linear"}});
     }
     engine().prefs().setInt("Privacy", 1);
@@ -121,8 +143,7 @@ void MainMenuEfftecs::VisitWebsite() {
 
 void MainMenuEfftecs::btnFun() {
     if (btnPress) return;
-    engine().device().openUrl(
-        engine().settings().get<std::string>("/links/developerPage"));
+    engine().device().openUrl(engine().settings().get<std::string>("/links/developerPage"));
 }
 
 void MainMenuEfftecs::btnRateUs() {
@@ -138,14 +159,21 @@ void MainMenuEfftecs::Exit() {
     btnPress = true;
 }
 
-void MainMenuEfftecs::btnYes() { engine().device().quit(); }
+void MainMenuEfftecs::btnYes() {
+    engine().device().quit();
+}
 
 void MainMenuEfftecs::btnNo() {
     btnPress = false;
     if (sky::SceneObject* d = dialog()) {
         engine().tweens().stop(*d);
-        engine().tweens().moveTo(*d, {{"y", -15.f}, {"time", 0.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"},
-                                      {"oncomplete", "FalsePopUp"}, {"oncompletetarget", &sceneObject()}});
+        engine().tweens().moveTo(*d, {{"y", -15.f},
+                                      {"time", 0.5f},
+                                      {"delay", 0.f},
+                                      {"islocal", true},
+                                      {"easetype", "linear"},
+                                      {"oncomplete", "FalsePopUp"},
+                                      {"oncompletetarget", &sceneObject()}});
     }
     setButtons(true);
     pausePlayTweens(false);
@@ -160,8 +188,12 @@ void MainMenuEfftecs::consentAnswered() {
     engine().prefs().setInt("Concent", 1);
     invoke("Banner_Ad", 1.f);
 }
-void MainMenuEfftecs::Concent_Agree() { consentAnswered(); }
-void MainMenuEfftecs::Concent_NoThanks() { consentAnswered(); }
+void MainMenuEfftecs::Concent_Agree() {
+    consentAnswered();
+}
+void MainMenuEfftecs::Concent_NoThanks() {
+    consentAnswered();
+}
 
 void MainMenuEfftecs::ConcentStatus(bool status) {
     if (Concent) Concent->setActive(status);
@@ -193,4 +225,4 @@ SKY_CLASS(MainMenuEfftecs, r) {
     r.op("Banner_Ad", &MainMenuEfftecs::Banner_Ad);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -7,7 +7,7 @@ namespace skylift {
 // The main menu: buttons and logo slide in, the banner is requested a second later;
 // Play opens level selection; the privacy panel, the store links and the exit dialog.
 class MainMenuEfftecs : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> Concent;
     sky::Ref<sky::SceneObject> ConcentWall;
 
@@ -31,7 +31,7 @@ public:
     bool dialogOpen() const { return btnPress; }
     bool privacyOpen() const { return privacyOn; }
 
-private:
+  private:
     void setButtons(bool enabled);
     void pausePlayTweens(bool paused);
     void consentAnswered();
@@ -42,4 +42,4 @@ private:
     bool privacyOn = false;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -33,14 +33,15 @@ const std::vector<BindingAction>& bindingActions() {
 namespace {
 bool sameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 const char* sideKey(bool negative, bool pad) {
     if (pad) return negative ? "gamepadNegative" : "gamepadPositive";
     return negative ? "negative" : "positive";
 }
-}  // namespace
+} // namespace
 
 J& ActionBindings::list(const char* binding, bool negative, bool pad) {
     J& entry = all_[binding];
@@ -62,10 +63,16 @@ std::string ActionBindings::first(size_t action, bool pad) const {
     return {};
 }
 
-std::string ActionBindings::key(size_t action) const { return first(action, false); }
-std::string ActionBindings::padButton(size_t action) const { return first(action, true); }
+std::string ActionBindings::key(size_t action) const {
+    return first(action, false);
+}
+std::string ActionBindings::padButton(size_t action) const {
+    return first(action, true);
+}
 
-bool ActionBindings::setKey(size_t action, const std::string& name, Swap& moved) { return set(action, name, false, moved); }
+bool ActionBindings::setKey(size_t action, const std::string& name, Swap& moved) {
+    return set(action, name, false, moved);
+}
 bool ActionBindings::setPadButton(size_t action, const std::string& name, Swap& moved) {
     return set(action, name, true, moved);
 }
@@ -104,13 +111,17 @@ bool ActionBindings::set(size_t action, const std::string& name, bool pad, Swap&
         J& l = list(bname, a.negative, pad);
         // An alternate that is now the main key goes, so the list names each key once.
         for (auto it = l.begin(); it != l.end();) {
-            if (it != l.begin() && it->is_string() && sameName(it->get<std::string>(), name)) it = l.erase(it);
-            else ++it;
+            if (it != l.begin() && it->is_string() && sameName(it->get<std::string>(), name))
+                it = l.erase(it);
+            else
+                ++it;
         }
-        if (l.empty()) l.push_back(name);
-        else l[0] = name;
+        if (l.empty())
+            l.push_back(name);
+        else
+            l[0] = name;
     }
     return true;
 }
 
-}  // namespace skylift
+} // namespace skylift

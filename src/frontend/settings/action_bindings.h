@@ -11,15 +11,15 @@ namespace skylift {
 
 struct BindingAction {
     const char* label;
-    std::vector<const char*> bindings;  // engine binding names; the first is shown
+    std::vector<const char*> bindings; // engine binding names; the first is shown
     bool negative;
-    const char* stick;  // what the gamepad's stick or trigger does for it, or null
+    const char* stick; // what the gamepad's stick or trigger does for it, or null
 };
 
 const std::vector<BindingAction>& bindingActions();
 
 class ActionBindings {
-public:
+  public:
     // Works on a copy of the effective bindings (the settings' entries over the defaults).
     explicit ActionBindings(nlohmann::json bindings) : all_(std::move(bindings)) {}
     const nlohmann::json& data() const { return all_; }
@@ -34,16 +34,16 @@ public:
     // changed.
     struct Swap {
         int action = -1;
-        std::string now;  // the other action's new key or button ("" = none)
+        std::string now; // the other action's new key or button ("" = none)
     };
     bool setKey(size_t action, const std::string& name, Swap& moved);
     bool setPadButton(size_t action, const std::string& name, Swap& moved);
 
-private:
+  private:
     bool set(size_t action, const std::string& name, bool pad, Swap& moved);
     nlohmann::json& list(const char* binding, bool negative, bool pad);
     std::string first(size_t action, bool pad) const;
     nlohmann::json all_;
 };
 
-}  // namespace skylift
+} // namespace skylift

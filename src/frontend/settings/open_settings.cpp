@@ -18,6 +18,8 @@ void OpenSettings::Open() {
     engine().instantiate(*proto);
 }
 
-SKY_CLASS(OpenSettings, r) { r.op("Open", &OpenSettings::Open); }
+SKY_CLASS(OpenSettings, r) {
+    r.op("Open", &OpenSettings::Open);
+}
 
-}  // namespace skylift
+} // namespace skylift

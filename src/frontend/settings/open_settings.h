@@ -6,8 +6,8 @@ namespace skylift {
 // Opens the settings screen (the "SettingsScreen" template) over the current screen;
 // the main menu's and the pause screen's Settings buttons call Open.
 class OpenSettings : public sky::Behaviour {
-public:
+  public:
     void Open();
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -14,12 +14,12 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/window/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/window/window.h"
 
 namespace skylift {
 
@@ -38,13 +38,20 @@ struct Choice {
 };
 // Rows of the general and accessibility pages; the rest are numbers.
 constexpr Choice kRows[] = {
-    {0, "/audio/master", "General"},          {1, "/audio/music", "General"},
-    {2, "/audio/effects", "General"},         {3, "/window/fullscreen", "General"},
-    {4, "/window/vsync", "General"},          {5, "/ui/scale", "General"},
-    {6, "/ui/touchOverlay", "General"},       {10, "/accessibility/reducedShake", "Access"},
-    {11, "/accessibility/reducedFlashing", "Access"}, {12, "/accessibility/beamMode", "Access"},
-    {13, "/accessibility/slowMode", "Access"},        {14, "/accessibility/largeHudText", "Access"},
-    {15, "/accessibility/highContrast", "Access"},    {16, "/device/rumble", "Access"},
+    {0, "/audio/master", "General"},
+    {1, "/audio/music", "General"},
+    {2, "/audio/effects", "General"},
+    {3, "/window/fullscreen", "General"},
+    {4, "/window/vsync", "General"},
+    {5, "/ui/scale", "General"},
+    {6, "/ui/touchOverlay", "General"},
+    {10, "/accessibility/reducedShake", "Access"},
+    {11, "/accessibility/reducedFlashing", "Access"},
+    {12, "/accessibility/beamMode", "Access"},
+    {13, "/accessibility/slowMode", "Access"},
+    {14, "/accessibility/largeHudText", "Access"},
+    {15, "/accessibility/highContrast", "Access"},
+    {16, "/device/rumble", "Access"},
 };
 
 const Choice* rowOf(int row) {
@@ -53,22 +60,35 @@ const Choice* rowOf(int row) {
     return nullptr;
 }
 
-std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
+std::string percent(float v) {
+    return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
+}
 
 // How a key or gamepad button reads on the screen: keys by their SDL names, gamepad
 // buttons the way pads print them.
 std::string shown(const std::string& name, const char* stick) {
-    static const std::pair<const char*, const char*> kPad[] = {
-        {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"back", "Back"}, {"start", "Start"}, {"guide", "Guide"},
-        {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"leftstick", "L3"}, {"rightstick", "R3"},
-        {"dpup", "D-pad up"}, {"dpdown", "D-pad down"}, {"dpleft", "D-pad left"}, {"dpright", "D-pad right"}};
+    static const std::pair<const char*, const char*> kPad[] = {{"a", "A"},
+                                                               {"b", "B"},
+                                                               {"x", "X"},
+                                                               {"y", "Y"},
+                                                               {"back", "Back"},
+                                                               {"start", "Start"},
+                                                               {"guide", "Guide"},
+                                                               {"leftshoulder", "LB"},
+                                                               {"rightshoulder", "RB"},
+                                                               {"leftstick", "L3"},
+                                                               {"rightstick", "R3"},
+                                                               {"dpup", "D-pad up"},
+                                                               {"dpdown", "D-pad down"},
+                                                               {"dpleft", "D-pad left"},
+                                                               {"dpright", "D-pad right"}};
     for (auto& [sdl, nice] : kPad)
         if (name == sdl) return nice;
     if (!name.empty()) return name;
     return stick ? stick : "-";
 }
 
-}  // namespace
+} // namespace
 
 sky::TextMesh* SettingsScreen::label(const std::string& path) const {
     sky::Transform* t = transform().find(path);
@@ -106,14 +126,22 @@ void SettingsScreen::refresh() {
         std::string text;
         json v = s.value(c.pointer);
         switch (c.row) {
-            case 0:
-            case 1:
-            case 2:
-            case 5: text = percent(s.get<float>(c.pointer)); break;
-            case 6: text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic"; break;
-            case 12:
-            case 13: text = v == "hold" ? "Hold" : "Toggle"; break;
-            default: text = v == true ? "On" : "Off"; break;
+        case 0:
+        case 1:
+        case 2:
+        case 5:
+            text = percent(s.get<float>(c.pointer));
+            break;
+        case 6:
+            text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic";
+            break;
+        case 12:
+        case 13:
+            text = v == "hold" ? "Hold" : "Toggle";
+            break;
+        default:
+            text = v == true ? "On" : "Off";
+            break;
         }
         if (sky::TextMesh* t = label(base + "/Value")) t->setText(text);
         if (sky::TextMesh* t = label(base + "/Toggle/Label")) t->setText(text);
@@ -124,7 +152,8 @@ void SettingsScreen::refresh() {
         std::string base = "Pages/Controls/Action" + std::to_string(i);
         bool waitKey = capturing_ == static_cast<int>(i) && !capturePad_;
         bool waitPad = capturing_ == static_cast<int>(i) && capturePad_;
-        if (sky::TextMesh* t = label(base + "/Key/Label")) t->setText(waitKey ? "..." : shown(b.key(i), nullptr));
+        if (sky::TextMesh* t = label(base + "/Key/Label"))
+            t->setText(waitKey ? "..." : shown(b.key(i), nullptr));
         if (sky::TextMesh* t = label(base + "/Pad/Label"))
             t->setText(waitPad ? "..." : shown(b.padButton(i), actions[i].stick));
     }
@@ -138,8 +167,12 @@ void SettingsScreen::setStatus(const std::string& text) {
     if (sky::TextMesh* t = label("Pages/Controls/Status")) t->setText(text);
 }
 
-void SettingsScreen::Less(int row) { step(row, -1); }
-void SettingsScreen::More(int row) { step(row, 1); }
+void SettingsScreen::Less(int row) {
+    step(row, -1);
+}
+void SettingsScreen::More(int row) {
+    step(row, 1);
+}
 
 void SettingsScreen::step(int row, int dir) {
     sky::Settings& s = engine().settings();
@@ -172,7 +205,8 @@ void SettingsScreen::Toggle(int row) {
     // A choice of words steps through them in their declared order.
     if (const sky::SettingDeclaration* d = sky::findSetting(c->pointer); d && !d->words.empty()) {
         size_t at = 0;
-        while (at < d->words.size() && v != d->words[at]) ++at;
+        while (at < d->words.size() && v != d->words[at])
+            ++at;
         next = d->words[(at + 1) % d->words.size()];
     }
     s.set(c->pointer, next);
@@ -269,7 +303,8 @@ void SettingsScreen::ReopenConsent() {
         return;
     }
     ads->ShowPrivacyOptionsForm([this, life = lifeToken()](std::optional<std::string> error) {
-        if (error && life->alive) engine().log().warning("settings: the consent form cannot be shown: " + *error);
+        if (error && life->alive)
+            engine().log().warning("settings: the consent form cannot be shown: " + *error);
     });
 }
 
@@ -296,4 +331,4 @@ SKY_CLASS(SettingsScreen, r) {
     r.op("Close", &SettingsScreen::Close);
 }
 
-}  // namespace skylift
+} // namespace skylift

@@ -14,7 +14,7 @@ class TextMesh;
 namespace skylift {
 
 class SettingsScreen : public sky::Behaviour {
-public:
+  public:
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -33,7 +33,7 @@ public:
     // Seconds a rebinding waits for its key before it gives up.
     static constexpr float kCaptureSeconds = 6;
 
-private:
+  private:
     sky::TextMesh* label(const std::string& path) const;
     void refresh();
     void step(int row, int dir);
@@ -42,10 +42,10 @@ private:
     void finishCapture(const std::string& name);
     void setStatus(const std::string& text);
     int page_ = 0;
-    int capturing_ = -1;  // the action waiting for its new key or button
+    int capturing_ = -1; // the action waiting for its new key or button
     bool capturePad_ = false;
     int64_t captureFrame_ = 0;
     float captureLeft_ = 0;
 };
 
-}  // namespace skylift
+} // namespace skylift

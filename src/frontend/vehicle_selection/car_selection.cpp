@@ -16,25 +16,35 @@ namespace {
 void setActive(const sky::Ref<sky::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
-}  // namespace
+} // namespace
 
 int CarSelection::priceOf(int n) {
     switch (n) {
-    case 2: return 500;
-    case 3: return 1000;
-    case 4: return 1500;
-    case 5: return 2000;
-    default: return 0;
+    case 2:
+        return 500;
+    case 3:
+        return 1000;
+    case 4:
+        return 1500;
+    case 5:
+        return 2000;
+    default:
+        return 0;
     }
 }
 
 const char* CarSelection::lockKeyOf(int n) {
     switch (n) {
-    case 2: return "Bike2Lock";
-    case 3: return "Bike3Lock";
-    case 4: return "Bike4Lock";
-    case 5: return "Bike5Lock";
-    default: return nullptr;
+    case 2:
+        return "Bike2Lock";
+    case 3:
+        return "Bike3Lock";
+    case 4:
+        return "Bike4Lock";
+    case 5:
+        return "Bike5Lock";
+    default:
+        return nullptr;
     }
 }
 
@@ -57,7 +67,8 @@ void CarSelection::update() {
 
 void CarSelection::showCoins() {
     if (sky::SceneObject* t = engine().find("CoinsText"))
-        if (auto* text = t->getBehaviour<sky::TextMesh>()) text->setText(std::to_string(engine().prefs().getInt("Coins")));
+        if (auto* text = t->getBehaviour<sky::TextMesh>())
+            text->setText(std::to_string(engine().prefs().getInt("Coins")));
 }
 
 void CarSelection::showVehicle() {
@@ -69,7 +80,8 @@ void CarSelection::showVehicle() {
             setActive(unlockBtn, locked);
             setActive(playBtn, !locked);
             if (spec)
-                if (sky::Transform* lock = spec->transform().find("Lock")) lock->sceneObject().setActive(locked);
+                if (sky::Transform* lock = spec->transform().find("Lock"))
+                    lock->sceneObject().setActive(locked);
             setActive(pairs[i], true);
             if (spec) spec->setActive(true);
         } else {
@@ -125,16 +137,20 @@ void CarSelection::PlayButton() {
     engine().scenes().loadScene("levelselection");
 }
 
-void CarSelection::GotoMenu() { engine().scenes().loadScene("menu"); }
+void CarSelection::GotoMenu() {
+    engine().scenes().loadScene("menu");
+}
 
 void CarSelection::WantAd() {
     if (sky::SceneObject* p = engine().find("WantAd"))
-        engine().tweens().moveTo(*p, {{"y", 0.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+        engine().tweens().moveTo(
+            *p, {{"y", 0.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
 }
 
 void CarSelection::NoAd() {
     if (sky::SceneObject* p = engine().find("WantAd"))
-        engine().tweens().moveTo(*p, {{"y", 10.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
+        engine().tweens().moveTo(
+            *p, {{"y", 10.f}, {"time", 0.2f}, {"delay", 0.f}, {"islocal", true}, {"easetype", "linear"}});
 }
 
 void CarSelection::giveReward() {
@@ -154,7 +170,9 @@ void CarSelection::adNotReady() {
     setActive(earned, false);
 }
 
-void CarSelection::wait() { setActive(adimage, false); }
+void CarSelection::wait() {
+    setActive(adimage, false);
+}
 
 SKY_CLASS(CarSelection, r) {
     r.field("playBtn", &CarSelection::playBtn);
@@ -176,4 +194,4 @@ SKY_CLASS(CarSelection, r) {
     r.op("wait", &CarSelection::wait);
 }
 
-}  // namespace skylift
+} // namespace skylift

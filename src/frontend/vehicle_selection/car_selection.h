@@ -9,7 +9,7 @@ namespace skylift {
 // The vehicle screen: page through five vehicles, buy locked ones with coins, earn
 // coins by watching an ad, and confirm one with Play.
 class CarSelection : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> playBtn;
     sky::Ref<sky::SceneObject> unlockBtn;
     sky::Ref<sky::SceneObject> adimage;
@@ -36,11 +36,11 @@ public:
     static int priceOf(int n);
     static const char* lockKeyOf(int n);
 
-private:
+  private:
     void showVehicle();
     void showCoins();
     FreshButton back_{"Back"};
     int selectCounter = 1;
 };
 
-}  // namespace skylift
+} // namespace skylift

@@ -25,7 +25,8 @@ class Settings;
 
 // The defaults are those of the "/ads/..." settings (engine_settings.cpp).
 struct AdsConfig {
-    float fillRate = declaredDefault<float>("/ads/fillRate"); // both networks, unless a per-network rate is set
+    float fillRate =
+        declaredDefault<float>("/ads/fillRate"); // both networks, unless a per-network rate is set
     float novaFillRate = declaredDefault<float>("/ads/novaFillRate"); // -1: fillRate
     float vexaFillRate = declaredDefault<float>("/ads/vexaFillRate"); // -1: fillRate
     float loadLatency = declaredDefault<float>("/ads/loadLatency");
@@ -35,7 +36,8 @@ struct AdsConfig {
     bool offline = declaredDefault<bool>("/ads/offline");
     bool consentRequired = declaredDefault<bool>("/ads/consentRequired");
     bool vexaSupported = declaredDefault<bool>("/ads/vexaSupported");
-    float showFailRate = declaredDefault<float>("/ads/showFailRate"); // an opened ad breaks off after showFailAfter seconds
+    float showFailRate =
+        declaredDefault<float>("/ads/showFailRate"); // an opened ad breaks off after showFailAfter seconds
     float showFailAfter = 1;
     float adLifetime = declaredDefault<float>("/ads/adLifetime"); // 0: loaded ads never expire
     float interstitialCloseDelay = declaredDefault<float>("/ads/interstitialCloseDelay");

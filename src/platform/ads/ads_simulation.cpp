@@ -48,7 +48,8 @@ std::string storageFile(const Engine& e) {
 AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0xAD5u) {
     readAdsSettings(e.settings(), config);
     for (const std::string& spec : e.options().ads)
-        if (auto err = applyAdsSpec(spec, config)) e.log().warning("--ads " + spec + ": " + *err + "; ignored");
+        if (auto err = applyAdsSpec(spec, config))
+            e.log().warning("--ads " + spec + ": " + *err + "; ignored");
     consentPath_ = storageFile(e);
     loadConsent();
 }
@@ -132,7 +133,9 @@ void AdsSimulation::suspendedFrame(float realDelta) {
     drawScreen();
 }
 
-bool AdsSimulation::draw(float share) { return random01(rng_) < share; }
+bool AdsSimulation::draw(float share) {
+    return random01(rng_) < share;
+}
 
 void AdsSimulation::noteRequest(const char* what) {
     if (consent_.status == nova::ConsentStatus::Obtained ||

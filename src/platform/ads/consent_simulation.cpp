@@ -26,7 +26,8 @@ void AdsSimulation::loadConsent() {
         if (!j.is_object() || !j.contains("status") || !jsonInt(j["status"], st) || st < 0 || st > 3)
             throw std::runtime_error("status out of range");
         for (const char* flag : {"formAvailable", "personalized"})
-            if (j.contains(flag) && !j[flag].is_boolean()) throw std::runtime_error(std::string(flag) + " is not a bool");
+            if (j.contains(flag) && !j[flag].is_boolean())
+                throw std::runtime_error(std::string(flag) + " is not a bool");
         consent_.status = static_cast<nova::ConsentStatus>(st);
         consent_.formAvailable = j.value("formAvailable", false);
         consent_.personalized = j.value("personalized", false);

@@ -28,7 +28,7 @@ struct Chain {
     const char* upper;
     const char* lower;
     const char* end;
-    Vec3 bendHint;  // the way the middle joint bends, in the animator's frame
+    Vec3 bendHint; // the way the middle joint bends, in the animator's frame
 };
 constexpr Chain kChains[4] = {
     {"LegL", "LegL/ShinL", "LegL/ShinL/FootL", {0, 0, 1}},
@@ -51,20 +51,27 @@ void aimBone(Transform& bone, Vec3 dir, float w) {
     bone.setRotation(w >= 1 ? target : glm::slerp(world, target, w));
 }
 
-}  // namespace
+} // namespace
 
 const char* Animator::stateName(State s) {
     switch (s) {
-        case State::Idle: return "Idle";
-        case State::Pick: return "Pick";
-        case State::Run: return "Run";
-        case State::GunPlay: return "GunPlay";
-        case State::Shoot: return "Shoot";
+    case State::Idle:
+        return "Idle";
+    case State::Pick:
+        return "Pick";
+    case State::Run:
+        return "Run";
+    case State::GunPlay:
+        return "GunPlay";
+    case State::Shoot:
+        return "Shoot";
     }
     return "Idle";
 }
 
-float Animator::stateBlend() const { return crossFade <= 0 ? 1.f : math::clamp01(stateTime_ / crossFade); }
+float Animator::stateBlend() const {
+    return crossFade <= 0 ? 1.f : math::clamp01(stateTime_ / crossFade);
+}
 
 Animator::Param* Animator::find(std::string_view name) {
     auto it = params_.find(std::string(name));
@@ -80,38 +87,58 @@ Animator::Param& Animator::slot(std::string_view name, Param::Kind kind) {
     return p;
 }
 
-void Animator::setBool(std::string_view name, bool v) { slot(name, Param::Bool).value = v ? 1.f : 0.f; }
+void Animator::setBool(std::string_view name, bool v) {
+    slot(name, Param::Bool).value = v ? 1.f : 0.f;
+}
 bool Animator::getBool(std::string_view name) const {
     const Param* p = find(name);
     return p && p->value != 0;
 }
-void Animator::setInteger(std::string_view name, int v) { slot(name, Param::Int).value = static_cast<float>(v); }
+void Animator::setInteger(std::string_view name, int v) {
+    slot(name, Param::Int).value = static_cast<float>(v);
+}
 int Animator::getInteger(std::string_view name) const {
     const Param* p = find(name);
     return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::setFloat(std::string_view name, float v) { slot(name, Param::Float).value = v; }
+void Animator::setFloat(std::string_view name, float v) {
+    slot(name, Param::Float).value = v;
+}
 float Animator::getFloat(std::string_view name) const {
     const Param* p = find(name);
     return p ? p->value : 0.f;
 }
-void Animator::setTrigger(std::string_view name) { slot(name, Param::Trigger).value = 1; }
+void Animator::setTrigger(std::string_view name) {
+    slot(name, Param::Trigger).value = 1;
+}
 void Animator::resetTrigger(std::string_view name) {
     if (Param* p = find(name)) p->value = 0;
 }
-bool Animator::getTrigger(std::string_view name) const { return getBool(name); }
+bool Animator::getTrigger(std::string_view name) const {
+    return getBool(name);
+}
 bool Animator::consumeTrigger(std::string_view name) {
     Param* p = find(name);
     if (!p || p->value == 0) return false;
     p->value = 0;
     return true;
 }
-bool Animator::hasParameter(std::string_view name) const { return find(name) != nullptr; }
+bool Animator::hasParameter(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
-void Animator::setIKPositionWeight(AvatarIKGoal g, float w) { goals_[idx(g)].posWeight = math::clamp01(w); }
-void Animator::setIKRotationWeight(AvatarIKGoal g, float w) { goals_[idx(g)].rotWeight = math::clamp01(w); }
-void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) { goals_[idx(g)].position = p; }
-void Animator::setIKRotation(AvatarIKGoal g, Quat q) { goals_[idx(g)].rotation = q; }
+void Animator::setIKPositionWeight(AvatarIKGoal g, float w) {
+    goals_[idx(g)].posWeight = math::clamp01(w);
+}
+void Animator::setIKRotationWeight(AvatarIKGoal g, float w) {
+    goals_[idx(g)].rotWeight = math::clamp01(w);
+}
+void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) {
+    goals_[idx(g)].position = p;
+}
+void Animator::setIKRotation(AvatarIKGoal g, Quat q) {
+    goals_[idx(g)].rotation = q;
+}
 
 void Animator::addIkListener(Behaviour& b) {
     for (auto& l : ikListeners_)
@@ -126,7 +153,8 @@ void Animator::awake() {
     // The parameters the character states read exist from the start, so that setting
     // them in a frame does not grow the table.
     if (pose == "character")
-        for (const char* n : {"Pick", "Run", "GunPlay"}) slot(n, Param::Bool);
+        for (const char* n : {"Pick", "Run", "GunPlay"})
+            slot(n, Param::Bool);
     if (pose == "character") slot("Shoot", Param::Trigger);
     ikListeners_.reserve(2);
 }
@@ -143,7 +171,8 @@ void Animator::update() {
             if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({0, 0, swing});
         } else if (pose == "walk") {
             const float speed = getFloat(poseParameter);
-            const float s = std::sin(phase_ * (2.f + 6.f * std::min(speed, 1.f))) * 35.f * std::min(speed, 1.f);
+            const float s =
+                std::sin(phase_ * (2.f + 6.f * std::min(speed, 1.f))) * 35.f * std::min(speed, 1.f);
             if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({s, 0, 0});
             if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({-s, 0, 0});
             if (Transform* a = limb("LegL")) a->setLocalEulerAngles({-s, 0, 0});
@@ -158,11 +187,11 @@ void Animator::update() {
 void Animator::characterPose(float dt) {
     if (consumeTrigger("Shoot")) shootLeft_ = kShootSeconds;
     shootLeft_ = std::max(0.f, shootLeft_ - dt);
-    State want = shootLeft_ > 0          ? State::Shoot
-                 : getBool("GunPlay")    ? State::GunPlay
-                 : getBool("Run")        ? State::Run
-                 : getBool("Pick")       ? State::Pick
-                                         : State::Idle;
+    State want = shootLeft_ > 0       ? State::Shoot
+                 : getBool("GunPlay") ? State::GunPlay
+                 : getBool("Run")     ? State::Run
+                 : getBool("Pick")    ? State::Pick
+                                      : State::Idle;
     if (want != state_) {
         // The new state fades in from wherever the limbs are now, so a change in the
         // middle of a fade does not jump.
@@ -173,7 +202,8 @@ void Animator::characterPose(float dt) {
     stateTime_ += dt;
     const Pose target = statePose(state_);
     const float t = stateBlend();
-    for (int i = 0; i < kLimbCount; ++i) current_.limb[i] = glm::mix(from_.limb[i], target.limb[i], t);
+    for (int i = 0; i < kLimbCount; ++i)
+        current_.limb[i] = glm::mix(from_.limb[i], target.limb[i], t);
     applyPose(current_);
 }
 
@@ -181,40 +211,41 @@ Animator::Pose Animator::statePose(State s) const {
     Pose p{};
     const float ph = phase_;
     switch (s) {
-        case State::Idle: {
-            const float sway = 4.f * std::sin(ph * 2.f);
-            p.limb[ArmL] = {sway, 0, -6};
-            p.limb[ArmR] = {-sway, 0, 6};
-            break;
-        }
-        case State::Pick: {
-            const float swing = 150.f + 25.f * std::sin(ph * 9.f);
-            p.limb[ArmL] = {0, 0, -swing};
-            p.limb[ArmR] = {0, 0, swing};
-            break;
-        }
-        case State::Run: {
-            const float s = std::sin(ph * 11.f) * 45.f;
-            p.limb[ArmL] = {s, 0, -8};
-            p.limb[ArmR] = {-s, 0, 8};
-            p.limb[ForearmL] = p.limb[ForearmR] = {-70, 0, 0};
-            p.limb[LegL] = {-s, 0, 0};
-            p.limb[LegR] = {s, 0, 0};
-            p.limb[ShinL] = {std::max(0.f, s) + 15, 0, 0};
-            p.limb[ShinR] = {std::max(0.f, -s) + 15, 0, 0};
-            break;
-        }
-        case State::GunPlay:
-        case State::Shoot: {
-            // Both hands forward on the gun at shoulder height; a shot kicks the arms up.
-            const float kick = s == State::Shoot ? 18.f * std::sin(math::clamp01(shootLeft_ / kShootSeconds) * 3.14159f) : 0.f;
-            p.limb[ArmR] = {-85 - kick, 0, 0};
-            p.limb[ArmL] = {-75 - kick, -25, 0};
-            p.limb[ForearmL] = {-20, 0, 0};
-            p.limb[LegL] = {-8, 0, 0};
-            p.limb[LegR] = {10, 0, 0};
-            break;
-        }
+    case State::Idle: {
+        const float sway = 4.f * std::sin(ph * 2.f);
+        p.limb[ArmL] = {sway, 0, -6};
+        p.limb[ArmR] = {-sway, 0, 6};
+        break;
+    }
+    case State::Pick: {
+        const float swing = 150.f + 25.f * std::sin(ph * 9.f);
+        p.limb[ArmL] = {0, 0, -swing};
+        p.limb[ArmR] = {0, 0, swing};
+        break;
+    }
+    case State::Run: {
+        const float s = std::sin(ph * 11.f) * 45.f;
+        p.limb[ArmL] = {s, 0, -8};
+        p.limb[ArmR] = {-s, 0, 8};
+        p.limb[ForearmL] = p.limb[ForearmR] = {-70, 0, 0};
+        p.limb[LegL] = {-s, 0, 0};
+        p.limb[LegR] = {s, 0, 0};
+        p.limb[ShinL] = {std::max(0.f, s) + 15, 0, 0};
+        p.limb[ShinR] = {std::max(0.f, -s) + 15, 0, 0};
+        break;
+    }
+    case State::GunPlay:
+    case State::Shoot: {
+        // Both hands forward on the gun at shoulder height; a shot kicks the arms up.
+        const float kick =
+            s == State::Shoot ? 18.f * std::sin(math::clamp01(shootLeft_ / kShootSeconds) * 3.14159f) : 0.f;
+        p.limb[ArmR] = {-85 - kick, 0, 0};
+        p.limb[ArmL] = {-75 - kick, -25, 0};
+        p.limb[ForearmL] = {-20, 0, 0};
+        p.limb[LegL] = {-8, 0, 0};
+        p.limb[LegR] = {10, 0, 0};
+        break;
+    }
     }
     return p;
 }
@@ -235,8 +266,10 @@ void Animator::ikPass() {
     for (auto& b : sceneObject().behaviours())
         if (b.get() != this && b->isActiveAndEnabled()) b->onAnimatorIk(0);
     for (auto& l : ikListeners_)
-        if (Behaviour* b = l.get(); b && b->isActiveAndEnabled() && &b->sceneObject() != &sceneObject()) b->onAnimatorIk(0);
-    for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand})
+        if (Behaviour* b = l.get(); b && b->isActiveAndEnabled() && &b->sceneObject() != &sceneObject())
+            b->onAnimatorIk(0);
+    for (AvatarIKGoal g :
+         {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand})
         solveLimb(g);
 }
 
@@ -274,8 +307,9 @@ void Animator::solveLimb(AvatarIKGoal g) {
     }
     if (goal.rotWeight > 0 && end) {
         Quat now = end->rotation();
-        end->setRotation(goal.rotWeight >= 1 ? goal.rotation : glm::slerp(now, goal.rotation, goal.rotWeight));
+        end->setRotation(goal.rotWeight >= 1 ? goal.rotation
+                                             : glm::slerp(now, goal.rotation, goal.rotWeight));
     }
 }
 
-}  // namespace sky
+} // namespace sky

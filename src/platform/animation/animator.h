@@ -16,7 +16,7 @@ namespace sky {
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 
 class Animator : public Behaviour {
-public:
+  public:
     // "" = none; "wave": children "ArmL"/"ArmR" swing up and wave while the bool
     // `poseParameter` is true and hang while it is false; "walk": arms and "LegL"/"LegR"
     // swing by the float `poseParameter` (speed); "character": the states below, chosen
@@ -71,7 +71,7 @@ public:
 
     static constexpr float kShootSeconds = 0.3f;
 
-private:
+  private:
     struct Param {
         enum Kind { Bool, Trigger, Int, Float } kind = Bool;
         float value = 0;
@@ -106,4 +106,4 @@ private:
     std::vector<Ref<Behaviour>> ikListeners_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -31,7 +31,7 @@ struct Clip {
 };
 
 constexpr int kStreamBuffers = 4;
-constexpr int kStreamFrames = 8192;  // per buffer: about 0.4 s at 22 kHz
+constexpr int kStreamFrames = 8192; // per buffer: about 0.4 s at 22 kHz
 
 struct Wav {
     int channels = 0, rate = 0, bits = 0;
@@ -66,7 +66,7 @@ bool readWav(const std::string& path, Wav& out, std::string& why) {
         const char* h = f.data() + pos;
         size_t size = le32(h + 4);
         size_t body = pos + 8;
-        if (size > f.size() - body) size = f.size() - body;  // a truncated last chunk plays what it has
+        if (size > f.size() - body) size = f.size() - body; // a truncated last chunk plays what it has
         if (std::memcmp(h, "fmt ", 4) == 0 && size >= 16) {
             int format = le16(f.data() + body);
             out.channels = le16(f.data() + body + 2);
@@ -88,8 +88,8 @@ bool readWav(const std::string& path, Wav& out, std::string& why) {
         return false;
     }
     if ((out.channels != 1 && out.channels != 2) || (out.bits != 8 && out.bits != 16) || out.rate <= 0) {
-        why = "unsupported format (" + std::to_string(out.channels) + " channels, " + std::to_string(out.bits) +
-              " bits, " + std::to_string(out.rate) + " Hz)";
+        why = "unsupported format (" + std::to_string(out.channels) + " channels, " +
+              std::to_string(out.bits) + " bits, " + std::to_string(out.rate) + " Hz)";
         return false;
     }
     size_t frame = static_cast<size_t>(out.channels * out.bits / 8);
@@ -103,7 +103,9 @@ struct StrHash {
 };
 
 // Our z points forward, OpenAL's listener looks down -z.
-void alVec(ALuint src, ALenum param, Vec3 v) { alSource3f(src, param, v.x, v.y, -v.z); }
+void alVec(ALuint src, ALenum param, Vec3 v) {
+    alSource3f(src, param, v.x, v.y, -v.z);
+}
 
 struct Params {
     float gain = 1, pitch = 1;
@@ -138,7 +140,7 @@ void sync(ALuint src, bool wantPlay, bool wantPause) {
     }
 }
 
-}  // namespace
+} // namespace
 
 struct AudioSource::Voice {
     Audio* audio = nullptr;
@@ -149,7 +151,8 @@ struct AudioSource::Voice {
     ALuint buffers[kStreamBuffers] = {};
     void deleteBuffers() {
         if (buffers[0]) alDeleteBuffers(kStreamBuffers, buffers);
-        for (ALuint& b : buffers) b = 0;
+        for (ALuint& b : buffers)
+            b = 0;
     }
 };
 
@@ -158,7 +161,7 @@ struct Audio::Impl {
         bool used = false;
         ALuint src = 0;
         const Clip* clip = nullptr;
-        AudioSource* owner = nullptr;  // follows it; null for a clip played at a point
+        AudioSource* owner = nullptr; // follows it; null for a clip played at a point
         float time = 0, volume = 1, pitch = 1;
         bool music = false, spatial = false, ignorePause = false;
         Vec3 position{0};
@@ -190,7 +193,7 @@ struct Audio::Impl {
     void stopStream(AudioSource::Voice& v) {
         if (!v.src) return;
         alSourceStop(v.src);
-        alSourcei(v.src, AL_BUFFER, 0);  // unqueues every buffer
+        alSourcei(v.src, AL_BUFFER, 0); // unqueues every buffer
         v.stream.close();
     }
 };
@@ -209,7 +212,7 @@ Behaviour* mainCameraOf(const Engine& engine) {
     }
     return first;
 }
-}  // namespace
+} // namespace
 
 Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     impl_->sources.reserve(64);
@@ -260,7 +263,9 @@ Audio::~Audio() {
     alcCloseDevice(m.device);
 }
 
-bool Audio::hasDevice() const { return impl_->al(); }
+bool Audio::hasDevice() const {
+    return impl_->al();
+}
 
 static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
     if (auto it = m.clips.find(name); it != m.clips.end()) return &it->second;
@@ -270,7 +275,8 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
     std::string why;
     if (name.empty()) why = "no clip named";
     // A clip is a name inside the sounds folder, never a path out of it.
-    else if (name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') why = "not a clip name";
+    else if (name.find_first_of("/\\") != std::string_view::npos || name.front() == '.')
+        why = "not a clip name";
     if (why.empty() && !std::ifstream(path)) {
         // No WAV: an Ogg Vorbis clip of that name, streamed while it plays.
         std::string ogg = e.options().assetsDir + "/sounds/" + std::string(name) + ".ogg";
@@ -282,8 +288,10 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
             c.length = probe.seconds();
             return &c;
         }
-        if (why == "no such file") why += " (neither " + path + " nor " + ogg + ")";
-        else why += " at " + ogg;
+        if (why == "no such file")
+            why += " (neither " + path + " nor " + ogg + ")";
+        else
+            why += " at " + ogg;
     }
     if (why.empty() && !readWav(path, w, why)) why += " at " + path;
     if (!why.empty()) {
@@ -324,7 +332,8 @@ void Audio::saveVolumes() {
 
 int Audio::activeOneShots() const {
     int n = 0;
-    for (const auto& s : impl_->shots) n += s.used ? 1 : 0;
+    for (const auto& s : impl_->shots)
+        n += s.used ? 1 : 0;
     return n;
 }
 
@@ -345,9 +354,10 @@ void Audio::setPaused(bool p) {
 
 namespace {
 float gainOf(const Audio& a, float volume, bool music) {
-    return math::clamp01(volume) * math::clamp01(music ? a.musicVolume : a.effectsVolume) * math::clamp01(a.masterVolume);
+    return math::clamp01(volume) * math::clamp01(music ? a.musicVolume : a.effectsVolume) *
+           math::clamp01(a.masterVolume);
 }
-}  // namespace
+} // namespace
 
 static Audio::Impl::OneShot* freeShot(Audio::Impl& m) {
     for (auto& s : m.shots)
@@ -396,7 +406,7 @@ void Audio::playClipAtPoint(const std::string& clip, Vec3 point, float volume) {
     const Clip* c = loadClip(engine_, *impl_, clip);
     if (!playableOnce(engine_, *c, clip)) return;
     auto* s = freeShot(*impl_);
-    if (!s) return;  // every voice busy: a fire-and-forget sound may be dropped
+    if (!s) return; // every voice busy: a fire-and-forget sound may be dropped
     s->clip = c;
     s->volume = volume;
     s->spatial = true;
@@ -437,7 +447,8 @@ void Audio::endFrame() {
         if (!s.pausedSelf_ && !held && c) {
             s.time_ += dt * std::max(0.f, s.pitch);
             if (c->length > 0 && s.time_ >= c->length) {
-                if (s.loop) s.time_ = std::fmod(s.time_, c->length);
+                if (s.loop)
+                    s.time_ = std::fmod(s.time_, c->length);
                 else {
                     s.stop();
                     continue;
@@ -449,7 +460,7 @@ void Audio::endFrame() {
             Params p;
             p.gain = gainOf(*this, s.volume, s.music);
             p.pitch = s.pitch;
-            p.loop = s.loop && !(c && c->streamed);  // a stream loops by rewinding its decoder
+            p.loop = s.loop && !(c && c->streamed); // a stream loops by rewinding its decoder
             p.spatial = s.spatialBlend >= 0.5f;
             p.position = s.transform().position();
             p.minDistance = s.minDistance;
@@ -504,7 +515,9 @@ void AudioListener::onEnable() {
     auto& l = engine().audio().impl_->listeners;
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
 }
-void AudioListener::onDisable() { std::erase(engine().audio().impl_->listeners, this); }
+void AudioListener::onDisable() {
+    std::erase(engine().audio().impl_->listeners, this);
+}
 
 SKY_CLASS(AudioListener, r) {}
 
@@ -542,8 +555,7 @@ float AudioSource::clipLength() const {
 
 bool AudioSource::isAudible() const {
     if (!isPlaying() || !voice_ || !voice_->audio) return false;
-    if (!voice_->audio->impl_->al())
-        return !(voice_->audio->paused() && !ignoreListenerPause);
+    if (!voice_->audio->impl_->al()) return !(voice_->audio->paused() && !ignoreListenerPause);
     if (!voice_->src) return false;
     ALint state = AL_INITIAL;
     alGetSourcei(voice_->src, AL_SOURCE_STATE, &state);
@@ -576,7 +588,7 @@ void AudioSource::play() {
         if (!v.src) return;
         alSourcei(v.src, AL_BUFFER, static_cast<ALint>(v.clip->buffer));
     }
-    alSourceStop(v.src);  // rewinds, so play() always starts from the beginning
+    alSourceStop(v.src); // rewinds, so play() always starts from the beginning
     if (v.clip->streamed && !startStream(m, v)) {
         stop();
         return;
@@ -600,8 +612,10 @@ void AudioSource::stop() {
     pausedSelf_ = false;
     time_ = 0;
     if (!voice_ || !voice_->audio || !voice_->audio->impl_->al()) return;
-    if (voice_->stream.isOpen()) voice_->audio->impl_->stopStream(*voice_);
-    else sync(voice_->src, false, false);
+    if (voice_->stream.isOpen())
+        voice_->audio->impl_->stopStream(*voice_);
+    else
+        sync(voice_->src, false, false);
 }
 
 bool AudioSource::startStream(Audio::Impl& m, Voice& v) {
@@ -617,7 +631,9 @@ bool AudioSource::startStream(Audio::Impl& m, Voice& v) {
     return true;
 }
 
-long AudioSource::framesDecoded() const { return voice_ ? voice_->stream.framesDecoded() : 0; }
+long AudioSource::framesDecoded() const {
+    return voice_ ? voice_->stream.framesDecoded() : 0;
+}
 
 void AudioSource::pause() {
     if (!playing_) return;
@@ -679,4 +695,4 @@ SKY_CLASS(AudioSource, r) {
     r.op("UnPause", &AudioSource::unPause);
 }
 
-}  // namespace sky
+} // namespace sky

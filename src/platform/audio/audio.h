@@ -19,7 +19,7 @@ class AudioSource;
 class AudioListener;
 
 class Audio : public EngineModule {
-public:
+  public:
     explicit Audio(Engine& e);
     ~Audio() override;
     // The global listener pause: holds every source while true.
@@ -42,7 +42,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     void refillStream(AudioSource& s, bool held);
     friend class AudioSource;
     friend class AudioListener;
@@ -52,18 +52,18 @@ private:
 };
 
 class AudioSource : public Behaviour {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
-    std::string clip;  // clip name in assets/sounds (without extension)
+    std::string clip; // clip name in assets/sounds (without extension)
     float volume = 1;
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
-    bool music = false;       // music volume instead of effects volume
-    float spatialBlend = 0;   // 0 = 2D, 1 = 3D (from 0.5 on it is placed in the world)
+    bool music = false;     // music volume instead of effects volume
+    float spatialBlend = 0; // 0 = 2D, 1 = 3D (from 0.5 on it is placed in the world)
     float minDistance = 1, maxDistance = 500;
-    bool ignoreListenerPause = false;  // keeps playing under the listener pause (UI sounds)
+    bool ignoreListenerPause = false; // keeps playing under the listener pause (UI sounds)
 
     void play();
     void stop();
@@ -93,7 +93,7 @@ public:
 
     struct Voice;
 
-private:
+  private:
     friend class Audio;
     Voice& voice();
     bool startStream(Audio::Impl& m, Voice& v);
@@ -103,4 +103,4 @@ private:
     std::unique_ptr<Voice> voice_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -6,9 +6,9 @@
 namespace sky {
 
 class AudioListener : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
 };
 
-}  // namespace sky
+} // namespace sky

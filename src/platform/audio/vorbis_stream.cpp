@@ -6,17 +6,23 @@
 namespace sky {
 
 namespace {
-stb_vorbis* vorbis(void* h) { return static_cast<stb_vorbis*>(h); }
-}  // namespace
+stb_vorbis* vorbis(void* h) {
+    return static_cast<stb_vorbis*>(h);
+}
+} // namespace
 
-VorbisStream::~VorbisStream() { close(); }
+VorbisStream::~VorbisStream() {
+    close();
+}
 
 bool VorbisStream::open(const std::string& path, std::string& why) {
     close();
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
     if (!v) {
-        why = error == VORBIS_file_open_failure ? "no such file" : "not an Ogg Vorbis file (error " + std::to_string(error) + ")";
+        why = error == VORBIS_file_open_failure
+                  ? "no such file"
+                  : "not an Ogg Vorbis file (error " + std::to_string(error) + ")";
         return false;
     }
     stb_vorbis_info info = stb_vorbis_get_info(v);
@@ -63,7 +69,7 @@ int VorbisStream::read(short* out, int frames, bool loop) {
     return done;
 }
 
-}  // namespace sky
+} // namespace sky
 
 // The decoder itself, compiled here once.
 #undef STB_VORBIS_HEADER_ONLY

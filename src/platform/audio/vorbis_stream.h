@@ -6,7 +6,7 @@
 namespace sky {
 
 class VorbisStream {
-public:
+  public:
     VorbisStream() = default;
     ~VorbisStream();
     VorbisStream(const VorbisStream&) = delete;
@@ -27,11 +27,11 @@ public:
     // Frames decoded since open: a test reads it to see the music is not decoded whole.
     long framesDecoded() const { return decoded_; }
 
-private:
+  private:
     void* handle_ = nullptr;
     int channels_ = 0, rate_ = 0;
     float seconds_ = 0;
     long decoded_ = 0;
 };
 
-}  // namespace sky
+} // namespace sky

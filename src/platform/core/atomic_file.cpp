@@ -12,8 +12,10 @@
 namespace sky {
 
 namespace {
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-}  // namespace
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+} // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view data, std::string& why) {
     namespace fs = std::filesystem;
@@ -61,8 +63,9 @@ std::string freeAsideName(const std::string& path) {
     std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string name = base;
     std::error_code ec;
-    for (int i = 1; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++i) name = base + "-" + std::to_string(i);
+    for (int i = 1; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++i)
+        name = base + "-" + std::to_string(i);
     return name;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -16,4 +16,4 @@ bool writeFileAtomically(const std::string& path, std::string_view data, std::st
 // the first one kept.
 std::string freeAsideName(const std::string& path);
 
-}  // namespace sky
+} // namespace sky

@@ -30,7 +30,8 @@ bool writePngBottomUp(const std::string& file, int w, int h, const std::vector<u
     std::vector<uint8_t> rows(rgb.size());
     size_t stride = static_cast<size_t>(w) * 3;
     for (int y = 0; y < h; ++y)
-        std::copy_n(rgb.data() + static_cast<size_t>(h - 1 - y) * stride, stride, rows.data() + static_cast<size_t>(y) * stride);
+        std::copy_n(rgb.data() + static_cast<size_t>(h - 1 - y) * stride, stride,
+                    rows.data() + static_cast<size_t>(y) * stride);
     std::string png;
     auto append = [](void* to, void* data, int size) {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
@@ -40,4 +41,4 @@ bool writePngBottomUp(const std::string& file, int w, int h, const std::vector<u
     return writeFileAtomically(file, png, why);
 }
 
-}  // namespace sky
+} // namespace sky

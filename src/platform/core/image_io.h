@@ -11,4 +11,4 @@ bool loadImageRgba(const std::string& file, int& w, int& h, std::vector<uint8_t>
 // RGB8 rows bottom to top (as OpenGL reads them).
 bool writePngBottomUp(const std::string& file, int w, int h, const std::vector<uint8_t>& rgb);
 
-}  // namespace sky
+} // namespace sky

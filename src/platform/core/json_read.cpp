@@ -15,8 +15,10 @@ int jsonDepth(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (quoted) {
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == '[' || c == '{') {
@@ -79,7 +81,8 @@ bool jsonInteger(const Json& j, int64_t& out, int64_t lo, int64_t hi) {
     if (j.is_number_float()) {
         double d = j.get<double>();
         // The bounds are compared as doubles before any conversion, which would be undefined.
-        if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) ||
+            d > static_cast<double>(hi))
             return false;
         out = static_cast<int64_t>(d);
         return true;
@@ -114,7 +117,8 @@ bool parseDouble(std::string_view text, double& out) {
     std::string s(text);
     // strtod alone would take hex, "inf", "nan" and leading blanks.
     for (char c : s)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' ||
+              c == 'E'))
             return false;
     char* end = nullptr;
     errno = 0;
@@ -124,4 +128,4 @@ bool parseDouble(std::string_view text, double& out) {
     return true;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -33,4 +33,4 @@ bool jsonNumber(const Json& j, double& out, double lo, double hi);
 // A number written in text (a script's argument): the whole text must be the number.
 bool parseDouble(std::string_view text, double& out);
 
-}  // namespace sky
+} // namespace sky

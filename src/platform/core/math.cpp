@@ -5,7 +5,7 @@ namespace sky::math {
 Vec3 eulerAngles(const Quat& qIn) {
     // Matrix of q = Ry * Rx * Rz; read x from the (1,2) element, then y and z.
     Quat q = glm::normalize(qIn);
-    glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
+    glm::mat3 m = glm::mat3_cast(q); // column-major: m[col][row]
     float sx = -m[2][1];
     sx = clamp(sx, -1.f, 1.f);
     float x = std::asin(sx);
@@ -34,8 +34,8 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1) == f ? Vec3(0, 1, 0) : Vec3(0, 0, 1), f);
     r = glm::normalize(r);
     Vec3 u = glm::cross(f, r);
-    glm::mat3 m(r, u, f);  // columns: right, up, forward
+    glm::mat3 m(r, u, f); // columns: right, up, forward
     return glm::normalize(glm::quat_cast(m));
 }
 
-}  // namespace sky::math
+} // namespace sky::math

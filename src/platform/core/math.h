@@ -3,11 +3,11 @@
 // apply z, then x, then y. Only the renderer converts to OpenGL's convention.
 #define GLM_FORCE_XYZW_ONLY
 #define GLM_ENABLE_EXPERIMENTAL
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-#include <algorithm>
-#include <cmath>
 
 namespace sky {
 
@@ -32,10 +32,18 @@ namespace math {
 constexpr float kDeg2Rad = 0.017453292519943295f;
 constexpr float kRad2Deg = 57.29577951308232f;
 
-inline float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline float clamp01(float v) { return clamp(v, 0.f, 1.f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float clamp01(float v) {
+    return clamp(v, 0.f, 1.f);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float moveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
@@ -47,7 +55,9 @@ inline float wrapAngle(float a) {
     if (a <= -180.f) a += 360.f;
     return a;
 }
-inline float deltaAngle(float cur, float target) { return wrapAngle(target - cur); }
+inline float deltaAngle(float cur, float target) {
+    return wrapAngle(target - cur);
+}
 
 // Euler (degrees, applied z then x then y) to quaternion: q = qy * qx * qz.
 inline Quat euler(Vec3 deg) {
@@ -56,17 +66,25 @@ inline Quat euler(Vec3 deg) {
     Quat qz = glm::angleAxis(deg.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
-inline Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
+inline Quat euler(float x, float y, float z) {
+    return euler(Vec3(x, y, z));
+}
 // Quaternion to Euler degrees in [0, 360), the inverse of euler().
 Vec3 eulerAngles(const Quat& q);
-inline Quat angleAxis(float deg, Vec3 axis) { return glm::angleAxis(deg * kDeg2Rad, glm::normalize(axis)); }
+inline Quat angleAxis(float deg, Vec3 axis) {
+    return glm::angleAxis(deg * kDeg2Rad, glm::normalize(axis));
+}
 // Rotation whose forward (+z) is `forward` and whose up is as near `up` as it can be.
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
-inline float length(Vec3 v) { return glm::length(v); }
-inline float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+inline float length(Vec3 v) {
+    return glm::length(v);
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
 inline Vec3 normalizeSafe(Vec3 v) {
     float l = glm::length(v);
     return l > 1e-6f ? v / l : Vec3(0);
 }
-}  // namespace math
-}  // namespace sky
+} // namespace math
+} // namespace sky

@@ -8,13 +8,15 @@
 namespace sky {
 
 // Uniform in [0, 1) with the 24 bits a float holds.
-inline float random01(std::mt19937_64& g) { return static_cast<float>(g() >> 40) * (1.f / 16777216.f); }
+inline float random01(std::mt19937_64& g) {
+    return static_cast<float>(g() >> 40) * (1.f / 16777216.f);
+}
 
 // Uniform in [lo, hi); lo when the range is empty.
 inline float randomFloat(std::mt19937_64& g, float lo, float hi) {
     if (!(hi > lo)) return lo;
     float r = lo + (hi - lo) * random01(g);
-    return r < hi ? r : lo;  // rounding may reach hi itself
+    return r < hi ? r : lo; // rounding may reach hi itself
 }
 
 // Uniform in [lo, hiExclusive), without bias (multiply and reject); lo when empty.
@@ -33,4 +35,4 @@ inline int randomInt(std::mt19937_64& g, int lo, int hiExclusive) {
     return static_cast<int>(lo + static_cast<int64_t>(m >> 64));
 }
 
-}  // namespace sky
+} // namespace sky

@@ -12,9 +12,8 @@ struct Life {
 };
 using LifeToken = std::shared_ptr<Life>;
 
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
@@ -28,11 +27,14 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
-private:
+  private:
     T* ptr_ = nullptr;
     LifeToken life_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -52,8 +52,9 @@ void Settings::checkValues() {
             continue;
         }
         if (!d.accepts(*v)) {
-            log_.error("settings: " + d.pointer + " is " + v->dump() + " in " + path_ + ", not " + d.allowed() +
-                       "; using " + (d.kind == SettingKind::Table ? "the default entries" : d.fallback.dump()));
+            log_.error("settings: " + d.pointer + " is " + v->dump() + " in " + path_ + ", not " +
+                       d.allowed() + "; using " +
+                       (d.kind == SettingKind::Table ? "the default entries" : d.fallback.dump()));
             *v = d.fallback;
             continue;
         }
@@ -150,7 +151,8 @@ void Settings::load(const std::string& dir) {
                    ec.message() + "); using defaults");
         path_.clear();
     } else {
-        log_.error("settings file " + path_ + " is damaged (" + why + "); moved to " + aside + " and using defaults");
+        log_.error("settings file " + path_ + " is damaged (" + why + "); moved to " + aside +
+                   " and using defaults");
         save();
     }
     data_ = defaults();
@@ -172,8 +174,8 @@ void Settings::set(const std::string& pointer, json value) {
     }
     const SettingDeclaration* d = findSetting(pointer);
     if (d && !d->accepts(value)) {
-        log_.error("settings: " + pointer + " cannot be " + value.dump() + ", only " + d->allowed() + "; kept " +
-                   this->value(pointer).dump());
+        log_.error("settings: " + pointer + " cannot be " + value.dump() + ", only " + d->allowed() +
+                   "; kept " + this->value(pointer).dump());
         return;
     }
     data_[json::json_pointer(pointer)] = std::move(value);
@@ -190,8 +192,10 @@ bool Settings::save() {
     json out = data_;
     for (auto it = underOverrides_.begin(); it != underOverrides_.end(); ++it) {
         json::json_pointer p(it.key());
-        if (it.value().is_null()) out[p.parent_pointer()].erase(p.back());
-        else out[p] = it.value();
+        if (it.value().is_null())
+            out[p.parent_pointer()].erase(p.back());
+        else
+            out[p] = it.value();
     }
     std::string why;
     if (writeFileAtomically(path_, out.dump(2) + "\n", why)) {
@@ -199,9 +203,10 @@ bool Settings::save() {
         return true;
     }
     // Said once: a read-only folder would otherwise repeat it at every volume change.
-    if (!saveFailed_) log_.error("cannot save the settings to " + path_ + " (" + why + "); they hold for this run");
+    if (!saveFailed_)
+        log_.error("cannot save the settings to " + path_ + " (" + why + "); they hold for this run");
     saveFailed_ = true;
     return false;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -15,7 +15,7 @@ namespace sky {
 class Log;
 
 class Settings {
-public:
+  public:
     // Reads DIR/settings.json against the declared settings (setting_declaration.h): a
     // value the file lacks is its default, and one out of range or of the wrong type is
     // named in the log and replaced by its default, without rewriting the file. A missing
@@ -27,13 +27,11 @@ public:
     Settings(const std::string& dir, Log& log, const nlohmann::json& overrides = nlohmann::json::object());
     // A declared setting's value (the reader and set() keep only values its declaration
     // takes), or its default.
-    template <class T>
-    T get(const std::string& pointer) const {
+    template <class T> T get(const std::string& pointer) const {
         const SettingDeclaration* d = declared(pointer);
         return d ? get<T>(pointer, d->fallback.get<T>()) : T{};
     }
-    template <class T>
-    T get(const std::string& pointer, T fallback) const {
+    template <class T> T get(const std::string& pointer, T fallback) const {
         try {
             auto p = nlohmann::json::json_pointer(pointer);
             if (!data_.contains(p)) return fallback;
@@ -63,7 +61,7 @@ public:
     // A value its declaration does not take is refused, said in the log; a whole section
     // (or "" for the whole document) is checked as the file is.
     void set(const std::string& pointer, nlohmann::json value);
-    bool save();  // atomic and flushed to the disk; false (said once) when it cannot be written
+    bool save(); // atomic and flushed to the disk; false (said once) when it cannot be written
     const nlohmann::json& data() const { return data_; }
     const std::string& path() const { return path_; }
 
@@ -76,7 +74,7 @@ public:
     float number(std::string_view section, std::string_view key) const;
     bool is(std::string_view section, std::string_view key, std::string_view word) const;
 
-private:
+  private:
     // The declaration of `pointer`; null, said in the log, for one nobody declared.
     const SettingDeclaration* declared(const std::string& pointer) const;
     void load(const std::string& dir);
@@ -93,4 +91,4 @@ private:
     nlohmann::json underOverrides_ = nlohmann::json::object();
 };
 
-}  // namespace sky
+} // namespace sky

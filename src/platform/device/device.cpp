@@ -34,12 +34,13 @@ constexpr StorePage kStorePages[] = {
     {"market://search?", "https://play.google.com/store/search?"},
 };
 
-}  // namespace
+} // namespace
 
 Device::Device(Engine& e) : engine_(e) {}
 
 Device::~Device() {
-    for (int pid : children_) waitpid(pid, nullptr, WNOHANG);
+    for (int pid : children_)
+        waitpid(pid, nullptr, WNOHANG);
 }
 
 void Device::vibrate() {
@@ -51,7 +52,9 @@ void Device::vibrate() {
     if (s.get<bool>("/device/rumble")) engine_.input().rumble(0.6f, 0.9f, 0.25f);
 }
 
-float Device::shakeAmount() const { return shake_ / kShakeSeconds * shakeScale_; }
+float Device::shakeAmount() const {
+    return shake_ / kShakeSeconds * shakeScale_;
+}
 
 std::string Device::browserUrl(const std::string& url) {
     // Control characters have no place in a link and could reach the launcher's own parsing.
@@ -62,9 +65,12 @@ std::string Device::browserUrl(const std::string& url) {
     for (const StorePage& p : kStorePages)
         if (startsWithNoCase(url, p.from)) return std::string(p.to) + url.substr(p.from.size());
     size_t rest = 0;
-    if (startsWithNoCase(url, "https://")) rest = 8;
-    else if (startsWithNoCase(url, "http://")) rest = 7;
-    else return {};
+    if (startsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return {};
     // A host must follow the scheme.
     if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return {};
     return url;
@@ -73,7 +79,8 @@ std::string Device::browserUrl(const std::string& url) {
 bool Device::openUrl(const std::string& url) {
     std::string target = browserUrl(url);
     if (target.empty()) {
-        engine_.log().warning("device: refused to open \"" + url + "\": only http and https links are opened");
+        engine_.log().warning("device: refused to open \"" + url +
+                              "\": only http and https links are opened");
         return false;
     }
     lastUrl_ = target;
@@ -90,7 +97,8 @@ bool Device::launch(const std::vector<std::string>& argv) {
     if (launcher_) return launcher_(argv);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
@@ -105,7 +113,9 @@ bool Device::launch(const std::vector<std::string>& argv) {
     return true;
 }
 
-void Device::quit() { engine_.quit(); }
+void Device::quit() {
+    engine_.quit();
+}
 
 void Device::requestOrientation(const std::string& o) {
     // The screens hold their orientation every frame; only a change is worth a line.
@@ -118,11 +128,13 @@ std::string Device::packageName() const {
     return engine_.settings().get<std::string>("/app/packageName");
 }
 
-std::string Device::storeLink() const { return "market://details?id=" + packageName(); }
+std::string Device::storeLink() const {
+    return "market://details?id=" + packageName();
+}
 
 void Device::endFrame() {
     float dt = engine_.time().unscaledDeltaTime;
-    shake_ = shake_ > dt + 1e-5f ? shake_ - dt : 0;  // ends exactly, so a camera can test for zero
+    shake_ = shake_ > dt + 1e-5f ? shake_ - dt : 0; // ends exactly, so a camera can test for zero
     for (size_t i = 0; i < children_.size();) {
         int status = 0;
         pid_t r = waitpid(children_[i], &status, WNOHANG);
@@ -136,4 +148,4 @@ void Device::endFrame() {
     }
 }
 
-}  // namespace sky
+} // namespace sky

@@ -9,7 +9,7 @@
 namespace sky {
 
 class Device : public EngineModule {
-public:
+  public:
     explicit Device(Engine& e);
     ~Device() override;
 
@@ -47,7 +47,7 @@ public:
 
     void endFrame() override;
 
-private:
+  private:
     bool launch(const std::vector<std::string>& argv);
     Engine& engine_;
     float shake_ = 0;
@@ -56,7 +56,7 @@ private:
     std::string lastUrl_;
     std::string orientation_ = "landscape";
     Launcher launcher_;
-    std::vector<int> children_;  // browser launchers not yet reaped
+    std::vector<int> children_; // browser launchers not yet reaped
 };
 
-}  // namespace sky
+} // namespace sky

@@ -12,7 +12,7 @@ class Behaviour;
 enum class Drawable { Mesh, Camera, Light, Water, Particles, Terrain, Interpolated, Count };
 
 class DrawLists {
-public:
+  public:
     void track(Drawable kind, Behaviour* b, bool on) {
         auto& v = lists_[static_cast<int>(kind)];
         auto it = std::find(v.begin(), v.end(), b);
@@ -26,9 +26,9 @@ public:
     // The renderer frees what it built for an entry (a terrain's mesh) when it leaves.
     void setRemovalHook(std::function<void(Drawable, Behaviour*)> hook) { onRemoved_ = std::move(hook); }
 
-private:
+  private:
     std::vector<Behaviour*> lists_[static_cast<int>(Drawable::Count)];
     std::function<void(Drawable, Behaviour*)> onRemoved_;
 };
 
-}  // namespace sky
+} // namespace sky

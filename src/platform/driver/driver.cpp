@@ -23,9 +23,10 @@ namespace sky {
 
 namespace {
 
-
 // The one place that asks the renderer for a picture.
-bool saveScreenshotFile(Engine& engine, const std::string& path) { return engine.renderer().saveScreenshot(path); }
+bool saveScreenshotFile(Engine& engine, const std::string& path) {
+    return engine.renderer().saveScreenshot(path);
+}
 
 // ---- script syntax ----------------------------------------------------------------------
 
@@ -33,7 +34,7 @@ struct Line {
     int number = 0;
     std::string text;
     std::vector<std::string> tokens;
-    std::vector<size_t> ends;  // offset just past each token
+    std::vector<size_t> ends; // offset just past each token
 };
 
 std::string stripComment(const std::string& s) {
@@ -41,8 +42,10 @@ std::string stripComment(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (quoted) {
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) {
@@ -57,7 +60,8 @@ bool tokenize(Line& l, std::string& why) {
     const std::string& s = l.text;
     size_t i = 0;
     while (true) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
+            ++i;
         if (i >= s.size()) return true;
         if (s[i] == '"') {
             size_t j = i + 1;
@@ -77,7 +81,8 @@ bool tokenize(Line& l, std::string& why) {
             i = j + 1;
         } else {
             size_t j = i;
-            while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r') ++j;
+            while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r')
+                ++j;
             l.tokens.push_back(s.substr(i, j - i));
             l.ends.push_back(j);
             i = j;
@@ -114,7 +119,9 @@ Json parseValue(const std::string& text) {
     return Json(text);
 }
 
-bool parseNumber(const std::string& s, double& out) { return parseDouble(s, out); }
+bool parseNumber(const std::string& s, double& out) {
+    return parseDouble(s, out);
+}
 
 // Every number inside a value fits an int (whole numbers) or a float (the others): what
 // the game's state and fields are made of.
@@ -167,7 +174,8 @@ bool checkSyntax(const Line& l, std::string& why) {
         return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num <= kMaxRunSeconds,
                     "run SECONDS (0 to 10000)");
     if (c == "frames")
-        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num <= kMaxFrames && num == std::floor(num),
+        return need(n == 1 && parseNumber(t[1], num) && num >= 0 && num <= kMaxFrames &&
+                        num == std::floor(num),
                     "frames N (a whole number from 0 to 1000000)");
     if (c == "key" || c == "hold")
         return need(n == 2 && (t[2] == "down" || t[2] == "up"),
@@ -209,15 +217,20 @@ Json tidy(const Json& j) {
     }
     if (j.is_array() || j.is_object()) {
         Json out = j;
-        for (auto it = out.begin(); it != out.end(); ++it) *it = tidy(*it);
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it = tidy(*it);
         return out;
     }
     return j;
 }
 
-Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json vec(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
-bool numbersClose(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::fabs(b)); }
+bool numbersClose(double a, double b) {
+    return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::fabs(b));
+}
 
 bool looselyEqual(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number()) return numbersClose(a.get<double>(), b.get<double>());
@@ -236,7 +249,8 @@ Json rounded(const Json& j) {
     if (j.is_number_float()) return Json(static_cast<long long>(std::llround(j.get<double>() * 1e4)));
     if (j.is_array() || j.is_object()) {
         Json out = j;
-        for (auto it = out.begin(); it != out.end(); ++it) *it = rounded(*it);
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it = rounded(*it);
         return out;
     }
     return j;
@@ -259,13 +273,15 @@ void dumpForHash(const SceneObject& o, std::string& s) {
     s += '|';
     Vec3 p = t.localPosition(), sc = t.localScale();
     Quat q = t.localRotation();
-    if (q.w < 0) q = -q;  // q and -q are the same turn
-    for (int i = 0; i < 3; ++i) appendRounded(s, p[i]);
+    if (q.w < 0) q = -q; // q and -q are the same turn
+    for (int i = 0; i < 3; ++i)
+        appendRounded(s, p[i]);
     appendRounded(s, q.x);
     appendRounded(s, q.y);
     appendRounded(s, q.z);
     appendRounded(s, q.w);
-    for (int i = 0; i < 3; ++i) appendRounded(s, sc[i]);
+    for (int i = 0; i < 3; ++i)
+        appendRounded(s, sc[i]);
     for (auto& b : o.behaviours()) {
         s += '{';
         s += b->classInfo().name;
@@ -280,16 +296,17 @@ void dumpForHash(const SceneObject& o, std::string& s) {
         s += '}';
     }
     s += '[';
-    for (Transform* c : t.children()) dumpForHash(c->sceneObject(), s);
+    for (Transform* c : t.children())
+        dumpForHash(c->sceneObject(), s);
     s += ']';
 }
 
-}  // namespace
-
+} // namespace
 
 std::string Driver::stateHash(Engine& engine) {
     std::string s;
-    for (SceneObject* r : engine.roots()) dumpForHash(*r, s);
+    for (SceneObject* r : engine.roots())
+        dumpForHash(*r, s);
     s += "#prefs";
     for (auto& [k, v] : engine.prefs().all()) {
         s += k;
@@ -382,13 +399,17 @@ struct Driver::Impl : RefResolver {
 
     Json timeState() {
         const Time& t = engine.time();
-        return {{"timeScale", t.timeScale}, {"time", t.time}, {"frame", t.frameCount},
-                {"unscaledTime", t.unscaledTime}, {"deltaTime", t.deltaTime}};
+        return {{"timeScale", t.timeScale},
+                {"time", t.time},
+                {"frame", t.frameCount},
+                {"unscaledTime", t.unscaledTime},
+                {"deltaTime", t.deltaTime}};
     }
 
     Json prefsState() {
         Json j = Json::object();
-        for (auto& [k, v] : engine.prefs().all()) j[k] = v;
+        for (auto& [k, v] : engine.prefs().all())
+            j[k] = v;
         return j;
     }
 
@@ -427,8 +448,10 @@ struct Driver::Impl : RefResolver {
     bool write(const std::string& path, const std::string& prop, const Json& value, std::string& why) {
         std::string name, field;
         if (special(path, name, field)) {
-            if (!field.empty()) field += "." + prop;
-            else field = prop;
+            if (!field.empty())
+                field += "." + prop;
+            else
+                field = prop;
             if (name == "Prefs") {
                 int64_t v = 0;
                 if (!jsonInteger(value, v, INT32_MIN, INT32_MAX))
@@ -440,14 +463,16 @@ struct Driver::Impl : RefResolver {
             if (name == "Time") {
                 if (field != "timeScale") return why = "only Time timeScale can be set", false;
                 double scale = 0;
-                if (!jsonNumber(value, scale, 0, kMaxTimeScale)) return why = "expected a time scale from 0 to 100", false;
+                if (!jsonNumber(value, scale, 0, kMaxTimeScale))
+                    return why = "expected a time scale from 0 to 100", false;
                 engine.time().timeScale = static_cast<float>(scale);
                 return true;
             }
             if (!numbersFit(value))
                 return why = name + " holds ints and floats: " + value.dump() + " does not fit", false;
             const NamedStates::State* p = engine.namedStates().find(name);
-            if (!p || !p->set || !p->set(field, value)) return why = name + " refused " + field + " = " + value.dump(), false;
+            if (!p || !p->set || !p->set(field, value))
+                return why = name + " refused " + field + " = " + value.dump(), false;
             return true;
         }
         return PropertyPath::set(*this, path, prop, value, why);
@@ -455,19 +480,22 @@ struct Driver::Impl : RefResolver {
 
     Json tree(SceneObject& o) {
         Json bs = Json::array();
-        for (auto& b : o.behaviours()) bs.push_back(b->classInfo().name);
+        for (auto& b : o.behaviours())
+            bs.push_back(b->classInfo().name);
         Json j = {{"name", o.name()}, {"active", o.activeSelf()}};
         if (!bs.empty()) j["behaviours"] = bs;
         if (o.transform().childCount()) {
             Json cs = Json::array();
-            for (Transform* c : o.transform().children()) cs.push_back(tree(c->sceneObject()));
+            for (Transform* c : o.transform().children())
+                cs.push_back(tree(c->sceneObject()));
             j["children"] = cs;
         }
         return j;
     }
 
     void frames(long long n) {
-        for (long long i = 0; i < n; ++i) engine.frame(engine.options().headlessFrame);
+        for (long long i = 0; i < n; ++i)
+            engine.frame(engine.options().headlessFrame);
     }
 
     void runCommand(const Line& l) {
@@ -477,23 +505,27 @@ struct Driver::Impl : RefResolver {
         if (c == "scene") {
             size_t before = engine.log().lines().size();
             if (!engine.scenes().loadScene(t[1])) return fail("no scene \"" + t[1] + "\"");
-            frames(1);  // the switch happens at the end of a frame, as in the game
+            frames(1); // the switch happens at the end of a frame, as in the game
             bool ok = engine.scenes().activeScene() == t[1];
             for (size_t i = before; ok && i < engine.log().lines().size(); ++i) {
                 const LogLine& ll = engine.log().lines()[i];
-                if (ll.level == LogLevel::Error && ll.text.find(engine.scenes().scenePath(t[1])) != std::string::npos)
+                if (ll.level == LogLevel::Error &&
+                    ll.text.find(engine.scenes().scenePath(t[1])) != std::string::npos)
                     ok = false;
             }
             if (!ok) return fail("scene \"" + t[1] + "\" failed to load");
             emit({{"line", line}, {"scene", t[1]}, {"ok", true}});
         } else if (c == "run" || c == "frames") {
             double v = 0;
-            parseNumber(t[1], v);  // checked with the syntax
-            long long n = c == "frames" ? static_cast<long long>(v)
-                                        : std::llround(v / static_cast<double>(engine.options().headlessFrame));
+            parseNumber(t[1], v); // checked with the syntax
+            long long n = c == "frames"
+                              ? static_cast<long long>(v)
+                              : std::llround(v / static_cast<double>(engine.options().headlessFrame));
             frames(n);
-            if (c == "run") emit({{"line", line}, {"run", v}, {"frames", n}, {"time", engine.time().time}});
-            else emit({{"line", line}, {"frames", n}, {"time", engine.time().time}});
+            if (c == "run")
+                emit({{"line", line}, {"run", v}, {"frames", n}, {"time", engine.time().time}});
+            else
+                emit({{"line", line}, {"frames", n}, {"time", engine.time().time}});
         } else if (c == "key") {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
@@ -522,15 +554,23 @@ struct Driver::Impl : RefResolver {
             if (t.size() == 3) parseNumber(t[2], d);
             if (t.size() == 3 && !engine.prefs().setInt(t[1], static_cast<int>(d), &why)) {
                 failed = true;
-                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])}, {"saved", false},
+                emit({{"line", line},
+                      {"pref", t[1]},
+                      {"value", engine.prefs().getInt(t[1])},
+                      {"saved", false},
                       {"error", "\"" + t[1] + "\" was not saved: " + why}});
                 return;
             }
             if (t.size() == 3)
-                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])}, {"saved", true},
+                emit({{"line", line},
+                      {"pref", t[1]},
+                      {"value", engine.prefs().getInt(t[1])},
+                      {"saved", true},
                       {"exists", true}});
             else
-                emit({{"line", line}, {"pref", t[1]}, {"value", engine.prefs().getInt(t[1])},
+                emit({{"line", line},
+                      {"pref", t[1]},
+                      {"value", engine.prefs().getInt(t[1])},
                       {"exists", engine.prefs().hasKey(t[1])}});
         } else if (c == "get") {
             auto v = read(t[1], t.size() > 2 ? t[2] : std::string(), why);
@@ -545,7 +585,8 @@ struct Driver::Impl : RefResolver {
                 emit({{"line", line}, {"tree", tree(*o)}});
             } else {
                 Json roots = Json::array();
-                for (SceneObject* r : engine.roots()) roots.push_back(tree(*r));
+                for (SceneObject* r : engine.roots())
+                    roots.push_back(tree(*r));
                 emit({{"line", line}, {"tree", roots}});
             }
         } else if (c == "hash") {
@@ -605,11 +646,13 @@ struct Driver::Impl : RefResolver {
                 arg = j.get<bool>();
             } else if (j.is_number_integer()) {
                 int v = 0;
-                if (!jsonInt(j, v)) return fail("operation \"" + t[2] + "\" takes an int from -2147483648 to 2147483647");
+                if (!jsonInt(j, v))
+                    return fail("operation \"" + t[2] + "\" takes an int from -2147483648 to 2147483647");
                 arg = v;
             } else if (j.is_number()) {
                 float v = 0;
-                if (!jsonFloat(j, v)) return fail("operation \"" + t[2] + "\" takes a float within its range");
+                if (!jsonFloat(j, v))
+                    return fail("operation \"" + t[2] + "\" takes a float within its range");
                 arg = v;
             } else if (j.is_string()) {
                 arg = j.get<std::string>();
@@ -654,12 +697,18 @@ struct Driver::Impl : RefResolver {
             ok = op == "<" ? a < b : op == "<=" ? a <= b : op == ">" ? a > b : a >= b;
         }
         if (!ok) failed = true;
-        emit({{"line", line}, {"expect", what}, {"op", op}, {"expected", want}, {"actual", *actual}, {"ok", ok}});
+        emit({{"line", line},
+              {"expect", what},
+              {"op", op},
+              {"expected", want},
+              {"actual", *actual},
+              {"ok", ok}});
     }
 
     void screenshot(const std::string& name) {
         if (engine.headless() || screenshotDir.empty()) {
-            engine.log().error("screenshots need a window (run with --script FILE --screenshot DIR, without --headless)");
+            engine.log().error(
+                "screenshots need a window (run with --script FILE --screenshot DIR, without --headless)");
             return;
         }
         std::string path = screenshotDir + "/" + name + ".png";
@@ -690,7 +739,7 @@ int Driver::run(std::istream& script) {
     bool malformed = false;
     while (std::getline(script, text)) {
         ++number;
-        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte-order mark
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3); // a byte-order mark
         Line l;
         l.number = number;
         l.text = stripComment(text);
@@ -705,8 +754,11 @@ int Driver::run(std::istream& script) {
     if (malformed) return 2;
 
     Log& log = engine_.log();
-    auto logLine = [&impl](const LogLine& l) { impl.emit({{"log", logLevelName(l.level)}, {"text", l.text}}); };
-    for (const LogLine& l : log.lines()) logLine(l);  // what start-up said
+    auto logLine = [&impl](const LogLine& l) {
+        impl.emit({{"log", logLevelName(l.level)}, {"text", l.text}});
+    };
+    for (const LogLine& l : log.lines())
+        logLine(l); // what start-up said
     auto previous = log.sink;
     log.sink = logLine;
     for (const Line& l : lines) {
@@ -717,4 +769,4 @@ int Driver::run(std::istream& script) {
     return impl.failed ? 1 : 0;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -32,7 +32,7 @@ class Engine;
 // `set` returns false when the field is unknown or the value does not fit.
 
 class Driver {
-public:
+  public:
     Driver(Engine& engine, std::ostream& out);
     ~Driver();
     Driver(const Driver&) = delete;
@@ -49,11 +49,11 @@ public:
     // and saved keys.
     static std::string stateHash(Engine& engine);
 
-private:
+  private:
     struct Impl;
     Engine& engine_;
     std::ostream& out_;
     std::string screenshotDir_;
 };
 
-}  // namespace sky
+} // namespace sky

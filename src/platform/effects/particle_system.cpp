@@ -2,7 +2,6 @@
 
 #include "platform/engine.h"
 
-
 namespace sky {
 
 void ParticleSystem::awake() {
@@ -27,12 +26,17 @@ void ParticleSystem::play() {
     emit(burstCount);
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+    playing_ = false;
+}
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i) spawnOne();
+    for (int i = 0; i < count; ++i)
+        spawnOne();
 }
 
 void ParticleSystem::spawnOne() {
@@ -62,7 +66,9 @@ void ParticleSystem::spawnOne() {
     particles_.push_back(p);
 }
 
-void ParticleSystem::update() { simulate(engine().time().deltaTime); }
+void ParticleSystem::update() {
+    simulate(engine().time().deltaTime);
+}
 
 void ParticleSystem::simulate(float dt) {
     if (dt <= 0) return;
@@ -100,8 +106,12 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::onEnable() { engine().drawLists().track(Drawable::Particles, this, true); }
-void ParticleSystem::onDisable() { engine().drawLists().track(Drawable::Particles, this, false); }
+void ParticleSystem::onEnable() {
+    engine().drawLists().track(Drawable::Particles, this, true);
+}
+void ParticleSystem::onDisable() {
+    engine().drawLists().track(Drawable::Particles, this, false);
+}
 
 SKY_CLASS(ParticleSystem, r) {
     declareEnum<ParticleShape>({"Cone", "Sphere"});
@@ -128,4 +138,4 @@ SKY_CLASS(ParticleSystem, r) {
     r.op("Emit", &ParticleSystem::emit);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -21,23 +21,23 @@ struct Particle {
 };
 
 class ParticleSystem : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     bool looping = true;
-    float duration = 5;  // seconds of one emission cycle
+    float duration = 5; // seconds of one emission cycle
     bool playOnAwake = true;
-    float emissionRate = 10;  // particles per second while playing
-    int burstCount = 0;       // particles emitted at the start of each cycle
+    float emissionRate = 10; // particles per second while playing
+    int burstCount = 0;      // particles emitted at the start of each cycle
     Color startColor{1, 1, 1, 1};
-    Color endColor{1, 1, 1, 0};  // colour at the end of life (fades by default)
+    Color endColor{1, 1, 1, 0}; // colour at the end of life (fades by default)
     float startSize = 1;
-    float endSize = 1;  // size factor at the end of life
+    float endSize = 1; // size factor at the end of life
     float startSpeed = 5;
     float startLifetime = 2;
     float gravityModifier = 0;
     ParticleShape shape = ParticleShape::Cone;
-    float coneAngle = 25;  // degrees around the object's up axis
+    float coneAngle = 25; // degrees around the object's up axis
     float radius = 0.5f;
     int maxParticles = 500;
     bool additive = false;
@@ -52,8 +52,8 @@ public:
         emitCarry_ = 0;
     }
 
-    void play();  // starts (or restarts) a cycle: its burst, then the emission rate
-    void stop();  // no more emission; living particles finish their lives
+    void play(); // starts (or restarts) a cycle: its burst, then the emission rate
+    void stop(); // no more emission; living particles finish their lives
     void clear();
     void emit(int count);
     bool isPlaying() const { return playing_; }
@@ -64,7 +64,7 @@ public:
     // Simulates `dt` seconds (the frame step passes the scaled frame time).
     void simulate(float dt);
 
-private:
+  private:
     void spawnOne();
     float random01();
     std::vector<Particle> particles_;
@@ -74,4 +74,4 @@ private:
     float emitCarry_ = 0;
 };
 
-}  // namespace sky
+} // namespace sky

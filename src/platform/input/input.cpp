@@ -95,9 +95,11 @@ struct Virtual {
     Latch button;
 };
 
-float sign(float v) { return v > 0 ? 1.f : (v < 0 ? -1.f : 0.f); }
+float sign(float v) {
+    return v > 0 ? 1.f : (v < 0 ? -1.f : 0.f);
+}
 
-}  // namespace
+} // namespace
 
 struct Input::Impl {
     Engine& engine;
@@ -105,7 +107,7 @@ struct Input::Impl {
 
     NameMap keyIds;
     std::vector<Latch> keys;
-    std::vector<std::string> keyNames;  // as first written, by id
+    std::vector<std::string> keyNames; // as first written, by id
     NameMap bindingIds;
     std::vector<Binding> bindings;
     NameMap virtualIds;
@@ -177,11 +179,14 @@ struct Input::Impl {
     float digital(const Binding& b) const {
         float v = 0;
         bool pos = anyKey(b.posKeys), neg = anyKey(b.negKeys);
-        for (int m : b.mouseButtons) pos = pos || mouseButtons[m].on();
+        for (int m : b.mouseButtons)
+            pos = pos || mouseButtons[m].on();
         for (const Pad& p : pads) {
             if (!p.used) continue;
-            for (int x : b.padPos) pos = pos || p.buttons[x].on();
-            for (int x : b.padNeg) neg = neg || p.buttons[x].on();
+            for (int x : b.padPos)
+                pos = pos || p.buttons[x].on();
+            for (int x : b.padNeg)
+                neg = neg || p.buttons[x].on();
         }
         if (pos) v += 1;
         if (neg) v -= 1;
@@ -202,10 +207,14 @@ struct Input::Impl {
     }
     float mouseValue(const Binding& b) const {
         switch (b.mouse) {
-            case MouseAxis::X: return delta.x * b.mouseScale;
-            case MouseAxis::Y: return delta.y * b.mouseScale;
-            case MouseAxis::Wheel: return scroll * b.mouseScale;
-            case MouseAxis::None: break;
+        case MouseAxis::X:
+            return delta.x * b.mouseScale;
+        case MouseAxis::Y:
+            return delta.y * b.mouseScale;
+        case MouseAxis::Wheel:
+            return scroll * b.mouseScale;
+        case MouseAxis::None:
+            break;
         }
         return 0;
     }
@@ -262,7 +271,7 @@ struct Input::Impl {
             s.moved = true;
             return;
         }
-        if (s.used) return;  // its end is still to be reported; this press is lost
+        if (s.used) return; // its end is still to be reported; this press is lost
         s = Slot{};
         s.used = true;
         s.pendBegan = true;
@@ -283,8 +292,10 @@ struct Input::Impl {
         if (button < 0 || button >= kMouseButtons) return;
         mouseButtons[button].set(down);
         if (button != 0 || !makesTouch) return;
-        if (down) beginSlot(mouseTouch, pos);
-        else endSlot(mouseTouch, pos);
+        if (down)
+            beginSlot(mouseTouch, pos);
+        else
+            endSlot(mouseTouch, pos);
     }
     void mouseMove(Vec2 pos, Vec2 d) {
         mouse = pos;
@@ -337,8 +348,10 @@ struct Input::Impl {
     void removePad(SDL_JoystickID id) {
         for (Pad& p : pads) {
             if (!p.used || p.removed || p.id != id) continue;
-            for (Latch& l : p.buttons) l.set(false);
-            for (float& a : p.axes) a = 0;
+            for (Latch& l : p.buttons)
+                l.set(false);
+            for (float& a : p.axes)
+                a = 0;
             if (p.controller) SDL_GameControllerClose(p.controller);
             p.controller = nullptr;
             p.removed = true;
@@ -346,8 +359,10 @@ struct Input::Impl {
     }
 
     void releaseAll() {
-        for (Latch& k : keys) k.set(false);
-        for (int i = 0; i < kMouseButtons; ++i) mouseButton(mouse, i, false, true);
+        for (Latch& k : keys)
+            k.set(false);
+        for (int i = 0; i < kMouseButtons; ++i)
+            mouseButton(mouse, i, false, true);
     }
 
     // ---- bindings ----
@@ -358,7 +373,8 @@ struct Input::Impl {
         if (v.is_string()) return {v.get<std::string>()};
         if (!v.is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
         for (const Json& s : v) {
-            if (!s.is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
+            if (!s.is_string())
+                throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
             out.push_back(s.get<std::string>());
         }
         return out;
@@ -370,8 +386,10 @@ struct Input::Impl {
             for (auto& k : names(e, side))
                 if (SDL_GetKeyFromName(k.c_str()) == SDLK_UNKNOWN)
                     throw std::runtime_error("\"" + k + "\" is not the name of a key");
-        for (auto& k : names(e, "positive")) b.posKeys.push_back(keyId(k));
-        for (auto& k : names(e, "negative")) b.negKeys.push_back(keyId(k));
+        for (auto& k : names(e, "positive"))
+            b.posKeys.push_back(keyId(k));
+        for (auto& k : names(e, "negative"))
+            b.negKeys.push_back(keyId(k));
         if (e.contains("mouseButtons")) {
             if (!e["mouseButtons"].is_array()) throw std::runtime_error("\"mouseButtons\" is not a list");
             for (const Json& m : e["mouseButtons"]) {
@@ -384,8 +402,10 @@ struct Input::Impl {
             for (auto& s : names(e, key)) {
                 SDL_GameControllerButton gb = SDL_GameControllerGetButtonFromString(s.c_str());
                 if (gb == SDL_CONTROLLER_BUTTON_INVALID)
-                    engine.log().warning("input: binding \"" + name + "\" names unknown gamepad button \"" + s + "\"");
-                else out.push_back(gb);
+                    engine.log().warning("input: binding \"" + name + "\" names unknown gamepad button \"" +
+                                         s + "\"");
+                else
+                    out.push_back(gb);
             }
         };
         padButtons("gamepadPositive", b.padPos);
@@ -396,7 +416,8 @@ struct Input::Impl {
             std::string s = e[key].get<std::string>();
             SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(s.c_str());
             if (a == SDL_CONTROLLER_AXIS_INVALID) {
-                engine.log().warning("input: binding \"" + name + "\" names unknown gamepad axis \"" + s + "\"");
+                engine.log().warning("input: binding \"" + name + "\" names unknown gamepad axis \"" + s +
+                                     "\"");
                 return -1;
             }
             return static_cast<int>(a);
@@ -405,15 +426,20 @@ struct Input::Impl {
         b.padAxisNeg = padAxis("gamepadAxisNegative");
         b.invert = e.value("invert", false);
         std::string mouseName = e.value("mouse", std::string());
-        if (mouseName == "x") b.mouse = MouseAxis::X;
-        else if (mouseName == "y") b.mouse = MouseAxis::Y;
-        else if (mouseName == "wheel") b.mouse = MouseAxis::Wheel;
-        else if (!mouseName.empty()) throw std::runtime_error("\"mouse\" is x, y or wheel");
+        if (mouseName == "x")
+            b.mouse = MouseAxis::X;
+        else if (mouseName == "y")
+            b.mouse = MouseAxis::Y;
+        else if (mouseName == "wheel")
+            b.mouse = MouseAxis::Wheel;
+        else if (!mouseName.empty())
+            throw std::runtime_error("\"mouse\" is x, y or wheel");
         b.mouseScale = e.value("scale", 1.f);
         b.sensitivity = e.value("sensitivity", 3.f);
         b.gravity = e.value("gravity", 3.f);
         b.snap = e.value("snap", true);
-        if (!(b.sensitivity > 0) || !(b.gravity > 0)) throw std::runtime_error("sensitivity and gravity must be above 0");
+        if (!(b.sensitivity > 0) || !(b.gravity > 0))
+            throw std::runtime_error("sensitivity and gravity must be above 0");
         return b;
     }
     void load(const Settings& settings) {
@@ -422,7 +448,9 @@ struct Input::Impl {
         const Json& defaults = Settings::defaults()["input"]["bindings"];
         Json all = settings.value("/input/bindings");
         if (!all.is_object()) {
-            if (!all.is_null()) engine.log().error("input: \"/input/bindings\" in the settings is not an object; using the defaults");
+            if (!all.is_null())
+                engine.log().error(
+                    "input: \"/input/bindings\" in the settings is not an object; using the defaults");
             all = defaults;
         }
         for (auto it = all.begin(); it != all.end(); ++it) {
@@ -431,12 +459,12 @@ struct Input::Impl {
                 b = parse(it.key(), it.value());
             } catch (const std::exception& ex) {
                 if (!defaults.contains(it.key())) {
-                    engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" + ex.what() +
-                                       "); ignored");
+                    engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
+                                       ex.what() + "); ignored");
                     continue;
                 }
-                engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" + ex.what() +
-                                   "); using the default");
+                engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
+                                   ex.what() + "); using the default");
                 b = parse(it.key(), defaults[it.key()]);
             }
             bindingIds.emplace(it.key(), static_cast<int>(bindings.size()));
@@ -451,8 +479,10 @@ Input::Input(Engine& e) : engine_(e), impl_(std::make_unique<Impl>(e)) {
     impl_->touches.reserve(kMaxFingers + 1);
     impl_->load(e.settings());
     if (!e.headless()) {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->controllerSubsystem = true;
-        else e.log().warning(std::string("input: no gamepad support: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            impl_->controllerSubsystem = true;
+        else
+            e.log().warning(std::string("input: no gamepad support: ") + SDL_GetError());
     }
 }
 
@@ -462,7 +492,9 @@ Input::~Input() {
     if (impl_->controllerSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void Input::reloadBindings() { impl_->load(engine_.settings()); }
+void Input::reloadBindings() {
+    impl_->load(engine_.settings());
+}
 
 // ---- engine axes and buttons ------------------------------------------------------------
 
@@ -493,7 +525,9 @@ bool Input::getButtonUp(std::string_view n) const {
     const Binding* b = impl_->binding(n);
     return b && impl_->buttonEdge(*b, &Latch::up);
 }
-bool Input::hasBinding(std::string_view n) const { return impl_->bindingIds.contains(n); }
+bool Input::hasBinding(std::string_view n) const {
+    return impl_->bindingIds.contains(n);
+}
 
 bool Input::getKey(std::string_view k) const {
     if (muted_) return false;
@@ -517,18 +551,22 @@ bool Input::backPressed() const {
 
 bool Input::unmutedButtonDown(std::string_view n) const {
     auto it = impl_->bindingIds.find(n);
-    return it != impl_->bindingIds.end() && impl_->buttonEdge(impl_->bindings[static_cast<size_t>(it->second)], &Latch::down);
+    return it != impl_->bindingIds.end() &&
+           impl_->buttonEdge(impl_->bindings[static_cast<size_t>(it->second)], &Latch::down);
 }
 
 void Input::consumeButtonDown(std::string_view n) {
     auto it = impl_->bindingIds.find(n);
     if (it == impl_->bindingIds.end()) return;
     const Binding& b = impl_->bindings[static_cast<size_t>(it->second)];
-    for (int k : b.posKeys) impl_->keys[static_cast<size_t>(k)].down = false;
-    for (int m : b.mouseButtons) impl_->mouseButtons[m].down = false;
+    for (int k : b.posKeys)
+        impl_->keys[static_cast<size_t>(k)].down = false;
+    for (int m : b.mouseButtons)
+        impl_->mouseButtons[m].down = false;
     for (Pad& p : impl_->pads)
         if (p.used)
-            for (int x : b.padPos) p.buttons[x].down = false;
+            for (int x : b.padPos)
+                p.buttons[x].down = false;
 }
 
 std::string_view Input::keyPressed() const {
@@ -542,7 +580,8 @@ std::string_view Input::gamepadButtonPressed() const {
         if (!p.used) continue;
         for (int x = 0; x < SDL_CONTROLLER_BUTTON_MAX; ++x)
             if (p.buttons[x].down)
-                if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(x)))
+                if (const char* n =
+                        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(x)))
                     return n;
     }
     return {};
@@ -558,20 +597,36 @@ bool Input::isGamepadButtonName(std::string_view name) {
     return SDL_GameControllerGetButtonFromString(n.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
 }
 
-Vec2 Input::mousePosition() const { return impl_->mouse; }
-Vec2 Input::mouseDelta() const { return impl_->delta; }
-bool Input::getMouseButton(int b) const { return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].on(); }
-bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].down; }
-bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].up; }
-const std::vector<Touch>& Input::touches() const { return impl_->touches; }
+Vec2 Input::mousePosition() const {
+    return impl_->mouse;
+}
+Vec2 Input::mouseDelta() const {
+    return impl_->delta;
+}
+bool Input::getMouseButton(int b) const {
+    return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].on();
+}
+bool Input::getMouseButtonDown(int b) const {
+    return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].down;
+}
+bool Input::getMouseButtonUp(int b) const {
+    return b >= 0 && b < kMouseButtons && impl_->mouseButtons[b].up;
+}
+const std::vector<Touch>& Input::touches() const {
+    return impl_->touches;
+}
 void Input::setScreenSize(Vec2 px) {
     if (px.x > 0 && px.y > 0) impl_->screen = px;
 }
-Vec2 Input::screenSize() const { return impl_->screen; }
+Vec2 Input::screenSize() const {
+    return impl_->screen;
+}
 
 // ---- virtual controls -------------------------------------------------------------------
 
-void Input::registerVirtualAxis(std::string_view n) { impl_->virtuals[static_cast<size_t>(impl_->virtualId(n))].axisReg = true; }
+void Input::registerVirtualAxis(std::string_view n) {
+    impl_->virtuals[static_cast<size_t>(impl_->virtualId(n))].axisReg = true;
+}
 void Input::unregisterVirtualAxis(std::string_view n) {
     auto it = impl_->virtualIds.find(n);
     if (it != impl_->virtualIds.end()) impl_->virtuals[static_cast<size_t>(it->second)].axisReg = false;
@@ -628,117 +683,129 @@ void Input::setMouse(Vec2 pos, int b, bool down) {
     impl_->mouseMove(pos, pos - impl_->mouse);
     impl_->mouseButton(pos, b, down, true);
 }
-void Input::setMousePosition(Vec2 pos) { impl_->mouseMove(pos, pos - impl_->mouse); }
-void Input::addScroll(float a) { impl_->scrollPending += a; }
+void Input::setMousePosition(Vec2 pos) {
+    impl_->mouseMove(pos, pos - impl_->mouse);
+}
+void Input::addScroll(float a) {
+    impl_->scrollPending += a;
+}
 
 void Input::handleEvent(const void* ev) {
     if (!ev) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
     Impl& m = *impl_;
     switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            const char* name = SDL_GetKeyName(e.key.keysym.sym);
-            if (name && *name) setKey(name, e.type == SDL_KEYDOWN);
-            break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const char* name = SDL_GetKeyName(e.key.keysym.sym);
+        if (name && *name) setKey(name, e.type == SDL_KEYDOWN);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        Vec2 pos = m.toPixels(e.motion.windowID, static_cast<float>(e.motion.x),
+                              static_cast<float>(e.motion.y), false);
+        // Relative motion in pixels, y up.
+        Vec2 size = m.screen, scale{1};
+        Impl::windowPixels(e.motion.windowID, size, scale);
+        Vec2 d{static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y};
+        if (e.motion.which == SDL_TOUCH_MOUSEID) {
+            // The finger is already a touch; only the pointer follows it.
+            m.mouse = pos;
+            m.deltaPending += d;
+        } else {
+            m.mouseMove(pos, d);
         }
-        case SDL_MOUSEMOTION: {
-            Vec2 pos = m.toPixels(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false);
-            // Relative motion in pixels, y up.
-            Vec2 size = m.screen, scale{1};
-            Impl::windowPixels(e.motion.windowID, size, scale);
-            Vec2 d{static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y};
-            if (e.motion.which == SDL_TOUCH_MOUSEID) {
-                // The finger is already a touch; only the pointer follows it.
-                m.mouse = pos;
-                m.deltaPending += d;
-            } else {
-                m.mouseMove(pos, d);
-            }
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
-                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                           : -1;
-            Vec2 pos = m.toPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
-            m.mouseButton(pos, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.which != SDL_TOUCH_MOUSEID);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-            float y = e.wheel.preciseY;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-            m.scrollPending += y;
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Touches that SDL makes from the mouse: we make our own from the mouse.
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            Vec2 pos = m.toPixels(e.tfinger.windowID, e.tfinger.x, e.tfinger.y, true);
-            if (e.type == SDL_FINGERDOWN) {
-                for (Slot& s : m.fingers) {
-                    if (s.used) continue;
-                    Impl::beginSlot(s, pos);
-                    s.sdlId = e.tfinger.fingerId;
-                    break;
-                }
-            } else if (Slot* s = m.finger(e.tfinger.fingerId)) {
-                if (e.type == SDL_FINGERMOTION) Impl::moveSlot(*s, pos);
-                else Impl::endSlot(*s, pos);
-            }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED: {
-            // Headless runs open gamepads too when someone else started SDL's gamepad support.
-            if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
-            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
-            if (!c) {
-                engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                       : -1;
+        Vec2 pos = m.toPixels(e.button.windowID, static_cast<float>(e.button.x),
+                              static_cast<float>(e.button.y), false);
+        m.mouseButton(pos, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.which != SDL_TOUCH_MOUSEID);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float y = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        m.scrollPending += y;
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Touches that SDL makes from the mouse: we make our own from the mouse.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        Vec2 pos = m.toPixels(e.tfinger.windowID, e.tfinger.x, e.tfinger.y, true);
+        if (e.type == SDL_FINGERDOWN) {
+            for (Slot& s : m.fingers) {
+                if (s.used) continue;
+                Impl::beginSlot(s, pos);
+                s.sdlId = e.tfinger.fingerId;
                 break;
             }
-            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-            Pad* p = m.pad(id);
-            if (!p || p->controller) {
-                SDL_GameControllerClose(c);
-                break;
-            }
-            p->controller = c;
-            const char* name = SDL_GameControllerName(c);
-            engine_.log().info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+        } else if (Slot* s = m.finger(e.tfinger.fingerId)) {
+            if (e.type == SDL_FINGERMOTION)
+                Impl::moveSlot(*s, pos);
+            else
+                Impl::endSlot(*s, pos);
+        }
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        // Headless runs open gamepads too when someone else started SDL's gamepad support.
+        if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c) {
+            engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
             break;
         }
-        case SDL_CONTROLLERDEVICEREMOVED: m.removePad(e.cdevice.which); break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
-                if (Pad* p = m.pad(e.caxis.which))
-                    p->axes[e.caxis.axis] = math::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1, 1);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-                if (Pad* p = m.pad(e.cbutton.which))
-                    p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
-            break;
-        case SDL_WINDOWEVENT: {
-            // Every window event (shown, exposed, resized) refreshes the size in pixels, so
-            // the layout is right from the first frame on.
-            Vec2 size = m.screen, scale{1};
-            if (Impl::windowPixels(e.window.windowID, size, scale)) setScreenSize(size);
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                setScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys released while another window had the focus never reach us.
-                m.releaseAll();
-            }
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        Pad* p = m.pad(id);
+        if (!p || p->controller) {
+            SDL_GameControllerClose(c);
             break;
         }
-        default: break;
+        p->controller = c;
+        const char* name = SDL_GameControllerName(c);
+        engine_.log().info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        m.removePad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+            if (Pad* p = m.pad(e.caxis.which))
+                p->axes[e.caxis.axis] = math::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1, 1);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
+            if (Pad* p = m.pad(e.cbutton.which))
+                p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_WINDOWEVENT: {
+        // Every window event (shown, exposed, resized) refreshes the size in pixels, so
+        // the layout is right from the first frame on.
+        Vec2 size = m.screen, scale{1};
+        if (Impl::windowPixels(e.window.windowID, size, scale))
+            setScreenSize(size);
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            setScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Keys released while another window had the focus never reach us.
+            m.releaseAll();
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -747,7 +814,8 @@ bool Input::rumble(float lo, float hi, float seconds) {
     auto strength = [](float v) { return static_cast<Uint16>(math::clamp01(v) * 65535.f); };
     Uint32 ms = static_cast<Uint32>(std::max(0.f, seconds) * 1000.f);
     for (Pad& p : impl_->pads)
-        if (p.controller && SDL_GameControllerRumble(p.controller, strength(lo), strength(hi), ms) == 0) any = true;
+        if (p.controller && SDL_GameControllerRumble(p.controller, strength(lo), strength(hi), ms) == 0)
+            any = true;
     return any;
 }
 
@@ -760,19 +828,24 @@ int Input::gamepadCount() const {
 
 void Input::beginFrame() {
     Impl& m = *impl_;
-    for (Latch& k : m.keys) k.latch();
-    for (Latch& b : m.mouseButtons) b.latch();
-    for (Virtual& v : m.virtuals) v.button.latch();
+    for (Latch& k : m.keys)
+        k.latch();
+    for (Latch& b : m.mouseButtons)
+        b.latch();
+    for (Virtual& v : m.virtuals)
+        v.button.latch();
     for (Pad& p : m.pads)
         if (p.used)
-            for (Latch& b : p.buttons) b.latch();
+            for (Latch& b : p.buttons)
+                b.latch();
     m.delta = m.deltaPending;
     m.deltaPending = Vec2(0);
     m.scroll = m.scrollPending;
     m.scrollPending = 0;
 
     m.touches.clear();
-    for (int i = 0; i < kMaxFingers; ++i) m.emitTouch(m.fingers[i], i);
+    for (int i = 0; i < kMaxFingers; ++i)
+        m.emitTouch(m.fingers[i], i);
     m.emitTouch(m.mouseTouch, kMouseTouchId);
 
     // Key axes ease towards their target in real time, the way players expect from
@@ -787,4 +860,4 @@ void Input::beginFrame() {
     }
 }
 
-}  // namespace sky
+} // namespace sky

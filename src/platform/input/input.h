@@ -25,12 +25,12 @@ namespace sky {
 
 struct Touch {
     int id = 0;
-    Vec2 position{0};  // window pixels, origin bottom-left
+    Vec2 position{0}; // window pixels, origin bottom-left
     enum Phase { Began, Moved, Stationary, Ended } phase = Began;
 };
 
 class Input : public EngineModule {
-public:
+  public:
     // The touch made from the left mouse button, so on-screen controls work with a mouse.
     static constexpr int kMouseTouchId = -1;
 
@@ -52,8 +52,8 @@ public:
     bool getKeyUp(std::string_view key) const;
     // The "Back" binding (Escape, the gamepad's back button) pressed this frame.
     bool backPressed() const;
-    Vec2 mousePosition() const;  // window pixels, origin bottom-left
-    Vec2 mouseDelta() const;     // pixels moved during the last frame
+    Vec2 mousePosition() const; // window pixels, origin bottom-left
+    Vec2 mouseDelta() const;    // pixels moved during the last frame
     bool getMouseButton(int button) const;
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
@@ -114,10 +114,10 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     bool muted_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -8,9 +8,12 @@ namespace sky {
 
 const char* logLevelName(LogLevel l) {
     switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -41,7 +44,8 @@ void Log::write(LogLevel level, std::string_view text) {
         dropped_ += n;
     }
     lines_.push_back({level, std::string(text)});
-    if (toStderr_) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
+    if (toStderr_)
+        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
     if (file_) {
         std::fprintf(file_, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
         std::fflush(file_);
@@ -55,4 +59,4 @@ bool Log::contains(std::string_view text) const {
     return false;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -17,7 +17,7 @@ struct LogLine {
 
 // Plain log lines at three levels, to standard error and to a log file beside the saves.
 class Log {
-public:
+  public:
     Log() = default;
     ~Log();
     void info(std::string_view text) { write(LogLevel::Info, text); }
@@ -42,11 +42,11 @@ public:
     // Extra sink (the driver prints each line as JSON).
     std::function<void(const LogLine&)> sink;
 
-private:
+  private:
     std::vector<LogLine> lines_;
     size_t dropped_ = 0;
     bool toStderr_ = true;
     FILE* file_ = nullptr;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -17,13 +17,15 @@ namespace {
 constexpr int kMaxCorners = 128;
 constexpr float kArrive = 0.01f;
 
-float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-}  // namespace
+float flatDistance(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+} // namespace
 
 struct NavMeshAgent::State {
     uint32_t meshSerial = 0;
     dtPolyRef ref = 0;
-    Vec3 pos{0};        // where the agent last put its object
+    Vec3 pos{0}; // where the agent last put its object
     Vec3 destination{0};
     bool hasDestination = false;
     bool pending = false;
@@ -36,7 +38,7 @@ struct NavMeshAgent::State {
     // The walls round the agent, refreshed once it has moved a little.
     dtLocalBoundary boundary;
     uint32_t boundarySerial = 0;
-    float replanIn = 0;  // after steering round others, the path is planned again
+    float replanIn = 0; // after steering round others, the path is planned again
 };
 
 NavMeshAgent::NavMeshAgent() : st_(std::make_unique<State>()) {}
@@ -47,14 +49,17 @@ bool NavMeshAgent::setDestination(Vec3 target) {
     // (planned again once it has moved more), so following costs no search a frame.
     // A far target may drift further before the path is planned again: a tenth of the way.
     const float keep = std::max(0.75f, 0.1f * flatDistance(target, transform().position()));
-    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 && glm::length(target - st_->destination) < keep)
+    if (st_->hasDestination && !st_->pending && st_->ncorners > 0 &&
+        glm::length(target - st_->destination) < keep)
         return engine().navigation().isBuilt();
     st_->destination = target;
     st_->hasDestination = true;
     st_->pending = true;
     return engine().navigation().ensureBuilt();
 }
-Vec3 NavMeshAgent::destination() const { return st_->hasDestination ? st_->destination : transform().position(); }
+Vec3 NavMeshAgent::destination() const {
+    return st_->hasDestination ? st_->destination : transform().position();
+}
 
 void NavMeshAgent::resetPath() {
     st_->hasDestination = false;
@@ -96,7 +101,8 @@ float NavMeshAgent::groundUnder(Vec3 onMesh) const {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (!st_->hasDestination || st_->ncorners == 0) return st_->hasDestination ? std::numeric_limits<float>::infinity() : 0;
+    if (!st_->hasDestination || st_->ncorners == 0)
+        return st_->hasDestination ? std::numeric_limits<float>::infinity() : 0;
     float d = 0;
     Vec3 at = transform().position();
     for (int i = st_->next; i < st_->ncorners; ++i) {
@@ -106,11 +112,18 @@ float NavMeshAgent::remainingDistance() const {
     }
     return d;
 }
-bool NavMeshAgent::hasPath() const { return st_->hasDestination && st_->ncorners > 0; }
-bool NavMeshAgent::pathPending() const { return st_->pending; }
-Vec3 NavMeshAgent::velocity() const { return st_->velocity; }
+bool NavMeshAgent::hasPath() const {
+    return st_->hasDestination && st_->ncorners > 0;
+}
+bool NavMeshAgent::pathPending() const {
+    return st_->pending;
+}
+Vec3 NavMeshAgent::velocity() const {
+    return st_->velocity;
+}
 bool NavMeshAgent::isOnNavMesh() const {
-    return st_->ref != 0 && st_->meshSerial == engine().navigation().impl().serial && engine().navigation().isBuilt();
+    return st_->ref != 0 && st_->meshSerial == engine().navigation().impl().serial &&
+           engine().navigation().isBuilt();
 }
 
 // Finds the polygon under the object, again whenever the game moved it or the mesh changed.
@@ -124,13 +137,15 @@ bool NavMeshAgent::locate() {
     st_->meshSerial = m.serial;
     st_->ref = ref;
     if (!ref) {
-        if (!st_->warnedOffMesh) engine().log().warning("NavMeshAgent: " + sceneObject().path() + " is not on the navigation mesh");
+        if (!st_->warnedOffMesh)
+            engine().log().warning("NavMeshAgent: " + sceneObject().path() +
+                                   " is not on the navigation mesh");
         st_->warnedOffMesh = true;
         return false;
     }
     st_->warnedOffMesh = false;
     st_->pos = Vec3(out[0], out[1], out[2]);
-    if (st_->pending || st_->ncorners > 0) st_->pending = st_->hasDestination;  // replan from the new place
+    if (st_->pending || st_->ncorners > 0) st_->pending = st_->hasDestination; // replan from the new place
     return true;
 }
 
@@ -185,8 +200,9 @@ bool NavMeshAgent::avoid(Vec3& goal, float dt) {
         goal = pos + push;
         return glm::length(push) > 0;
     }
-    if (st_->boundarySerial != m.serial || glm::length(pos - Vec3(st_->boundary.getCenter()[0], st_->boundary.getCenter()[1],
-                                                                  st_->boundary.getCenter()[2])) > radius * 0.5f) {
+    if (st_->boundarySerial != m.serial ||
+        glm::length(pos - Vec3(st_->boundary.getCenter()[0], st_->boundary.getCenter()[1],
+                               st_->boundary.getCenter()[2])) > radius * 0.5f) {
         st_->boundary.update(st_->ref, &pos.x, range, m.query, &m.filter);
         st_->boundarySerial = m.serial;
     }
@@ -198,8 +214,8 @@ bool NavMeshAgent::avoid(Vec3& goal, float dt) {
     desired.y = 0;
     Vec3 current = st_->velocity;
     Vec3 chosen(0);
-    m.avoidance->sampleVelocityAdaptive(&pos.x, radius, std::max(speed, glm::length(desired)), &current.x, &desired.x,
-                                        &chosen.x, &m.avoidanceParams, nullptr);
+    m.avoidance->sampleVelocityAdaptive(&pos.x, radius, std::max(speed, glm::length(desired)), &current.x,
+                                        &desired.x, &chosen.x, &m.avoidanceParams, nullptr);
     chosen.y = 0;
     goal = pos + chosen * dt + push;
     st_->replanIn = 0.5f;
@@ -213,7 +229,8 @@ Vec3 NavMeshAgent::corner(int i) const {
 void NavMeshAgent::update() {
     auto t0 = std::chrono::steady_clock::now();
     walk(engine().time().deltaTime);
-    engine().navigation().impl().agentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    engine().navigation().impl().agentSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void NavMeshAgent::walk(float dt) {
@@ -224,7 +241,8 @@ void NavMeshAgent::walk(float dt) {
     auto& m = nav.impl();
 
     // Skip the corners already reached.
-    while (st_->next < st_->ncorners && flatDistance(corner(st_->next), st_->pos) <= kArrive) ++st_->next;
+    while (st_->next < st_->ncorners && flatDistance(corner(st_->next), st_->pos) <= kArrive)
+        ++st_->next;
     bool moving = st_->hasDestination && st_->next < st_->ncorners && !isStopped;
     float remaining = moving ? remainingDistance() : 0;
     if (moving && remaining <= std::max(stoppingDistance, kArrive)) moving = false;
@@ -241,7 +259,8 @@ void NavMeshAgent::walk(float dt) {
     // the agent turns at a corner instead of swinging wide of it.
     st_->speed = moving ? math::moveTowards(st_->speed, want, acceleration * dt) : 0;
     float travel = st_->speed * dt;
-    if (moving && stoppingDistance > 0) travel = std::min(travel, std::max(0.f, remaining - stoppingDistance));
+    if (moving && stoppingDistance > 0)
+        travel = std::min(travel, std::max(0.f, remaining - stoppingDistance));
     Vec3 goal = st_->pos;
     while (travel > 1e-7f && st_->next < st_->ncorners) {
         Vec3 c = corner(st_->next);
@@ -298,4 +317,4 @@ SKY_CLASS(NavMeshAgent, r) {
     r.field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -7,18 +7,18 @@
 namespace sky {
 
 class NavMeshAgent : public Behaviour {
-public:
+  public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
-    float speed = 3.5f;         // metres per second
-    float acceleration = 8;     // metres per second squared
-    float angularSpeed = 120;   // degrees per second
+    float speed = 3.5f;       // metres per second
+    float acceleration = 8;   // metres per second squared
+    float angularSpeed = 120; // degrees per second
     float stoppingDistance = 0;
-    bool autoBraking = true;    // slow down to stop at the destination
-    bool isStopped = false;     // keeps the path but does not move
-    float radius = 0.5f;        // how much room it keeps from other agents
-    bool obstacleAvoidance = true;  // steers round the other agents of the crowd
+    bool autoBraking = true;       // slow down to stop at the destination
+    bool isStopped = false;        // keeps the path but does not move
+    float radius = 0.5f;           // how much room it keeps from other agents
+    bool obstacleAvoidance = true; // steers round the other agents of the crowd
 
     // Aims at `target`; setting it again re-aims. False when there is no mesh at all.
     bool setDestination(Vec3 target);
@@ -39,7 +39,7 @@ public:
 
     struct State;
 
-private:
+  private:
     bool locate();
     void plan();
     Vec3 corner(int i) const;
@@ -50,4 +50,4 @@ private:
     std::unique_ptr<State> st_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -4,4 +4,4 @@ namespace sky {
 
 SKY_CLASS(NavMeshSource, r) {}
 
-}  // namespace sky
+} // namespace sky

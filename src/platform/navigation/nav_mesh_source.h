@@ -7,4 +7,4 @@ namespace sky {
 
 class NavMeshSource : public Behaviour {};
 
-}  // namespace sky
+} // namespace sky

@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cmath>
+#include <thread>
 
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
@@ -43,7 +43,10 @@ struct Geometry {
     }
     void triangle(int a, int b, int c, bool walkable, float cosSlope) {
         tris.insert(tris.end(), {a, b, c});
-        auto v = [&](int i) { return Vec3(verts[3 * static_cast<size_t>(i)], verts[3 * static_cast<size_t>(i) + 1], verts[3 * static_cast<size_t>(i) + 2]); };
+        auto v = [&](int i) {
+            return Vec3(verts[3 * static_cast<size_t>(i)], verts[3 * static_cast<size_t>(i) + 1],
+                        verts[3 * static_cast<size_t>(i) + 2]);
+        };
         Vec3 n = glm::cross(v(b) - v(a), v(c) - v(a));
         float l = glm::length(n);
         bool flatEnough = l > 0 && n.y / l > cosSlope;
@@ -51,10 +54,13 @@ struct Geometry {
     }
 };
 
-void addMesh(Geometry& g, const Mat4& m, const std::vector<Vec3>& v, const std::vector<int>& t, bool walkable, float cosSlope) {
+void addMesh(Geometry& g, const Mat4& m, const std::vector<Vec3>& v, const std::vector<int>& t, bool walkable,
+             float cosSlope) {
     int base = static_cast<int>(g.verts.size() / 3);
-    for (const Vec3& p : v) g.vertex(Vec3(m * Vec4(p, 1)));
-    for (size_t i = 0; i + 2 < t.size(); i += 3) g.triangle(base + t[i], base + t[i + 1], base + t[i + 2], walkable, cosSlope);
+    for (const Vec3& p : v)
+        g.vertex(Vec3(m * Vec4(p, 1)));
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        g.triangle(base + t[i], base + t[i + 1], base + t[i + 2], walkable, cosSlope);
 }
 
 void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
@@ -62,11 +68,14 @@ void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
     const auto& h = terrain.heights();
     if (res < 2 || h.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) return;
     Vec3 o = terrain.transform().position();
-    float dx = terrain.size.x / static_cast<float>(res - 1), dz = terrain.size.z / static_cast<float>(res - 1);
+    float dx = terrain.size.x / static_cast<float>(res - 1),
+          dz = terrain.size.z / static_cast<float>(res - 1);
     int base = static_cast<int>(g.verts.size() / 3);
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x)
-            g.vertex(o + Vec3(dx * static_cast<float>(x), h[static_cast<size_t>(z * res + x)] * terrain.size.y, dz * static_cast<float>(z)));
+            g.vertex(o + Vec3(dx * static_cast<float>(x),
+                              h[static_cast<size_t>(z * res + x)] * terrain.size.y,
+                              dz * static_cast<float>(z)));
     for (int z = 0; z + 1 < res; ++z)
         for (int x = 0; x + 1 < res; ++x) {
             int a = base + z * res + x, b = a + 1, c = a + res, d = c + 1;
@@ -75,7 +84,8 @@ void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
         }
 }
 
-void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope, uint32_t walkableLayers) {
+void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope,
+                 uint32_t walkableLayers) {
     SceneObject& o = c.sceneObject();
     bool onWalkableLayer = o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
     bool walkable = onWalkableLayer || c.getBehaviourInParent<NavMeshSource>() != nullptr;
@@ -84,26 +94,29 @@ void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosS
     std::vector<int> t;
     std::string err;
     Vec3 size(0);
-    if (auto* b = dynamic_cast<BoxCollider*>(&c)) size = b->size;
-    else if (auto* s = dynamic_cast<SphereCollider*>(&c)) size = Vec3(2 * s->radius);
+    if (auto* b = dynamic_cast<BoxCollider*>(&c))
+        size = b->size;
+    else if (auto* s = dynamic_cast<SphereCollider*>(&c))
+        size = Vec3(2 * s->radius);
     else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
         size = Vec3(2 * k->radius);
         size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
     } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         if (!physics_meshes::load(mc->mesh, assets, v, t, err)) return;
-        for (auto& p : v) p += c.center;
+        for (auto& p : v)
+            p += c.center;
         addMesh(g, m, v, t, walkable, cosSlope);
         return;
     } else {
-        return;  // terrain colliders come in through their Terrain
+        return; // terrain colliders come in through their Terrain
     }
     physics_meshes::load("box", assets, v, t, err);
-    for (auto& p : v) p = p * size + c.center;
+    for (auto& p : v)
+        p = p * size + c.center;
     addMesh(g, m, v, t, walkable, cosSlope);
 }
 
-template <class T, void (*Free)(T*)>
-struct Owned {
+template <class T, void (*Free)(T*)> struct Owned {
     T* p;
     explicit Owned(T* x) : p(x) {}
     ~Owned() { Free(p); }
@@ -113,7 +126,7 @@ struct Owned {
     T* operator->() { return p; }
 };
 
-}  // namespace
+} // namespace
 
 Navigation::Impl::Impl(Engine& e) : engine(e) {
     filter.setIncludeFlags(kWalkFlag);
@@ -195,7 +208,8 @@ bool Navigation::Impl::build() {
     int th = std::max(1, static_cast<int>(std::ceil((g.bmax[2] - g.bmin[2]) / tileW)));
 
     int tileBits = 1;
-    while ((1 << tileBits) < tw * th) ++tileBits;
+    while ((1 << tileBits) < tw * th)
+        ++tileBits;
     if (tileBits > 14) return fail("the world is too large for the cell size");
     dtNavMeshParams params{};
     params.orig[0] = g.bmin[0];
@@ -212,7 +226,8 @@ bool Navigation::Impl::build() {
     uint64_t key = 1469598103934665603ull;
     auto mix = [&key](const void* p, size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
+        for (size_t i = 0; i < n; ++i)
+            key = (key ^ b[i]) * 1099511628211ull;
     };
     mix(g.verts.data(), g.verts.size() * sizeof(float));
     mix(g.tris.data(), g.tris.size() * sizeof(int));
@@ -249,7 +264,8 @@ bool Navigation::Impl::build() {
         int z0 = std::max(0, static_cast<int>(std::floor((lo[1] - pad - g.bmin[2]) / tileW)));
         int z1 = std::min(th - 1, static_cast<int>(std::floor((hi[1] + pad - g.bmin[2]) / tileW)));
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) buckets[static_cast<size_t>(z * tw + x)].push_back(static_cast<int>(i));
+            for (int x = x0; x <= x1; ++x)
+                buckets[static_cast<size_t>(z * tw + x)].push_back(static_cast<int>(i));
     }
 
     const int nverts = static_cast<int>(g.verts.size() / 3);
@@ -260,103 +276,111 @@ bool Navigation::Impl::build() {
     std::vector<TileData> tileData(static_cast<size_t>(tw * th));
     // Tiles are independent: threads build them, and they join the mesh in tile order, so
     // the result does not depend on which thread finished first.
-    auto buildTile = [&](int tx, int tz, rcContext& ctx, std::vector<int>& tileTris, std::vector<unsigned char>& tileAreas) {
-            const auto& bucket = buckets[static_cast<size_t>(tz * tw + tx)];
-            if (bucket.empty()) return;
-            rcConfig cfg{};
-            cfg.cs = cs;
-            cfg.ch = ch;
-            cfg.walkableSlopeAngle = s.agentSlope;
-            cfg.walkableHeight = walkH;
-            cfg.walkableClimb = walkClimb;
-            cfg.walkableRadius = walkR;
-            cfg.maxEdgeLen = static_cast<int>(12 / cs);
-            cfg.maxSimplificationError = 1.3f;
-            cfg.minRegionArea = 8 * 8;
-            cfg.mergeRegionArea = 20 * 20;
-            cfg.maxVertsPerPoly = 6;
-            cfg.tileSize = kTileCells;
-            cfg.borderSize = border;
-            cfg.width = cfg.height = kTileCells + 2 * border;
-            cfg.detailSampleDist = cs * 6;
-            cfg.detailSampleMaxError = ch;
-            cfg.bmin[0] = g.bmin[0] + static_cast<float>(tx) * tileW - pad;
-            cfg.bmin[1] = g.bmin[1];
-            cfg.bmin[2] = g.bmin[2] + static_cast<float>(tz) * tileW - pad;
-            cfg.bmax[0] = g.bmin[0] + static_cast<float>(tx + 1) * tileW + pad;
-            cfg.bmax[1] = g.bmax[1] + s.agentHeight;
-            cfg.bmax[2] = g.bmin[2] + static_cast<float>(tz + 1) * tileW + pad;
+    auto buildTile = [&](int tx, int tz, rcContext& ctx, std::vector<int>& tileTris,
+                         std::vector<unsigned char>& tileAreas) {
+        const auto& bucket = buckets[static_cast<size_t>(tz * tw + tx)];
+        if (bucket.empty()) return;
+        rcConfig cfg{};
+        cfg.cs = cs;
+        cfg.ch = ch;
+        cfg.walkableSlopeAngle = s.agentSlope;
+        cfg.walkableHeight = walkH;
+        cfg.walkableClimb = walkClimb;
+        cfg.walkableRadius = walkR;
+        cfg.maxEdgeLen = static_cast<int>(12 / cs);
+        cfg.maxSimplificationError = 1.3f;
+        cfg.minRegionArea = 8 * 8;
+        cfg.mergeRegionArea = 20 * 20;
+        cfg.maxVertsPerPoly = 6;
+        cfg.tileSize = kTileCells;
+        cfg.borderSize = border;
+        cfg.width = cfg.height = kTileCells + 2 * border;
+        cfg.detailSampleDist = cs * 6;
+        cfg.detailSampleMaxError = ch;
+        cfg.bmin[0] = g.bmin[0] + static_cast<float>(tx) * tileW - pad;
+        cfg.bmin[1] = g.bmin[1];
+        cfg.bmin[2] = g.bmin[2] + static_cast<float>(tz) * tileW - pad;
+        cfg.bmax[0] = g.bmin[0] + static_cast<float>(tx + 1) * tileW + pad;
+        cfg.bmax[1] = g.bmax[1] + s.agentHeight;
+        cfg.bmax[2] = g.bmin[2] + static_cast<float>(tz + 1) * tileW + pad;
 
-            tileTris.clear();
-            tileAreas.clear();
-            for (int i : bucket) {
-                tileTris.insert(tileTris.end(), &g.tris[3 * static_cast<size_t>(i)], &g.tris[3 * static_cast<size_t>(i)] + 3);
-                tileAreas.push_back(g.areas[static_cast<size_t>(i)]);
-            }
-            Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
-            if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
-            if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, tileTris.data(), tileAreas.data(),
-                                      static_cast<int>(tileAreas.size()), *hf, cfg.walkableClimb))
-                return;
-            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-            Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-            if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return;
-            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return;
-            if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
-            Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-            if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return;
-            if (cset->nconts == 0) return;
-            Owned<rcPolyMesh, rcFreePolyMesh> pm(rcAllocPolyMesh());
-            if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm)) return;
-            Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dm(rcAllocPolyMeshDetail());
-            if (!rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm)) return;
-            if (pm->npolys == 0 || pm->nverts >= 0xffff) return;
-            for (int i = 0; i < pm->npolys; ++i) pm->flags[i] = pm->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+        tileTris.clear();
+        tileAreas.clear();
+        for (int i : bucket) {
+            tileTris.insert(tileTris.end(), &g.tris[3 * static_cast<size_t>(i)],
+                            &g.tris[3 * static_cast<size_t>(i)] + 3);
+            tileAreas.push_back(g.areas[static_cast<size_t>(i)]);
+        }
+        Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
+        if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
+        if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, tileTris.data(), tileAreas.data(),
+                                  static_cast<int>(tileAreas.size()), *hf, cfg.walkableClimb))
+            return;
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+        Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return;
+        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return;
+        if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+            return;
+        Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
+        if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return;
+        if (cset->nconts == 0) return;
+        Owned<rcPolyMesh, rcFreePolyMesh> pm(rcAllocPolyMesh());
+        if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm)) return;
+        Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dm(rcAllocPolyMeshDetail());
+        if (!rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm))
+            return;
+        if (pm->npolys == 0 || pm->nverts >= 0xffff) return;
+        for (int i = 0; i < pm->npolys; ++i)
+            pm->flags[i] = pm->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
-            dtNavMeshCreateParams p{};
-            p.verts = pm->verts;
-            p.vertCount = pm->nverts;
-            p.polys = pm->polys;
-            p.polyAreas = pm->areas;
-            p.polyFlags = pm->flags;
-            p.polyCount = pm->npolys;
-            p.nvp = pm->nvp;
-            p.detailMeshes = dm->meshes;
-            p.detailVerts = dm->verts;
-            p.detailVertsCount = dm->nverts;
-            p.detailTris = dm->tris;
-            p.detailTriCount = dm->ntris;
-            p.walkableHeight = s.agentHeight;
-            p.walkableRadius = s.agentRadius;
-            p.walkableClimb = s.agentClimb;
-            p.tileX = tx;
-            p.tileY = tz;
-            p.tileLayer = 0;
-            rcVcopy(p.bmin, pm->bmin);
-            rcVcopy(p.bmax, pm->bmax);
-            p.cs = cs;
-            p.ch = ch;
-            p.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size)) return;
-            tileData[static_cast<size_t>(tz * tw + tx)] = {data, size};
+        dtNavMeshCreateParams p{};
+        p.verts = pm->verts;
+        p.vertCount = pm->nverts;
+        p.polys = pm->polys;
+        p.polyAreas = pm->areas;
+        p.polyFlags = pm->flags;
+        p.polyCount = pm->npolys;
+        p.nvp = pm->nvp;
+        p.detailMeshes = dm->meshes;
+        p.detailVerts = dm->verts;
+        p.detailVertsCount = dm->nverts;
+        p.detailTris = dm->tris;
+        p.detailTriCount = dm->ntris;
+        p.walkableHeight = s.agentHeight;
+        p.walkableRadius = s.agentRadius;
+        p.walkableClimb = s.agentClimb;
+        p.tileX = tx;
+        p.tileY = tz;
+        p.tileLayer = 0;
+        rcVcopy(p.bmin, pm->bmin);
+        rcVcopy(p.bmax, pm->bmax);
+        p.cs = cs;
+        p.ch = ch;
+        p.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&p, &data, &size)) return;
+        tileData[static_cast<size_t>(tz * tw + tx)] = {data, size};
     };
     std::atomic<int> nextTile{0};
     auto worker = [&] {
         rcContext ctx(false);
         std::vector<int> tileTris;
         std::vector<unsigned char> tileAreas;
-        for (int i = nextTile++; i < tw * th; i = nextTile++) buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
+        for (int i = nextTile++; i < tw * th; i = nextTile++)
+            buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
     int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
-    for (int i = 1; i < nthreads; ++i) pool.emplace_back(worker);
+    for (int i = 1; i < nthreads; ++i)
+        pool.emplace_back(worker);
     worker();
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     for (TileData& d : tileData) {
         if (!d.data) continue;
         if (dtStatusFailed(mesh->addTile(d.data, d.size, DT_TILE_FREE_DATA, 0, nullptr))) {
@@ -384,8 +408,9 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: " + std::string(lastFromCache ? "took " : "built ") + std::to_string(tiles) +
-                      " tiles in " + std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    engine.log().info("navigation: " + std::string(lastFromCache ? "took " : "built ") +
+                      std::to_string(tiles) + " tiles in " +
+                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
 
@@ -422,8 +447,10 @@ void Navigation::onSceneSettings(const Json& settings) {
                 good = jsonInteger(value[i], layer, 0, 31);
                 if (good) mask |= layerBit(static_cast<int>(layer));
             }
-            if (good) s.walkableLayers = mask;
-            else log.error("navigation settings: \"walkableLayers\" must be a list of layers from 0 to 31");
+            if (good)
+                s.walkableLayers = mask;
+            else
+                log.error("navigation settings: \"walkableLayers\" must be a list of layers from 0 to 31");
             continue;
         }
         const Key* k = nullptr;
@@ -434,8 +461,8 @@ void Navigation::onSceneSettings(const Json& settings) {
             continue;
         }
         if (!value.is_number() || value.get<float>() < k->lo || value.get<float>() > k->hi) {
-            log.error("navigation settings: \"" + key + "\" must be a number from " + std::to_string(k->lo) + " to " +
-                      std::to_string(k->hi));
+            log.error("navigation settings: \"" + key + "\" must be a number from " + std::to_string(k->lo) +
+                      " to " + std::to_string(k->hi));
             continue;
         }
         *k->value = value.get<float>();
@@ -457,7 +484,9 @@ void Navigation::onSceneUnloaded() {
     impl_->settings = NavSettings{};
 }
 
-const NavSettings& Navigation::settings() const { return impl_->settings; }
+const NavSettings& Navigation::settings() const {
+    return impl_->settings;
+}
 void Navigation::setSettings(const NavSettings& s) {
     impl_->settings = s;
     invalidate();
@@ -474,13 +503,27 @@ void Navigation::invalidate() {
     impl_->clear();
     ++impl_->serial;
 }
-bool Navigation::isBuilt() const { return impl_->built; }
-int Navigation::agentCount() const { return static_cast<int>(impl_->crowd.size()); }
-double Navigation::agentSeconds() const { return impl_->agentSeconds; }
-void Navigation::resetAgentSeconds() { impl_->agentSeconds = 0; }
-float Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
-bool Navigation::lastBuildFromCache() const { return impl_->lastFromCache; }
-int Navigation::tileCount() const { return impl_->tiles; }
+bool Navigation::isBuilt() const {
+    return impl_->built;
+}
+int Navigation::agentCount() const {
+    return static_cast<int>(impl_->crowd.size());
+}
+double Navigation::agentSeconds() const {
+    return impl_->agentSeconds;
+}
+void Navigation::resetAgentSeconds() {
+    impl_->agentSeconds = 0;
+}
+float Navigation::lastBuildSeconds() const {
+    return impl_->buildSeconds;
+}
+bool Navigation::lastBuildFromCache() const {
+    return impl_->lastFromCache;
+}
+int Navigation::tileCount() const {
+    return impl_->tiles;
+}
 
 bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
     if (!ensureBuilt()) return false;
@@ -493,7 +536,8 @@ bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
     return glm::length(onMesh - p) <= maxDistance;
 }
 
-int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete) {
+int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners,
+                           bool& complete) {
     constexpr int kMax = 512;
     complete = false;
     dtPolyRef startRef = 0, endRef = 0;
@@ -519,7 +563,8 @@ int Navigation::Impl::plan(const float* from, const float* to, float* corners, i
     }
     dtPolyRef path[kMax];
     int n = 0;
-    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0) return 0;
+    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0)
+        return 0;
     bool whole = path[n - 1] == endRef;
     if (!whole) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
     int np = 0;
@@ -535,9 +580,10 @@ bool Navigation::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, b
     float pts[256 * 3];
     bool whole = false;
     int n = impl_->plan(&from.x, &to.x, pts, 256, whole);
-    for (int i = 0; i < n; ++i) corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+    for (int i = 0; i < n; ++i)
+        corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
     if (complete) *complete = whole;
     return n > 0;
 }
 
-}  // namespace sky
+} // namespace sky

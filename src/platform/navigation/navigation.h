@@ -14,7 +14,7 @@ struct NavSettings {
     float agentRadius = 0.5f;
     float agentHeight = 2;
     float agentClimb = 0.6f;
-    float agentSlope = 45;  // degrees
+    float agentSlope = 45; // degrees
     float cellSize = 0.5f;
     // A bit per layer: static colliders on these layers are ground to walk on (besides
     // terrain and what a NavMeshSource marks). Which layers those are is the game's choice.
@@ -22,18 +22,19 @@ struct NavSettings {
 };
 
 class Navigation : public EngineModule {
-public:
+  public:
     explicit Navigation(Engine& e);
     ~Navigation() override;
 
-    // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize": 0.5,
+    // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize":
+    // 0.5,
     //                 "walkableLayers": [8]}}
     void onSceneSettings(const Json& settings) override;
     void onSceneUnloaded() override;
     void beginFrame() override;
 
     const NavSettings& settings() const;
-    void setSettings(const NavSettings& s);  // the mesh is rebuilt at the next need
+    void setSettings(const NavSettings& s); // the mesh is rebuilt at the next need
 
     // Builds the mesh if it is missing; false when the scene has nothing walkable (tried
     // again after the next scene load or invalidate()).
@@ -60,8 +61,8 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -30,7 +30,7 @@ struct Navigation::Impl {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
-    uint32_t serial = 0;  // grows with every build, so agents know their polygons went stale
+    uint32_t serial = 0; // grows with every build, so agents know their polygons went stale
     bool built = false;
     // A failed build is retried after the next scene load or invalidate().
     bool failed = false;
@@ -45,7 +45,7 @@ struct Navigation::Impl {
     dtNavMesh* cachedMesh = nullptr;
     int cachedTiles = 0;
     bool lastFromCache = false;
-    float cellHeight = 0.25f;  // the mesh floats up to this much above the ground it covers
+    float cellHeight = 0.25f; // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.
     float extents[3] = {2, 4, 2};
@@ -59,4 +59,4 @@ struct Navigation::Impl {
     double agentSeconds = 0;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -65,4 +65,4 @@ void WaypointPathMover::update() {
     }
 }
 
-}  // namespace sky
+} // namespace sky

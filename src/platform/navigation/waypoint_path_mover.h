@@ -9,11 +9,11 @@
 namespace sky {
 
 class WaypointPathMover : public Behaviour {
-public:
+  public:
     std::vector<Vec3> points;
-    float speed = 1.5f;        // units per second
-    float turnSpeed = 360;     // degrees per second
-    bool pingPong = false;     // back along the same points instead of round the loop
+    float speed = 1.5f;    // units per second
+    float turnSpeed = 360; // degrees per second
+    bool pingPong = false; // back along the same points instead of round the loop
     bool paused = false;
 
     void Resume() { paused = false; }
@@ -23,9 +23,9 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     int next_ = 0;
     int dir_ = 1;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -5,18 +5,18 @@
 // next step or query, whenever a collider or body comes or goes.
 #include "platform/physics/physics.h"
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -28,10 +28,18 @@ namespace sky {
 
 namespace {
 
-inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 v3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat q4(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 v3(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat q4(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 enum ObjKind : int { kBodyObject = 1, kColliderObject = 2 };
 enum class ShapeKind { None, Box, Sphere, Capsule, Mesh, Terrain };
@@ -43,9 +51,13 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+btTransform poseOf(const Transform& t) {
+    return btTransform(bt(t.rotation()), bt(t.position()));
+}
 
-Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 absv(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // Bullet damps by (1-d)^dt; game drag divides velocity by (1 + drag*dt) each step.
 float dampingFor(float drag, float dt) {
@@ -54,13 +66,13 @@ float dampingFor(float drag, float dt) {
     return std::clamp(1.f - std::pow(f, 1.f / dt), 0.f, 1.f);
 }
 
-}  // namespace
+} // namespace
 
 struct Collider::State {
     Physics::Impl* impl = nullptr;
     uint32_t serial = 0;
     bool registered = false;
-    Rigidbody* body = nullptr;  // owning body while attached
+    Rigidbody* body = nullptr; // owning body while attached
     bool trigger = false;
     bool needsPlacement = true;
     bool rebuildShape = true;
@@ -75,7 +87,7 @@ struct Collider::State {
     std::string mesh;
     bool convex = false;
     uint64_t terrainRevision = 0;
-    Vec3 offset{0};  // shape centre in the object's frame (scaled)
+    Vec3 offset{0}; // shape centre in the object's frame (scaled)
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
@@ -93,7 +105,7 @@ struct Rigidbody::State {
     bool wasActive = true;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<Collider*> solids;  // children of the compound, in order
+    std::vector<Collider*> solids; // children of the compound, in order
     bool usesCompound = false;
     std::vector<Collider*> triggers;
     uint64_t version = 0;
@@ -101,7 +113,7 @@ struct Rigidbody::State {
     float mass = -1, drag = -1, angularDrag = -1;
     bool useGravity = true, kinematic = false, fx = false, fy = false, fz = false;
     btVector3 localInertia{1, 1, 1};
-    btVector3 preStepVelocity{0, 0, 0};  // what a collision reports as the impact speed
+    btVector3 preStepVelocity{0, 0, 0}; // what a collision reports as the impact speed
 };
 
 namespace {
@@ -124,7 +136,7 @@ struct Event {
     Vec3 relVel;
 };
 
-}  // namespace
+} // namespace
 
 struct Physics::Impl {
     struct Filter : btOverlapFilterCallback {
@@ -160,7 +172,7 @@ struct Physics::Impl {
     btEmptyShape emptyShape;
 
     uint32_t matrix[32]{};
-    std::vector<uint64_t> ignored;  // sorted collider pair keys
+    std::vector<uint64_t> ignored; // sorted collider pair keys
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
     std::vector<Collider*> terrainColliders;
@@ -173,7 +185,8 @@ struct Physics::Impl {
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
 
     void resetMatrix() {
-        for (auto& m : matrix) m = kAllLayers;
+        for (auto& m : matrix)
+            m = kAllLayers;
     }
     bool layersMeet(int a, int b) const {
         if (a < 0 || a > 31 || b < 0 || b > 31) return true;
@@ -255,7 +268,8 @@ Collider* colliderFromObject(const btCollisionObject* o, int index) {
         auto* b = static_cast<Rigidbody::State*>(o->getUserPointer());
         if (b->solids.empty()) return nullptr;
         if (!b->usesCompound) return b->solids[0];
-        if (index >= 0 && static_cast<size_t>(index) < b->solids.size()) return b->solids[static_cast<size_t>(index)];
+        if (index >= 0 && static_cast<size_t>(index) < b->solids.size())
+            return b->solids[static_cast<size_t>(index)];
         return b->solids[0];
     }
     return nullptr;
@@ -279,7 +293,7 @@ Rigidbody* findOwner(Collider& c) {
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 void Physics::Impl::addBody(Rigidbody& r) {
     auto* st = r.state();
@@ -288,7 +302,8 @@ void Physics::Impl::addBody(Rigidbody& r) {
     st->registered = true;
     st->shapeDirty = true;
     st->mass = -1;
-    btRigidBody::btRigidBodyConstructionInfo ci(std::max(r.mass, 1e-4f), nullptr, &emptyShape, st->localInertia);
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(r.mass, 1e-4f), nullptr, &emptyShape,
+                                                st->localInertia);
     ci.m_startWorldTransform = poseOf(r.transform());
     ci.m_friction = 0.6f;
     ci.m_restitution = 0.f;
@@ -358,14 +373,16 @@ void Physics::Impl::removeCollider(Collider& c) {
     // (a projectile ignores its owner every time it is fired).
     if (!ignored.empty()) {
         const uint64_t serial = st->serial;
-        std::erase_if(ignored, [serial](uint64_t k) { return (k >> 32) == serial || (k & 0xffffffffu) == serial; });
+        std::erase_if(ignored,
+                      [serial](uint64_t k) { return (k >> 32) == serial || (k & 0xffffffffu) == serial; });
     }
     // The body's compound may still point at the shape until it is rebuilt.
     if (st->shape) retiredShapes.push_back(std::move(st->shape));
     if (st->triangles) retiredMeshes.push_back(std::move(st->triangles));
     st->rebuildShape = true;
     colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
-    terrainColliders.erase(std::remove(terrainColliders.begin(), terrainColliders.end(), &c), terrainColliders.end());
+    terrainColliders.erase(std::remove(terrainColliders.begin(), terrainColliders.end(), &c),
+                           terrainColliders.end());
     structureDirty = true;
 }
 
@@ -375,29 +392,36 @@ void Physics::Impl::enter(btCollisionObject* o) {
     int group = 0, mask = 0;
     if (o->getUserIndex() == kBodyObject) {
         auto* b = static_cast<Rigidbody::State*>(o->getUserPointer());
-        for (Collider* c : b->solids) group |= static_cast<int>(layerBit(c->state()->layer & 31));
+        for (Collider* c : b->solids)
+            group |= static_cast<int>(layerBit(c->state()->layer & 31));
     } else {
         auto* c = static_cast<Collider::State*>(o->getUserPointer());
         group = static_cast<int>(layerBit(c->layer & 31));
         mask = c->trigger ? 1 : 0;
     }
-    if (auto* rb = btRigidBody::upcast(o)) world.addRigidBody(rb, group, mask);
-    else world.addCollisionObject(o, group, mask);
+    if (auto* rb = btRigidBody::upcast(o))
+        world.addRigidBody(rb, group, mask);
+    else
+        world.addCollisionObject(o, group, mask);
 }
 
 // Remove and re-add, so the broadphase forgets and re-tests the object's pairs.
 void Physics::Impl::refresh(btCollisionObject* o) {
     if (!o || o->getBroadphaseHandle() == nullptr) return;
-    if (auto* rb = btRigidBody::upcast(o)) world.removeRigidBody(rb);
-    else world.removeCollisionObject(o);
+    if (auto* rb = btRigidBody::upcast(o))
+        world.removeRigidBody(rb);
+    else
+        world.removeCollisionObject(o);
     enter(o);
 }
 
 void Physics::Impl::refreshCollider(Collider& c) {
     auto* st = c.state();
     if (!st || !st->registered) return;
-    if (st->object) refresh(st->object.get());
-    else if (st->body && st->body->state()->inWorld) refresh(st->body->state()->rb.get());
+    if (st->object)
+        refresh(st->object.get());
+    else if (st->body && st->body->state()->inWorld)
+        refresh(st->body->state()->rb.get());
 }
 
 // ---- shapes -----------------------------------------------------------------------------
@@ -425,7 +449,8 @@ bool Physics::Impl::buildShape(Collider& c) {
     } else if (auto* sph = dynamic_cast<SphereCollider*>(&c)) {
         st->kind = ShapeKind::Sphere;
         st->radius = sph->radius;
-        shape = std::make_unique<btSphereShape>(std::max(1e-3f, std::fabs(sph->radius) * std::max({s.x, s.y, s.z})));
+        shape = std::make_unique<btSphereShape>(
+            std::max(1e-3f, std::fabs(sph->radius) * std::max({s.x, s.y, s.z})));
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
         st->kind = ShapeKind::Capsule;
         st->radius = cap->radius;
@@ -436,9 +461,12 @@ bool Physics::Impl::buildShape(Collider& c) {
         float across = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
         float r = std::max(1e-3f, std::fabs(cap->radius) * across);
         float h = std::max(0.f, std::fabs(cap->height) * along - 2 * r);
-        if (d == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
-        else if (d == 1) shape = std::make_unique<btCapsuleShape>(r, h);
-        else shape = std::make_unique<btCapsuleShapeZ>(r, h);
+        if (d == 0)
+            shape = std::make_unique<btCapsuleShapeX>(r, h);
+        else if (d == 1)
+            shape = std::make_unique<btCapsuleShape>(r, h);
+        else
+            shape = std::make_unique<btCapsuleShapeZ>(r, h);
     } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         st->kind = ShapeKind::Mesh;
         st->mesh = mc->mesh;
@@ -447,19 +475,22 @@ bool Physics::Impl::buildShape(Collider& c) {
         std::vector<int> tris;
         std::string err;
         if (!physics_meshes::load(mc->mesh, engine.options().assetsDir, verts, tris, err)) return fail(err);
-        for (auto& v : verts) v *= c.transform().lossyScale();
+        for (auto& v : verts)
+            v *= c.transform().lossyScale();
         // A body cannot carry a concave mesh: it collides as the mesh's hull.
         bool asHull = mc->convex || st->body != nullptr;
         if (asHull) {
             auto hull = std::make_unique<btConvexHullShape>();
-            for (auto& v : verts) hull->addPoint(bt(v), false);
+            for (auto& v : verts)
+                hull->addPoint(bt(v), false);
             hull->recalcLocalAabb();
             hull->setMargin(0.01f);
             shape = std::move(hull);
         } else {
             st->triangles = std::make_unique<btTriangleMesh>();
             for (size_t i = 0; i + 2 < tris.size(); i += 3)
-                st->triangles->addTriangle(bt(verts[static_cast<size_t>(tris[i])]), bt(verts[static_cast<size_t>(tris[i + 1])]),
+                st->triangles->addTriangle(bt(verts[static_cast<size_t>(tris[i])]),
+                                           bt(verts[static_cast<size_t>(tris[i + 1])]),
                                            bt(verts[static_cast<size_t>(tris[i + 2])]));
             shape = std::make_unique<btBvhTriangleMeshShape>(st->triangles.get(), true);
         }
@@ -480,7 +511,8 @@ bool Physics::Impl::buildShape(Collider& c) {
             hi = std::max(hi, st->heights[i]);
         }
         if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-        auto hf = std::make_unique<btHeightfieldTerrainShape>(res, res, st->heights.data(), 1.f, lo, hi, 1, PHY_FLOAT, false);
+        auto hf = std::make_unique<btHeightfieldTerrainShape>(res, res, st->heights.data(), 1.f, lo, hi, 1,
+                                                              PHY_FLOAT, false);
         float cell = 1.f / static_cast<float>(res - 1);
         hf->setLocalScaling(btVector3(terrain->size.x * cell, 1, terrain->size.z * cell));
         // Bullet centres the grid on its origin; ours starts at the object's position.
@@ -500,17 +532,20 @@ static bool shapeEdited(Collider& c) {
     auto* st = c.state();
     if (st->center != c.center) return true;
     switch (st->kind) {
-        case ShapeKind::Box: return static_cast<BoxCollider&>(c).size != st->size;
-        case ShapeKind::Sphere: return static_cast<SphereCollider&>(c).radius != st->radius;
-        case ShapeKind::Capsule: {
-            auto& k = static_cast<CapsuleCollider&>(c);
-            return k.radius != st->radius || k.height != st->height || k.direction != st->direction;
-        }
-        case ShapeKind::Mesh: {
-            auto& m = static_cast<MeshCollider&>(c);
-            return m.convex != st->convex || m.mesh != st->mesh;
-        }
-        default: return false;
+    case ShapeKind::Box:
+        return static_cast<BoxCollider&>(c).size != st->size;
+    case ShapeKind::Sphere:
+        return static_cast<SphereCollider&>(c).radius != st->radius;
+    case ShapeKind::Capsule: {
+        auto& k = static_cast<CapsuleCollider&>(c);
+        return k.radius != st->radius || k.height != st->height || k.direction != st->direction;
+    }
+    case ShapeKind::Mesh: {
+        auto& m = static_cast<MeshCollider&>(c);
+        return m.convex != st->convex || m.mesh != st->mesh;
+    }
+    default:
+        return false;
     }
 }
 
@@ -535,10 +570,12 @@ void Physics::Impl::applyBodyParams(Rigidbody& r) {
             rb->forceActivationState(DISABLE_DEACTIVATION);
         } else {
             btVector3 inertia(0, 0, 0);
-            if (rb->getCollisionShape() == &emptyShape) inertia = btVector3(0.1f, 0.1f, 0.1f) * m;
-            else rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+            if (rb->getCollisionShape() == &emptyShape)
+                inertia = btVector3(0.1f, 0.1f, 0.1f) * m;
+            else
+                rb->getCollisionShape()->calculateLocalInertia(m, inertia);
             rb->setCollisionFlags(rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                               btCollisionObject::CF_STATIC_OBJECT));
+                                                              btCollisionObject::CF_STATIC_OBJECT));
             rb->setMassProps(m, inertia);
             rb->updateInertiaTensor();
             if (wasKinematic) {
@@ -568,7 +605,8 @@ void Physics::Impl::applyBodyParams(Rigidbody& r) {
             rb->setGravity(btVector3(0, 0, 0));
         }
     }
-    if (r.freezeRotationX != st->fx || r.freezeRotationY != st->fy || r.freezeRotationZ != st->fz || massChanged) {
+    if (r.freezeRotationX != st->fx || r.freezeRotationY != st->fy || r.freezeRotationZ != st->fz ||
+        massChanged) {
         st->fx = r.freezeRotationX;
         st->fy = r.freezeRotationY;
         st->fz = r.freezeRotationZ;
@@ -610,12 +648,13 @@ void Physics::Impl::rebuildBody(Rigidbody& r) {
         shape = st->solids[0]->state()->shape.get();
     } else if (!st->solids.empty()) {
         st->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st->solids.size()));
-        for (Collider* c : st->solids) st->compound->addChildShape(relPose(*c), c->state()->shape.get());
+        for (Collider* c : st->solids)
+            st->compound->addChildShape(relPose(*c), c->state()->shape.get());
         shape = st->compound.get();
         st->usesCompound = true;
     }
     rb->setCollisionShape(shape);
-    st->mass = -1;  // recompute inertia for the new shape
+    st->mass = -1; // recompute inertia for the new shape
     applyBodyParams(r);
     enter(rb);
     st->inWorld = true;
@@ -627,7 +666,7 @@ void Physics::Impl::placeCollider(Collider& c) {
     if (st->rebuildShape || !st->shape) {
         if (!buildShape(c)) return;
     }
-    if (st->body && !st->trigger) return;  // lives in the body's shape
+    if (st->body && !st->trigger) return; // lives in the body's shape
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(st->shape.get());
     obj->setUserIndex(kColliderObject);
@@ -701,7 +740,8 @@ void Physics::Impl::syncPoses() {
             btCollisionObject* o = c->state()->object.get();
             if (!o) continue;
             Transform& t = c->transform();
-            o->setWorldTransform(btTransform(bt(t.rotation()), bt(t.position() + t.rotation() * c->state()->offset)));
+            o->setWorldTransform(
+                btTransform(bt(t.rotation()), bt(t.position() + t.rotation() * c->state()->offset)));
         }
     }
     for (Collider* c : colliders) {
@@ -812,26 +852,30 @@ void Physics::Impl::collectPairs() {
     while (i < nextPairs.size() || j < pairs.size()) {
         if (j == pairs.size() || (i < nextPairs.size() && nextPairs[i].key < pairs[j].key)) {
             const Pair& p = nextPairs[i++];
-            events.push_back({p.trigger ? EventKind::Enter : EventKind::Collide, Ref<Collider>(p.a), Ref<Collider>(p.b),
-                              p.contact, p.relVel});
+            events.push_back({p.trigger ? EventKind::Enter : EventKind::Collide, Ref<Collider>(p.a),
+                              Ref<Collider>(p.b), p.contact, p.relVel});
         } else if (i == nextPairs.size() || pairs[j].key < nextPairs[i].key) {
             const Pair& p = pairs[j++];
-            if (p.trigger) events.push_back({EventKind::Exit, Ref<Collider>(p.a), Ref<Collider>(p.b), {}, Vec3(0)});
+            if (p.trigger)
+                events.push_back({EventKind::Exit, Ref<Collider>(p.a), Ref<Collider>(p.b), {}, Vec3(0)});
         } else {
             const Pair& p = nextPairs[i++];
             ++j;
-            if (p.trigger) events.push_back({EventKind::Stay, Ref<Collider>(p.a), Ref<Collider>(p.b), {}, Vec3(0)});
+            if (p.trigger)
+                events.push_back({EventKind::Stay, Ref<Collider>(p.a), Ref<Collider>(p.b), {}, Vec3(0)});
         }
     }
     pairs.swap(nextPairs);
 }
 
 namespace {
-bool gone(const Ref<Collider>& c) { return !c || c->sceneObject().destroyed(); }
-}  // namespace
+bool gone(const Ref<Collider>& c) {
+    return !c || c->sceneObject().destroyed();
+}
+} // namespace
 
-void Physics::Impl::deliverTo(EventKind kind, Collider& self, Collider& other, const ContactPoint& cp, Vec3 relVel,
-                              const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
+void Physics::Impl::deliverTo(EventKind kind, Collider& self, Collider& other, const ContactPoint& cp,
+                              Vec3 relVel, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
     SceneObject* targets[2] = {&self.sceneObject(), nullptr};
     if (Rigidbody* body = self.state() ? self.state()->body : nullptr)
         if (&body->sceneObject() != targets[0]) targets[1] = &body->sceneObject();
@@ -851,10 +895,18 @@ void Physics::Impl::deliverTo(EventKind kind, Collider& self, Collider& other, c
             Behaviour* b = o->behaviours()[i].get();
             if (!b->lifeToken()->alive) continue;
             switch (kind) {
-                case EventKind::Enter: b->onTriggerEnter(other); break;
-                case EventKind::Stay: b->onTriggerStay(other); break;
-                case EventKind::Exit: b->onTriggerExit(other); break;
-                case EventKind::Collide: b->onCollisionEnter(collision); break;
+            case EventKind::Enter:
+                b->onTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                b->onTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                b->onTriggerExit(other);
+                break;
+            case EventKind::Collide:
+                b->onCollisionEnter(collision);
+                break;
             }
             if (!target || !otherRef || !selfRef) return;
             if (kind != EventKind::Exit && (gone(selfRef) || gone(otherRef))) return;
@@ -925,7 +977,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit>* hits = nullptr;
     float length = 0;
 
-    RayCallback(uint32_t m, bool t, const btVector3& f, const btVector3& tt) : mask(m), triggers(t), all(false), from(f), to(tt) {}
+    RayCallback(uint32_t m, bool t, const btVector3& f, const btVector3& tt)
+        : mask(m), triggers(t), all(false), from(f), to(tt) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
@@ -941,8 +994,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             !((mask >> static_cast<uint32_t>(c->state()->layer & 31)) & 1u))
             return m_closestHitFraction;
         if (all) {
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit h;
             h.point = v3(from.lerp(to, r.m_hitFraction));
             h.normal = v3(n);
@@ -971,7 +1025,7 @@ void fillHit(RaycastHit& h) {
     h.rigidbody = c->state()->body;
     h.root = &c->transform().root();
 }
-}  // namespace
+} // namespace
 
 bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                       QueryTriggers triggers) {
@@ -991,13 +1045,14 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     return true;
 }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
     RaycastHit h;
     return raycast(origin, direction, h, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
-                                            QueryTriggers triggers) {
+std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggers triggers) {
     std::vector<RaycastHit> hits;
     impl_->syncStructure();
     float len = glm::length(direction);
@@ -1013,7 +1068,8 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
         h.normal = math::normalizeSafe(h.normal);
         fillHit(h);
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -1040,9 +1096,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
-}  // namespace
+} // namespace
 
-std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                              QueryTriggers triggers) {
     std::vector<Collider*> out;
     overlapSphere(center, radius, out, layerMask, triggers);
     return out;
@@ -1063,20 +1120,26 @@ void Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& o
     cb.out = &out;
     impl_->world.contactTest(&probe, cb);
     // Bullet's order follows its pair cache; creation order is what callers can rely on.
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->state()->serial < b->state()->serial; });
+    std::sort(out.begin(), out.end(),
+              [](Collider* a, Collider* b) { return a->state()->serial < b->state()->serial; });
 }
 
-Vec3 Physics::gravity() const { return v3(impl_->world.getGravity()); }
+Vec3 Physics::gravity() const {
+    return v3(impl_->world.getGravity());
+}
 void Physics::setGravity(Vec3 g) {
     impl_->world.setGravity(bt(g));
-    for (Rigidbody* r : impl_->bodies) r->state()->rb->activate(true);
+    for (Rigidbody* r : impl_->bodies)
+        r->state()->rb->activate(true);
 }
 
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [&](int x, int y) {
-        if (ignore) impl_->matrix[x] &= ~layerBit(y);
-        else impl_->matrix[x] |= layerBit(y);
+        if (ignore)
+            impl_->matrix[x] &= ~layerBit(y);
+        else
+            impl_->matrix[x] |= layerBit(y);
     };
     set(a, b);
     set(b, a);
@@ -1086,17 +1149,22 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     if (ignore) {
         for (int i = 0; i < objects.size(); ++i)
             if (objects[i]->getBroadphaseHandle())
-                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(),
-                                                                                  &impl_->dispatcher);
+                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
+                    objects[i]->getBroadphaseHandle(), &impl_->dispatcher);
     } else {
         std::vector<btCollisionObject*> all(objects.size());
-        for (int i = 0; i < objects.size(); ++i) all[static_cast<size_t>(i)] = objects[i];
-        for (btCollisionObject* o : all) impl_->refresh(o);
+        for (int i = 0; i < objects.size(); ++i)
+            all[static_cast<size_t>(i)] = objects[i];
+        for (btCollisionObject* o : all)
+            impl_->refresh(o);
     }
-    for (Rigidbody* r : impl_->bodies) r->state()->rb->activate(true);
+    for (Rigidbody* r : impl_->bodies)
+        r->state()->rb->activate(true);
 }
 
-bool Physics::layersCollide(int a, int b) const { return impl_->layersMeet(a, b); }
+bool Physics::layersCollide(int a, int b) const {
+    return impl_->layersMeet(a, b);
+}
 
 void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     if (!a.state() || !b.state() || &a == &b) return;
@@ -1104,9 +1172,12 @@ void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     auto& v = impl_->ignored;
     auto it = std::lower_bound(v.begin(), v.end(), k);
     bool present = it != v.end() && *it == k;
-    if (ignore && !present) v.insert(it, k);
-    else if (!ignore && present) v.erase(it);
-    else return;
+    if (ignore && !present)
+        v.insert(it, k);
+    else if (!ignore && present)
+        v.erase(it);
+    else
+        return;
     impl_->syncStructure();
     impl_->refreshCollider(a);
     impl_->refreshCollider(b);
@@ -1125,8 +1196,10 @@ void Physics::physicsStep(float dt) {
 void Physics::onObjectDestroyed(SceneObject& o) {
     // On-disable has normally taken everything out already; this catches what it could not.
     for (auto& b : o.behaviours()) {
-        if (auto* c = dynamic_cast<Collider*>(b.get())) impl_->removeCollider(*c);
-        else if (auto* r = dynamic_cast<Rigidbody*>(b.get())) impl_->removeBody(*r);
+        if (auto* c = dynamic_cast<Collider*>(b.get()))
+            impl_->removeCollider(*c);
+        else if (auto* r = dynamic_cast<Rigidbody*>(b.get()))
+            impl_->removeBody(*r);
     }
 }
 
@@ -1152,18 +1225,20 @@ void Physics::onSceneSettings(const Json& settings) {
             if (value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
                 value[2].is_number())
                 setGravity(Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>()));
-            else log.error("physics settings: \"gravity\" expects [x, y, z]");
+            else
+                log.error("physics settings: \"gravity\" expects [x, y, z]");
         } else if (key == "ignoreLayers") {
             if (!value.is_array()) {
                 log.error("physics settings: \"ignoreLayers\" expects a list of [a, b] pairs");
                 continue;
             }
             for (auto& pair : value) {
-                if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer() &&
-                    pair[0].get<int>() >= 0 && pair[0].get<int>() < 32 && pair[1].get<int>() >= 0 &&
-                    pair[1].get<int>() < 32)
+                if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
+                    pair[1].is_number_integer() && pair[0].get<int>() >= 0 && pair[0].get<int>() < 32 &&
+                    pair[1].get<int>() >= 0 && pair[1].get<int>() < 32)
                     ignoreLayerCollision(pair[0].get<int>(), pair[1].get<int>());
-                else log.error("physics settings: \"ignoreLayers\" holds a bad pair " + pair.dump());
+                else
+                    log.error("physics settings: \"ignoreLayers\" holds a bad pair " + pair.dump());
             }
         } else {
             log.error("physics settings: unknown key \"" + key + "\"");
@@ -1192,7 +1267,9 @@ void Rigidbody::setKinematic(bool k) {
     if (state_ && state_->registered) state_->impl->applyBodyParams(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return state_ && state_->rb ? v3(state_->rb->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+    return state_ && state_->rb ? v3(state_->rb->getLinearVelocity()) : Vec3(0);
+}
 void Rigidbody::setVelocity(Vec3 v) {
     if (!state_ || !state_->rb || kinematic_) return;
     state_->rb->setLinearVelocity(bt(v));
@@ -1240,34 +1317,50 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     btRigidBody* rb = state_->rb.get();
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: rb->applyCentralForce(bt(f)); break;
-        case ForceMode::Acceleration: rb->applyCentralForce(bt(f * m)); break;
-        case ForceMode::Impulse: rb->setLinearVelocity(rb->getLinearVelocity() + bt(f / m) * rb->getLinearFactor()); break;
-        case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + bt(f) * rb->getLinearFactor()); break;
+    case ForceMode::Force:
+        rb->applyCentralForce(bt(f));
+        break;
+    case ForceMode::Acceleration:
+        rb->applyCentralForce(bt(f * m));
+        break;
+    case ForceMode::Impulse:
+        rb->setLinearVelocity(rb->getLinearVelocity() + bt(f / m) * rb->getLinearFactor());
+        break;
+    case ForceMode::VelocityChange:
+        rb->setLinearVelocity(rb->getLinearVelocity() + bt(f) * rb->getLinearFactor());
+        break;
     }
     rb->activate(true);
 }
-void Rigidbody::addRelativeForce(Vec3 f, ForceMode mode) { addForce(rotation() * f, mode); }
+void Rigidbody::addRelativeForce(Vec3 f, ForceMode mode) {
+    addForce(rotation() * f, mode);
+}
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     if (!state_ || !state_->rb || kinematic_) return;
     btRigidBody* rb = state_->rb.get();
     switch (mode) {
-        case ForceMode::Force: rb->applyTorque(bt(t)); break;
-        case ForceMode::Acceleration: {
-            btVector3 local = rb->getWorldTransform().getBasis().transpose() * bt(t);
-            btVector3 inertia = rb->getLocalInertia();
-            rb->applyTorque(rb->getWorldTransform().getBasis() * (local * inertia));
-            break;
-        }
-        case ForceMode::Impulse: rb->applyTorqueImpulse(bt(t)); break;
-        case ForceMode::VelocityChange:
-            rb->setAngularVelocity(rb->getAngularVelocity() + bt(t) * rb->getAngularFactor());
-            break;
+    case ForceMode::Force:
+        rb->applyTorque(bt(t));
+        break;
+    case ForceMode::Acceleration: {
+        btVector3 local = rb->getWorldTransform().getBasis().transpose() * bt(t);
+        btVector3 inertia = rb->getLocalInertia();
+        rb->applyTorque(rb->getWorldTransform().getBasis() * (local * inertia));
+        break;
+    }
+    case ForceMode::Impulse:
+        rb->applyTorqueImpulse(bt(t));
+        break;
+    case ForceMode::VelocityChange:
+        rb->setAngularVelocity(rb->getAngularVelocity() + bt(t) * rb->getAngularFactor());
+        break;
     }
     rb->activate(true);
 }
-void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) { addTorque(rotation() * t, mode); }
+void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) {
+    addTorque(rotation() * t, mode);
+}
 
 void Rigidbody::addForceAtPosition(Vec3 f, Vec3 worldPoint, ForceMode mode) {
     if (!state_ || !state_->rb || kinematic_) return;
@@ -1275,15 +1368,24 @@ void Rigidbody::addForceAtPosition(Vec3 f, Vec3 worldPoint, ForceMode mode) {
     btVector3 rel = bt(worldPoint) - rb->getCenterOfMassPosition();
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: rb->applyForce(bt(f), rel); break;
-        case ForceMode::Acceleration: rb->applyForce(bt(f * m), rel); break;
-        case ForceMode::Impulse: rb->applyImpulse(bt(f), rel); break;
-        case ForceMode::VelocityChange: rb->applyImpulse(bt(f * m), rel); break;
+    case ForceMode::Force:
+        rb->applyForce(bt(f), rel);
+        break;
+    case ForceMode::Acceleration:
+        rb->applyForce(bt(f * m), rel);
+        break;
+    case ForceMode::Impulse:
+        rb->applyImpulse(bt(f), rel);
+        break;
+    case ForceMode::VelocityChange:
+        rb->applyImpulse(bt(f * m), rel);
+        break;
     }
     rb->activate(true);
 }
 
-void Rigidbody::addExplosionForce(float strength, Vec3 position, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::addExplosionForce(float strength, Vec3 position, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     if (!state_ || !state_->rb || kinematic_) return;
     Vec3 p = this->position();
     float d = glm::length(p - position);
@@ -1300,7 +1402,9 @@ void Rigidbody::addExplosionForce(float strength, Vec3 position, float radius, f
 void Rigidbody::wakeUp() {
     if (state_ && state_->rb) state_->rb->activate(true);
 }
-bool Rigidbody::isSleeping() const { return state_ && state_->rb && !state_->rb->isActive(); }
+bool Rigidbody::isSleeping() const {
+    return state_ && state_->rb && !state_->rb->isActive();
+}
 
 // ---- Collider ----------------------------------------------------------------------------------
 
@@ -1408,6 +1512,8 @@ SKY_CLASS(MeshCollider, r) {
     r.field("mesh", &MeshCollider::mesh);
     r.field("convex", &MeshCollider::convex);
 }
-SKY_CLASS(TerrainCollider, r) { r.base<Collider>(); }
+SKY_CLASS(TerrainCollider, r) {
+    r.base<Collider>();
+}
 
-}  // namespace sky
+} // namespace sky

@@ -37,14 +37,16 @@ struct RaycastHit {
     Collider* collider = nullptr;
     SceneObject* sceneObject = nullptr;
     Rigidbody* rigidbody = nullptr;
-    Transform* root = nullptr;  // hierarchy root of the hit object
+    Transform* root = nullptr; // hierarchy root of the hit object
 };
 
 constexpr uint32_t kAllLayers = 0xffffffffu;
-inline uint32_t layerBit(int layer) { return 1u << static_cast<uint32_t>(layer); }
+inline uint32_t layerBit(int layer) {
+    return 1u << static_cast<uint32_t>(layer);
+}
 
 class Physics : public EngineModule {
-public:
+  public:
     explicit Physics(Engine& e);
     ~Physics() override;
 
@@ -53,13 +55,14 @@ public:
                  QueryTriggers triggers = QueryTriggers::Ignore);
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
                  uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
-    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = kAllLayers,
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
     // The same into a list the caller keeps, so a query every frame need not allocate.
-    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
-                       QueryTriggers triggers = QueryTriggers::Collide);
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                       uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);
@@ -77,12 +80,12 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 class Rigidbody : public Behaviour {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
     float mass = 1;
@@ -95,7 +98,7 @@ public:
     void setKinematic(bool k);
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
-    Vec3 angularVelocity() const;  // radians per second, world frame
+    Vec3 angularVelocity() const; // radians per second, world frame
     void setAngularVelocity(Vec3 w);
     Vec3 position() const;
     Quat rotation() const;
@@ -120,14 +123,14 @@ public:
     struct State;
     State* state() const { return state_.get(); }
 
-private:
+  private:
     bool kinematic_ = false;
     std::unique_ptr<State> state_;
     friend class Physics;
 };
 
 class Collider : public Behaviour {
-public:
+  public:
     Collider();
     ~Collider() override;
     bool isTrigger = false;
@@ -142,33 +145,33 @@ public:
     struct State;
     State* state() const { return state_.get(); }
 
-protected:
+  protected:
     std::unique_ptr<State> state_;
     friend class Physics;
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1};
 };
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
 };
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2;
-    int direction = 1;  // 0 x, 1 y, 2 z
+    int direction = 1; // 0 x, 1 y, 2 z
 };
 // A mesh collider over one of the renderer's meshes ("box", "cylinder", ... or an
 // asset mesh); convex ones may move, others are static triangle meshes.
 class MeshCollider : public Collider {
-public:
+  public:
     std::string mesh;
     bool convex = false;
 };
 // Collides with the heightfield of the Terrain on the same object.
 class TerrainCollider : public Collider {};
 
-}  // namespace sky
+} // namespace sky

@@ -15,13 +15,14 @@ void quad(std::vector<int>& t, int a, int b, int c, int d) {
 }
 
 void box(std::vector<Vec3>& v, std::vector<int>& t) {
-    for (int i = 0; i < 8; ++i) v.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-    quad(t, 0, 2, 3, 1);  // -z
-    quad(t, 4, 5, 7, 6);  // +z
-    quad(t, 0, 4, 6, 2);  // -x
-    quad(t, 1, 3, 7, 5);  // +x
-    quad(t, 0, 1, 5, 4);  // -y
-    quad(t, 2, 6, 7, 3);  // +y
+    for (int i = 0; i < 8; ++i)
+        v.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+    quad(t, 0, 2, 3, 1); // -z
+    quad(t, 4, 5, 7, 6); // +z
+    quad(t, 0, 4, 6, 2); // -x
+    quad(t, 1, 3, 7, 5); // +x
+    quad(t, 0, 1, 5, 4); // -y
+    quad(t, 2, 6, 7, 3); // +y
 }
 
 // Rings of (radius, y) swept round the y axis, closed by poles where radius is 0.
@@ -46,8 +47,10 @@ void lathe(const std::vector<Vec2>& profile, std::vector<Vec3>& v, std::vector<i
         for (int s = 0; s < kSegments; ++s) {
             int i0 = base + static_cast<int>(r) * kSegments + s;
             int i1 = base + static_cast<int>(r) * kSegments + (s + 1) % kSegments;
-            if (flip) t.insert(t.end(), {c, i1, i0});
-            else t.insert(t.end(), {c, i0, i1});
+            if (flip)
+                t.insert(t.end(), {c, i1, i0});
+            else
+                t.insert(t.end(), {c, i0, i1});
         }
     };
     cap(0, false);
@@ -115,7 +118,8 @@ bool obj(const std::string& file, std::vector<Vec3>& v, std::vector<int>& t, std
                 }
                 face.push_back(i - 1);
             }
-            for (size_t k = 1; k + 1 < face.size(); ++k) t.insert(t.end(), {face[0], face[k], face[k + 1]});
+            for (size_t k = 1; k + 1 < face.size(); ++k)
+                t.insert(t.end(), {face[0], face[k], face[k + 1]});
         }
     }
     if (t.empty()) {
@@ -125,18 +129,24 @@ bool obj(const std::string& file, std::vector<Vec3>& v, std::vector<int>& t, std
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool load(const std::string& name, const std::string& assetsDir, std::vector<Vec3>& v, std::vector<int>& t,
           std::string& error) {
     v.clear();
     t.clear();
-    if (name == "box") box(v, t);
-    else if (name == "sphere") sphere(v, t, 0.5f, 0);
-    else if (name == "capsule") sphere(v, t, 0.25f, 0.25f);
-    else if (name == "cylinder") lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, v, t);
-    else if (name == "cone") lathe({{0.5f, -0.5f}, {0.f, 0.5f}}, v, t);
-    else if (name == "torus") torus(v, t);
+    if (name == "box")
+        box(v, t);
+    else if (name == "sphere")
+        sphere(v, t, 0.5f, 0);
+    else if (name == "capsule")
+        sphere(v, t, 0.25f, 0.25f);
+    else if (name == "cylinder")
+        lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, v, t);
+    else if (name == "cone")
+        lathe({{0.5f, -0.5f}, {0.f, 0.5f}}, v, t);
+    else if (name == "torus")
+        torus(v, t);
     else if (name == "plane") {
         v = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
         t = {0, 2, 1, 0, 3, 2};
@@ -149,4 +159,4 @@ bool load(const std::string& name, const std::string& assetsDir, std::vector<Vec
     return true;
 }
 
-}  // namespace sky::physics_meshes
+} // namespace sky::physics_meshes

@@ -9,7 +9,7 @@
 namespace sky::physics_meshes {
 
 // Vertices and triangle indices; false with `error` set when the mesh cannot be had.
-bool load(const std::string& name, const std::string& assetsDir, std::vector<Vec3>& verts, std::vector<int>& tris,
-          std::string& error);
+bool load(const std::string& name, const std::string& assetsDir, std::vector<Vec3>& verts,
+          std::vector<int>& tris, std::string& error);
 
-}  // namespace sky::physics_meshes
+} // namespace sky::physics_meshes

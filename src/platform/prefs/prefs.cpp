@@ -25,7 +25,7 @@ constexpr const char* kFile = "prefs.sqlite";
 constexpr int kBusyWaitMs = 250;
 constexpr float kRetryEvery = 2.f;
 
-}  // namespace
+} // namespace
 
 struct Prefs::Impl {
     Log& log;
@@ -74,7 +74,8 @@ struct Prefs::Impl {
 
     bool openChecked(std::string& why) {
         values.clear();
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             why = db ? sqlite3_errmsg(db) : "cannot open";
             return false;
         }
@@ -98,18 +99,21 @@ struct Prefs::Impl {
             why = "integrity check: " + verdict;
             return false;
         }
-        if (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)", why))
+        if (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                  why))
             return false;
         sqlite3_stmt* all = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-            damaged = sqlite3_errcode(db) == SQLITE_ERROR;  // a database, but not a store of ours
+            damaged = sqlite3_errcode(db) == SQLITE_ERROR; // a database, but not a store of ours
             why = sqlite3_errmsg(db);
             return false;
         }
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             const unsigned char* k = sqlite3_column_text(all, 0);
             int n = sqlite3_column_bytes(all, 0);
-            if (k) values[std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(n))] = sqlite3_column_int(all, 1);
+            if (k)
+                values[std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(n))] =
+                    sqlite3_column_int(all, 1);
         }
         sqlite3_finalize(all);
         if (rc != SQLITE_DONE) {
@@ -147,7 +151,8 @@ struct Prefs::Impl {
             ok = false;
         }
         std::error_code ignore;
-        if (ok && fs::exists(path + "-wal", ignore)) fs::copy_file(path + "-wal", tmp / (std::string(kFile) + "-wal"), ignore);
+        if (ok && fs::exists(path + "-wal", ignore))
+            fs::copy_file(path + "-wal", tmp / (std::string(kFile) + "-wal"), ignore);
         if (ok) {
             Impl copy(log, (tmp / kFile).string());
             ok = copy.open(why);
@@ -172,7 +177,8 @@ struct Prefs::Impl {
             return false;
         }
         detached = false;
-        for (auto& [k, v] : unsaved) values[k] = v;
+        for (auto& [k, v] : unsaved)
+            values[k] = v;
         log.info("Preference store " + path + " is reachable again");
         return true;
     }
@@ -183,12 +189,13 @@ struct Prefs::Impl {
         namespace fs = std::filesystem;
         std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
         for (int i = 1; fs::exists(aside); ++i)
-            aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(i);
+            aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
+                    std::to_string(i);
         std::error_code ec;
         fs::rename(path, aside, ec);
         if (ec) {
-            log.error("Preference store " + path + " is damaged (" + why + ") and could not be moved to " + aside +
-                      " (" + ec.message() + "); keeping saves in memory for this run");
+            log.error("Preference store " + path + " is damaged (" + why + ") and could not be moved to " +
+                      aside + " (" + ec.message() + "); keeping saves in memory for this run");
             path = ":memory:";
         } else {
             for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -201,7 +208,8 @@ struct Prefs::Impl {
         std::string again;
         if (!open(again)) {
             close();
-            log.error("Preference store " + path + " cannot be created (" + again + "); keeping saves in memory");
+            log.error("Preference store " + path + " cannot be created (" + again +
+                      "); keeping saves in memory");
             path = ":memory:";
             open(again);
         }
@@ -241,15 +249,16 @@ Prefs::Prefs(const std::string& dir, Log& log) {
             impl_->close();
             std::string copyWhy;
             bool read = impl_->readCopy(copyWhy);
-            log.error("Preference store " + impl_->path + " cannot be opened for writing (" + why + "); " +
-                      (read ? "saved values were read, " : "saved values could not be read (" + copyWhy + "), ") +
-                      "this run plays from memory and will save again once the store can be written");
+            log.error(
+                "Preference store " + impl_->path + " cannot be opened for writing (" + why + "); " +
+                (read ? "saved values were read, " : "saved values could not be read (" + copyWhy + "), ") +
+                "this run plays from memory and will save again once the store can be written");
             auto keep = impl_->values;
             impl_->path = ":memory:";
             impl_->open(why);
             impl_->values = std::move(keep);
             impl_->detached = true;
-            impl_->failureLogged = true;  // the line above said it
+            impl_->failureLogged = true; // the line above said it
         }
     }
     path_ = impl_->path;
@@ -271,8 +280,10 @@ int Prefs::getInt(std::string_view key, int fallback) const {
 
 bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
     auto it = impl_->values.find(key);
-    if (it == impl_->values.end()) impl_->values.emplace(std::string(key), value);
-    else it->second = value;
+    if (it == impl_->values.end())
+        impl_->values.emplace(std::string(key), value);
+    else
+        it->second = value;
     std::string why;
     if (impl_->write(key, value, why)) {
         impl_->unsaved.erase(std::string(key));
@@ -296,8 +307,8 @@ bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
     impl_->unsaved[std::string(key)] = value;
     if (!impl_->failureLogged) {
         // Once per stretch of failures: a full disk must not fill the log as well.
-        impl_->log.error("Preference \"" + std::string(key) + "\" could not be saved to " + impl_->realPath + ": " +
-                         why + "; it is kept in memory and saved again later");
+        impl_->log.error("Preference \"" + std::string(key) + "\" could not be saved to " + impl_->realPath +
+                         ": " + why + "; it is kept in memory and saved again later");
         impl_->failureLogged = true;
     }
     if (whyOut) *whyOut = why;
@@ -321,11 +332,19 @@ bool Prefs::retry(float elapsed) {
     return true;
 }
 
-size_t Prefs::unsavedCount() const { return impl_->unsaved.size(); }
-bool Prefs::writable() const { return !impl_->detached && impl_->path != ":memory:"; }
+size_t Prefs::unsavedCount() const {
+    return impl_->unsaved.size();
+}
+bool Prefs::writable() const {
+    return !impl_->detached && impl_->path != ":memory:";
+}
 
-bool Prefs::hasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+bool Prefs::hasKey(std::string_view key) const {
+    return impl_->values.find(key) != impl_->values.end();
+}
 
-std::map<std::string, int> Prefs::all() const { return {impl_->values.begin(), impl_->values.end()}; }
+std::map<std::string, int> Prefs::all() const {
+    return {impl_->values.begin(), impl_->values.end()};
+}
 
-}  // namespace sky
+} // namespace sky

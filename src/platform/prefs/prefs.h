@@ -10,7 +10,7 @@ class Log;
 // Integers under case-sensitive text keys, 0 for a missing key. Each write is committed
 // at once, so a kill at any moment loses nothing that setInt reported saved.
 class Prefs {
-public:
+  public:
     // Opens (or creates) the store in `dir`; an empty dir keeps everything in memory.
     Prefs(const std::string& dir, Log& log);
     ~Prefs();
@@ -32,10 +32,10 @@ public:
     std::map<std::string, int> all() const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
     std::string path_;
 };
 
-}  // namespace sky
+} // namespace sky

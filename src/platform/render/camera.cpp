@@ -34,7 +34,8 @@ float Camera::aspect() const {
 
 Mat4 Camera::viewMatrix() const {
     // Our +z forward becomes OpenGL's -z: mirror z after the inverse world pose.
-    Mat4 inv = glm::inverse(glm::translate(Mat4(1), transform().position()) * glm::mat4_cast(transform().rotation()));
+    Mat4 inv = glm::inverse(glm::translate(Mat4(1), transform().position()) *
+                            glm::mat4_cast(transform().rotation()));
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * inv;
 }
 
@@ -70,7 +71,9 @@ Camera* Camera::main(Engine& e) {
     // walk of the scene; ties go to the first in the scene's order, as such a walk would.
     Camera* best = nullptr;
     Camera* first = nullptr;
-    auto before = [](const Camera* a, const Camera* b) { return a->sceneObject().id() < b->sceneObject().id(); };
+    auto before = [](const Camera* a, const Camera* b) {
+        return a->sceneObject().id() < b->sceneObject().id();
+    };
     for (Behaviour* b : e.drawLists().tracked(Drawable::Camera)) {
         auto* c = static_cast<Camera*>(b);
         if (!c->enabled() || c->sceneObject().destroyed()) continue;
@@ -82,8 +85,12 @@ Camera* Camera::main(Engine& e) {
     return best ? best : first;
 }
 
-void Camera::onEnable() { engine().drawLists().track(Drawable::Camera, this, true); }
-void Camera::onDisable() { engine().drawLists().track(Drawable::Camera, this, false); }
+void Camera::onEnable() {
+    engine().drawLists().track(Drawable::Camera, this, true);
+}
+void Camera::onDisable() {
+    engine().drawLists().track(Drawable::Camera, this, false);
+}
 
 SKY_CLASS(Camera, r) {
     declareEnum<CameraClear>({"Skybox", "SolidColor", "Depth", "Nothing"});
@@ -100,4 +107,4 @@ SKY_CLASS(Camera, r) {
     r.field("backgroundColor", &Camera::backgroundColor);
 }
 
-}  // namespace sky
+} // namespace sky

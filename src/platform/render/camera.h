@@ -13,21 +13,21 @@ struct Ray {
 };
 
 class Camera : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
-    float fieldOfView = 60;  // vertical, degrees
-    float nearClip = 0.3f;   // field "near"
-    float farClip = 1000;    // field "far"
+    float fieldOfView = 60; // vertical, degrees
+    float nearClip = 0.3f;  // field "near"
+    float farClip = 1000;   // field "far"
     bool orthographic = false;
-    float orthographicSize = 5;  // half the view height in world units
-    Vec4 rect{0, 0, 1, 1};       // viewport x, y, w, h in 0..1 of the window, origin bottom-left
+    float orthographicSize = 5; // half the view height in world units
+    Vec4 rect{0, 0, 1, 1};      // viewport x, y, w, h in 0..1 of the window, origin bottom-left
     // When w > 0: the viewport in drawable pixels, origin bottom-left. A negative x or y
     // counts from the right or top edge instead (x = -16: the right edge 16 pixels in),
     // so a corner view stays in its corner when the window resizes.
     Vec4 pixelRect{0, 0, 0, 0};
     float depth = 0;
-    int cullingMask = -1;  // layer bitmask
+    int cullingMask = -1; // layer bitmask
     CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
@@ -36,7 +36,7 @@ public:
     // Viewport in pixels of the window (1280x720 when headless).
     Vec4 viewportPixels() const;
     float aspect() const;
-    Mat4 viewMatrix() const;  // world -> view (OpenGL convention, looking down -z)
+    Mat4 viewMatrix() const; // world -> view (OpenGL convention, looking down -z)
     Mat4 projectionMatrix(float aspect) const;
     // Window pixels (origin bottom-left) -> ray; z of the screen point ignored.
     Ray screenPointToRay(Vec2 screen) const;
@@ -48,4 +48,4 @@ public:
     static Camera* main(Engine& e);
 };
 
-}  // namespace sky
+} // namespace sky

@@ -290,7 +290,8 @@ void FrameBuilder::gatherTerrain(const FrameInput& in) {
             inst.color = Vec4(1);
             inst.emission = Vec4(0);
             const Vec3 lo = origin + ch.boundsMin, hi = origin + ch.boundsMax;
-            push(s, t->sceneObject().layer(), t->castShadows, inst, (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+            push(s, t->sceneObject().layer(), t->castShadows, inst, (lo + hi) * 0.5f,
+                 glm::length(hi - lo) * 0.5f);
             Item& it = items_.back();
             it.boxed = true;
             it.boxMin = lo;

@@ -72,7 +72,7 @@ class FrameBuilder {
     struct TerrainWorld {
         uint64_t key = 0;
         TerrainChunks chunks;
-        int lodStride = 0;      // chunk i at level l is meshes[i * lodStride + l]
+        int lodStride = 0; // chunk i at level l is meshes[i * lodStride + l]
         std::vector<int> meshes;
         int users = 0;
         uint64_t lastUsed = 0;

@@ -4,8 +4,12 @@
 
 namespace sky {
 
-void Light::onEnable() { engine().drawLists().track(Drawable::Light, this, true); }
-void Light::onDisable() { engine().drawLists().track(Drawable::Light, this, false); }
+void Light::onEnable() {
+    engine().drawLists().track(Drawable::Light, this, true);
+}
+void Light::onDisable() {
+    engine().drawLists().track(Drawable::Light, this, false);
+}
 
 SKY_CLASS(Light, r) {
     declareEnum<LightType>({"Directional", "Point"});
@@ -15,4 +19,4 @@ SKY_CLASS(Light, r) {
     r.field("range", &Light::range);
 }
 
-}  // namespace sky
+} // namespace sky

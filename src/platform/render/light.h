@@ -8,14 +8,14 @@ namespace sky {
 enum class LightType { Directional, Point };
 
 class Light : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     LightType type = LightType::Point;
     Color color{1, 1, 1, 1};
     float intensity = 1;
-    float range = 10;  // point lights: no light beyond it
+    float range = 10; // point lights: no light beyond it
     bool reusable() const override { return true; }
 };
 
-}  // namespace sky
+} // namespace sky

@@ -43,4 +43,4 @@ Color Material::getColor(std::string_view p) const {
     return Color(0, 0, 0, 0);
 }
 
-}  // namespace sky
+} // namespace sky

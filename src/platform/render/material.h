@@ -10,11 +10,11 @@
 namespace sky {
 
 class Material {
-public:
+  public:
     std::string name;
-    Color color{1, 1, 1, 1};          // "_Color"
-    Color emissionColor{0, 0, 0, 1};  // "_EmissionColor", drawn while "_EMISSION" is on
-    std::string texture;              // asset png name (textures/NAME.png); empty = none
+    Color color{1, 1, 1, 1};         // "_Color"
+    Color emissionColor{0, 0, 0, 1}; // "_EmissionColor", drawn while "_EMISSION" is on
+    std::string texture;             // asset png name (textures/NAME.png); empty = none
 
     void enableKeyword(std::string_view keyword);
     void disableKeyword(std::string_view keyword);
@@ -26,10 +26,10 @@ public:
     Color getColor(std::string_view property) const;
     bool emission() const { return emission_; }
 
-private:
+  private:
     std::vector<std::string> keywords_;
     std::vector<std::pair<std::string, Color>> extraColors_;
     bool emission_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -29,7 +29,8 @@ void lathe(MeshData& m, const std::vector<Vec4>& profile, int segments) {
         for (int s = 0; s <= segments; ++s) {
             float a = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
             float ca = std::cos(a), sa = std::sin(a);
-            m.vertices.push_back({Vec3(p.x * ca, p.y, p.x * sa), math::normalizeSafe(Vec3(p.z * ca, p.w, p.z * sa)),
+            m.vertices.push_back({Vec3(p.x * ca, p.y, p.x * sa),
+                                  math::normalizeSafe(Vec3(p.z * ca, p.w, p.z * sa)),
                                   Vec2(static_cast<float>(s) / static_cast<float>(segments),
                                        static_cast<float>(r) / static_cast<float>(std::max(1, rows - 1))),
                                   Vec4(1)});
@@ -53,11 +54,13 @@ void disc(MeshData& m, float y, float radius, bool up, int segments) {
                               Vec2(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)), Vec4(1)});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-        if (up) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
-        else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+        else
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
     }
 }
-}  // namespace
+} // namespace
 
 void MeshData::computeBounds() {
     if (vertices.empty()) {
@@ -122,7 +125,8 @@ bool makePrimitive(const std::string& name, MeshData& m) {
                 float v = static_cast<float>(j) / sides * 2 * kPi;
                 Vec3 c(R * std::cos(u), 0, R * std::sin(u));
                 Vec3 n(std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u));
-                m.vertices.push_back({c + n * r, n, Vec2(static_cast<float>(i) / seg, static_cast<float>(j) / sides),
+                m.vertices.push_back({c + n * r, n,
+                                      Vec2(static_cast<float>(i) / seg, static_cast<float>(j) / sides),
                                       Vec4(1)});
             }
         }
@@ -142,13 +146,15 @@ void makeTerrainMesh(const Terrain& t, MeshData& out) {
     makeTerrainMesh(t.resolution, t.heights(), t.colors(), t.size, out);
 }
 
-void makeTerrainMesh(int res, const std::vector<float>& h, const std::vector<Color>& colors, Vec3 size, MeshData& m) {
+void makeTerrainMesh(int res, const std::vector<float>& h, const std::vector<Color>& colors, Vec3 size,
+                     MeshData& m) {
     m = MeshData{};
     std::vector<TerrainVertex> vs;
     makeTerrainVertices(res, h, colors, size, vs);
     if (vs.empty()) return;
     m.vertices.reserve(vs.size());
-    for (const TerrainVertex& v : vs) m.vertices.push_back({v.position, v.normal, v.uv, v.color});
+    for (const TerrainVertex& v : vs)
+        m.vertices.push_back({v.position, v.normal, v.uv, v.color});
     m.indices.reserve(static_cast<size_t>(res - 1) * static_cast<size_t>(res - 1) * 6);
     auto r = static_cast<uint32_t>(res);
     for (uint32_t z = 0; z + 1 < r; ++z)
@@ -165,7 +171,8 @@ void makeGrid(int cells, MeshData& m) {
     auto r = static_cast<uint32_t>(cells + 1);
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(cells), v = static_cast<float>(z) / static_cast<float>(cells);
+            float u = static_cast<float>(x) / static_cast<float>(cells),
+                  v = static_cast<float>(z) / static_cast<float>(cells);
             m.vertices.push_back({Vec3(u - 0.5f, 0, v - 0.5f), Vec3(0, 1, 0), Vec2(u, v), Vec4(1)});
         }
     for (uint32_t z = 0; z + 1 < r; ++z)
@@ -184,7 +191,7 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
         return false;
     }
     std::vector<Vec3> pos, nrm;
-    std::vector<Vec4> cols;  // "v x y z r g b [a]": a colour per position, white without
+    std::vector<Vec4> cols; // "v x y z r g b [a]": a colour per position, white without
     std::vector<Vec2> uvs;
     std::string line;
     int lineNo = 0;
@@ -240,7 +247,8 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
                 face.push_back(static_cast<uint32_t>(m.vertices.size()));
                 m.vertices.push_back(v);
             }
-            for (size_t i = 2; i < face.size(); ++i) m.indices.insert(m.indices.end(), {face[0], face[i - 1], face[i]});
+            for (size_t i = 2; i < face.size(); ++i)
+                m.indices.insert(m.indices.end(), {face[0], face[i - 1], face[i]});
         }
     }
     if (m.indices.empty()) {
@@ -251,4 +259,4 @@ bool loadObj(const std::string& file, MeshData& m, std::string& error) {
     return true;
 }
 
-}  // namespace sky
+} // namespace sky

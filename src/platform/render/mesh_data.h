@@ -20,7 +20,7 @@ struct MeshVertex {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;  // triangles
+    std::vector<uint32_t> indices; // triangles
     Vec3 boundsMin{0}, boundsMax{0};
     void computeBounds();
 };
@@ -32,11 +32,11 @@ bool makePrimitive(const std::string& name, MeshData& out);
 // Heights and colours of a terrain in its local space (origin at its object).
 // Without colours of its own, grass, rock, sand and snow by height and slope.
 void makeTerrainMesh(const Terrain& t, MeshData& out);
-void makeTerrainMesh(int resolution, const std::vector<float>& heights01, const std::vector<Color>& colors, Vec3 size,
-                     MeshData& out);
+void makeTerrainMesh(int resolution, const std::vector<float>& heights01, const std::vector<Color>& colors,
+                     Vec3 size, MeshData& out);
 // A flat grid of cells x cells spanning 1x1 in xz, centred (the water surface).
 void makeGrid(int cells, MeshData& out);
 // A Wavefront OBJ (v, vt, vn, f); false with `error` set when it cannot be read.
 bool loadObj(const std::string& file, MeshData& out, std::string& error);
 
-}  // namespace sky
+} // namespace sky

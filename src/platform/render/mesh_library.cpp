@@ -21,7 +21,8 @@ int MeshLibrary::waterMesh(Vec2 size, float waveLength) const {
     // Four vertices a wave length along the longer side.
     const float cellsWanted = std::max(size.x, size.y) / (std::max(0.1f, waveLength) * 0.25f);
     int grid = 0;
-    while (grid < kWaterGrids - 1 && static_cast<float>(kWaterCells[grid + 1]) >= cellsWanted) ++grid;
+    while (grid < kWaterGrids - 1 && static_cast<float>(kWaterCells[grid + 1]) >= cellsWanted)
+        ++grid;
     return waterMesh_[grid];
 }
 

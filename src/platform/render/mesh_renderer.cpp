@@ -13,8 +13,8 @@ void MeshRenderer::awake() {
     if (!materialName.empty()) {
         shared_ = engine().renderer().findMaterial(materialName);
         if (!shared_)
-            engine().log().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" + materialName +
-                                   "\"; drawing its own colour");
+            engine().log().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" +
+                                   materialName + "\"; drawing its own colour");
     }
 }
 
@@ -23,8 +23,10 @@ void MeshRenderer::buildOwn() {
     own_.color = color;
     own_.texture = texture;
     own_.emissionColor = emissionColor;
-    if (emission) own_.enableKeyword("_EMISSION");
-    else own_.disableKeyword("_EMISSION");
+    if (emission)
+        own_.enableKeyword("_EMISSION");
+    else
+        own_.disableKeyword("_EMISSION");
     built_ = true;
 }
 
@@ -63,14 +65,20 @@ const Material& MeshRenderer::drawMaterial() const {
     self.own_.texture = texture;
     self.own_.emissionColor = emissionColor;
     if (emission != own_.emission()) {
-        if (emission) self.own_.enableKeyword("_EMISSION");
-        else self.own_.disableKeyword("_EMISSION");
+        if (emission)
+            self.own_.enableKeyword("_EMISSION");
+        else
+            self.own_.disableKeyword("_EMISSION");
     }
     return own_;
 }
 
-void MeshRenderer::onEnable() { engine().drawLists().track(Drawable::Mesh, this, true); }
-void MeshRenderer::onDisable() { engine().drawLists().track(Drawable::Mesh, this, false); }
+void MeshRenderer::onEnable() {
+    engine().drawLists().track(Drawable::Mesh, this, true);
+}
+void MeshRenderer::onDisable() {
+    engine().drawLists().track(Drawable::Mesh, this, false);
+}
 
 SKY_CLASS(MeshRenderer, r) {
     r.field("mesh", &MeshRenderer::mesh);
@@ -84,4 +92,4 @@ SKY_CLASS(MeshRenderer, r) {
     r.op("SetMaterial", &MeshRenderer::swapMaterial);
 }
 
-}  // namespace sky
+} // namespace sky

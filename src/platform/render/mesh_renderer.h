@@ -11,7 +11,7 @@
 namespace sky {
 
 class MeshRenderer : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     // "box", "sphere", "cylinder", "cone", "capsule", "torus", "plane" (unit-sized,
@@ -21,7 +21,7 @@ public:
     std::string texture;
     bool emission = false;
     Color emissionColor{1, 1, 1, 1};
-    std::string materialName;  // field "material": a shared material by name
+    std::string materialName; // field "material": a shared material by name
     bool flatShading = true;
     bool castShadows = true;
 
@@ -41,7 +41,7 @@ public:
     // Swaps the shared material by name; the per-renderer copy is dropped. False (and a
     // log line) when no such material exists.
     bool setMaterial(const std::string& name);
-    void swapMaterial(const std::string& name) { setMaterial(name); }  // operation "SetMaterial"
+    void swapMaterial(const std::string& name) { setMaterial(name); } // operation "SetMaterial"
     // What the renderer draws with.
     const Material& drawMaterial() const;
     bool hasInstanceMaterial() const { return instance_ != nullptr; }
@@ -54,12 +54,12 @@ public:
     };
     mutable RenderCache renderCache;
 
-private:
+  private:
     void buildOwn();
     Material own_;
-    const Material* shared_ = nullptr;  // owned by the renderer's material library
+    const Material* shared_ = nullptr; // owned by the renderer's material library
     std::unique_ptr<Material> instance_;
     bool built_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

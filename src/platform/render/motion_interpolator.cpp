@@ -11,7 +11,9 @@ void MotionInterpolator::onEnable() {
     primed_ = false;
     engine().drawLists().track(Drawable::Interpolated, this, true);
 }
-void MotionInterpolator::onDisable() { engine().drawLists().track(Drawable::Interpolated, this, false); }
+void MotionInterpolator::onDisable() {
+    engine().drawLists().track(Drawable::Interpolated, this, false);
+}
 
 void MotionInterpolator::recordStep() {
     const Vec3 p = transform().position();
@@ -37,6 +39,8 @@ Mat4 MotionInterpolator::correction(float alpha) const {
     return drawn * glm::inverse(now);
 }
 
-SKY_CLASS(MotionInterpolator, r) { r.field("snapDistance", &MotionInterpolator::snapDistance); }
+SKY_CLASS(MotionInterpolator, r) {
+    r.field("snapDistance", &MotionInterpolator::snapDistance);
+}
 
-}  // namespace sky
+} // namespace sky

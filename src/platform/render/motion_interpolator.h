@@ -7,7 +7,7 @@
 namespace sky {
 
 class MotionInterpolator : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     // A step longer than this (world units) is a placement, not a motion: drawn at once.
@@ -19,10 +19,10 @@ public:
     // current pose onto it (identity before the first step).
     Mat4 correction(float alpha) const;
 
-private:
+  private:
     Vec3 prevPos_{0}, curPos_{0};
     Quat prevRot_{1, 0, 0, 0}, curRot_{1, 0, 0, 0};
     bool primed_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

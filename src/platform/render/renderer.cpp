@@ -14,18 +14,19 @@
 
 namespace sky {
 
-Renderer::Renderer(Engine& e)
-    : engine_(e), meshes_(e.options().assetsDir, &e.log()), front_(meshes_) {
+Renderer::Renderer(Engine& e) : engine_(e), meshes_(e.options().assetsDir, &e.log()), front_(meshes_) {
     if (e.options().benchFrames > 0) e.frameStats().startBenchmark(e.options().benchFrames, kBenchWarmup);
     e.drawLists().setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
 }
-Renderer::~Renderer() { engine_.drawLists().setRemovalHook(nullptr); }
+Renderer::~Renderer() {
+    engine_.drawLists().setRemovalHook(nullptr);
+}
 
 void Renderer::loadMaterials() {
     materialsLoaded_ = true;
     std::string file = engine_.options().assetsDir + "/materials.json";
     std::ifstream in(file);
-    if (!in) return;  // optional
+    if (!in) return; // optional
     Json doc;
     try {
         doc = Json::parse(in);
@@ -35,14 +36,18 @@ void Renderer::loadMaterials() {
             mat->name = name;
             for (auto& [k, v] : m.items()) {
                 try {
-                    if (k == "color") Codec<Color>::set(mat->color, v, nullptr);
-                    else if (k == "emissionColor") Codec<Color>::set(mat->emissionColor, v, nullptr);
-                    else if (k == "texture") Codec<std::string>::set(mat->texture, v, nullptr);
+                    if (k == "color")
+                        Codec<Color>::set(mat->color, v, nullptr);
+                    else if (k == "emissionColor")
+                        Codec<Color>::set(mat->emissionColor, v, nullptr);
+                    else if (k == "texture")
+                        Codec<std::string>::set(mat->texture, v, nullptr);
                     else if (k == "emission") {
                         bool on = false;
                         Codec<bool>::set(on, v, nullptr);
                         if (on) mat->enableKeyword("_EMISSION");
-                    } else throw FieldError("unknown key \"" + k + "\"");
+                    } else
+                        throw FieldError("unknown key \"" + k + "\"");
                 } catch (const FieldError& err) {
                     throw FieldError("/" + name + "/" + k + ": " + err.what());
                 }
@@ -108,7 +113,8 @@ bool Renderer::saveScreenshot(const std::string& path) {
 }
 
 void Renderer::physicsStep(float) {
-    for (Behaviour* b : tracked(Drawable::Interpolated)) static_cast<MotionInterpolator*>(b)->recordStep();
+    for (Behaviour* b : tracked(Drawable::Interpolated))
+        static_cast<MotionInterpolator*>(b)->recordStep();
 }
 
 void Renderer::drawFrame() {
@@ -149,12 +155,13 @@ void Renderer::render() {
                                          .count());
     if (fs.frameShown(now)) {
         FrameTimeStats s = fs.benchmarkTimes();
-        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws)\n",
-                    benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-                    engine_.window().height(), fs.counts().drawCalls);
+        std::printf(
+            "frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws)\n",
+            benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
+            engine_.window().height(), fs.counts().drawCalls);
         std::fflush(stdout);
         engine_.quit();
     }
 }
 
-}  // namespace sky
+} // namespace sky

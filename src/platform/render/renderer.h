@@ -20,7 +20,7 @@ namespace sky {
 class GlBackend;
 
 class Renderer : public EngineModule {
-public:
+  public:
     explicit Renderer(Engine& e);
     ~Renderer() override;
 
@@ -44,7 +44,7 @@ public:
     static constexpr float kShadowRadius = ShadowMapSize::kRadius;
     static constexpr float kShadowDepth = ShadowMapSize::kDepth;
 
-private:
+  private:
     void loadMaterials();
     void drawFrame();
     void onDrawableRemoved(Drawable kind, Behaviour* b);
@@ -55,8 +55,8 @@ private:
     MeshLibrary meshes_;
     FrameBuilder front_;
     FrameCommands commands_;
-    std::unique_ptr<GlBackend> back_;  // made with the first frame drawn in a window
-    static constexpr int kBenchWarmup = 30;  // frames that load shaders and meshes
+    std::unique_ptr<GlBackend> back_;       // made with the first frame drawn in a window
+    static constexpr int kBenchWarmup = 30; // frames that load shaders and meshes
 };
 
-}  // namespace sky
+} // namespace sky

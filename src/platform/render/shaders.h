@@ -259,4 +259,4 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-}  // namespace sky::shaders
+} // namespace sky::shaders

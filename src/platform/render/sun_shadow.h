@@ -11,11 +11,12 @@
 namespace sky {
 
 struct SunShadowView {
-    Mat4 viewProj{1};  // world to the sun's clip space
-    Mat4 lookup{1};    // world to the map's texture coordinates and depth, 0..1
+    Mat4 viewProj{1}; // world to the sun's clip space
+    Mat4 lookup{1};   // world to the map's texture coordinates and depth, 0..1
 };
 
-inline SunShadowView sunShadowView(Vec3 sunDir, Vec3 camPos, Vec3 camForward, float radius, float depth, int mapSize) {
+inline SunShadowView sunShadowView(Vec3 sunDir, Vec3 camPos, Vec3 camForward, float radius, float depth,
+                                   int mapSize) {
     camForward.y = std::min(camForward.y, -0.15f);
     const Vec3 focus = camPos + glm::normalize(camForward) * (radius * 0.55f);
     const Vec3 up = std::fabs(sunDir.y) > 0.98f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -24,11 +25,12 @@ inline SunShadowView sunShadowView(Vec3 sunDir, Vec3 camPos, Vec3 camForward, fl
     const float texel = 2 * radius / static_cast<float>(mapSize);
     f.x = std::floor(f.x / texel) * texel;
     f.y = std::floor(f.y / texel) * texel;
-    const Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
+    const Mat4 proj =
+        glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
     SunShadowView v;
     v.viewProj = proj * view;
     v.lookup = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * v.viewProj;
     return v;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -4,8 +4,12 @@
 
 namespace sky {
 
-void Water::onEnable() { engine().drawLists().track(Drawable::Water, this, true); }
-void Water::onDisable() { engine().drawLists().track(Drawable::Water, this, false); }
+void Water::onEnable() {
+    engine().drawLists().track(Drawable::Water, this, true);
+}
+void Water::onDisable() {
+    engine().drawLists().track(Drawable::Water, this, false);
+}
 
 SKY_CLASS(Water, r) {
     r.field("size", &Water::size);
@@ -17,4 +21,4 @@ SKY_CLASS(Water, r) {
     r.field("waveSpeed", &Water::waveSpeed);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -10,16 +10,16 @@
 namespace sky {
 
 class Water : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     Vec2 size{100, 100};
-    std::string mesh;  // empty: the plane of `size`
+    std::string mesh; // empty: the plane of `size`
     Color color{0.15f, 0.45f, 0.75f, 0.85f};
-    Color deepColor{0.05f, 0.2f, 0.45f, 1};  // seen looking straight down; `color` at a glance
+    Color deepColor{0.05f, 0.2f, 0.45f, 1}; // seen looking straight down; `color` at a glance
     float waveHeight = 0.3f;
     float waveLength = 12;
     float waveSpeed = 1;
 };
 
-}  // namespace sky
+} // namespace sky

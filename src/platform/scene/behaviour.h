@@ -17,7 +17,7 @@ struct Collision;
 // awake when created, on-enable, start (once, before its first frame step), frame step,
 // physics step, late frame step, GUI pass, on-disable, on-destroy, and the contacts.
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     virtual ~Behaviour();
     Behaviour(const Behaviour&) = delete;
@@ -56,18 +56,11 @@ public:
     bool isActiveAndEnabled() const { return enabledCalled_; }
     bool started() const { return started_; }
 
-    template <class T>
-    T* getBehaviour() const {
-        return object_->getBehaviour<T>();
-    }
-    template <class T>
-    T* getBehaviourInChildren(bool includeInactive = false) const {
+    template <class T> T* getBehaviour() const { return object_->getBehaviour<T>(); }
+    template <class T> T* getBehaviourInChildren(bool includeInactive = false) const {
         return object_->getBehaviourInChildren<T>(includeInactive);
     }
-    template <class T>
-    T* getBehaviourInParent() const {
-        return object_->getBehaviourInParent<T>();
-    }
+    template <class T> T* getBehaviourInParent() const { return object_->getBehaviourInParent<T>(); }
 
     // Runs operation `op` of this behaviour after `delay` seconds of scaled time.
     void invoke(std::string_view op, float delay);
@@ -84,23 +77,22 @@ public:
 
     const LifeToken& lifeToken() const { return life_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
-    bool enabledCalled_ = false;  // on-enable ran and on-disable has not
+    bool enabledCalled_ = false; // on-enable ran and on-disable has not
     bool started_ = false;
     bool startQueued_ = false;
     bool awoken_ = false;
     bool destroyed_ = false;
-    uint8_t listed_ = 0;  // which of the engine's tick lists hold it (bit per list)
+    uint8_t listed_ = 0; // which of the engine's tick lists hold it (bit per list)
     LifeToken life_ = std::make_shared<Life>();
 };
 
-template <class T>
-ClassInfo& classInfoOf() {
+template <class T> ClassInfo& classInfoOf() {
     static ClassInfo& info = []() -> ClassInfo& {
         ClassInfo& i = Registry::instance().ensure(typeid(T));
         if (!i.create) {
@@ -117,58 +109,52 @@ ClassInfo& classInfoOf() {
     return info;
 }
 
-template <class T>
-template <class B>
-ClassBuilder<T>& ClassBuilder<T>::base() {
+template <class T> template <class B> ClassBuilder<T>& ClassBuilder<T>::base() {
     info_.base = &classInfoOf<B>();
     return *this;
 }
 
 // ---- SceneObject templates (need Behaviour complete) --------------------------------
 
-template <class T, class... Args>
-T& SceneObject::addBehaviour(Args&&... args) {
+template <class T, class... Args> T& SceneObject::addBehaviour(Args&&... args) {
     auto p = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *p;
     attach(std::move(p), classInfoOf<T>());
     return ref;
 }
 
-template <class T>
-T* SceneObject::getBehaviour() const {
+template <class T> T* SceneObject::getBehaviour() const {
     for (auto& b : behaviours_)
         if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroyed_) return t;
     return nullptr;
 }
-template <class T>
-std::vector<T*> SceneObject::getBehaviours() const {
+template <class T> std::vector<T*> SceneObject::getBehaviours() const {
     std::vector<T*> out;
     for (auto& b : behaviours_)
         if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroyed_) out.push_back(t);
     return out;
 }
-template <class T>
-T* SceneObject::getBehaviourInChildren(bool includeInactive) const {
+template <class T> T* SceneObject::getBehaviourInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = getBehaviour<T>()) return t;
     for (Transform* c : transform_.children())
         if (auto* t = c->sceneObject().getBehaviourInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
-template <class T>
-std::vector<T*> SceneObject::getBehavioursInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> SceneObject::getBehavioursInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    for (auto* t : getBehaviours<T>()) out.push_back(t);
+    for (auto* t : getBehaviours<T>())
+        out.push_back(t);
     for (Transform* c : transform_.children())
-        for (auto* t : c->sceneObject().getBehavioursInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : c->sceneObject().getBehavioursInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
-template <class T>
-T* SceneObject::getBehaviourInParent() const {
+template <class T> T* SceneObject::getBehaviourInParent() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (auto* b = t->sceneObject().getBehaviour<T>()) return b;
     return nullptr;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -12,7 +12,7 @@
 namespace sky {
 
 class NamedStates {
-public:
+  public:
     using Json = nlohmann::json;
     struct State {
         std::function<Json()> get;
@@ -35,7 +35,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static std::map<std::string, State>& programStates() {
         static std::map<std::string, State> m;
         return m;
@@ -43,4 +43,4 @@ private:
     std::map<std::string, State> states_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -6,4 +6,4 @@ namespace sky {
 class SceneObject;
 // The one argument an operation may take.
 using OpArg = std::variant<std::monostate, int, float, bool, std::string, SceneObject*>;
-}  // namespace sky
+} // namespace sky

@@ -40,7 +40,8 @@ void Registry::publish(ClassInfo& info) {
 }
 std::vector<const ClassInfo*> Registry::all() const {
     std::vector<const ClassInfo*> v;
-    for (auto& [k, c] : byName_) v.push_back(c);
+    for (auto& [k, c] : byName_)
+        v.push_back(c);
     return v;
 }
 
@@ -63,8 +64,12 @@ bool ClassInfo::isA(const ClassInfo& other) const {
     return false;
 }
 
-SceneObject* remapObject(const RemapFn& remap, SceneObject* o) { return o && remap ? remap(o) : o; }
-Json objectToJson(const SceneObject* o) { return o ? Json(o->path()) : Json(); }
+SceneObject* remapObject(const RemapFn& remap, SceneObject* o) {
+    return o && remap ? remap(o) : o;
+}
+Json objectToJson(const SceneObject* o) {
+    return o ? Json(o->path()) : Json();
+}
 Behaviour* firstBehaviourOfType(SceneObject* o, std::type_index t) {
     if (!o) return nullptr;
     for (auto& b : o->behaviours())
@@ -77,8 +82,12 @@ Behaviour* firstBehaviourMatching(SceneObject* o, bool (*pred)(Behaviour*)) {
         if (pred(b.get())) return b.get();
     return nullptr;
 }
-SceneObject* behaviourObject(const Behaviour& b) { return &b.sceneObject(); }
-const LifeToken& behaviourLife(const Behaviour& b) { return b.lifeToken(); }
+SceneObject* behaviourObject(const Behaviour& b) {
+    return &b.sceneObject();
+}
+const LifeToken& behaviourLife(const Behaviour& b) {
+    return b.lifeToken();
+}
 
 int argAsInt(const OpArg& a) {
     if (auto* i = std::get_if<int>(&a)) return *i;
@@ -131,4 +140,4 @@ SceneObject* argAsObject(const OpArg& a) {
     return nullptr;
 }
 
-}  // namespace sky
+} // namespace sky

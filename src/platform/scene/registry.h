@@ -47,7 +47,7 @@ using RemapFn = std::function<SceneObject*(SceneObject*)>;
 
 struct FieldInfo {
     std::string name;
-    bool isReference = false;  // set in a second pass, after the whole scene exists
+    bool isReference = false; // set in a second pass, after the whole scene exists
     std::function<Json(const Behaviour&)> get;
     std::function<void(Behaviour&, const Json&, RefResolver*)> set;
     std::function<void(const Behaviour&, Behaviour&, const RemapFn&)> copy;
@@ -85,34 +85,31 @@ struct ClassInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index t) const;
     ClassInfo& ensure(std::type_index t);
-    void publish(ClassInfo& info);  // makes it findable by name
+    void publish(ClassInfo& info); // makes it findable by name
     std::vector<const ClassInfo*> all() const;
 
-private:
+  private:
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
     std::unordered_map<std::string, ClassInfo*, StringHash, std::equal_to<>> byName_;
 };
 
 // ---- value codecs -------------------------------------------------------------------
 
-template <class E>
-std::vector<std::string>& enumNames() {
+template <class E> std::vector<std::string>& enumNames() {
     static std::vector<std::string> names;
     return names;
 }
 // Lets scene files write an enum field by name as well as by number.
-template <class E>
-void declareEnum(std::vector<std::string> names) {
+template <class E> void declareEnum(std::vector<std::string> names) {
     enumNames<E>() = std::move(names);
 }
 
-template <class T, class = void>
-struct Codec;
+template <class T, class = void> struct Codec;
 
 SceneObject* remapObject(const RemapFn& remap, SceneObject* o);
 Json objectToJson(const SceneObject* o);
@@ -122,8 +119,7 @@ bool behaviourIsA(const Behaviour& b, std::type_index t);
 SceneObject* behaviourObject(const Behaviour& b);
 const LifeToken& behaviourLife(const Behaviour& b);
 
-template <>
-struct Codec<bool> {
+template <> struct Codec<bool> {
     static constexpr bool ref = false;
     static Json get(const bool& v) { return v; }
     static void set(bool& v, const Json& j, RefResolver*) {
@@ -132,8 +128,7 @@ struct Codec<bool> {
     }
     static void copy(const bool& s, bool& d, const RemapFn&) { d = s; }
 };
-template <>
-struct Codec<int> {
+template <> struct Codec<int> {
     static constexpr bool ref = false;
     static Json get(const int& v) { return v; }
     static void set(int& v, const Json& j, RefResolver*) {
@@ -141,8 +136,7 @@ struct Codec<int> {
     }
     static void copy(const int& s, int& d, const RemapFn&) { d = s; }
 };
-template <>
-struct Codec<float> {
+template <> struct Codec<float> {
     static constexpr bool ref = false;
     static Json get(const float& v) { return v; }
     static void set(float& v, const Json& j, RefResolver*) {
@@ -150,8 +144,7 @@ struct Codec<float> {
     }
     static void copy(const float& s, float& d, const RemapFn&) { d = s; }
 };
-template <>
-struct Codec<std::string> {
+template <> struct Codec<std::string> {
     static constexpr bool ref = false;
     static Json get(const std::string& v) { return v; }
     static void set(std::string& v, const Json& j, RefResolver*) {
@@ -160,35 +153,33 @@ struct Codec<std::string> {
     }
     static void copy(const std::string& s, std::string& d, const RemapFn&) { d = s; }
 };
-template <int N, class V>
-struct VecCodec {
+template <int N, class V> struct VecCodec {
     static constexpr bool ref = false;
     static Json get(const V& v) {
         Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        for (int i = 0; i < N; ++i)
+            a.push_back(v[i]);
         return a;
     }
     static void set(V& v, const Json& j, RefResolver*) {
-        if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
+        if (!j.is_array() || j.size() != N)
+            throw FieldError("expected an array of " + std::to_string(N) + " numbers");
         V out = v;
         for (int i = 0; i < N; ++i) {
             float f = 0;
             if (!jsonFloat(j[static_cast<size_t>(i)], f))
-                throw FieldError("expected " + std::to_string(N) + " finite numbers within the range of a float");
+                throw FieldError("expected " + std::to_string(N) +
+                                 " finite numbers within the range of a float");
             out[i] = f;
         }
         v = out;
     }
     static void copy(const V& s, V& d, const RemapFn&) { d = s; }
 };
-template <>
-struct Codec<Vec2> : VecCodec<2, Vec2> {};
-template <>
-struct Codec<Vec3> : VecCodec<3, Vec3> {};
-template <>
-struct Codec<Vec4> : VecCodec<4, Vec4> {};
-template <>
-struct Codec<Color> {
+template <> struct Codec<Vec2> : VecCodec<2, Vec2> {};
+template <> struct Codec<Vec3> : VecCodec<3, Vec3> {};
+template <> struct Codec<Vec4> : VecCodec<4, Vec4> {};
+template <> struct Codec<Color> {
     static constexpr bool ref = false;
     static Json get(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
     static void set(Color& c, const Json& j, RefResolver*) {
@@ -198,11 +189,14 @@ struct Codec<Color> {
             if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
                 s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
                 throw FieldError("expected a colour \"#rrggbb\"");
-            auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f; };
+            auto hex = [&](size_t i) {
+                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f;
+            };
             c = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f);
             return;
         }
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b, a]");
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            throw FieldError("expected a colour [r, g, b, a]");
         float f[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < j.size(); ++i)
             if (!jsonFloat(j[i], f[i])) throw FieldError("expected a colour [r, g, b, a] of finite numbers");
@@ -210,8 +204,7 @@ struct Codec<Color> {
     }
     static void copy(const Color& s, Color& d, const RemapFn&) { d = s; }
 };
-template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool ref = false;
     static Json get(const E& v) {
         auto& n = enumNames<E>();
@@ -226,8 +219,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             // the code has no case for.
             int64_t i = 0;
             if (n.empty() || !jsonInteger(j, i, 0, static_cast<int64_t>(n.size()) - 1))
-                throw FieldError("expected a value from 0 to " + std::to_string(static_cast<int64_t>(n.size()) - 1) +
-                                 " or a name (" + joined(n) + ")");
+                throw FieldError("expected a value from 0 to " +
+                                 std::to_string(static_cast<int64_t>(n.size()) - 1) + " or a name (" +
+                                 joined(n) + ")");
             v = static_cast<E>(i);
             return;
         }
@@ -237,19 +231,20 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     v = static_cast<E>(i);
                     return;
                 }
-            throw FieldError("unknown enum value \"" + j.get<std::string>() + "\" (one of " + joined(n) + ")");
+            throw FieldError("unknown enum value \"" + j.get<std::string>() + "\" (one of " + joined(n) +
+                             ")");
         }
         throw FieldError("expected an enum name or number");
     }
     static std::string joined(const std::vector<std::string>& n) {
         std::string s;
-        for (auto& x : n) s += (s.empty() ? "" : ", ") + x;
+        for (auto& x : n)
+            s += (s.empty() ? "" : ", ") + x;
         return s;
     }
     static void copy(const E& s, E& d, const RemapFn&) { d = s; }
 };
-template <>
-struct Codec<Ref<SceneObject>> {
+template <> struct Codec<Ref<SceneObject>> {
     static constexpr bool ref = true;
     static Json get(const Ref<SceneObject>& r) { return objectToJson(r.get()); }
     static void set(Ref<SceneObject>& r, const Json& j, RefResolver* res) {
@@ -268,8 +263,7 @@ struct Codec<Ref<SceneObject>> {
 };
 // A reference to a behaviour: written as the path of its object; the first behaviour
 // of the field's class on that object is taken.
-template <class B>
-struct Codec<Ref<B>, std::enable_if_t<!std::is_same_v<B, SceneObject>>> {
+template <class B> struct Codec<Ref<B>, std::enable_if_t<!std::is_same_v<B, SceneObject>>> {
     static constexpr bool ref = true;
     static Json get(const Ref<B>& r) { return r ? objectToJson(behaviourObject(*r.get())) : Json(); }
     static void set(Ref<B>& r, const Json& j, RefResolver* res) {
@@ -280,8 +274,10 @@ struct Codec<Ref<B>, std::enable_if_t<!std::is_same_v<B, SceneObject>>> {
         if (!j.is_string()) throw FieldError("expected an object path");
         SceneObject* o = res ? res->resolve(j.get<std::string>()) : nullptr;
         if (!o) throw FieldError("no object at path \"" + j.get<std::string>() + "\"");
-        auto* b = dynamic_cast<B*>(firstBehaviourMatching(o, [](Behaviour* x) { return dynamic_cast<B*>(x) != nullptr; }));
-        if (!b) throw FieldError("object \"" + j.get<std::string>() + "\" has no behaviour of the field's class");
+        auto* b = dynamic_cast<B*>(
+            firstBehaviourMatching(o, [](Behaviour* x) { return dynamic_cast<B*>(x) != nullptr; }));
+        if (!b)
+            throw FieldError("object \"" + j.get<std::string>() + "\" has no behaviour of the field's class");
         r = Ref<B>(b);
     }
     static void copy(const Ref<B>& s, Ref<B>& d, const RemapFn& m) {
@@ -299,12 +295,12 @@ struct Codec<Ref<B>, std::enable_if_t<!std::is_same_v<B, SceneObject>>> {
         d = Ref<B>(dynamic_cast<B*>(firstBehaviourOfType(to, typeid(*src))));
     }
 };
-template <class T>
-struct Codec<std::vector<T>> {
+template <class T> struct Codec<std::vector<T>> {
     static constexpr bool ref = Codec<T>::ref;
     static Json get(const std::vector<T>& v) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(Codec<T>::get(e));
+        for (auto& e : v)
+            a.push_back(Codec<T>::get(e));
         return a;
     }
     static void set(std::vector<T>& v, const Json& j, RefResolver* res) {
@@ -321,40 +317,23 @@ struct Codec<std::vector<T>> {
     }
     static void copy(const std::vector<T>& s, std::vector<T>& d, const RemapFn& m) {
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) Codec<T>::copy(s[i], d[i], m);
+        for (size_t i = 0; i < s.size(); ++i)
+            Codec<T>::copy(s[i], d[i], m);
     }
 };
 
 // ---- class builder ------------------------------------------------------------------
 
-template <class T>
-struct ArgOf;
-template <class C>
-struct ArgOf<void (C::*)()> {
-    static constexpr ArgKind kind = ArgKind::None;
-};
-template <class C>
-struct ArgOf<void (C::*)(int)> {
-    static constexpr ArgKind kind = ArgKind::Int;
-};
-template <class C>
-struct ArgOf<void (C::*)(float)> {
-    static constexpr ArgKind kind = ArgKind::Float;
-};
-template <class C>
-struct ArgOf<void (C::*)(bool)> {
-    static constexpr ArgKind kind = ArgKind::Bool;
-};
-template <class C>
-struct ArgOf<void (C::*)(std::string)> {
+template <class T> struct ArgOf;
+template <class C> struct ArgOf<void (C::*)()> { static constexpr ArgKind kind = ArgKind::None; };
+template <class C> struct ArgOf<void (C::*)(int)> { static constexpr ArgKind kind = ArgKind::Int; };
+template <class C> struct ArgOf<void (C::*)(float)> { static constexpr ArgKind kind = ArgKind::Float; };
+template <class C> struct ArgOf<void (C::*)(bool)> { static constexpr ArgKind kind = ArgKind::Bool; };
+template <class C> struct ArgOf<void (C::*)(std::string)> { static constexpr ArgKind kind = ArgKind::Text; };
+template <class C> struct ArgOf<void (C::*)(const std::string&)> {
     static constexpr ArgKind kind = ArgKind::Text;
 };
-template <class C>
-struct ArgOf<void (C::*)(const std::string&)> {
-    static constexpr ArgKind kind = ArgKind::Text;
-};
-template <class C>
-struct ArgOf<void (C::*)(SceneObject*)> {
+template <class C> struct ArgOf<void (C::*)(SceneObject*)> {
     static constexpr ArgKind kind = ArgKind::Object;
 };
 
@@ -364,20 +343,20 @@ bool argAsBool(const OpArg& a);
 std::string argAsText(const OpArg& a);
 SceneObject* argAsObject(const OpArg& a);
 
-template <class T>
-class ClassBuilder {
-public:
+template <class T> class ClassBuilder {
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    template <class F>
-    ClassBuilder& field(std::string name, F T::*member) {
+    template <class F> ClassBuilder& field(std::string name, F T::*member) {
         using C = Codec<F>;
         FieldInfo f;
         f.name = std::move(name);
         f.isReference = C::ref;
         if constexpr (std::is_enum_v<F>) f.enumNames = &enumNames<F>();
         f.get = [member](const Behaviour& b) { return C::get(static_cast<const T&>(b).*member); };
-        f.set = [member](Behaviour& b, const Json& j, RefResolver* r) { C::set(static_cast<T&>(b).*member, j, r); };
+        f.set = [member](Behaviour& b, const Json& j, RefResolver* r) {
+            C::set(static_cast<T&>(b).*member, j, r);
+        };
         f.copy = [member](const Behaviour& s, Behaviour& d, const RemapFn& m) {
             C::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, m);
         };
@@ -408,38 +387,40 @@ public:
         return *this;
     }
 
-    template <class M>
-    ClassBuilder& op(std::string name, M method) {
+    template <class M> ClassBuilder& op(std::string name, M method) {
         OpInfo o;
         o.name = name;
         o.arg = ArgOf<M>::kind;
         o.call = [method](Behaviour& b, const OpArg& a) {
             T& self = static_cast<T&>(b);
             constexpr ArgKind k = ArgOf<M>::kind;
-            if constexpr (k == ArgKind::None) (self.*method)();
-            else if constexpr (k == ArgKind::Int) (self.*method)(argAsInt(a));
-            else if constexpr (k == ArgKind::Float) (self.*method)(argAsFloat(a));
-            else if constexpr (k == ArgKind::Bool) (self.*method)(argAsBool(a));
-            else if constexpr (k == ArgKind::Text) (self.*method)(argAsText(a));
-            else (self.*method)(argAsObject(a));
+            if constexpr (k == ArgKind::None)
+                (self.*method)();
+            else if constexpr (k == ArgKind::Int)
+                (self.*method)(argAsInt(a));
+            else if constexpr (k == ArgKind::Float)
+                (self.*method)(argAsFloat(a));
+            else if constexpr (k == ArgKind::Bool)
+                (self.*method)(argAsBool(a));
+            else if constexpr (k == ArgKind::Text)
+                (self.*method)(argAsText(a));
+            else
+                (self.*method)(argAsObject(a));
         };
         info_.ops[name] = std::move(o);
         return *this;
     }
 
     // Declares the registered base class, whose fields and operations are inherited.
-    template <class B>
-    ClassBuilder& base();
+    template <class B> ClassBuilder& base();
 
-private:
+  private:
     ClassInfo& info_;
 };
 
-template <class T>
-ClassInfo& classInfoOf();
+template <class T> ClassInfo& classInfoOf();
 
-template <class T>
-struct ClassRegistrar {
+template <class T> struct ClassRegistrar {
     ClassRegistrar(const char* name, void (*describe)(ClassBuilder<T>&)) {
         ClassInfo& info = classInfoOf<T>();
         info.name = name;
@@ -449,16 +430,16 @@ struct ClassRegistrar {
     }
 };
 
-}  // namespace sky
+} // namespace sky
 
 #define SKY_CONCAT_(a, b) a##b
 #define SKY_CONCAT(a, b) SKY_CONCAT_(a, b)
 
 // Registers `Type` under the name `Name` (use for namespaced classes).
-#define SKY_CLASS_NAMED(Type, Name, builder)                                                       \
-    static void SKY_CONCAT(skyDescribe_, __LINE__)(::sky::ClassBuilder<Type> & builder);          \
-    static const ::sky::ClassRegistrar<Type> SKY_CONCAT(skyRegistrar_, __LINE__)(                 \
-        Name, &SKY_CONCAT(skyDescribe_, __LINE__));                                               \
+#define SKY_CLASS_NAMED(Type, Name, builder)                                                                 \
+    static void SKY_CONCAT(skyDescribe_, __LINE__)(::sky::ClassBuilder<Type> & builder);                     \
+    static const ::sky::ClassRegistrar<Type> SKY_CONCAT(skyRegistrar_, __LINE__)(                            \
+        Name, &SKY_CONCAT(skyDescribe_, __LINE__));                                                          \
     static void SKY_CONCAT(skyDescribe_, __LINE__)([[maybe_unused]] ::sky::ClassBuilder<Type> & builder)
 
 #define SKY_CLASS(Type, builder) SKY_CLASS_NAMED(Type, #Type, builder)

@@ -18,9 +18,12 @@ namespace {
 std::string pointerToken(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -50,17 +53,19 @@ std::vector<std::string>& templatesUnderway() {
 
 // Builds objects as prototypes; nothing is live until the whole file succeeded.
 class Builder : public RefResolver {
-public:
+  public:
     Builder(Engine& e, Templates& t) : engine_(e), templates_(t) {}
 
     SceneObject& buildObject(const Json& j, const std::string& ptr, SceneObject* parent, int depth = 1) {
         if (!j.is_object()) throw BuildError(ptr, "expected an object");
         if (depth > kMaxObjectDepth)
-            throw BuildError(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            throw BuildError(ptr,
+                             "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         // Every key's type is checked before anything is built from it.
         auto expect = [&](const char* key, bool (Json::*is)() const noexcept, const char* what) {
             auto it = j.find(key);
-            if (it != j.end() && !((*it).*is)()) throw BuildError(ptr + "/" + key, std::string("expected ") + what);
+            if (it != j.end() && !((*it).*is)())
+                throw BuildError(ptr + "/" + key, std::string("expected ") + what);
         };
         expect("name", &Json::is_string, "a text");
         expect("tag", &Json::is_string, "a text");
@@ -69,8 +74,9 @@ public:
         expect("keep", &Json::is_boolean, "a bool");
         expect("behaviours", &Json::is_array, "an array");
         expect("children", &Json::is_array, "an array");
-        static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
-                                                    "scale", "behaviours", "children", "template", "keep"};
+        static const std::set<std::string> known = {"name",     "tag",      "layer", "active",
+                                                    "position", "rotation", "scale", "behaviours",
+                                                    "children", "template", "keep"};
         for (auto& [k, v] : j.items())
             if (!known.count(k)) throw BuildError(ptr + "/" + pointerToken(k), "unknown key \"" + k + "\"");
         SceneObject* o = nullptr;
@@ -85,7 +91,8 @@ public:
             if (parent) o->transform().setParent(&parent->transform(), false);
             fromTemplate_.insert(o);
         } else {
-            o = &engine_.createPrototype(j.contains("name") ? j["name"].get<std::string>() : std::string("Object"));
+            o = &engine_.createPrototype(j.contains("name") ? j["name"].get<std::string>()
+                                                            : std::string("Object"));
             if (parent) o->transform().setParent(&parent->transform(), false);
         }
         built_.push_back(o);
@@ -105,7 +112,8 @@ public:
         if (j.contains("scale")) t.setLocalScale(readVec3(j["scale"], ptr + "/scale"));
         if (j.contains("behaviours")) {
             const Json& bs = j["behaviours"];
-            for (size_t i = 0; i < bs.size(); ++i) buildBehaviour(*o, bs[i], ptr + "/behaviours/" + std::to_string(i));
+            for (size_t i = 0; i < bs.size(); ++i)
+                buildBehaviour(*o, bs[i], ptr + "/behaviours/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const Json& cs = j["children"];
@@ -151,7 +159,8 @@ public:
     void resolveRefs() {
         for (auto& r : refs_) {
             std::string why;
-            if (!PropertyPath::writeField(*r.target, *r.field, r.value, this, why)) throw BuildError(r.pointer, why);
+            if (!PropertyPath::writeField(*r.target, *r.field, r.value, this, why))
+                throw BuildError(r.pointer, why);
         }
     }
 
@@ -177,7 +186,8 @@ public:
     }
 
     void finishFlags() {
-        for (auto& [o, a] : activeFlags_) o->setActive(a);
+        for (auto& [o, a] : activeFlags_)
+            o->setActive(a);
     }
     void abandon() {
         for (SceneObject* o : built_)
@@ -196,7 +206,7 @@ public:
     std::vector<SceneObject*> keep_;
     bool keptOnly_ = false;
 
-private:
+  private:
     struct PendingRef {
         Ref<Behaviour> target;
         const FieldInfo* field;
@@ -222,7 +232,8 @@ void checkDocument(const Json& doc) {
     if (doc.contains("settings")) {
         if (!doc["settings"].is_object()) throw BuildError("/settings", "expected an object");
     }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) throw BuildError("/objects", "expected an array");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        throw BuildError("/objects", "expected an array");
 }
 
 // Objects in a list and below, for the share of a load that building them is.
@@ -240,10 +251,13 @@ size_t countObjects(const Json& list, int depth = 1) {
 // The last steps of every load, once all objects are built and their references resolved.
 void finishBuild(Engine& engine, const Json& doc, Builder& b) {
     if (doc.contains("settings"))
-        for (EngineModule* m : engine.modules()) m->onSceneSettings(doc["settings"]);
+        for (EngineModule* m : engine.modules())
+            m->onSceneSettings(doc["settings"]);
     b.finishFlags();
-    for (SceneObject* o : b.keep_) engine.keepAcrossLoads(*o);
-    for (SceneObject* r : b.roots()) engine.adopt(*r);
+    for (SceneObject* o : b.keep_)
+        engine.keepAcrossLoads(*o);
+    for (SceneObject* r : b.roots())
+        engine.adopt(*r);
 }
 
 // Shares of a background load's work: reading and parsing the file, then building its
@@ -251,7 +265,7 @@ void finishBuild(Engine& engine, const Json& doc, Builder& b) {
 constexpr float kReadShare = 0.35f;
 constexpr float kBuiltShare = 0.9f;
 
-}  // namespace
+} // namespace
 
 struct SceneManager::AsyncLoad {
     enum class Step { Read, Build, Switch };
@@ -343,74 +357,77 @@ bool SceneManager::stepAsync() {
     AsyncLoad& l = *load_;
     Templates& templates = engine_.templates();
     switch (l.step) {
-        case AsyncLoad::Step::Read: {
-            std::string why;
-            if (!readScene(l.file, l.doc, why)) {
-                failAsync(l.file + ": : " + why);
-                return false;
-            }
-            try {
-                checkDocument(*l.doc);
-            } catch (const BuildError& e) {
-                failAsync(l.file + ": " + e.pointer + ": " + e.what());
-                return false;
-            }
-            l.objectsTotal = countObjects((*l.doc)["objects"]);
-            l.builder = std::make_unique<Builder>(engine_, templates);
-            l.builder->keptOnly_ = true;
-            l.step = AsyncLoad::Step::Build;
-            async_.progress = kReadShare;
-            return true;
-        }
-        case AsyncLoad::Step::Build: {
-            // Whole top-level objects, until this step's share is built: the old scene runs
-            // on meanwhile, and none of the new objects is live before the switch.
-            const Json& objs = (*l.doc)["objects"];
-            const size_t start = l.builder->builtCount();
-            templates.record(&l.templatesUsed);
-            try {
-                while (l.nextRoot < objs.size() &&
-                       l.builder->builtCount() - start < static_cast<size_t>(kObjectsPerStep)) {
-                    l.builder->buildObject(objs[l.nextRoot], "/objects/" + std::to_string(l.nextRoot), nullptr);
-                    ++l.nextRoot;
-                }
-            } catch (const BuildError& e) {
-                templates.record(nullptr);
-                failAsync(l.file + ": " + e.pointer + ": " + e.what());
-                return false;
-            }
-            templates.record(nullptr);
-            const float built = l.objectsTotal ? static_cast<float>(l.builder->builtCount()) / static_cast<float>(l.objectsTotal) : 1.f;
-            async_.progress = kReadShare + (kBuiltShare - kReadShare) * std::min(1.f, built);
-            if (l.nextRoot >= objs.size()) l.step = AsyncLoad::Step::Switch;
-            return true;
-        }
-        case AsyncLoad::Step::Switch: {
-            try {
-                l.builder->resolveRefs();
-            } catch (const BuildError& e) {
-                failAsync(l.file + ": " + e.pointer + ": " + e.what());
-                return false;
-            }
-            // The templates the new scene was built from stay loaded, as if it had been
-            // built after the old scene went.
-            std::vector<SceneObject*> spare = l.builder->roots();
-            std::vector<std::pair<std::string, SceneObject*>> kept;
-            for (const std::string& n : l.templatesUsed) {
-                SceneObject* proto = templates.loadedPrototype(n);
-                if (!proto || std::find(spare.begin(), spare.end(), proto) != spare.end()) continue;
-                kept.emplace_back(n, proto);
-                spare.push_back(proto);
-            }
-            std::unique_ptr<AsyncLoad> done = std::move(load_);
-            engine_.clearScene(spare);
-            for (auto& [n, proto] : kept) templates.restore(n, proto);
-            active_ = done->name;
-            finishBuild(engine_, *done->doc, *done->builder);
-            async_.progress = 1;
-            async_.isDone = true;
+    case AsyncLoad::Step::Read: {
+        std::string why;
+        if (!readScene(l.file, l.doc, why)) {
+            failAsync(l.file + ": : " + why);
             return false;
         }
+        try {
+            checkDocument(*l.doc);
+        } catch (const BuildError& e) {
+            failAsync(l.file + ": " + e.pointer + ": " + e.what());
+            return false;
+        }
+        l.objectsTotal = countObjects((*l.doc)["objects"]);
+        l.builder = std::make_unique<Builder>(engine_, templates);
+        l.builder->keptOnly_ = true;
+        l.step = AsyncLoad::Step::Build;
+        async_.progress = kReadShare;
+        return true;
+    }
+    case AsyncLoad::Step::Build: {
+        // Whole top-level objects, until this step's share is built: the old scene runs
+        // on meanwhile, and none of the new objects is live before the switch.
+        const Json& objs = (*l.doc)["objects"];
+        const size_t start = l.builder->builtCount();
+        templates.record(&l.templatesUsed);
+        try {
+            while (l.nextRoot < objs.size() &&
+                   l.builder->builtCount() - start < static_cast<size_t>(kObjectsPerStep)) {
+                l.builder->buildObject(objs[l.nextRoot], "/objects/" + std::to_string(l.nextRoot), nullptr);
+                ++l.nextRoot;
+            }
+        } catch (const BuildError& e) {
+            templates.record(nullptr);
+            failAsync(l.file + ": " + e.pointer + ": " + e.what());
+            return false;
+        }
+        templates.record(nullptr);
+        const float built =
+            l.objectsTotal ? static_cast<float>(l.builder->builtCount()) / static_cast<float>(l.objectsTotal)
+                           : 1.f;
+        async_.progress = kReadShare + (kBuiltShare - kReadShare) * std::min(1.f, built);
+        if (l.nextRoot >= objs.size()) l.step = AsyncLoad::Step::Switch;
+        return true;
+    }
+    case AsyncLoad::Step::Switch: {
+        try {
+            l.builder->resolveRefs();
+        } catch (const BuildError& e) {
+            failAsync(l.file + ": " + e.pointer + ": " + e.what());
+            return false;
+        }
+        // The templates the new scene was built from stay loaded, as if it had been
+        // built after the old scene went.
+        std::vector<SceneObject*> spare = l.builder->roots();
+        std::vector<std::pair<std::string, SceneObject*>> kept;
+        for (const std::string& n : l.templatesUsed) {
+            SceneObject* proto = templates.loadedPrototype(n);
+            if (!proto || std::find(spare.begin(), spare.end(), proto) != spare.end()) continue;
+            kept.emplace_back(n, proto);
+            spare.push_back(proto);
+        }
+        std::unique_ptr<AsyncLoad> done = std::move(load_);
+        engine_.clearScene(spare);
+        for (auto& [n, proto] : kept)
+            templates.restore(n, proto);
+        active_ = done->name;
+        finishBuild(engine_, *done->doc, *done->builder);
+        async_.progress = 1;
+        async_.isDone = true;
+        return false;
+    }
     }
     return false;
 }
@@ -424,7 +441,7 @@ void SceneManager::advanceAsync(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     const float budget = engine_.headless() ? 0.f : std::clamp(dt, 1.f / 30, 0.25f);
     do {
-        if (load_->step == AsyncLoad::Step::Switch) return;  // at step 6, see applyPending
+        if (load_->step == AsyncLoad::Step::Switch) return; // at step 6, see applyPending
         if (!stepAsync()) return;
     } while (load_ && std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count() < budget);
 }
@@ -503,7 +520,8 @@ bool SceneManager::buildJson(const Json& doc, const std::string& file, std::stri
     try {
         checkDocument(doc);
         const Json& objs = doc["objects"];
-        for (size_t i = 0; i < objs.size(); ++i) b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
+        for (size_t i = 0; i < objs.size(); ++i)
+            b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
         b.resolveRefs();
     } catch (const BuildError& e) {
         error = file + ": " + e.pointer + ": " + e.what();
@@ -523,7 +541,8 @@ SceneObject* Templates::loadedPrototype(const std::string& name) const {
 }
 
 SceneObject* Templates::load(const std::string& name) {
-    if (record_ && std::find(record_->begin(), record_->end(), name) == record_->end()) record_->push_back(name);
+    if (record_ && std::find(record_->begin(), record_->end(), name) == record_->end())
+        record_->push_back(name);
     for (auto& [n, o] : loaded_)
         if (n == name && o->lifeToken()->alive) return o;
     std::string file = engine_.options().assetsDir + "/templates/" + name + ".json";
@@ -571,6 +590,8 @@ SceneObject* Templates::build(const std::string& name, const Json& doc, const st
     return root;
 }
 
-void Templates::clear() { loaded_.clear(); }
+void Templates::clear() {
+    loaded_.clear();
+}
 
-}  // namespace sky
+} // namespace sky

@@ -18,7 +18,7 @@ class SceneObject;
 // `failed` and `error` ("FILE: POINTER: reason") and logs the error.
 struct SceneLoad {
     std::string scene;
-    float progress = 0;           // 0..1
+    float progress = 0; // 0..1
     bool isDone = false;
     bool allowSceneActivation = true;
     bool failed = false;
@@ -29,11 +29,11 @@ struct SceneLoad {
 // happens at the end of the frame and destroys every object of the old scene except
 // those kept across loads.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& e);
     ~SceneManager();
 
-    bool loadScene(const std::string& name);  // false (and an error log) when unknown
+    bool loadScene(const std::string& name); // false (and an error log) when unknown
     bool loadScene(int buildIndex);
     // Switches to the scene at once (start-up); false with "FILE: POINTER: reason".
     bool loadNow(const std::string& name, std::string& error);
@@ -51,7 +51,7 @@ public:
     // Step 6 of the frame: performs a requested switch.
     void applyPending();
     bool switchPending() const { return !pending_.empty(); }
-    void advanceAsync(float dt);  // step 4: background load progress
+    void advanceAsync(float dt); // step 4: background load progress
     // Runs the next step of a background load now (tests); false once there is none.
     bool stepAsync();
     bool loading() const { return load_ != nullptr; }
@@ -59,7 +59,7 @@ public:
     // Objects built per step of a background load: a frame's slice of the work.
     static constexpr int kObjectsPerStep = 400;
 
-private:
+  private:
     struct AsyncLoad;
     bool switchNow(const std::string& name, std::string* error = nullptr);
     // The parsed scene file; parsed once and kept while the file stays as it was, so that
@@ -83,7 +83,7 @@ private:
 
 // Objects described once (assets/templates/NAME.json) and copied at run time.
 class Templates {
-public:
+  public:
     explicit Templates(Engine& e) : engine_(e) {}
     // The prototype named `name`, loaded on first use; nullptr (and an error log) if none.
     SceneObject* load(const std::string& name);
@@ -100,10 +100,10 @@ public:
     SceneObject* loadedPrototype(const std::string& name) const;
     void restore(const std::string& name, SceneObject* prototype) { loaded_.emplace_back(name, prototype); }
 
-private:
+  private:
     Engine& engine_;
     std::vector<std::pair<std::string, SceneObject*>> loaded_;
     std::vector<std::string>* record_ = nullptr;
 };
 
-}  // namespace sky
+} // namespace sky

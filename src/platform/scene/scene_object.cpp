@@ -8,7 +8,9 @@ namespace sky {
 
 // ---- Transform ----------------------------------------------------------------------
 
-Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRotation_); }
+Vec3 Transform::localEulerAngles() const {
+    return math::eulerAngles(localRotation_);
+}
 
 void Transform::touch() {
     ++version_;
@@ -18,12 +20,14 @@ void Transform::touch() {
 void Transform::markDirty() const {
     if (worldDirty_) return;
     worldDirty_ = true;
-    for (const Transform* c : children_) c->markDirty();
+    for (const Transform* c : children_)
+        c->markDirty();
 }
 
 uint64_t Transform::version() const {
     uint64_t v = version_;
-    for (Transform* p = parent_; p; p = p->parent_) v += p->version_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        v += p->version_;
     return v;
 }
 
@@ -42,13 +46,16 @@ void Transform::setLocalScale(Vec3 s) {
 
 Mat4 Transform::localToWorld() const {
     if (worldDirty_) {
-        Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+        Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
         world_ = parent_ ? parent_->localToWorld() * m : m;
         worldDirty_ = false;
     }
     return world_;
 }
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -56,12 +63,14 @@ Vec3 Transform::position() const {
 }
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 void Transform::setPosition(Vec3 p) {
@@ -88,23 +97,33 @@ void Transform::translate(Vec3 delta, Space space) {
 }
 void Transform::rotate(Vec3 e, Space space) {
     Quat q = math::euler(e);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 void Transform::rotateAround(Vec3 point, Vec3 axis, float deg) {
     Quat q = math::angleAxis(deg, axis);
     setPosition(point + q * (position() - point));
     setRotation(q * rotation());
 }
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
-Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0)); }
-Vec3 Transform::inverseTransformVector(Vec3 v) const { return Vec3(worldToLocal() * Vec4(v, 0)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorld() * Vec4(p, 1));
+}
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1));
+}
+Vec3 Transform::transformVector(Vec3 v) const {
+    return Vec3(localToWorld() * Vec4(v, 0));
+}
+Vec3 Transform::inverseTransformVector(Vec3 v) const {
+    return Vec3(worldToLocal() * Vec4(v, 0));
+}
 
 void Transform::setParent(Transform* parent, bool stays) {
     if (parent == parent_) return;
     for (Transform* p = parent; p; p = p->parent_)
-        if (p == this) return;  // would make a cycle
+        if (p == this) return; // would make a cycle
     bool wasActive = owner_->activeInHierarchy();
     Vec3 wp = position();
     Quat wr = rotation();
@@ -119,7 +138,8 @@ void Transform::setParent(Transform* parent, bool stays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     touch();
     owner_->propagateActive(wasActive);
@@ -127,7 +147,8 @@ void Transform::setParent(Transform* parent, bool stays) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -170,14 +191,17 @@ void Transform::setSiblingIndex(int i) {
 
 // ---- SceneObject --------------------------------------------------------------------
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 void SceneObject::setTag(std::string t) {
     tag_ = std::move(t);
     engine_->onTagged(*this);
 }
 
-SceneObject::~SceneObject() { life_->alive = false; }
+SceneObject::~SceneObject() {
+    life_->alive = false;
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent_)
@@ -206,7 +230,8 @@ void SceneObject::propagateActive(bool wasActive) {
         heapBs.resize(nb);
         bs = heapBs.data();
     }
-    for (size_t i = 0; i < nb; ++i) bs[i] = behaviours_[i].get();
+    for (size_t i = 0; i < nb; ++i)
+        bs[i] = behaviours_[i].get();
     for (size_t i = 0; i < nb; ++i) {
         Behaviour* b = bs[i];
         if (b->destroyed_) continue;
@@ -217,7 +242,8 @@ void SceneObject::propagateActive(bool wasActive) {
                 b->awoken_ = true;
                 b->awake();
             }
-            if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && activeInHierarchy()) engine_->onActivated(*b);
+            if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && activeInHierarchy())
+                engine_->onActivated(*b);
         } else if (b->enabledCalled_) {
             engine_->onDeactivated(*b);
         }
@@ -230,7 +256,8 @@ void SceneObject::propagateActive(bool wasActive) {
         heapKids.resize(nk);
         kids = heapKids.data();
     }
-    for (size_t i = 0; i < nk; ++i) kids[i] = transform_.children_[i];
+    for (size_t i = 0; i < nk; ++i)
+        kids[i] = transform_.children_[i];
     for (size_t i = 0; i < nk; ++i) {
         Transform* c = kids[i];
         if (!c->owner_->activeSelf_) continue;
@@ -247,7 +274,8 @@ void SceneObject::attach(std::unique_ptr<Behaviour> bp, const ClassInfo& info) {
     if (activeInHierarchy()) {
         b->awoken_ = true;
         b->awake();
-        if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_) engine_->onActivated(*b);
+        if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_)
+            engine_->onActivated(*b);
     }
 }
 
@@ -278,14 +306,16 @@ int SceneObject::broadcastMessage(std::string_view op, const OpArg& arg) {
     if (!activeInHierarchy()) return 0;
     int n = sendMessage(op, arg);
     std::vector<Transform*> kids = transform_.children_;
-    for (Transform* c : kids) n += c->owner_->broadcastMessage(op, arg);
+    for (Transform* c : kids)
+        n += c->owner_->broadcastMessage(op, arg);
     return n;
 }
 
 std::string SceneObject::path() const {
     std::string p = name_;
-    for (const Transform* t = transform_.parent_; t; t = t->parent_) p = t->owner_->name_ + "/" + p;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_)
+        p = t->owner_->name_ + "/" + p;
     return p;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -19,7 +19,7 @@ enum class Space { Self, World };
 
 // Position, rotation and scale of a scene object, relative to its parent.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -80,7 +80,7 @@ public:
     // Grows whenever this transform or an ancestor changes; services compare it cheaply.
     uint64_t version() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     void touch();
@@ -100,7 +100,7 @@ private:
 };
 
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -128,20 +128,14 @@ public:
     bool destroyed() const { return destroyPending_ || !life_->alive; }
     bool isPrototype() const { return prototype_; }
 
-    template <class T, class... Args>
-    T& addBehaviour(Args&&... args);
+    template <class T, class... Args> T& addBehaviour(Args&&... args);
     Behaviour& addBehaviourByClass(const ClassInfo& info);
 
-    template <class T>
-    T* getBehaviour() const;
-    template <class T>
-    std::vector<T*> getBehaviours() const;
-    template <class T>
-    T* getBehaviourInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> getBehavioursInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* getBehaviourInParent() const;
+    template <class T> T* getBehaviour() const;
+    template <class T> std::vector<T*> getBehaviours() const;
+    template <class T> T* getBehaviourInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getBehavioursInChildren(bool includeInactive = false) const;
+    template <class T> T* getBehaviourInParent() const;
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
     // Runs the operation `op` on every behaviour of this object that has one.
@@ -156,7 +150,7 @@ public:
     const LifeToken& lifeToken() const { return life_; }
     uint32_t id() const { return id_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Behaviour;
@@ -166,7 +160,7 @@ private:
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
-    bool tagIndexed_ = false;  // on the engine's list of tagged objects
+    bool tagIndexed_ = false; // on the engine's list of tagged objects
     int layer_ = 0;
     bool activeSelf_ = true;
     bool kept_ = false;
@@ -174,7 +168,7 @@ private:
     bool prototype_ = false;
     uint32_t id_ = 0;
     uint32_t sceneGeneration_ = 0;
-    const SceneObject* poolSource_ = nullptr;  // the template a poolable copy came from
+    const SceneObject* poolSource_ = nullptr; // the template a poolable copy came from
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     LifeToken life_ = std::make_shared<Life>();
@@ -182,5 +176,4 @@ private:
 
 using ObjectRef = Ref<SceneObject>;
 
-}  // namespace sky
-
+} // namespace sky

@@ -7,7 +7,6 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 
-
 namespace sky {
 
 namespace {
@@ -18,14 +17,14 @@ float smoothstep(float a, float b, float x) {
 float valleyHeight(float u, float v) {
     float dx = u - 0.5f, dz = v - 0.5f;
     float r = std::sqrt(dx * dx + dz * dz) * 2;
-    float n = 0.5f + 0.25f * std::sin(u * 9.1f + 1.3f) * std::cos(v * 7.3f + 0.4f) + 0.15f * std::sin(u * 23.f + v * 17.f) +
-              0.1f * std::cos(u * 41.f - v * 37.f);
+    float n = 0.5f + 0.25f * std::sin(u * 9.1f + 1.3f) * std::cos(v * 7.3f + 0.4f) +
+              0.15f * std::sin(u * 23.f + v * 17.f) + 0.1f * std::cos(u * 41.f - v * 37.f);
     float h = 0.18f + n * 0.85f * smoothstep(0.25f, 0.8f, r);
     float lx = u - 0.62f, lz = v - 0.55f;
     h -= 0.12f * smoothstep(0.09f, 0.f, std::sqrt(lx * lx + lz * lz));
     return std::clamp(h, 0.f, 1.f);
 }
-}  // namespace
+} // namespace
 
 std::vector<float> valleyHeights(int resolution) {
     if (resolution < 2) return {};
@@ -43,7 +42,8 @@ void Terrain::awake() {
         setHeights(resolution, valleyHeights(resolution));
         return;
     }
-    if (!generator.empty() && generator != "valley") engine().log().error("terrain: unknown generator \"" + generator + "\"");
+    if (!generator.empty() && generator != "valley")
+        engine().log().error("terrain: unknown generator \"" + generator + "\"");
     if (source.empty() || !heights_.empty()) return;
     std::string file = engine().options().assetsDir + "/" + source;
     std::ifstream in(file, std::ios::binary);
@@ -54,12 +54,13 @@ void Terrain::awake() {
         return;
     }
     if (raw.size() != n * 2) {
-        engine().log().error("terrain: " + file + " holds " + std::to_string(raw.size()) + " bytes, expected " +
-                             std::to_string(n * 2));
+        engine().log().error("terrain: " + file + " holds " + std::to_string(raw.size()) +
+                             " bytes, expected " + std::to_string(n * 2));
         return;
     }
     std::vector<float> h(n);
-    for (size_t i = 0; i < n; ++i) h[i] = static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8)) / 65535.f;
+    for (size_t i = 0; i < n; ++i)
+        h[i] = static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8)) / 65535.f;
     setHeights(resolution, std::move(h));
 }
 
@@ -77,7 +78,8 @@ void Terrain::setColors(std::vector<Color> c) {
 float Terrain::heightAt(int x, int z) const {
     x = std::clamp(x, 0, resolution - 1);
     z = std::clamp(z, 0, resolution - 1);
-    return heights_[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] * size.y;
+    return heights_[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] *
+           size.y;
 }
 
 float Terrain::sampleHeight(Vec3 p) const {
@@ -89,7 +91,8 @@ float Terrain::sampleHeight(Vec3 p) const {
     fz = std::clamp(fz, 0.f, static_cast<float>(resolution - 1));
     int x0 = static_cast<int>(fx), z0 = static_cast<int>(fz);
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-    float a = heightAt(x0, z0), b = heightAt(x0 + 1, z0), c = heightAt(x0, z0 + 1), d = heightAt(x0 + 1, z0 + 1);
+    float a = heightAt(x0, z0), b = heightAt(x0 + 1, z0), c = heightAt(x0, z0 + 1),
+          d = heightAt(x0 + 1, z0 + 1);
     return o.y + (a * (1 - tx) + b * tx) * (1 - tz) + (c * (1 - tx) + d * tx) * tz;
 }
 
@@ -100,8 +103,12 @@ Vec3 Terrain::sampleNormal(Vec3 p) const {
     return glm::normalize(Vec3(hl - hr, 2 * step, hd - hu));
 }
 
-void Terrain::onEnable() { engine().drawLists().track(Drawable::Terrain, this, true); }
-void Terrain::onDisable() { engine().drawLists().track(Drawable::Terrain, this, false); }
+void Terrain::onEnable() {
+    engine().drawLists().track(Drawable::Terrain, this, true);
+}
+void Terrain::onDisable() {
+    engine().drawLists().track(Drawable::Terrain, this, false);
+}
 
 SKY_CLASS(Terrain, r) {
     r.field("source", &Terrain::source);
@@ -115,4 +122,4 @@ SKY_CLASS(Terrain, r) {
     r.field("rockSlope", &Terrain::rockSlope);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -14,7 +14,7 @@ namespace sky {
 std::vector<float> valleyHeights(int resolution);
 
 class Terrain : public Behaviour {
-public:
+  public:
     void onEnable() override;
     void onDisable() override;
     // Asset file "terrain/NAME.r16": little-endian uint16 heights, resolution x resolution,
@@ -41,17 +41,17 @@ public:
     void setHeights(int resolution, std::vector<float> heights01);
     // Optional per-vertex colours (same layout as the heights).
     void setColors(std::vector<Color> colors);
-    float sampleHeight(Vec3 worldPos) const;  // world y of the surface under worldPos
+    float sampleHeight(Vec3 worldPos) const; // world y of the surface under worldPos
     Vec3 sampleNormal(Vec3 worldPos) const;
     const std::vector<float>& heights() const { return heights_; }
     const std::vector<Color>& colors() const { return colors_; }
     uint64_t revision() const { return revision_; }
 
-private:
+  private:
     float heightAt(int x, int z) const;
     std::vector<float> heights_;
     std::vector<Color> colors_;
     uint64_t revision_ = 0;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -6,7 +6,9 @@
 
 namespace sky {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& r : sequences_)
@@ -33,8 +35,11 @@ void Scheduler::cancel(const Behaviour& b, std::string_view op) {
 }
 
 bool Scheduler::isInvoking(const Behaviour& b, std::string_view op) const {
-    auto match = [&](const Call& c) { return !c.cancelled && c.key == &b && c.owner && (op.empty() || c.op == op); };
-    return std::any_of(calls_.begin(), calls_.end(), match) || std::any_of(added_.begin(), added_.end(), match);
+    auto match = [&](const Call& c) {
+        return !c.cancelled && c.key == &b && c.owner && (op.empty() || c.op == op);
+    };
+    return std::any_of(calls_.begin(), calls_.end(), match) ||
+           std::any_of(added_.begin(), added_.end(), match);
 }
 
 void Scheduler::start(Behaviour& b, Sequence seq) {
@@ -50,7 +55,7 @@ void Scheduler::stopAll(const Behaviour& b) {
         for (auto& r : *list)
             if (r.key == &b && r.handle) {
                 if (r.handle == current_) {
-                    killCurrent_ = true;  // it is running now: end it when it yields
+                    killCurrent_ = true; // it is running now: end it when it yields
                     continue;
                 }
                 r.handle.destroy();
@@ -92,14 +97,17 @@ void Scheduler::advance(float dt, float udt) {
             // through rounding.
             if (c.remaining > 1e-5f) continue;
             Behaviour* b = c.owner.get();
-            if (c.rate > 0) c.remaining += c.rate;
-            else c.cancelled = true;
-            std::string op = c.op;  // the call may cancel (and so change) this entry
+            if (c.rate > 0)
+                c.remaining += c.rate;
+            else
+                c.cancelled = true;
+            std::string op = c.op; // the call may cancel (and so change) this entry
             b->call(op);
         }
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.owner; });
-    for (auto& c : added_) calls_.push_back(std::move(c));
+    for (auto& c : added_)
+        calls_.push_back(std::move(c));
     added_.clear();
 
     for (size_t i = 0; i < sequences_.size(); ++i) {
@@ -114,8 +122,12 @@ void Scheduler::advance(float dt, float udt) {
         SequenceWait& w = r.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case WaitKind::None: ready = !frozen; break;
-        case WaitKind::NextFrame: ready = !frozen; break;
+        case WaitKind::None:
+            ready = !frozen;
+            break;
+        case WaitKind::NextFrame:
+            ready = !frozen;
+            break;
         case WaitKind::Scaled:
             if (!frozen) {
                 w.remaining -= dt;
@@ -126,7 +138,9 @@ void Scheduler::advance(float dt, float udt) {
             w.remaining -= udt;
             ready = w.remaining <= 0;
             break;
-        case WaitKind::Until: ready = !frozen && (!w.until || w.until()); break;
+        case WaitKind::Until:
+            ready = !frozen && (!w.until || w.until());
+            break;
         }
         if (ready) {
             Running copy = r;
@@ -141,4 +155,4 @@ void Scheduler::advance(float dt, float udt) {
     advancing_ = false;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -14,7 +14,7 @@ class Engine;
 // Timed calls by name and timed sequences. Both advance in scaled time and die with
 // their behaviour; sequences also stop when the behaviour's object is deactivated.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Engine& e) : engine_(e) {}
     ~Scheduler();
 
@@ -31,7 +31,7 @@ public:
     size_t runningSequences() const { return sequences_.size(); }
     void clear();
 
-private:
+  private:
     struct Call {
         Ref<Behaviour> owner;
         const Behaviour* key;
@@ -44,9 +44,9 @@ private:
         Ref<Behaviour> owner;
         const Behaviour* key;
         Sequence::Handle handle;
-        bool fresh = true;  // started this frame: a next-frame wait resumes next frame
+        bool fresh = true; // started this frame: a next-frame wait resumes next frame
     };
-    bool resume(Running& r);  // false when finished
+    bool resume(Running& r); // false when finished
     Engine& engine_;
     std::vector<Call> calls_;
     std::vector<Call> added_;
@@ -57,4 +57,4 @@ private:
     bool killCurrent_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -21,10 +21,12 @@ struct SequenceWait {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceWait wait;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -49,7 +51,7 @@ public:
     Handle release() { return std::exchange(h_, {}); }
     explicit operator bool() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -61,12 +63,20 @@ struct WaitAwaiter {
 };
 
 // Waits `s` seconds of scaled game time (stands still while the time scale is 0).
-inline WaitAwaiter seconds(float s) { return {SequenceWait{WaitKind::Scaled, s, {}}}; }
+inline WaitAwaiter seconds(float s) {
+    return {SequenceWait{WaitKind::Scaled, s, {}}};
+}
 // Waits `s` seconds of real time, whatever the time scale.
-inline WaitAwaiter realSeconds(float s) { return {SequenceWait{WaitKind::Realtime, s, {}}}; }
+inline WaitAwaiter realSeconds(float s) {
+    return {SequenceWait{WaitKind::Realtime, s, {}}};
+}
 // Waits for the next frame.
-inline WaitAwaiter nextFrame() { return {SequenceWait{WaitKind::NextFrame, 0, {}}}; }
+inline WaitAwaiter nextFrame() {
+    return {SequenceWait{WaitKind::NextFrame, 0, {}}};
+}
 // Waits until `pred` holds, checked once a frame.
-inline WaitAwaiter until(std::function<bool()> pred) { return {SequenceWait{WaitKind::Until, 0, std::move(pred)}}; }
+inline WaitAwaiter until(std::function<bool()> pred) {
+    return {SequenceWait{WaitKind::Until, 0, std::move(pred)}};
+}
 
-}  // namespace sky
+} // namespace sky

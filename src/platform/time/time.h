@@ -5,9 +5,9 @@ namespace sky {
 
 // The clock. Inside a physics step deltaTime reads as the fixed step, as game code expects.
 struct Time {
-    float deltaTime = 0;          // scaled
-    float unscaledDeltaTime = 0;  // real
-    float time = 0;               // scaled seconds since start
+    float deltaTime = 0;         // scaled
+    float unscaledDeltaTime = 0; // real
+    float time = 0;              // scaled seconds since start
     float unscaledTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
@@ -17,4 +17,4 @@ struct Time {
     bool inFixedStep = false;
 };
 
-}  // namespace sky
+} // namespace sky

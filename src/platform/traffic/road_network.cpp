@@ -28,7 +28,8 @@ void RoadNetwork::awake() {
         adjacency_[static_cast<size_t>(b)].push_back(a);
     }
     if (bad || links.size() % 2)
-        engine().log().warning("RoadNetwork: " + sceneObject().path() + " has " + std::to_string(bad + static_cast<int>(links.size() % 2)) +
+        engine().log().warning("RoadNetwork: " + sceneObject().path() + " has " +
+                               std::to_string(bad + static_cast<int>(links.size() % 2)) +
                                " links that do not join two of its nodes; they are left out");
     cars_.reserve(64);
 }
@@ -71,4 +72,4 @@ const TrafficCar* RoadNetwork::holder(int node) const {
     return static_cast<const TrafficCar*>(holders_[static_cast<size_t>(node)].get());
 }
 
-}  // namespace sky
+} // namespace sky

@@ -11,12 +11,12 @@ namespace sky {
 class TrafficCar;
 
 class RoadNetwork : public Behaviour {
-public:
+  public:
     std::vector<Vec3> nodes;
-    std::vector<int> links;   // pairs of node indices
-    float speedLimit = 12;    // units per second
-    float junctionSpeed = 5;  // through a junction
-    float laneOffset = 1.8f;  // from the centre line to the middle of a lane
+    std::vector<int> links;  // pairs of node indices
+    float speedLimit = 12;   // units per second
+    float junctionSpeed = 5; // through a junction
+    float laneOffset = 1.8f; // from the centre line to the middle of a lane
 
     void awake() override;
 
@@ -35,10 +35,10 @@ public:
 
     std::vector<TrafficCar*>& cars() { return cars_; }
 
-private:
+  private:
     std::vector<std::vector<int>> adjacency_;
     std::vector<Ref<Behaviour>> holders_;
     std::vector<TrafficCar*> cars_;
 };
 
-}  // namespace sky
+} // namespace sky

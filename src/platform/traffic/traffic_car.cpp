@@ -25,15 +25,18 @@ SKY_CLASS(TrafficCar, r) {
 }
 
 namespace {
-constexpr float kSlowFrom = 16;   // a junction ahead slows the car from this far
-constexpr float kStopLine = 9;    // where a car waits for a junction, from its middle
-constexpr float kClear = 9;       // past a junction by this much, it lets go
-}  // namespace
+constexpr float kSlowFrom = 16; // a junction ahead slows the car from this far
+constexpr float kStopLine = 9;  // where a car waits for a junction, from its middle
+constexpr float kClear = 9;     // past a junction by this much, it lets go
+} // namespace
 
-RoadNetwork* TrafficCar::roads() const { return network ? network->getBehaviour<RoadNetwork>() : nullptr; }
+RoadNetwork* TrafficCar::roads() const {
+    return network ? network->getBehaviour<RoadNetwork>() : nullptr;
+}
 
 void TrafficCar::awake() {
-    if (!network) network = Ref<SceneObject>(transform().parent() ? &transform().parent()->sceneObject() : nullptr);
+    if (!network)
+        network = Ref<SceneObject>(transform().parent() ? &transform().parent()->sceneObject() : nullptr);
 }
 
 void TrafficCar::start() {
@@ -43,8 +46,9 @@ void TrafficCar::start() {
         return;
     }
     if (!net->linked(from, to)) {
-        engine().log().warning("TrafficCar: " + sceneObject().path() + " starts on no road (" + std::to_string(from) + " to " +
-                               std::to_string(to) + "); it is put on a free one");
+        engine().log().warning("TrafficCar: " + sceneObject().path() + " starts on no road (" +
+                               std::to_string(from) + " to " + std::to_string(to) +
+                               "); it is put on a free one");
         respawn();
     }
     // Scene references are wired after on-enable: join the network's cars here too.
@@ -95,7 +99,7 @@ float TrafficCar::lookAhead(const RoadNetwork& net) const {
         if (along <= 0 || along > 60 || std::fabs(side) > 2.2f) continue;
         Vec3 of = o->transform().forward();
         of.y = 0;
-        if (glm::dot(math::normalizeSafe(of), f) < -0.3f) continue;  // oncoming, in the other lane
+        if (glm::dot(math::normalizeSafe(of), f) < -0.3f) continue; // oncoming, in the other lane
         best = std::min(best, along);
     }
     return best;
@@ -112,7 +116,7 @@ void TrafficCar::place(const RoadNetwork& net, bool snap) {
         float yaw = std::atan2(d.x, d.z) * math::kRad2Deg;
         float now = transform().eulerAngles().y;
         float step = 240.f * std::max(engine().time().deltaTime, 1.f / 60);
-        if (glm::length(d) > 3) step = 360;  // placed afresh
+        if (glm::length(d) > 3) step = 360; // placed afresh
         now += std::clamp(math::deltaAngle(now, yaw), -step, step);
         transform().setRotation(math::euler(0, now, 0));
     }
@@ -186,7 +190,8 @@ void TrafficCar::update() {
         holding_ = -1;
     }
 
-    speed_ = want > speed_ ? std::min(want, speed_ + acceleration * dt) : std::max(want, speed_ - braking * dt);
+    speed_ =
+        want > speed_ ? std::min(want, speed_ + acceleration * dt) : std::max(want, speed_ - braking * dt);
     speed_ = std::max(0.f, speed_);
 
     // Held up: hoot now and then; stuck for good: off the road and back somewhere free.
@@ -234,4 +239,4 @@ void TrafficCar::update() {
     place(*net);
 }
 
-}  // namespace sky
+} // namespace sky

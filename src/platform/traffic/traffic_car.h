@@ -14,17 +14,17 @@ namespace sky {
 class RoadNetwork;
 
 class TrafficCar : public Behaviour {
-public:
+  public:
     Ref<SceneObject> network;
-    int from = 0, to = 1;       // the link it drives on
-    float progress = 0;         // 0..1 along it
+    int from = 0, to = 1; // the link it drives on
+    float progress = 0;   // 0..1 along it
     float maxSpeed = 12;
     float acceleration = 3;
     float braking = 8;
-    float gap = 7;              // distance kept to the car ahead, nose to tail
-    float hornAfter = 2.5f;     // seconds held up before it hoots
-    float resetAfter = 25;      // seconds stuck before it is put back elsewhere
-    float rideHeight = 0;       // of its pivot above the road
+    float gap = 7;          // distance kept to the car ahead, nose to tail
+    float hornAfter = 2.5f; // seconds held up before it hoots
+    float resetAfter = 25;  // seconds stuck before it is put back elsewhere
+    float rideHeight = 0;   // of its pivot above the road
 
     float speed() const { return speed_; }
     bool waitingAtJunction() const { return waiting_; }
@@ -45,7 +45,7 @@ public:
     // What the game does to a car that was put back (the game levels its body).
     std::function<void()> onPutBack;
 
-private:
+  private:
     RoadNetwork* roads() const;
     float lookAhead(const RoadNetwork& net) const;
     void place(const RoadNetwork& net, bool snap = false);
@@ -56,9 +56,9 @@ private:
     float stuck_ = 0;
     float headway_ = 1e9f;
     bool waiting_ = false;
-    int holding_ = -1;  // the junction it holds
+    int holding_ = -1; // the junction it holds
     int horns_ = 0;
     bool registered_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -19,12 +19,11 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 constexpr std::array<const char*, 33> kEaseNames = {
-    "linear",         "easeInQuad",     "easeOutQuad",    "easeInOutQuad",    "easeInCubic",
-    "easeOutCubic",   "easeInOutCubic", "easeInQuart",    "easeOutQuart",     "easeInOutQuart",
-    "easeInQuint",    "easeOutQuint",   "easeInOutQuint", "easeInSine",       "easeOutSine",
-    "easeInOutSine",  "easeInExpo",     "easeOutExpo",    "easeInOutExpo",    "easeInCirc",
-    "easeOutCirc",    "easeInOutCirc",  "easeInBack",     "easeOutBack",      "easeInOutBack",
-    "easeInElastic",  "easeOutElastic", "easeInOutElastic", "easeInBounce",   "easeOutBounce",
+    "linear",          "easeInQuad",    "easeOutQuad",    "easeInOutQuad",    "easeInCubic",  "easeOutCubic",
+    "easeInOutCubic",  "easeInQuart",   "easeOutQuart",   "easeInOutQuart",   "easeInQuint",  "easeOutQuint",
+    "easeInOutQuint",  "easeInSine",    "easeOutSine",    "easeInOutSine",    "easeInExpo",   "easeOutExpo",
+    "easeInOutExpo",   "easeInCirc",    "easeOutCirc",    "easeInOutCirc",    "easeInBack",   "easeOutBack",
+    "easeInOutBack",   "easeInElastic", "easeOutElastic", "easeInOutElastic", "easeInBounce", "easeOutBounce",
     "easeInOutBounce", "spring",        "punch"};
 
 constexpr float kPi = 3.14159265358979f;
@@ -46,7 +45,7 @@ float bounceOut(float t) {
 
 enum class Kind : uint8_t { Move, Scale, Rotate };
 
-}  // namespace
+} // namespace
 
 const TweenValue* Hash::find(std::string_view key) const {
     // The last entry wins, as when a key is set twice on a table.
@@ -64,35 +63,57 @@ Ease easeByName(std::string_view name) {
 float evaluateEase(Ease e, float t) {
     constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1, c4 = 2 * kPi / 3, c5 = 2 * kPi / 4.5f;
     switch (e) {
-    case Ease::linear: return t;
-    case Ease::easeInQuad: return t * t;
-    case Ease::easeOutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::easeInOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-    case Ease::easeInCubic: return t * t * t;
-    case Ease::easeOutCubic: return 1 - std::pow(1 - t, 3.f);
-    case Ease::easeInOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
-    case Ease::easeInQuart: return t * t * t * t;
-    case Ease::easeOutQuart: return 1 - std::pow(1 - t, 4.f);
-    case Ease::easeInOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.f) / 2;
-    case Ease::easeInQuint: return t * t * t * t * t;
-    case Ease::easeOutQuint: return 1 - std::pow(1 - t, 5.f);
-    case Ease::easeInOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.f) / 2;
-    case Ease::easeInSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::easeOutSine: return std::sin(t * kPi / 2);
-    case Ease::easeInOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::easeInExpo: return t <= 0 ? 0 : std::pow(2.f, 10 * t - 10);
-    case Ease::easeOutExpo: return t >= 1 ? 1 : 1 - std::pow(2.f, -10 * t);
+    case Ease::linear:
+        return t;
+    case Ease::easeInQuad:
+        return t * t;
+    case Ease::easeOutQuad:
+        return 1 - (1 - t) * (1 - t);
+    case Ease::easeInOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+    case Ease::easeInCubic:
+        return t * t * t;
+    case Ease::easeOutCubic:
+        return 1 - std::pow(1 - t, 3.f);
+    case Ease::easeInOutCubic:
+        return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
+    case Ease::easeInQuart:
+        return t * t * t * t;
+    case Ease::easeOutQuart:
+        return 1 - std::pow(1 - t, 4.f);
+    case Ease::easeInOutQuart:
+        return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.f) / 2;
+    case Ease::easeInQuint:
+        return t * t * t * t * t;
+    case Ease::easeOutQuint:
+        return 1 - std::pow(1 - t, 5.f);
+    case Ease::easeInOutQuint:
+        return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.f) / 2;
+    case Ease::easeInSine:
+        return 1 - std::cos(t * kPi / 2);
+    case Ease::easeOutSine:
+        return std::sin(t * kPi / 2);
+    case Ease::easeInOutSine:
+        return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::easeInExpo:
+        return t <= 0 ? 0 : std::pow(2.f, 10 * t - 10);
+    case Ease::easeOutExpo:
+        return t >= 1 ? 1 : 1 - std::pow(2.f, -10 * t);
     case Ease::easeInOutExpo:
         if (t <= 0) return 0;
         if (t >= 1) return 1;
         return t < 0.5f ? std::pow(2.f, 20 * t - 10) / 2 : (2 - std::pow(2.f, -20 * t + 10)) / 2;
-    case Ease::easeInCirc: return 1 - std::sqrt(std::max(0.f, 1 - t * t));
-    case Ease::easeOutCirc: return std::sqrt(std::max(0.f, 1 - (t - 1) * (t - 1)));
+    case Ease::easeInCirc:
+        return 1 - std::sqrt(std::max(0.f, 1 - t * t));
+    case Ease::easeOutCirc:
+        return std::sqrt(std::max(0.f, 1 - (t - 1) * (t - 1)));
     case Ease::easeInOutCirc:
         return t < 0.5f ? (1 - std::sqrt(std::max(0.f, 1 - 4 * t * t))) / 2
                         : (std::sqrt(std::max(0.f, 1 - std::pow(-2 * t + 2, 2.f))) + 1) / 2;
-    case Ease::easeInBack: return c3 * t * t * t - c1 * t * t;
-    case Ease::easeOutBack: return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
+    case Ease::easeInBack:
+        return c3 * t * t * t - c1 * t * t;
+    case Ease::easeOutBack:
+        return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
     case Ease::easeInOutBack:
         return t < 0.5f ? (std::pow(2 * t, 2.f) * ((c2 + 1) * 2 * t - c2)) / 2
                         : (std::pow(2 * t - 2, 2.f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
@@ -109,12 +130,16 @@ float evaluateEase(Ease e, float t) {
         if (t >= 1) return 1;
         return t < 0.5f ? -(std::pow(2.f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c5)) / 2
                         : (std::pow(2.f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c5)) / 2 + 1;
-    case Ease::easeInBounce: return 1 - bounceOut(1 - t);
-    case Ease::easeOutBounce: return bounceOut(t);
-    case Ease::easeInOutBounce: return t < 0.5f ? (1 - bounceOut(1 - 2 * t)) / 2 : (1 + bounceOut(2 * t - 1)) / 2;
+    case Ease::easeInBounce:
+        return 1 - bounceOut(1 - t);
+    case Ease::easeOutBounce:
+        return bounceOut(t);
+    case Ease::easeInOutBounce:
+        return t < 0.5f ? (1 - bounceOut(1 - 2 * t)) / 2 : (1 + bounceOut(2 * t - 1)) / 2;
     case Ease::spring:
         // Overshoots and settles on 1.
-        return (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) * (1 + 1.2f * (1 - t));
+        return (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) *
+               (1 + 1.2f * (1 - t));
     case Ease::punch:
         // A knock towards the target that rings out back at the start.
         if (t <= 0 || t >= 1) return 0;
@@ -126,20 +151,20 @@ float evaluateEase(Ease e, float t) {
 struct Tweens::Impl {
     struct Tween {
         Ref<SceneObject> object;
-        Ref<SceneObject> targetObject;  // moveTo towards an object's position
+        Ref<SceneObject> targetObject; // moveTo towards an object's position
         Ref<SceneObject> completeTarget;
         std::string onComplete;
         OpArg completeArg;
         Kind kind = Kind::Move;
         bool by = false;
-        uint8_t mask = 0;  // animated axes: bit 0 x, 1 y, 2 z
+        uint8_t mask = 0; // animated axes: bit 0 x, 1 y, 2 z
         bool local = false;
         bool ignoreTimeScale = false;
         bool paused = false;
         bool dead = false;
         bool started = false;
-        bool shared = false;  // another rotation on other axes of the same object runs beside it
-        bool forward = true;  // pingPong leg
+        bool shared = false; // another rotation on other axes of the same object runs beside it
+        bool forward = true; // pingPong leg
         bool towardsObject = false;
         Ease ease = Ease::easeOutExpo;
         LoopType loop = LoopType::none;
@@ -147,7 +172,7 @@ struct Tweens::Impl {
         float time = 1;
         float speed = 0;
         float elapsed = 0;
-        Vec3 given{0};  // target (to) or amount (by) as passed
+        Vec3 given{0}; // target (to) or amount (by) as passed
         Vec3 from{0}, to{0}, current{0};
     };
 
@@ -169,9 +194,12 @@ namespace {
 
 bool number(const TweenValue* v, float& out) {
     if (!v) return false;
-    if (auto* f = std::get_if<float>(v)) out = *f;
-    else if (auto* i = std::get_if<int>(v)) out = static_cast<float>(*i);
-    else return false;
+    if (auto* f = std::get_if<float>(v))
+        out = *f;
+    else if (auto* i = std::get_if<int>(v))
+        out = static_cast<float>(*i);
+    else
+        return false;
     return true;
 }
 bool flag(const TweenValue* v, bool fallback) {
@@ -182,7 +210,7 @@ bool flag(const TweenValue* v, bool fallback) {
     return fallback;
 }
 
-}  // namespace
+} // namespace
 
 void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
     if (o.destroyed()) return;
@@ -226,14 +254,17 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
     t.local = kind == Kind::Scale || flag(args.find("islocal"), false);
     t.ignoreTimeScale = flag(args.find("ignoretimescale"), false);
     if (const TweenValue* v = args.find("easetype")) {
-        if (auto* s = std::get_if<std::string>(v)) t.ease = easeByName(*s);
+        if (auto* s = std::get_if<std::string>(v))
+            t.ease = easeByName(*s);
         else if (auto* i = std::get_if<int>(v); i && *i >= 0 && *i < static_cast<int>(kEaseNames.size()))
             t.ease = static_cast<Ease>(*i);
     }
     if (const TweenValue* v = args.find("looptype")) {
         if (auto* s = std::get_if<std::string>(v)) {
-            if (equalsNoCase(*s, "loop")) t.loop = LoopType::loop;
-            else if (equalsNoCase(*s, "pingpong")) t.loop = LoopType::pingPong;
+            if (equalsNoCase(*s, "loop"))
+                t.loop = LoopType::loop;
+            else if (equalsNoCase(*s, "pingpong"))
+                t.loop = LoopType::pingPong;
         } else if (auto* i = std::get_if<int>(v); i && *i >= 0 && *i <= 2) {
             t.loop = static_cast<LoopType>(*i);
         }
@@ -247,7 +278,8 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
         } else if (auto* name = std::get_if<std::string>(v)) {
             SceneObject* found = engine.findPath(*name);
             if (!found) found = engine.find(*name);
-            if (found) t.completeTarget = Ref<SceneObject>(found);
+            if (found)
+                t.completeTarget = Ref<SceneObject>(found);
             else {
                 t.completeTarget.reset();
                 engine.log().warning("tween completion target \"" + *name + "\" not found");
@@ -255,17 +287,24 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
         }
     }
     if (const TweenValue* v = args.find("oncompleteparams")) {
-        if (auto* i = std::get_if<int>(v)) t.completeArg = *i;
-        else if (auto* f = std::get_if<float>(v)) t.completeArg = *f;
-        else if (auto* b = std::get_if<bool>(v)) t.completeArg = *b;
-        else if (auto* s = std::get_if<std::string>(v)) t.completeArg = *s;
-        else if (auto* so = std::get_if<SceneObject*>(v)) t.completeArg = *so;
+        if (auto* i = std::get_if<int>(v))
+            t.completeArg = *i;
+        else if (auto* f = std::get_if<float>(v))
+            t.completeArg = *f;
+        else if (auto* b = std::get_if<bool>(v))
+            t.completeArg = *b;
+        else if (auto* s = std::get_if<std::string>(v))
+            t.completeArg = *s;
+        else if (auto* so = std::get_if<SceneObject*>(v))
+            t.completeArg = *so;
     }
     // A new tween of a kind takes over the axes it animates from a running one.
     for (Tween& other : pool) {
         if (other.dead || other.kind != kind || other.object.get() != &o) continue;
-        if (other.mask & t.mask) retire(other);
-        else if (kind == Kind::Rotate) other.shared = t.shared = true;
+        if (other.mask & t.mask)
+            retire(other);
+        else if (kind == Kind::Rotate)
+            other.shared = t.shared = true;
     }
     pool.push_back(std::move(t));
 }
@@ -285,9 +324,12 @@ void Tweens::Impl::retire(Tween& t) {
 Vec3 Tweens::Impl::read(const Tween& t, SceneObject& o) const {
     Transform& tr = o.transform();
     switch (t.kind) {
-    case Kind::Move: return t.local ? tr.localPosition() : tr.position();
-    case Kind::Scale: return tr.localScale();
-    case Kind::Rotate: return t.local ? tr.localEulerAngles() : tr.eulerAngles();
+    case Kind::Move:
+        return t.local ? tr.localPosition() : tr.position();
+    case Kind::Scale:
+        return tr.localScale();
+    case Kind::Rotate:
+        return t.local ? tr.localEulerAngles() : tr.eulerAngles();
     }
     return Vec3(0);
 }
@@ -327,25 +369,43 @@ void Tweens::Impl::apply(Tween& t, SceneObject& o, float eased) {
     t.current = cur;
     switch (t.kind) {
     case Kind::Move:
-        if (t.local) tr.setLocalPosition(cur);
-        else tr.setPosition(cur);
+        if (t.local)
+            tr.setLocalPosition(cur);
+        else
+            tr.setPosition(cur);
         break;
-    case Kind::Scale: tr.setLocalScale(cur); break;
+    case Kind::Scale:
+        tr.setLocalScale(cur);
+        break;
     case Kind::Rotate:
-        if (t.local) tr.setLocalEulerAngles(cur);
-        else tr.setEulerAngles(cur);
+        if (t.local)
+            tr.setLocalEulerAngles(cur);
+        else
+            tr.setEulerAngles(cur);
         break;
     }
 }
 
 Tweens::Tweens(Engine& e) : impl_(new Impl(e)) {}
-Tweens::~Tweens() { delete impl_; }
+Tweens::~Tweens() {
+    delete impl_;
+}
 
-void Tweens::moveTo(SceneObject& o, const Hash& args) { impl_->add(o, Kind::Move, false, args); }
-void Tweens::moveBy(SceneObject& o, const Hash& args) { impl_->add(o, Kind::Move, true, args); }
-void Tweens::scaleTo(SceneObject& o, const Hash& args) { impl_->add(o, Kind::Scale, false, args); }
-void Tweens::rotateTo(SceneObject& o, const Hash& args) { impl_->add(o, Kind::Rotate, false, args); }
-void Tweens::rotateBy(SceneObject& o, const Hash& args) { impl_->add(o, Kind::Rotate, true, args); }
+void Tweens::moveTo(SceneObject& o, const Hash& args) {
+    impl_->add(o, Kind::Move, false, args);
+}
+void Tweens::moveBy(SceneObject& o, const Hash& args) {
+    impl_->add(o, Kind::Move, true, args);
+}
+void Tweens::scaleTo(SceneObject& o, const Hash& args) {
+    impl_->add(o, Kind::Scale, false, args);
+}
+void Tweens::rotateTo(SceneObject& o, const Hash& args) {
+    impl_->add(o, Kind::Rotate, false, args);
+}
+void Tweens::rotateBy(SceneObject& o, const Hash& args) {
+    impl_->add(o, Kind::Rotate, true, args);
+}
 
 void Tweens::stop(SceneObject& o, bool includeChildren) {
     for (auto& t : impl_->pool) {
@@ -362,8 +422,12 @@ void Tweens::resume(SceneObject& o) {
     for (auto& t : impl_->pool)
         if (t.object.get() == &o) t.paused = false;
 }
-void Tweens::pauseAll() { impl_->allPaused = true; }
-void Tweens::resumeAll() { impl_->allPaused = false; }
+void Tweens::pauseAll() {
+    impl_->allPaused = true;
+}
+void Tweens::resumeAll() {
+    impl_->allPaused = false;
+}
 
 int Tweens::count(const SceneObject& o) const {
     int n = 0;
@@ -380,7 +444,8 @@ int Tweens::count() const {
 
 void Tweens::clear() {
     if (impl_->advancing) {
-        for (auto& t : impl_->pool) t.dead = true;
+        for (auto& t : impl_->pool)
+            t.dead = true;
         return;
     }
     impl_->pool.clear();
@@ -409,7 +474,7 @@ void Tweens::advance(float scaledDelta, float unscaledDelta) {
             if (t.delay > 0) continue;
             dt = -t.delay;
             if (t.towardsObject && !t.targetObject) {
-                t.dead = true;  // its goal is gone
+                t.dead = true; // its goal is gone
                 continue;
             }
             m.begin(t, *o);
@@ -444,4 +509,4 @@ void Tweens::advance(float scaledDelta, float unscaledDelta) {
     m.advancing = false;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -32,36 +32,63 @@ namespace sky {
 using TweenValue = std::variant<float, int, bool, Vec3, std::string, SceneObject*>;
 
 class Hash {
-public:
+  public:
     Hash() = default;
     Hash(std::initializer_list<std::pair<std::string, TweenValue>> kv) : items_(kv) {}
     Hash& set(std::string key, TweenValue v) {
         items_.emplace_back(std::move(key), std::move(v));
         return *this;
     }
-    const TweenValue* find(std::string_view key) const;  // case-insensitive
+    const TweenValue* find(std::string_view key) const; // case-insensitive
     const std::vector<std::pair<std::string, TweenValue>>& items() const { return items_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, TweenValue>> items_;
 };
 
 enum class Ease {
-    linear, easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic,
-    easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint,
-    easeInSine, easeOutSine, easeInOutSine, easeInExpo, easeOutExpo, easeInOutExpo,
-    easeInCirc, easeOutCirc, easeInOutCirc, easeInBack, easeOutBack, easeInOutBack,
-    easeInElastic, easeOutElastic, easeInOutElastic, easeInBounce, easeOutBounce, easeInOutBounce,
-    spring, punch
+    linear,
+    easeInQuad,
+    easeOutQuad,
+    easeInOutQuad,
+    easeInCubic,
+    easeOutCubic,
+    easeInOutCubic,
+    easeInQuart,
+    easeOutQuart,
+    easeInOutQuart,
+    easeInQuint,
+    easeOutQuint,
+    easeInOutQuint,
+    easeInSine,
+    easeOutSine,
+    easeInOutSine,
+    easeInExpo,
+    easeOutExpo,
+    easeInOutExpo,
+    easeInCirc,
+    easeOutCirc,
+    easeInOutCirc,
+    easeInBack,
+    easeOutBack,
+    easeInOutBack,
+    easeInElastic,
+    easeOutElastic,
+    easeInOutElastic,
+    easeInBounce,
+    easeOutBounce,
+    easeInOutBounce,
+    spring,
+    punch
 };
 // By name, case-insensitive; unknown names give easeOutExpo.
 Ease easeByName(std::string_view name);
-float evaluateEase(Ease e, float t);  // 0..1 -> eased 0..1 (may overshoot)
+float evaluateEase(Ease e, float t); // 0..1 -> eased 0..1 (may overshoot)
 
 enum class LoopType { none, loop, pingPong };
 
 class Tweens {
-public:
+  public:
     explicit Tweens(Engine& e);
     ~Tweens();
     void moveTo(SceneObject& o, const Hash& args);
@@ -78,12 +105,12 @@ public:
     int count(const SceneObject& o) const;
     int count() const;
 
-    void advance(float scaledDelta, float unscaledDelta);  // step 4 of the frame
+    void advance(float scaledDelta, float unscaledDelta); // step 4 of the frame
     void clear();
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };
 
-}  // namespace sky
+} // namespace sky

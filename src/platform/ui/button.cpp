@@ -26,8 +26,8 @@ void Button::fire() {
     }
     int ran = hasArg ? to->sendMessage(operation, OpArg(intArg)) : to->sendMessage(operation);
     if (ran == 0)
-        engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() + "\" has the operation \"" +
-                               operation + "\"");
+        engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() +
+                               "\" has the operation \"" + operation + "\"");
 }
 
 void Button::modify(const UiXform&, UiXform& self) {
@@ -51,7 +51,7 @@ void Button::emit(Ui& ui, const UiXform& xf) {
         return;
     }
     UiXform x = xf;
-    if (pressed() && interactable && pressedScale > 0) {  // the hit area does not shrink with the look
+    if (pressed() && interactable && pressedScale > 0) { // the hit area does not shrink with the look
         x.ax /= pressedScale;
         x.ay /= pressedScale;
     }
@@ -59,9 +59,13 @@ void Button::emit(Ui& ui, const UiXform& xf) {
     ui.noteInteractive(*this);
 }
 
-bool Button::hitTest(Vec2 p) const { return hit_.contains(p); }
+bool Button::hitTest(Vec2 p) const {
+    return hit_.contains(p);
+}
 
-void Button::pointerDown(const UiPointer&) { ++pressCount_; }
+void Button::pointerDown(const UiPointer&) {
+    ++pressCount_;
+}
 
 void Button::pointerUp(const UiPointer& p, bool cancelled) {
     if (pressCount_ > 0) --pressCount_;
@@ -87,4 +91,4 @@ SKY_CLASS(Button, r) {
     r.op("Tap", &Button::tap);
 }
 
-}  // namespace sky
+} // namespace sky

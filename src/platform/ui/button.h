@@ -11,11 +11,11 @@
 namespace sky {
 
 class Button : public UiElement {
-public:
-    Vec2 size{0};  // hit area in HUD units, centred on the object; 0 = its graphic's bounds
+  public:
+    Vec2 size{0}; // hit area in HUD units, centred on the object; 0 = its graphic's bounds
     bool interactable = true;
-    bool focusable = true;  // false: the focus keys pass it by (a screen's click blocker)
-    Ref<SceneObject> target;  // absent or destroyed: the click runs nothing
+    bool focusable = true;   // false: the focus keys pass it by (a screen's click blocker)
+    Ref<SceneObject> target; // absent or destroyed: the click runs nothing
     std::string operation;
     bool hasArg = false;
     int intArg = 0;
@@ -41,11 +41,11 @@ public:
     void pointerUp(const UiPointer& p, bool cancelled) override;
     void onDisable() override;
 
-private:
+  private:
     void fire();
     int pressCount_ = 0;
     int clicks_ = 0;
     UiRect hit_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -12,8 +12,8 @@ void ClippedSprite::emit(Ui& ui, const UiXform& xf) {
     if (cx1 <= cx0 || cy1 <= cy0) return;
     UiUv u = uvs(s);
     if (sliced) {
-        Vec4 local(min.x + (max.x - min.x) * cx0, min.y + (max.y - min.y) * cy0, min.x + (max.x - min.x) * cx1,
-                   min.y + (max.y - min.y) * cy1);
+        Vec4 local(min.x + (max.x - min.x) * cx0, min.y + (max.y - min.y) * cy0,
+                   min.x + (max.x - min.x) * cx1, min.y + (max.y - min.y) * cy1);
         emitSliced(ui, xf, s, min, max, color, borderScale, true, u, &local);
         return;
     }
@@ -34,4 +34,4 @@ SKY_CLASS(ClippedSprite, r) {
     r.field("borderScale", &ClippedSprite::borderScale);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -7,8 +7,8 @@
 namespace sky {
 
 class ClippedSprite : public Sprite {
-public:
-    Vec4 clipRect{0, 0, 1, 1};  // x, y, width, height
+  public:
+    Vec4 clipRect{0, 0, 1, 1}; // x, y, width, height
     // Draw the sprite 9-sliced (rounded bar ends keep their shape at any length).
     bool sliced = false;
     float borderScale = 1;
@@ -20,4 +20,4 @@ public:
     void emit(Ui& ui, const UiXform& xf) override;
 };
 
-}  // namespace sky
+} // namespace sky

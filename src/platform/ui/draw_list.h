@@ -13,19 +13,19 @@ namespace sky {
 struct UiTexture {
     int id = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+    std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
     uint64_t revision = 0;
 };
 
 struct UiQuad {
-    int texture = 0;    // UiTexture id
-    Vec2 p0{0}, p1{0};  // top-left and bottom-right corners, window pixels, origin top-left
-    Vec2 uv0{0}, uv1{0};  // texture coordinates at p0 and p1 (v = 0 is the top row)
-    Color color{};      // multiplies the texel; premultiply nothing
+    int texture = 0;     // UiTexture id
+    Vec2 p0{0}, p1{0};   // top-left and bottom-right corners, window pixels, origin top-left
+    Vec2 uv0{0}, uv1{0}; // texture coordinates at p0 and p1 (v = 0 is the top row)
+    Color color{};       // multiplies the texel; premultiply nothing
     // Radians, counter-clockwise as seen on screen, about the centre c of p0..p1 (spinning
     // icons, wobbling buttons, pie fills); 0 for almost every quad. A corner at offset
     // (dx, dy) from c (y down) goes to c + (dx cos r + dy sin r, -dx sin r + dy cos r).
     float rotation = 0;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -5,9 +5,15 @@
 
 namespace sky {
 
-void FocusScope::onEnable() { engine().ui().focus().addScope(*this); }
-void FocusScope::onDisable() { engine().ui().focus().removeScope(*this); }
-void FocusScope::onDestroy() { engine().ui().focus().removeScope(*this); }
+void FocusScope::onEnable() {
+    engine().ui().focus().addScope(*this);
+}
+void FocusScope::onDisable() {
+    engine().ui().focus().removeScope(*this);
+}
+void FocusScope::onDestroy() {
+    engine().ui().focus().removeScope(*this);
+}
 
 SKY_CLASS(FocusScope, r) {
     r.field("priority", &FocusScope::priority);
@@ -16,4 +22,4 @@ SKY_CLASS(FocusScope, r) {
     r.field("back", &FocusScope::back);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -8,15 +8,15 @@
 namespace sky {
 
 class FocusScope : public Behaviour {
-public:
+  public:
     int priority = 0;
     bool modal = false;
-    Ref<SceneObject> first;  // the button focused when the scope takes the focus
-    Ref<SceneObject> back;   // the button a Back press taps (modal scopes; others keep their own keys)
+    Ref<SceneObject> first; // the button focused when the scope takes the focus
+    Ref<SceneObject> back;  // the button a Back press taps (modal scopes; others keep their own keys)
 
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -35,7 +35,7 @@ int quantise(int px) {
     if (px <= 128) return (px + 2) / 4 * 4;
     return std::min((px + 4) / 8 * 8, 200);
 }
-}  // namespace
+} // namespace
 
 struct Font::Info {
     stbtt_fontinfo info;
@@ -58,7 +58,8 @@ bool Font::load(const std::string& path) {
     std::vector<unsigned char> bytes;
     unsigned char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
     int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info_->info, bytes.data(), offset)) {
@@ -86,10 +87,13 @@ float Font::kerning(uint32_t a, uint32_t b, int px) const {
     const float scale = stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
     const uint32_t ia = a - kKernFirst, ib = b - kKernFirst;
     if (ia >= kKernCount || ib >= kKernCount)
-        return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b))) * scale;
+        return static_cast<float>(
+                   stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b))) *
+               scale;
     int16_t& k = kerns_[ia * kKernCount + ib];
     if (k == kKernUnknown)
-        k = static_cast<int16_t>(stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b)));
+        k = static_cast<int16_t>(
+            stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b)));
     return static_cast<float>(k) * scale;
 }
 
@@ -156,7 +160,8 @@ const Glyph* Font::glyph(uint32_t cp, int px) {
         g.y = y;
         UiTexture* t = ui_.mutableTexture(texture_);
         std::vector<unsigned char> bitmap(static_cast<size_t>(g.w) * g.h);
-        stbtt_MakeCodepointBitmap(&info_->info, bitmap.data(), g.w, g.h, g.w, scale, scale, static_cast<int>(cp));
+        stbtt_MakeCodepointBitmap(&info_->info, bitmap.data(), g.w, g.h, g.w, scale, scale,
+                                  static_cast<int>(cp));
         for (int row = 0; row < g.h; ++row)
             for (int col = 0; col < g.w; ++col) {
                 size_t o = (static_cast<size_t>(y + row) * t->width + (x + col)) * 4;
@@ -193,7 +198,7 @@ void Font::breakLines(std::string_view text, float size, int px, float maxWidth)
                     end = lastSpace;
                     next = lastSpace + 1;
                     width = widthAtSpace;
-                } else {  // a word longer than the line breaks where it must
+                } else { // a word longer than the line breaks where it must
                     end = at;
                     next = at;
                 }
@@ -213,7 +218,8 @@ void Font::breakLines(std::string_view text, float size, int px, float maxWidth)
 
 float Font::lastWidth() const {
     float w = 0;
-    for (auto& l : lines_) w = std::max(w, l.width);
+    for (auto& l : lines_)
+        w = std::max(w, l.width);
     return w;
 }
 
@@ -231,7 +237,8 @@ UiXform Font::pixelAligned(const UiXform& xfIn) {
 void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, int px) {
     const int align = static_cast<int>(st.alignment);
     if (out.font == this && out.generation == generation_ && out.pixels == px && out.size == st.size &&
-        out.maxWidth == st.maxWidth && out.lineSpacing == st.lineSpacing && out.alignment == align && out.text == text)
+        out.maxWidth == st.maxWidth && out.lineSpacing == st.lineSpacing && out.alignment == align &&
+        out.text == text)
         return;
     // Baking a glyph can fill the texture and clear it, which moves the glyphs placed
     // before; a second pass then finds them all in the fresh texture.
@@ -260,9 +267,11 @@ void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, i
                     prev = cp;
                     if (g->w > 0) {
                         float gx0 = x + g->xoff * unit, gy1 = baseline - g->yoff * unit;
-                        out.quads.push_back({gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
+                        out.quads.push_back(
+                            {gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
                     } else if (!loaded() && cp != ' ') {
-                        out.quads.push_back({x, baseline, x + g->advance * unit * 0.8f, baseline + asc * 0.8f, 0, 0, 0, 0});
+                        out.quads.push_back(
+                            {x, baseline, x + g->advance * unit * 0.8f, baseline + asc * 0.8f, 0, 0, 0, 0});
                     }
                     x += g->advance * unit;
                 }
@@ -292,7 +301,8 @@ void Font::drawLayout(Ui& ui, const UiXform& xf, const TextLayout& lay, Vec2 off
             emitRect(ui, xf, x0, y0, x1, y1, texture_, Vec2(q.gx * invW, q.gy * invH),
                      Vec2((q.gx + q.gw) * invW, (q.gy + q.gh) * invH), color);
         else
-            emitRect(ui, xf, x0, y0, x1, y1, Ui::kAtlasTexture, ui.sprite("white").uv0, ui.sprite("white").uv1, color);
+            emitRect(ui, xf, x0, y0, x1, y1, Ui::kAtlasTexture, ui.sprite("white").uv0,
+                     ui.sprite("white").uv1, color);
     }
 }
 
@@ -311,4 +321,4 @@ int textPixels(const UiXform& xf, float size) {
     return quantise(static_cast<int>(std::lround(px)));
 }
 
-}  // namespace sky
+} // namespace sky

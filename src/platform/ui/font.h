@@ -13,19 +13,29 @@
 
 namespace sky {
 
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct Glyph {
-    int x = 0, y = 0, w = 0, h = 0;  // bitmap in the texture, pixels
-    float xoff = 0, yoff = 0;        // bitmap's top-left from the pen on the baseline (y down)
+    int x = 0, y = 0, w = 0, h = 0; // bitmap in the texture, pixels
+    float xoff = 0, yoff = 0;       // bitmap's top-left from the pen on the baseline (y down)
     float advance = 0;
 };
 
 // How a block of text is set.
 struct TextStyle {
-    float size = 32;            // line height in local units
+    float size = 32; // line height in local units
     TextAlignment alignment = TextAlignment::MiddleCenter;
-    float maxWidth = 0;         // local units; 0 = no wrapping
+    float maxWidth = 0; // local units; 0 = no wrapping
     float lineSpacing = 1;
     Color color{};
 };
@@ -36,11 +46,11 @@ class Font;
 // kept until its text, style or pixel size changes, or the glyph texture is rebuilt.
 struct TextLayout {
     struct Quad {
-        float x0, y0, x1, y1;  // local units, before the draw's offset
-        int gx, gy, gw, gh;    // bitmap in the glyph texture; gw == 0 draws a placeholder box
+        float x0, y0, x1, y1; // local units, before the draw's offset
+        int gx, gy, gw, gh;   // bitmap in the glyph texture; gw == 0 draws a placeholder box
     };
     std::vector<Quad> quads;
-    float width = 0;  // the widest line, local units
+    float width = 0; // the widest line, local units
     int lines = 0;
 
     // What it was set from.
@@ -52,7 +62,7 @@ struct TextLayout {
 };
 
 class Font {
-public:
+  public:
     Font(Ui& ui, Log& log);
     ~Font();
     // Loads a TTF file; false (and logged) when it cannot be read. Without a font, text
@@ -63,8 +73,8 @@ public:
 
     // The glyph at `pixels` pixel height, baked when first asked for.
     const Glyph* glyph(uint32_t codepoint, int pixels);
-    float ascent(int pixels) const;   // above the baseline, positive
-    float descent(int pixels) const;  // below, negative
+    float ascent(int pixels) const;  // above the baseline, positive
+    float descent(int pixels) const; // below, negative
     float kerning(uint32_t a, uint32_t b, int pixels) const;
     // Width in local units of `text` set at `size` (the widest line).
     float measure(std::string_view text, float size, int pixels);
@@ -83,7 +93,7 @@ public:
     // xf with its origin on a whole pixel when the text is not rotated, so glyphs stay crisp.
     static UiXform pixelAligned(const UiXform& xf);
 
-private:
+  private:
     bool pack(int w, int h, int& x, int& y);
     void clearCache();
     struct Line {
@@ -106,11 +116,11 @@ private:
     mutable std::vector<int16_t> kerns_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::vector<Line> lines_;
-    uint64_t generation_ = 1;  // grows whenever the glyph texture is cleared
-    TextLayout scratch_;       // for draw(): one-off texts and the last one drawn
+    uint64_t generation_ = 1; // grows whenever the glyph texture is cleared
+    TextLayout scratch_;      // for draw(): one-off texts and the last one drawn
 };
 
 // Pixel height at which text of `size` local units is baked for the placement xf.
 int textPixels(const UiXform& xf, float size);
 
-}  // namespace sky
+} // namespace sky

@@ -4,9 +4,15 @@
 
 namespace sky {
 
-void HudCanvas::onEnable() { engine().ui().addCanvas(*this); }
-void HudCanvas::onDisable() { engine().ui().removeCanvas(*this); }
-void HudCanvas::onDestroy() { engine().ui().removeCanvas(*this); }
+void HudCanvas::onEnable() {
+    engine().ui().addCanvas(*this);
+}
+void HudCanvas::onDisable() {
+    engine().ui().removeCanvas(*this);
+}
+void HudCanvas::onDestroy() {
+    engine().ui().removeCanvas(*this);
+}
 
 UiXform HudCanvas::rootXform() const {
     Ui& ui = engine().ui();
@@ -27,7 +33,9 @@ Vec2 HudCanvas::halfExtents() const {
     return ui.screenSize() * (0.5f / k);
 }
 
-Vec2 HudCanvas::toPixels(Vec2 hud) const { return rootXform().map(hud); }
+Vec2 HudCanvas::toPixels(Vec2 hud) const {
+    return rootXform().map(hud);
+}
 
 Vec2 HudCanvas::toHud(Vec2 pixels) const {
     UiXform x = rootXform();
@@ -42,4 +50,4 @@ SKY_CLASS(HudCanvas, r) {
     r.field("largeTextScale", &HudCanvas::largeTextScale);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -10,9 +10,9 @@
 namespace sky {
 
 class HudCanvas : public Behaviour {
-public:
+  public:
     float pixelsPerUnit = 1;
-    int sortingOrder = 0;  // canvases draw in this order, higher on top
+    int sortingOrder = 0; // canvases draw in this order, higher on top
     // False: the "/ui/scale" setting leaves this canvas alone (the settings screen, so a
     // scale that is too large can always be undone).
     bool userScale = true;
@@ -31,4 +31,4 @@ public:
     Vec2 toHud(Vec2 pixels) const;
 };
 
-}  // namespace sky
+} // namespace sky

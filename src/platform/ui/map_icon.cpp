@@ -14,7 +14,11 @@ SKY_CLASS(MapIcon, r) {
     r.op("Show", &MapIcon::Show);
 }
 
-void MapIcon::onEnable() { engine().ui().trackMapIcon(this, true); }
-void MapIcon::onDisable() { engine().ui().trackMapIcon(this, false); }
+void MapIcon::onEnable() {
+    engine().ui().trackMapIcon(this, true);
+}
+void MapIcon::onDisable() {
+    engine().ui().trackMapIcon(this, false);
+}
 
-}  // namespace sky
+} // namespace sky

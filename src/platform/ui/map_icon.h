@@ -8,8 +8,8 @@
 namespace sky {
 
 class MapIcon : public Behaviour {
-public:
-    std::string icon = "dot";  // symbol name: "person", "animal", "pad", "dot", ...
+  public:
+    std::string icon = "dot"; // symbol name: "person", "animal", "pad", "dot", ...
     Color color{1, 0.85f, 0.1f, 1};
     float size = 1;
     bool visible = true;
@@ -22,4 +22,4 @@ public:
     void onDisable() override;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -15,4 +15,4 @@ SKY_CLASS(SlicedSprite, r) {
     r.field("fillCenter", &SlicedSprite::fillCenter);
 }
 
-}  // namespace sky
+} // namespace sky

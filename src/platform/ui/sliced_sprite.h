@@ -6,11 +6,11 @@
 namespace sky {
 
 class SlicedSprite : public Sprite {
-public:
+  public:
     float borderScale = 1;
     bool fillCenter = true;
 
     void emit(Ui& ui, const UiXform& xf) override;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -54,4 +54,4 @@ SKY_CLASS(Sprite, r) {
     r.op("SetSprite", &Sprite::setSprite);
 }
 
-}  // namespace sky
+} // namespace sky

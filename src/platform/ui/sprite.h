@@ -10,11 +10,11 @@
 namespace sky {
 
 class Sprite : public UiElement {
-public:
+  public:
     std::string sprite = "white";
     Color color{};
-    Vec2 size{0};          // HUD units; 0 = the sprite's own size in reference pixels
-    Vec2 pivot{0.5f};      // 0..1 of the size; (0, 0) bottom-left
+    Vec2 size{0};     // HUD units; 0 = the sprite's own size in reference pixels
+    Vec2 pivot{0.5f}; // 0..1 of the size; (0, 0) bottom-left
     bool flipX = false, flipY = false;
 
     void setSprite(std::string name) { sprite = std::move(name); }
@@ -26,7 +26,7 @@ public:
     void emit(Ui& ui, const UiXform& xf) override;
     bool localBounds(Vec2& min, Vec2& max) const override;
 
-protected:
+  protected:
     const UiSprite& resolve(Ui& ui);
     // Resolves the sprite and notes its own size in the canvas's units.
     const UiSprite& prepare(Ui& ui, const UiXform& xf);
@@ -34,10 +34,10 @@ protected:
     void rect(Vec2& min, Vec2& max) const;
     UiUv uvs(const UiSprite& s) const;
 
-private:
+  private:
     std::string resolvedName_;
     const UiSprite* resolved_ = nullptr;
-    Vec2 nativeSize_{0};  // HUD units, from the last resolve
+    Vec2 nativeSize_{0}; // HUD units, from the last resolve
 };
 
-}  // namespace sky
+} // namespace sky

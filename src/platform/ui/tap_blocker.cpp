@@ -22,4 +22,4 @@ SKY_CLASS(TapBlocker, r) {
     r.field("size", &TapBlocker::size);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -7,15 +7,15 @@
 namespace sky {
 
 class TapBlocker : public UiElement {
-public:
-    Vec2 size{0};  // HUD units, centred on the object; 0 = its graphic's bounds
+  public:
+    Vec2 size{0}; // HUD units, centred on the object; 0 = its graphic's bounds
 
     void emit(Ui& ui, const UiXform& xf) override;
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override { return hit_.contains(pixel); }
 
-private:
+  private:
     UiRect hit_;
 };
 
-}  // namespace sky
+} // namespace sky

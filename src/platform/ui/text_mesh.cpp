@@ -24,8 +24,10 @@ void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
     if (outline) {
         Color c = outlineColor;
         c.a *= fade;
-        static constexpr Vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (Vec2 d : kDirs) f.drawLayout(ui, xf, layout_, d * outlineWidth, c);
+        static constexpr Vec2 kDirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                          {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (Vec2 d : kDirs)
+            f.drawLayout(ui, xf, layout_, d * outlineWidth, c);
     }
     f.drawLayout(ui, xf, layout_, Vec2(0), color);
     lastWidth_ = layout_.width;
@@ -43,8 +45,8 @@ bool TextMesh::localBounds(Vec2& min, Vec2& max) const {
 }
 
 void describeTextFields(ClassBuilder<TextMesh>& r) {
-    declareEnum<TextAlignment>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                "LowerLeft", "LowerCenter", "LowerRight"});
+    declareEnum<TextAlignment>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
     r.field("text", &TextMesh::text);
     r.field("fontSize", &TextMesh::fontSize);
     r.field("color", &TextMesh::color);
@@ -62,6 +64,8 @@ void describeTextFields(ClassBuilder<TextMesh>& r) {
     r.op("SetText", &TextMesh::setText);
 }
 
-SKY_CLASS(TextMesh, r) { describeTextFields(r); }
+SKY_CLASS(TextMesh, r) {
+    describeTextFields(r);
+}
 
-}  // namespace sky
+} // namespace sky

@@ -8,7 +8,7 @@
 namespace sky {
 
 class TextMesh : public UiElement {
-public:
+  public:
     std::string text;
     float fontSize = 32;
     Color color{};
@@ -18,7 +18,7 @@ public:
     bool bold = false;
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
-    float outlineWidth = 2;  // HUD units
+    float outlineWidth = 2; // HUD units
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.6f};
     Vec2 shadowOffset{2, -2};
@@ -31,7 +31,7 @@ public:
     void emit(Ui& ui, const UiXform& xf) override;
     bool localBounds(Vec2& min, Vec2& max) const override;
 
-private:
+  private:
     float lastWidth_ = 0;
     int lastLines_ = 1;
     TextLayout layout_;
@@ -39,4 +39,4 @@ private:
 
 void describeTextFields(ClassBuilder<TextMesh>& r);
 
-}  // namespace sky
+} // namespace sky

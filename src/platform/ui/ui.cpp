@@ -7,11 +7,11 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/window/window.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/window/window.h"
 
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -23,7 +23,7 @@ namespace sky {
 namespace {
 constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-}  // namespace
+} // namespace
 
 Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
     drawList_.reserve(1024);
@@ -81,13 +81,14 @@ void Ui::loadAtlas() {
             meta = nlohmann::json();
         }
     } else {
-        engine_.log().error("UI: the sprite atlas " + dir + "atlas.png cannot be read; sprites draw as placeholders");
+        engine_.log().error("UI: the sprite atlas " + dir +
+                            "atlas.png cannot be read; sprites draw as placeholders");
     }
     if (!pixels || !meta.is_object()) {
         if (pixels) stbi_image_free(pixels);
         UiTexture& t = addTexture(4, 4);
         for (int i = 0; i < 16; ++i) {
-            bool magenta = i >= 8;  // rows 2 and 3
+            bool magenta = i >= 8; // rows 2 and 3
             t.rgba[i * 4 + 0] = 255;
             t.rgba[i * 4 + 1] = magenta ? 0 : 255;
             t.rgba[i * 4 + 2] = 255;
@@ -114,7 +115,8 @@ void Ui::loadAtlas() {
                 sp.size = Vec2(sw, sh);
                 if (s.contains("border")) {
                     auto& b = s["border"];
-                    sp.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>());
+                    sp.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
+                                     b.at(3).get<float>());
                 }
                 sprites_[name] = sp;
             } catch (const std::exception& e) {
@@ -123,17 +125,22 @@ void Ui::loadAtlas() {
         }
     }
     if (auto it = sprites_.find("white"); it != sprites_.end()) white_ = it->second;
-    if (auto it = sprites_.find("missing"); it != sprites_.end()) placeholder_ = it->second;
-    else placeholder_ = white_;
+    if (auto it = sprites_.find("missing"); it != sprites_.end())
+        placeholder_ = it->second;
+    else
+        placeholder_ = white_;
 }
 
-bool Ui::hasSprite(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+bool Ui::hasSprite(std::string_view name) const {
+    return sprites_.find(name) != sprites_.end();
+}
 
 const UiSprite& Ui::sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (std::find(missingLogged_.begin(), missingLogged_.end(), name) == missingLogged_.end()) {
         missingLogged_.emplace_back(name);
-        engine_.log().warning("UI: no sprite named \"" + std::string(name) + "\" in the atlas; drawing a placeholder");
+        engine_.log().warning("UI: no sprite named \"" + std::string(name) +
+                              "\" in the atlas; drawing a placeholder");
     }
     return placeholder_;
 }
@@ -150,7 +157,8 @@ Font& Ui::font(bool bold) {
 Vec2 Ui::screenSize() const {
     if (!engine_.headless()) {
         Window& w = engine_.window();
-        if (w.width() > 0 && w.height() > 0) return {static_cast<float>(w.width()), static_cast<float>(w.height())};
+        if (w.width() > 0 && w.height() > 0)
+            return {static_cast<float>(w.width()), static_cast<float>(w.height())};
     }
     // Headless: the input's screen (1280x720 unless a test or the driver sets another).
     Vec2 s = engine_.input().screenSize();
@@ -176,9 +184,13 @@ void Ui::addCanvas(HudCanvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
 }
 
-void Ui::removeCanvas(HudCanvas& c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end()); }
+void Ui::removeCanvas(HudCanvas& c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
+}
 
-void Ui::noteInteractive(UiElement& e) { interactive_.emplace_back(&e); }
+void Ui::noteInteractive(UiElement& e) {
+    interactive_.emplace_back(&e);
+}
 
 namespace {
 void visit(Ui& ui, const Transform& t, const UiXform& parent) {
@@ -188,17 +200,18 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         bool nestedCanvas = false;
         for (auto& b : o.behaviours())
             if (dynamic_cast<HudCanvas*>(b.get()) && b->isActiveAndEnabled()) nestedCanvas = true;
-        if (nestedCanvas) continue;  // it draws as a canvas of its own
+        if (nestedCanvas) continue; // it draws as a canvas of its own
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+            if (auto* e = dynamic_cast<UiElement*>(b.get());
+                e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
                 e->modify(parent, xf);
         for (auto& b : o.behaviours())
             if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
         visit(ui, *ct, xf);
     }
 }
-}  // namespace
+} // namespace
 
 void Ui::layout() {
     drawList_.clear();
@@ -212,7 +225,8 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(*this, root);
+            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled())
+                e->emit(*this, root);
         visit(*this, c->transform(), root);
     }
     focus_->draw(*this);
@@ -221,11 +235,15 @@ void Ui::layout() {
     built_ = true;
 }
 
-void Ui::endFrame() { layout(); }
+void Ui::endFrame() {
+    layout();
+}
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
-void Ui::suspendedFrame(float) { layout(); }
+void Ui::suspendedFrame(float) {
+    layout();
+}
 
 void Ui::onSceneUnloaded() {
     captures_.clear();
@@ -245,7 +263,8 @@ void Ui::beginFrame() {
         // A banner blocks a strip; an ad or a consent form over the game covers it.
         Vec2 screen = screenSize();
         bool covered = false;
-        for (const UiRect& r : blocks_) covered = covered || r.w * r.h > 0.5f * screen.x * screen.y;
+        for (const UiRect& r : blocks_)
+            covered = covered || r.w * r.h > 0.5f * screen.x * screen.y;
         focus_->update(interactive_, covered);
     }
 }
@@ -257,8 +276,10 @@ void Ui::gatherPointers() {
     for (const Touch& t : engine_.input().touches()) {
         if (t.phase == Touch::Stationary) continue;
         UiPointer p{t.id, Vec2(t.position.x, h - t.position.y), UiPointer::Moved};
-        if (t.phase == Touch::Began) p.phase = UiPointer::Began;
-        else if (t.phase == Touch::Ended) p.phase = UiPointer::Ended;
+        if (t.phase == Touch::Began)
+            p.phase = UiPointer::Began;
+        else if (t.phase == Touch::Ended)
+            p.phase = UiPointer::Ended;
         pointers_.push_back(p);
     }
 }
@@ -304,8 +325,9 @@ void Ui::dispatchPointers() {
         }
     }
     // Elements that died keep no pointer.
-    captures_.erase(std::remove_if(captures_.begin(), captures_.end(), [](const Capture& c) { return !c.element; }),
-                    captures_.end());
+    captures_.erase(
+        std::remove_if(captures_.begin(), captures_.end(), [](const Capture& c) { return !c.element; }),
+        captures_.end());
 }
 
 void Ui::releasePointers(UiElement& e) {
@@ -333,14 +355,18 @@ void Ui::pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c) {
     overlayTarget().push_back(q);
 }
 
-void Ui::overlayRect(UiRect r, Color c) { pushQuad(r, kAtlasTexture, white_.uv0, white_.uv1, c); }
+void Ui::overlayRect(UiRect r, Color c) {
+    pushQuad(r, kAtlasTexture, white_.uv0, white_.uv1, c);
+}
 
 void Ui::overlayTexture(UiRect r, std::string_view spriteName, Color c) {
     const UiSprite& s = sprite(spriteName);
     pushQuad(r, kAtlasTexture, s.uv0, s.uv1, c);
 }
 
-void Ui::overlayTexture(UiRect r, int textureId, Color c, Vec2 uv0, Vec2 uv1) { pushQuad(r, textureId, uv0, uv1, c); }
+void Ui::overlayTexture(UiRect r, int textureId, Color c, Vec2 uv0, Vec2 uv1) {
+    pushQuad(r, textureId, uv0, uv1, c);
+}
 
 void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool bold) {
     UiXform xf;
@@ -360,7 +386,9 @@ void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool
     drawList_.resize(before);
 }
 
-void Ui::overlayBlock(UiRect r) { nextBlocks_.push_back(r); }
+void Ui::overlayBlock(UiRect r) {
+    nextBlocks_.push_back(r);
+}
 
 bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text) {
     bool hit = false;
@@ -374,7 +402,7 @@ bool Ui::overlayButton(UiRect r, std::string_view label, Color face, Color text)
     nextBlocks_.push_back(r);
     const UiSprite& s = hasSprite("button") ? sprite("button") : white_;
     Color c = hit ? Color(face.r * 0.8f, face.g * 0.8f, face.b * 0.8f, face.a) : face;
-    UiXform xf;  // local units are pixels, from the rectangle's bottom-left corner
+    UiXform xf; // local units are pixels, from the rectangle's bottom-left corner
     xf.origin = Vec2(r.x, r.y + r.h);
     size_t before = drawList_.size();
     emitSliced(*this, xf, s, Vec2(0, 0), Vec2(r.w, r.h), c, std::min(1.f, r.h / 80.f));
@@ -392,4 +420,4 @@ void Ui::trackMapIcon(MapIcon* icon, bool on) {
     if (!on && it != mapIcons_.end()) mapIcons_.erase(it);
 }
 
-}  // namespace sky
+} // namespace sky

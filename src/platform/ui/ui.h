@@ -24,9 +24,9 @@ class Font;
 
 // A named region of the sprite atlas.
 struct UiSprite {
-    Vec2 uv0{0}, uv1{0};   // top-left and bottom-right texture coordinates
-    Vec2 size{0};          // pixels in the atlas
-    Vec4 border{0};        // 9-slice border in pixels: left, top, right, bottom
+    Vec2 uv0{0}, uv1{0}; // top-left and bottom-right texture coordinates
+    Vec2 size{0};        // pixels in the atlas
+    Vec4 border{0};      // 9-slice border in pixels: left, top, right, bottom
 };
 
 // A rectangle in window pixels, origin top-left.
@@ -38,14 +38,14 @@ struct UiRect {
 // One pointer's state change this frame: the mouse (id -1) or a finger.
 struct UiPointer {
     int id = -1;
-    Vec2 position{0};  // window pixels, origin top-left
+    Vec2 position{0}; // window pixels, origin top-left
     enum Phase { Began, Moved, Ended } phase = Began;
 };
 
 class MapIcon;
 
 class Ui : public EngineModule {
-public:
+  public:
     static constexpr int kAtlasTexture = 1;
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
@@ -120,7 +120,7 @@ public:
     // Focus navigation by keys and gamepad (see UiFocus).
     UiFocus& focus() { return *focus_; }
 
-private:
+  private:
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
     void gatherPointers();
@@ -137,17 +137,17 @@ private:
     std::unique_ptr<Font> fonts_[2];
     std::vector<HudCanvas*> canvases_;
     std::vector<UiQuad> drawList_, overlay_;
-    bool built_ = false;  // this frame's list is built; later overlay calls append to it
+    bool built_ = false; // this frame's list is built; later overlay calls append to it
     std::vector<UiPointer> pointers_;
-    std::vector<Ref<UiElement>> interactive_;  // last layout, back to front
+    std::vector<Ref<UiElement>> interactive_; // last layout, back to front
     struct Capture {
         int pointer;
         Ref<UiElement> element;
     };
     std::vector<Capture> captures_;
     std::vector<UiRect> blocks_, nextBlocks_;
-    std::vector<int> consumed_;  // pointers an overlay button took this frame
+    std::vector<int> consumed_; // pointers an overlay button took this frame
     std::unique_ptr<UiFocus> focus_;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -9,10 +9,10 @@ namespace sky {
 enum class UiAnchorPoint { Center, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 
 class UiAnchor : public UiElement {
-public:
+  public:
     UiAnchorPoint anchor = UiAnchorPoint::Center;
 
     void modify(const UiXform& parent, UiXform& self) override;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -15,7 +15,9 @@ UiXform UiXform::child(Vec3 position, Quat rotation, Vec3 scale) const {
     return c;
 }
 
-Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color operator*(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1, int texture, Vec2 uv0,
               Vec2 uv1, Color c) {
@@ -60,7 +62,7 @@ void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max
         b.w *= f;
     }
     float xs[4] = {min.x, min.x + b.x, max.x - b.z, max.x};
-    float ys[4] = {max.y, max.y - b.y, min.y + b.w, min.y};  // top to bottom
+    float ys[4] = {max.y, max.y - b.y, min.y + b.w, min.y}; // top to bottom
     auto du = [&](float px) { return s.size.x > 0 ? (u.uv1.x - u.uv0.x) * px / s.size.x : 0.f; };
     auto dv = [&](float px) { return s.size.y > 0 ? (u.uv1.y - u.uv0.y) * px / s.size.y : 0.f; };
     float us[4] = {u.uv0.x, u.uv0.x + du(s.border.x), u.uv1.x - du(s.border.z), u.uv1.x};
@@ -77,8 +79,9 @@ void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max
                 if (cx1 <= cx0 || cy1 <= cy0) continue;
                 auto at = [](float a, float b, float t) { return a + (b - a) * t; };
                 float w0 = (cx0 - x0) / (x1 - x0), w1 = (cx1 - x0) / (x1 - x0);
-                float h0 = (y1 - cy1) / (y1 - y0), h1 = (y1 - cy0) / (y1 - y0);  // v from the top
-                Vec2 n0(at(uv0.x, uv1.x, w0), at(uv0.y, uv1.y, h0)), n1(at(uv0.x, uv1.x, w1), at(uv0.y, uv1.y, h1));
+                float h0 = (y1 - cy1) / (y1 - y0), h1 = (y1 - cy0) / (y1 - y0); // v from the top
+                Vec2 n0(at(uv0.x, uv1.x, w0), at(uv0.y, uv1.y, h0)),
+                    n1(at(uv0.x, uv1.x, w1), at(uv0.y, uv1.y, h1));
                 x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1, uv0 = n0, uv1 = n1;
             }
             if (x1 - x0 <= 0 || y1 - y0 <= 0) continue;
@@ -106,8 +109,11 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-void UiElement::onDisable() { engine().ui().releasePointers(*this); }
-void UiElement::onDestroy() { engine().ui().releasePointers(*this); }
+void UiElement::onDisable() {
+    engine().ui().releasePointers(*this);
+}
+void UiElement::onDestroy() {
+    engine().ui().releasePointers(*this);
+}
 
-
-}  // namespace sky
+} // namespace sky

@@ -33,13 +33,14 @@ void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1,
 // Emits a sprite 9-sliced over the local rectangle min..max: its atlas border keeps its
 // size (times borderScale, in reference pixels), the edges and centre stretch. With a
 // clip (local x0, y0, x1, y1) only the part inside it is drawn.
-void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c, float borderScale = 1,
-                bool fillCenter = true, UiUv uv = {Vec2(-1), Vec2(-1)}, const Vec4* clip = nullptr);
+void emitSliced(Ui& ui, const UiXform& xf, const UiSprite& s, Vec2 min, Vec2 max, Color c,
+                float borderScale = 1, bool fillCenter = true, UiUv uv = {Vec2(-1), Vec2(-1)},
+                const Vec4* clip = nullptr);
 
 Color operator*(const Color& a, const Color& b);
 
 class UiElement : public Behaviour {
-public:
+  public:
     // Draws into ui.quads(); called in hierarchy order, children after their parent.
     virtual void emit(Ui& ui, const UiXform& xf) {}
     // Adjusts the placement of this element's object and subtree before anything on
@@ -69,4 +70,4 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max);
 // otherwise the bounds of the first other enabled element on the same object.
 bool hitBounds(const UiElement& self, Vec2 size, Vec2& min, Vec2& max);
 
-}  // namespace sky
+} // namespace sky

@@ -11,26 +11,29 @@
 namespace sky {
 
 namespace {
-Vec2 centre(const UiRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+Vec2 centre(const UiRect& r) {
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
 
 struct Direction {
     const char* binding;
-    Vec2 dir;  // window pixels, y down
+    Vec2 dir; // window pixels, y down
 };
 constexpr Direction kDirections[] = {
     {"UiUp", {0, -1}}, {"UiDown", {0, 1}}, {"UiLeft", {-1, 0}}, {"UiRight", {1, 0}}};
-}  // namespace
+} // namespace
 
 UiFocus::UiFocus(Engine& e) : engine_(e) {
     scopes_.reserve(16);
     candidates_.reserve(64);
     registered_ = true;
-    e.namedStates().add("Focus", {[this] {
-                                      return Json{{"focused", focusedPath()},
-                                                  {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
-                                                  {"modal", scope_ && scope_->modal}};
-                                  },
-                                  [](const std::string&, const Json&) { return false; }});
+    e.namedStates().add("Focus",
+                        {[this] {
+                             return Json{{"focused", focusedPath()},
+                                         {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
+                                         {"modal", scope_ && scope_->modal}};
+                         },
+                         [](const std::string&, const Json&) { return false; }});
 }
 
 UiFocus::~UiFocus() {
@@ -59,7 +62,7 @@ FocusScope* UiFocus::scopeOf(const Button& b) const {
 bool UiFocus::candidate(const Button& b, Vec2 screen) const {
     if (!b.focusable || !b.interactable || !b.isActiveAndEnabled()) return false;
     const UiRect& r = b.hitRect();
-    if (r.w < 2 || r.h < 2) return false;  // scaled flat: a panel folded away
+    if (r.w < 2 || r.h < 2) return false; // scaled flat: a panel folded away
     Vec2 c = centre(r);
     return c.x >= 0 && c.y >= 0 && c.x <= screen.x && c.y <= screen.y;
 }
@@ -82,7 +85,7 @@ Button* UiFocus::nearest(Vec2 dir) const {
             if (b == cur) continue;
             Vec2 d = centre(b->hitRect()) - from;
             float along = d.x * dir.x + d.y * dir.y;
-            if (along < 4) continue;  // not in that direction
+            if (along < 4) continue; // not in that direction
             float across = std::fabs(d.x * dir.y - d.y * dir.x);
             if (cone && across > along) continue;
             float score = along + across * 2.5f;
@@ -120,7 +123,8 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
         }
         if (top)
             for (auto& e : interactive)
-                if (auto* b = dynamic_cast<Button*>(e.get()); b && candidate(*b, screen) && scopeOf(*b) == top)
+                if (auto* b = dynamic_cast<Button*>(e.get());
+                    b && candidate(*b, screen) && scopeOf(*b) == top)
                     candidates_.push_back(b);
     }
     in.setMuted(top && top->modal);
@@ -140,7 +144,8 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
     if (!cur || std::find(candidates_.begin(), candidates_.end(), cur) == candidates_.end()) {
         cur = nullptr;
         if (SceneObject* f = top->first.get())
-            if (auto* b = f->getBehaviour<Button>(); b && std::find(candidates_.begin(), candidates_.end(), b) != candidates_.end())
+            if (auto* b = f->getBehaviour<Button>();
+                b && std::find(candidates_.begin(), candidates_.end(), b) != candidates_.end())
                 cur = b;
         if (!cur) {
             // The top-left button, reading order.
@@ -196,4 +201,4 @@ std::string UiFocus::focusedPath() const {
     return b ? b->sceneObject().path() : std::string();
 }
 
-}  // namespace sky
+} // namespace sky

@@ -17,7 +17,7 @@ class Button;
 class FocusScope;
 
 class UiFocus {
-public:
+  public:
     explicit UiFocus(Engine& e);
     ~UiFocus();
 
@@ -38,19 +38,19 @@ public:
     // The path of the focused button ("Canvas/Play"), for the driver.
     std::string focusedPath() const;
 
-private:
+  private:
     FocusScope* scopeOf(const Button& b) const;
     bool candidate(const Button& b, Vec2 screen) const;
     Button* nearest(Vec2 dir) const;
 
     Engine& engine_;
     std::vector<Ref<FocusScope>> scopes_;
-    std::vector<Button*> candidates_;  // this frame's buttons of the scope in charge
+    std::vector<Button*> candidates_; // this frame's buttons of the scope in charge
     Ref<Button> focused_;
     Ref<FocusScope> scope_;
     bool suspended_ = false;
-    bool moved_ = false;  // the player moved the focus in this scope
+    bool moved_ = false; // the player moved the focus in this scope
     bool registered_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -24,7 +24,7 @@ void UiImage::emit(Ui& ui, const UiXform& xf) {
         return;
     } else if (fillMethod == FillMethod::Vertical) {
         float h = (max.y - min.y) * f, dv = (u.uv1.y - u.uv0.y) * f;
-        if (fillFromEnd) {  // from the top down
+        if (fillFromEnd) { // from the top down
             min.y = max.y - h;
             u.uv1.y = u.uv0.y + dv;
         } else {
@@ -48,13 +48,15 @@ void UiImage::emitRadial(Ui& ui, const UiXform& xf, Vec2 min, Vec2 max, UiUv u, 
     float width = step * r * 1.15f;
     Vec2 uvPerUnit((u.uv1.x - u.uv0.x) / (max.x - min.x), (u.uv1.y - u.uv0.y) / (max.y - min.y));
     Vec2 uc = (u.uv0 + u.uv1) * 0.5f;
-    Vec2 uv0(uc.x, uc.y - width * 0.5f * uvPerUnit.y), uv1(uc.x + r * uvPerUnit.x, uc.y + width * 0.5f * uvPerUnit.y);
+    Vec2 uv0(uc.x, uc.y - width * 0.5f * uvPerUnit.y),
+        uv1(uc.x + r * uvPerUnit.x, uc.y + width * 0.5f * uvPerUnit.y);
     float dir = fillFromEnd ? 1.f : -1.f;
     for (int k = 0; k < n; ++k) {
         float a = kPi * 0.5f + dir * (static_cast<float>(k) + 0.5f) * step;
         Vec2 d(std::cos(a), std::sin(a));
         UiXform spoke = xf.child(Vec3(c + d * (r * 0.5f), 0), math::euler(0, 0, a * math::kRad2Deg), Vec3(1));
-        emitRect(ui, spoke, -r * 0.5f, -width * 0.5f, r * 0.5f, width * 0.5f, Ui::kAtlasTexture, uv0, uv1, color);
+        emitRect(ui, spoke, -r * 0.5f, -width * 0.5f, r * 0.5f, width * 0.5f, Ui::kAtlasTexture, uv0, uv1,
+                 color);
     }
 }
 
@@ -66,4 +68,4 @@ SKY_CLASS(UiImage, r) {
     r.field("fillFromEnd", &UiImage::fillFromEnd);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -11,17 +11,17 @@ namespace sky {
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class UiImage : public Sprite {
-public:
+  public:
     float fillAmount = 1;
     FillMethod fillMethod = FillMethod::Horizontal;
-    bool fillFromEnd = false;  // fill from the right or the top; a pie anticlockwise
+    bool fillFromEnd = false; // fill from the right or the top; a pie anticlockwise
 
     void setFillAmount(float f) { fillAmount = math::clamp01(f); }
 
     void emit(Ui& ui, const UiXform& xf) override;
 
-private:
+  private:
     void emitRadial(Ui& ui, const UiXform& xf, Vec2 min, Vec2 max, UiUv u, float f);
 };
 
-}  // namespace sky
+} // namespace sky

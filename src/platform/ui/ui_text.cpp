@@ -2,6 +2,8 @@
 
 namespace sky {
 
-SKY_CLASS(UiText, r) { r.base<TextMesh>(); }
+SKY_CLASS(UiText, r) {
+    r.base<TextMesh>();
+}
 
-}  // namespace sky
+} // namespace sky

@@ -6,4 +6,4 @@ namespace sky {
 
 class UiText : public TextMesh {};
 
-}  // namespace sky
+} // namespace sky

@@ -13,7 +13,8 @@ void VirtualAxisPad::onEnable() {
 
 void VirtualAxisPad::onDisable() {
     UiElement::onDisable();
-    for (Held& h : held_) h = {};
+    for (Held& h : held_)
+        h = {};
     if (registered_) {
         refresh();
         engine().input().unregisterVirtualAxis(axis);
@@ -41,8 +42,10 @@ int VirtualAxisPad::sideOf(Vec2 p) const {
     UiRect grown{rect_.x - mx, rect_.y - my, rect_.w + 2 * mx, rect_.h + 2 * my};
     if (!grown.contains(p)) return 0;
     int s;
-    if (orientation == PadOrientation::Horizontal) s = p.x >= rect_.x + rect_.w * 0.5f ? 1 : -1;
-    else s = p.y < rect_.y + rect_.h * 0.5f ? 1 : -1;  // pixels run down
+    if (orientation == PadOrientation::Horizontal)
+        s = p.x >= rect_.x + rect_.w * 0.5f ? 1 : -1;
+    else
+        s = p.y < rect_.y + rect_.h * 0.5f ? 1 : -1; // pixels run down
     return invert ? -s : s;
 }
 
@@ -56,15 +59,16 @@ void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
     const char* plusArrow = horizontal ? "arrow_right" : "arrow_up";
     float icon = std::min(size.x, size.y) * 0.62f;
     for (int s = -1; s <= 1; s += 2) {
-        int logical = invert ? -s : s;  // s is the geometric side
+        int logical = invert ? -s : s; // s is the geometric side
         bool active = false;
         for (const Held& hd : held_)
             if (hd.id != -2 && hd.side == logical) active = true;
         const std::string& custom = logical > 0 ? plusSprite : minusSprite;
-        const UiSprite& sp = ui.sprite(!custom.empty() ? std::string_view(custom) : (s > 0 ? plusArrow : minusArrow));
+        const UiSprite& sp =
+            ui.sprite(!custom.empty() ? std::string_view(custom) : (s > 0 ? plusArrow : minusArrow));
         Vec2 c = horizontal ? Vec2(s * h.x * 0.55f, 0) : Vec2(0, s * h.y * 0.55f);
-        emitRect(ui, xf, c.x - icon * 0.5f, c.y - icon * 0.5f, c.x + icon * 0.5f, c.y + icon * 0.5f, Ui::kAtlasTexture,
-                 sp.uv0, sp.uv1, active ? activeColor : color);
+        emitRect(ui, xf, c.x - icon * 0.5f, c.y - icon * 0.5f, c.x + icon * 0.5f, c.y + icon * 0.5f,
+                 Ui::kAtlasTexture, sp.uv0, sp.uv1, active ? activeColor : color);
     }
     if (!label.empty()) {
         TextStyle st;
@@ -75,7 +79,9 @@ void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
     ui.noteInteractive(*this);
 }
 
-bool VirtualAxisPad::hitTest(Vec2 p) const { return rect_.contains(p); }
+bool VirtualAxisPad::hitTest(Vec2 p) const {
+    return rect_.contains(p);
+}
 
 void VirtualAxisPad::pointerDown(const UiPointer& p) {
     for (Held& h : held_)
@@ -113,4 +119,4 @@ SKY_CLASS(VirtualAxisPad, r) {
     r.field("activeColor", &VirtualAxisPad::activeColor);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -11,16 +11,16 @@ namespace sky {
 enum class PadOrientation { Horizontal, Vertical };
 
 class VirtualAxisPad : public UiElement {
-public:
+  public:
     std::string axis = "TurnForce";
     PadOrientation orientation = PadOrientation::Horizontal;
-    Vec2 size{230, 96};  // HUD units
+    Vec2 size{230, 96}; // HUD units
     std::string backgroundSprite = "pad";
-    std::string minusSprite;  // empty = the arrow pointing that way
+    std::string minusSprite; // empty = the arrow pointing that way
     std::string plusSprite;
     std::string label;
     float labelSize = 22;
-    bool invert = false;  // the plus half on the left / bottom
+    bool invert = false; // the plus half on the left / bottom
     Color color{1, 1, 1, 0.9f};
     Color activeColor{1, 0.8f, 0.25f, 1};
 
@@ -35,8 +35,8 @@ public:
     void pointerMove(const UiPointer& p) override;
     void pointerUp(const UiPointer& p, bool cancelled) override;
 
-private:
-    int sideOf(Vec2 pixel) const;  // -1, +1, or 0 outside
+  private:
+    int sideOf(Vec2 pixel) const; // -1, +1, or 0 outside
     void refresh();
     static constexpr int kMaxPointers = 4;
     struct Held {
@@ -48,4 +48,4 @@ private:
     bool registered_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

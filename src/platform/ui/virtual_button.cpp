@@ -33,7 +33,8 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
     radiusPx_ = r * xf.scaleX();
     float k = held() ? 0.93f : 1.f;
     const UiSprite& s = ui.sprite(sprite);
-    emitRect(ui, xf, -r * k, -r * k, r * k, r * k, Ui::kAtlasTexture, s.uv0, s.uv1, held() ? pressedColor : color);
+    emitRect(ui, xf, -r * k, -r * k, r * k, r * k, Ui::kAtlasTexture, s.uv0, s.uv1,
+             held() ? pressedColor : color);
     if (!icon.empty()) {
         const UiSprite& ic = ui.sprite(icon);
         float ir = r * 0.55f * k;
@@ -48,7 +49,9 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
     ui.noteInteractive(*this);
 }
 
-bool VirtualButton::hitTest(Vec2 p) const { return glm::length(p - centre_) <= radiusPx_ * 1.1f; }
+bool VirtualButton::hitTest(Vec2 p) const {
+    return glm::length(p - centre_) <= radiusPx_ * 1.1f;
+}
 
 void VirtualButton::pointerDown(const UiPointer&) {
     ++count_;
@@ -71,4 +74,4 @@ SKY_CLASS(VirtualButton, r) {
     r.field("pressedColor", &VirtualButton::pressedColor);
 }
 
-}  // namespace sky
+} // namespace sky

@@ -8,11 +8,11 @@
 namespace sky {
 
 class VirtualButton : public UiElement {
-public:
+  public:
     std::string button = "Fire2";
-    float size = 120;  // diameter, HUD units
+    float size = 120; // diameter, HUD units
     std::string sprite = "button_round";
-    std::string icon;  // drawn on top, e.g. "fire"
+    std::string icon; // drawn on top, e.g. "fire"
     std::string label;
     float labelSize = 24;
     Color color{0.9f, 0.25f, 0.2f, 0.9f};
@@ -28,11 +28,11 @@ public:
     void pointerDown(const UiPointer& p) override;
     void pointerUp(const UiPointer& p, bool cancelled) override;
 
-private:
+  private:
     int count_ = 0;
     Vec2 centre_{0};
     float radiusPx_ = 0;
     bool registered_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -52,7 +52,9 @@ void VirtualStick::emit(Ui& ui, const UiXform& xf) {
     ui.noteInteractive(*this);
 }
 
-bool VirtualStick::hitTest(Vec2 p) const { return pointer_ == -2 && glm::length(p - centre_) <= hitPx_; }
+bool VirtualStick::hitTest(Vec2 p) const {
+    return pointer_ == -2 && glm::length(p - centre_) <= hitPx_;
+}
 
 void VirtualStick::pointerDown(const UiPointer& p) {
     pointer_ = p.id;
@@ -62,7 +64,7 @@ void VirtualStick::pointerDown(const UiPointer& p) {
 void VirtualStick::pointerMove(const UiPointer& p) {
     if (p.id != pointer_) return;
     Vec2 d = (p.position - centre_) / travelPx_;
-    d.y = -d.y;  // pixels run down, the axis up
+    d.y = -d.y; // pixels run down, the axis up
     float len = glm::length(d);
     if (len > 1) d /= len;
     apply(d);
@@ -86,4 +88,4 @@ SKY_CLASS(VirtualStick, r) {
     r.field("color", &VirtualStick::color);
 }
 
-}  // namespace sky
+} // namespace sky

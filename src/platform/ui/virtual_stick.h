@@ -10,10 +10,10 @@
 namespace sky {
 
 class VirtualStick : public UiElement {
-public:
+  public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
-    float size = 220;        // base diameter, HUD units
+    float size = 220; // base diameter, HUD units
     float knobSize = 96;
     float travel = 0.62f;    // knob travel as a part of the base radius
     float touchScale = 1.5f; // presses this far out from the centre (in base radii) grab it
@@ -32,14 +32,14 @@ public:
     void pointerMove(const UiPointer& p) override;
     void pointerUp(const UiPointer& p, bool cancelled) override;
 
-private:
+  private:
     void apply(Vec2 v);
     Vec2 value_{0};
-    Vec2 centre_{0};      // pixels
-    float travelPx_ = 1;  // pixels for a full deflection
+    Vec2 centre_{0};     // pixels
+    float travelPx_ = 1; // pixels for a full deflection
     float hitPx_ = 0;
-    int pointer_ = -2;    // the pointer holding the knob; -2 = none
+    int pointer_ = -2; // the pointer holding the knob; -2 = none
     bool registered_ = false;
 };
 
-}  // namespace sky
+} // namespace sky

@@ -18,7 +18,6 @@
 
 namespace sky {
 
-
 Window::Window(Engine& e) : engine_(e) {
     if (e.headless()) return;
     const EngineOptions& opts = e.options();
@@ -36,7 +35,8 @@ Window::Window(Engine& e) : engine_(e) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* win = SDL_CreateWindow("Skylift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* win =
+        SDL_CreateWindow("Skylift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         e.log().error(std::string("window: cannot open a window: ") + SDL_GetError());
         return;
@@ -121,36 +121,48 @@ void Window::beginFrame() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: engine_.quit(); break;
-            case SDL_WINDOWEVENT:
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
-                    default: break;
-                }
+        case SDL_QUIT:
+            engine_.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                updateSize();
                 break;
-            case SDL_KEYDOWN:
-                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
-                if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
-                    std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
-                    std::string path;
-                    do {
-                        path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
-                    } while (std::filesystem::exists(path));
-                    // The renderer draws it afresh at its next frame: after a swap the back
-                    // buffer holds nothing defined.
-                    screenshotRequest_ = path;
-                }
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                setFocus(false);
                 break;
-            default: break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                setFocus(true);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
+            if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
+                std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
+                std::string path;
+                do {
+                    path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
+                } while (std::filesystem::exists(path));
+                // The renderer draws it afresh at its next frame: after a swap the back
+                // buffer holds nothing defined.
+                screenshotRequest_ = path;
+            }
+            break;
+        default:
+            break;
         }
         engine_.input().handleEvent(&ev);
     }
 }
 
-bool Window::gamePausedByFocus() const { return pausedByFocus_; }
+bool Window::gamePausedByFocus() const {
+    return pausedByFocus_;
+}
 
 void Window::swap() {
     if (handle_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(handle_));
@@ -173,4 +185,4 @@ bool Window::saveScreenshot(const std::string& path) {
     return true;
 }
 
-}  // namespace sky
+} // namespace sky

@@ -10,13 +10,13 @@
 namespace sky {
 
 class Window : public EngineModule {
-public:
+  public:
     explicit Window(Engine& e);
     ~Window() override;
 
     bool isOpen() const { return handle_ != nullptr; }
-    int width() const { return width_; }    // drawable pixels
-    int height() const { return height_; }  // drawable pixels
+    int width() const { return width_; }   // drawable pixels
+    int height() const { return height_; } // drawable pixels
     float dpiScale() const { return dpiScale_; }
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool on);
@@ -39,18 +39,18 @@ public:
     const std::string& orientation() const { return orientation_; }
 
     void beginFrame() override;
-    void swap();  // called by the renderer after drawing
+    void swap(); // called by the renderer after drawing
 
     // Opaque SDL handles for the renderer.
     void* sdlWindow() const { return handle_; }
 
-private:
+  private:
     void updateSize();
     Engine& engine_;
-    void* handle_ = nullptr;   // SDL_Window*
-    void* context_ = nullptr;  // SDL_GLContext
+    void* handle_ = nullptr;  // SDL_Window*
+    void* context_ = nullptr; // SDL_GLContext
     int width_ = 1280, height_ = 720;
-    int windowedW_ = 0, windowedH_ = 0;  // the size to return to from fullscreen
+    int windowedW_ = 0, windowedH_ = 0; // the size to return to from fullscreen
     float dpiScale_ = 1;
     bool fullscreen_ = false;
     bool focused_ = true;
@@ -63,4 +63,4 @@ private:
     std::string orientation_ = "landscape";
 };
 
-}  // namespace sky
+} // namespace sky

@@ -11,10 +11,12 @@ namespace Aerokit::Weapons::AI {
 using sky::Vec3;
 
 void AILook::start() {
-    if (!WeaponController) WeaponController = getBehaviourInChildren<::Aerokit::Weapons::WeaponController>(true);
+    if (!WeaponController)
+        WeaponController = getBehaviourInChildren<::Aerokit::Weapons::WeaponController>(true);
     if (!WeaponController && !reportedNoController_) {
         reportedNoController_ = true;
-        engine().log().warning("AILook: " + sceneObject().path() + " has no WeaponController: it aims but cannot fire");
+        engine().log().warning("AILook: " + sceneObject().path() +
+                               " has no WeaponController: it aims but cannot fire");
     }
 }
 
@@ -23,8 +25,10 @@ void AILook::onDestroy() {
 }
 
 void AILook::target(sky::Ref<sky::SceneObject> value) {
-    if (!value && target_) SetFollowAlarm(target_.get(), false);
-    else if (value) SetFollowAlarm(value.get(), true);
+    if (!value && target_)
+        SetFollowAlarm(target_.get(), false);
+    else if (value)
+        SetFollowAlarm(value.get(), true);
     target_ = value;
 }
 
@@ -32,8 +36,10 @@ void AILook::SetFollowAlarm(sky::SceneObject* obj, bool isBeginFollow) {
     if (!obj) return;
     auto* alarm = obj->getBehaviour<Alarm::WeaponAlarm>();
     if (!alarm) return;
-    if (isBeginFollow) alarm->StartFollowPlayer(&sceneObject());
-    else alarm->CancelFollowPlayer(&sceneObject());
+    if (isBeginFollow)
+        alarm->StartFollowPlayer(&sceneObject());
+    else
+        alarm->CancelFollowPlayer(&sceneObject());
 }
 
 void AILook::LookProcessing() {
@@ -45,10 +51,12 @@ void AILook::LookProcessing() {
         if (glm::length(to) > 1e-6f) {
             sky::Quat look = sky::math::lookRotation(glm::normalize(to));
             // A linear blend of the two rotations, renormalised.
-            sky::Quat q = glm::normalize(glm::lerp(transform().rotation(), look, sky::math::clamp01(e.time().deltaTime * 3)));
+            sky::Quat q = glm::normalize(
+                glm::lerp(transform().rotation(), look, sky::math::clamp01(e.time().deltaTime * 3)));
             transform().setRotation(q);
         }
-        if (directionCosine(transform().forward(), me, target_->transform().position()) > 0.9f && WeaponController)
+        if (directionCosine(transform().forward(), me, target_->transform().position()) > 0.9f &&
+            WeaponController)
             WeaponController->LaunchWeapon(indexWeapon);
         if (t > timeAIattack + 3) target(nullptr);
         return;
@@ -82,4 +90,4 @@ SKY_CLASS_NAMED(AILook, "AILook", r) {
     r.property("target", &AILook::getTarget, &AILook::setTarget);
 }
 
-}  // namespace Aerokit::Weapons::AI
+} // namespace Aerokit::Weapons::AI

@@ -13,7 +13,7 @@ namespace Aerokit::Weapons::AI {
 // A turret's brain: turns towards the nearest target, fires when aligned, and picks a new
 // target and a random weapon every three seconds.
 class AILook : public sky::Behaviour {
-public:
+  public:
     std::vector<std::string> TargetTag{"Enemy"};
     float Distance = 1000;
     sky::Ref<::Aerokit::Weapons::WeaponController> WeaponController;
@@ -32,9 +32,9 @@ public:
     sky::Ref<sky::SceneObject> getTarget() const { return target_; }
     void setTarget(sky::Ref<sky::SceneObject> v) { target(v); }
 
-private:
+  private:
     sky::Ref<sky::SceneObject> target_;
     bool reportedNoController_ = false;
 };
 
-}  // namespace Aerokit::Weapons::AI
+} // namespace Aerokit::Weapons::AI

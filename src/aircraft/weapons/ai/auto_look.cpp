@@ -23,7 +23,8 @@ void AutoLook::LookProcessing() {
     if (target) {
         Vec3 to = target->transform().position() - head.position();
         if (glm::length(to) > 1e-6f)
-            head.setRotation(glm::normalize(glm::lerp(head.rotation(), sky::math::lookRotation(glm::normalize(to)), f)));
+            head.setRotation(
+                glm::normalize(glm::lerp(head.rotation(), sky::math::lookRotation(glm::normalize(to)), f)));
         if (t > timeAIattack + 3) target.reset();
         return;
     }
@@ -59,4 +60,4 @@ SKY_CLASS_NAMED(AutoLook, "AutoLook", r) {
     r.property("isAuto", &A::getAuto, &A::setAuto);
 }
 
-}  // namespace Aerokit::Weapons::AI
+} // namespace Aerokit::Weapons::AI

@@ -13,7 +13,7 @@ namespace Aerokit::Weapons::AI {
 // Turns a head towards the nearest target in its cone; never fires. While it is on, the
 // manual mouse look of the same head is off.
 class AutoLook : public sky::Behaviour {
-public:
+  public:
     sky::Ref<sky::SceneObject> HeadBase;
     std::vector<std::string> TargetTag{"Enemy"};
     float Distance = 1000;
@@ -33,8 +33,8 @@ public:
     bool getAuto() const { return isAuto_; }
     void setAuto(bool v) { isAuto(v); }
 
-private:
+  private:
     bool isAuto_ = true;
 };
 
-}  // namespace Aerokit::Weapons::AI
+} // namespace Aerokit::Weapons::AI

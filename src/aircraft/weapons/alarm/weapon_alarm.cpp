@@ -8,11 +8,12 @@ namespace {
 void removeOne(std::vector<sky::Ref<sky::SceneObject>>& list, sky::SceneObject* owner) {
     // An owner destroyed since it registered reads as empty: drop such entries too, or
     // the alarm could never go off again.
-    auto it = std::find_if(list.begin(), list.end(), [owner](const sky::Ref<sky::SceneObject>& r) { return r.get() == owner; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [owner](const sky::Ref<sky::SceneObject>& r) { return r.get() == owner; });
     if (it != list.end()) list.erase(it);
     std::erase_if(list, [](const sky::Ref<sky::SceneObject>& r) { return !r; });
 }
-}  // namespace
+} // namespace
 
 void WeaponAlarm::awake() {
     // Room for a busy sky, so registrations in a firefight do not allocate.
@@ -45,4 +46,4 @@ SKY_CLASS_NAMED(WeaponAlarm, "WeaponAlarm", r) {
     r.field("rocketOwners", &WeaponAlarm::rocketOwners);
 }
 
-}  // namespace Aerokit::Weapons::Alarm
+} // namespace Aerokit::Weapons::Alarm

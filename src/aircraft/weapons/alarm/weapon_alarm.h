@@ -9,7 +9,7 @@ namespace Aerokit::Weapons::Alarm {
 // Carried by the player's vehicle: on while some turret tracks it (radar) or some missile
 // homes on it (rocket), for the HUD to show.
 class WeaponAlarm : public sky::Behaviour {
-public:
+  public:
     Multicast<bool> OnRadarAlarm;
     Multicast<bool> OnRocketAlarm;
     std::vector<sky::Ref<sky::SceneObject>> radarOwners;
@@ -23,4 +23,4 @@ public:
     void awake() override;
 };
 
-}  // namespace Aerokit::Weapons::Alarm
+} // namespace Aerokit::Weapons::Alarm
