@@ -155,10 +155,11 @@ void Renderer::render() {
                                          .count());
     if (fs.frameShown(now)) {
         FrameTimeStats s = fs.benchmarkTimes();
-        std::printf(
-            "frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws)\n",
-            benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-            engine_.window().height(), fs.counts().drawCalls);
+        std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d "
+                    "draws, %ld "
+                    "triangles)\n",
+                    benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
+                    engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles);
         std::fflush(stdout);
         engine_.quit();
     }
