@@ -3,10 +3,6 @@
 // of a step, which should be none once the action list has its working size.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "aircraft/controllers/helicopter_player_controller.h"
 #include "aircraft/input_model/helicopter_input_model.h"
 #include "aircraft/input_model/input_controller.h"
@@ -14,32 +10,9 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using testsupport::gAllocations;
 
 using namespace Aerokit;
 

@@ -3,11 +3,8 @@
 // flight and the heap allocations per frame (none once the pool holds what it needs).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "aircraft/weapons/ai/ai_look.h"
 #include "aircraft/weapons/weapon_controller.h"
@@ -15,32 +12,9 @@
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using testsupport::gAllocations;
 
 using namespace Aerokit::Weapons;
 
