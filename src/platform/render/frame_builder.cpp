@@ -217,15 +217,17 @@ FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
     for (const TerrainChunk& c : cs)
         w->lodStride = std::max(w->lodStride, static_cast<int>(c.lods.size()));
     w->meshes.assign(cs.size() * static_cast<size_t>(w->lodStride), -1);
+    // A flight sees only a few of a chunk's levels, and mostly not the finest: a level's mesh
+    // is cut out of the world's geometry when it is first drawn, so the ones never drawn
+    // cost nothing, and the world holds the chunks' vertices once instead of once a level.
+    const TerrainChunks& tc = w->chunks;
     for (size_t c = 0; c < cs.size(); ++c)
         for (size_t l = 0; l < cs[c].lods.size(); ++l) {
-            const TerrainChunks& tc = w->chunks;
-            w->meshes[c * static_cast<size_t>(w->lodStride) + l] =
-                meshes_.ownedMesh(w.get(), static_cast<int>(c * static_cast<size_t>(w->lodStride) + l), 0,
-                                  [&tc, c, l](MeshData& d) { chunkLevelMesh(tc, c, l, d); });
+            const size_t part = c * static_cast<size_t>(w->lodStride) + l;
+            w->meshes[part] = meshes_.lazyOwnedMesh(
+                w.get(), static_cast<int>(part), cs[c].boundsMin, cs[c].boundsMax, cs[c].lods[l].indexCount,
+                [&tc, c, l](MeshData& d) { chunkLevelMesh(tc, c, l, d); });
         }
-    // The meshes hold their own copies until the back end uploads them.
-    w->chunks.releaseGeometry();
     worlds_.push_back(std::move(w));
     return *worlds_.back();
 }

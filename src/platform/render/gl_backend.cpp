@@ -373,10 +373,9 @@ const GpuMesh& GlBackend::State::mesh(int id) {
     GpuMesh& gm = meshes[static_cast<size_t>(id)];
     MeshLibrary::Entry& e = library->entry(id);
     if (gm.version != e.version) {
-        uploadMesh(gm, e.data);
+        // The GPU holds it from now on; the front end keeps only bounds and sizes.
+        uploadMesh(gm, library->takeGeometry(id));
         gm.version = e.version;
-        // The GPU holds it now; the front end keeps only bounds and sizes.
-        e.data = MeshData{};
     }
     return gm;
 }
