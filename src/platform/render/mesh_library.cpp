@@ -76,6 +76,20 @@ int MeshLibrary::meshId(const std::string& name) {
     meshes_.emplace_back();
     set(id, std::move(data));
     names_.emplace_back(name, id);
+    if (ok && primitiveHasDetails(name)) {
+        meshes_[static_cast<size_t>(id)].gap = primitiveGap(name, 0);
+        int finer = id;
+        for (int d = 1; d < kPrimitiveDetails; ++d) {
+            MeshData coarse;
+            makePrimitive(name, coarse, d);
+            const int c = static_cast<int>(meshes_.size());
+            meshes_.emplace_back();
+            set(c, std::move(coarse));
+            meshes_[static_cast<size_t>(c)].gap = primitiveGap(name, d);
+            meshes_[static_cast<size_t>(finer)].coarser = c;
+            finer = c;
+        }
+    }
     return id;
 }
 

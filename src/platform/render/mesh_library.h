@@ -21,6 +21,10 @@ class MeshLibrary {
         uint32_t indexCount = 0;
         uint64_t version = 0; // bumped when the geometry changes; the back end re-uploads
         MeshData data;        // the geometry until the back end took it
+        // A curved primitive's next coarser detail (-1: none), and how far this one's
+        // facets fall inside the true shape, in mesh units.
+        int coarser = -1;
+        float gap = 0;
         // Builds `data` when the back end first wants it (a lazy mesh); empty otherwise.
         std::function<void(MeshData&)> build;
     };
