@@ -1,5 +1,6 @@
 #include "level_play/target_marker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -57,12 +58,28 @@ bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, 
     return true;
 }
 
-void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam) {
-    if (!arrow) return;
+bool TargetMarker::separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
+                                  float gap) {
+    if (glm::length(moved - fixed) >= gap) return false;
+    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    // On a side edge the arrow slides up or down, on the top or bottom edge sideways.
+    const bool sideEdge = std::fabs(moved.x) >= ex - 1e-3f;
+    const int axis = sideEdge ? 1 : 0;
+    const float limit = sideEdge ? ey : ex;
+    const float lean = moved[axis] >= fixed[axis] ? 1.f : -1.f;
+    float to = fixed[axis] + lean * gap;
+    if (std::fabs(to) > limit) to = fixed[axis] - lean * gap;
+    moved[axis] = std::clamp(to, -limit, limit);
+    return true;
+}
+
+bool TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam,
+                         sky::Vec2* placed) {
+    if (!arrow) return false;
     sky::HudCanvas* canvas = arrow->getBehaviourInParent<sky::HudCanvas>();
     if (!target || !canvas || !player) {
         if (arrow->activeSelf()) arrow->setActive(false);
-        return;
+        return false;
     }
     const sky::Vec3 at = target->transform().position();
     const sky::Vec4 vp = cam.viewportPixels();
@@ -72,8 +89,9 @@ void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
     float angle = 0;
     const bool off = edgePlacement(v, canvas->halfExtents(), margin, pos, angle);
     if (arrow->activeSelf() != off) arrow->setActive(off);
-    if (!off) return;
+    if (!off) return false;
     arrow->transform().setLocalPosition(sky::Vec3(pos, 0));
+    if (placed) *placed = pos;
     if (sky::Transform* icon = arrow->transform().find("Icon"))
         icon->setLocalEulerAngles(sky::Vec3(0, 0, angle));
     if (sky::Transform* label = arrow->transform().find("Distance")) {
@@ -82,6 +100,7 @@ void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
         std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(metres));
         hud::setText(&label->sceneObject(), buf);
     }
+    return true;
 }
 
 void TargetMarker::update() {
@@ -111,8 +130,15 @@ void TargetMarker::update() {
             nearest = o;
         }
     }
-    place(pickupArrow.get(), nearest, *cam);
-    place(landingArrow.get(), spot_ && spot_->activeInHierarchy() ? spot_.get() : nullptr, *cam);
+    sky::Vec2 pickupAt, landingAt;
+    const bool pickupShown = place(pickupArrow.get(), nearest, *cam, &pickupAt);
+    const bool landingShown = place(
+        landingArrow.get(), spot_ && spot_->activeInHierarchy() ? spot_.get() : nullptr, *cam, &landingAt);
+    // When both point the same way they would cover each other: the landing arrow steps aside.
+    if (pickupShown && landingShown)
+        if (sky::HudCanvas* canvas = landingArrow->getBehaviourInParent<sky::HudCanvas>())
+            if (separateOnEdge(pickupAt, landingAt, canvas->halfExtents(), margin, arrowGap))
+                landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
 }
 
 SKY_CLASS(TargetMarker, r) {
@@ -121,6 +147,7 @@ SKY_CLASS(TargetMarker, r) {
     r.field("landingArrow", &TargetMarker::landingArrow);
     r.field("margin", &TargetMarker::margin);
     r.field("refreshSeconds", &TargetMarker::refreshSeconds);
+    r.field("arrowGap", &TargetMarker::arrowGap);
 }
 
 } // namespace skylift

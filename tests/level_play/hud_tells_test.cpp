@@ -119,5 +119,31 @@ TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
     }
 }
 
+TEST(TargetMarkerEdge, TheLandingArrowStepsAsideAlongTheEdgeWhenBothPointTheSameWay) {
+    const sky::Vec2 half(3.2f, 1.8f), margin(0.5f); // edges at x = +-2.7, y = +-1.3
+    struct Case {
+        const char* what;
+        sky::Vec2 fixed, moved;
+        bool moves;
+        sky::Vec2 after;
+    } cases[] = {
+        {"far apart", {2.7f, 0}, {-2.7f, 0}, false, {-2.7f, 0}},
+        {"same place on the right edge", {2.7f, 0}, {2.7f, 0}, true, {2.7f, 0.62f}},
+        {"just below on the right edge", {2.7f, 0}, {2.7f, -0.2f}, true, {2.7f, -0.62f}},
+        {"near the top: goes below", {2.7f, 1.1f}, {2.7f, 1.2f}, true, {2.7f, 0.48f}},
+        {"bottom edge, to the left", {0, -1.3f}, {-0.1f, -1.3f}, true, {-0.62f, -1.3f}},
+        {"bottom edge, at its end", {-2.4f, -1.3f}, {-2.5f, -1.3f}, true, {-1.78f, -1.3f}},
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 m = c.moved;
+        EXPECT_EQ(TargetMarker::separateOnEdge(c.fixed, m, half, margin, 0.62f), c.moves) << c.what;
+        EXPECT_NEAR(m.x, c.after.x, 1e-4f) << c.what;
+        EXPECT_NEAR(m.y, c.after.y, 1e-4f) << c.what;
+        if (c.moves) {
+            EXPECT_GE(glm::length(m - c.fixed), 0.62f - 1e-4f) << c.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace skylift::testing
