@@ -17,6 +17,7 @@
 
 namespace sky {
 
+class FrameRecordWriter;
 class GlBackend;
 
 class Renderer : public EngineModule {
@@ -47,6 +48,7 @@ class Renderer : public EngineModule {
   private:
     void loadMaterials();
     void drawFrame();
+    void startRecord();
     void onDrawableRemoved(Drawable kind, Behaviour* b);
     Engine& engine_;
     RenderSettings settings_;
@@ -55,8 +57,9 @@ class Renderer : public EngineModule {
     MeshLibrary meshes_;
     FrameBuilder front_;
     FrameCommands commands_;
-    std::unique_ptr<GlBackend> back_;       // made with the first frame drawn in a window
-    static constexpr int kBenchWarmup = 30; // frames that load shaders and meshes
+    std::unique_ptr<GlBackend> back_;           // made with the first frame drawn in a window
+    std::unique_ptr<FrameRecordWriter> record_; // --bench-dump
+    static constexpr int kBenchWarmup = 30;     // frames that load shaders and meshes
 };
 
 } // namespace sky
