@@ -145,5 +145,42 @@ TEST(TargetMarkerEdge, TheLandingArrowStepsAsideAlongTheEdgeWhenBothPointTheSame
     }
 }
 
+TEST(TargetMarkerRing, WithTouchControlsTheArrowsStandOnARingRoundTheMiddle) {
+    const sky::Vec2 half(3.2f, 1.8f);
+    struct Case {
+        sky::Vec3 viewport;
+        bool shown;
+        sky::Vec2 pos;
+    } cases[] = {
+        {{0.5f, 0.5f, 10}, false, {0, 0}},            // on screen: no arrow, as on the edge
+        {{1.5f, 0.5f, 10}, true, {1, 0}},             // off to the right
+        {{0.5f, -0.4f, 10}, true, {0, -1}},           // below
+        {{0.5f, 0.5f, -10}, true, {0, -1}},           // straight behind: downwards
+        {{2.0f, 2.0f, 10}, true, {0.8716f, 0.4903f}}, // up and right: along the edge's direction
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 pos, edgePos;
+        float angle = 0, edgeAngle = 0;
+        SCOPED_TRACE(::testing::Message() << c.viewport.x << "," << c.viewport.y << "," << c.viewport.z);
+        EXPECT_EQ(TargetMarker::ringPlacement(c.viewport, half, 1.f, pos, angle), c.shown);
+        if (!c.shown) continue;
+        EXPECT_NEAR(pos.x, c.pos.x, 1e-3f);
+        EXPECT_NEAR(pos.y, c.pos.y, 1e-3f);
+        TargetMarker::edgePlacement(c.viewport, half, sky::Vec2(0), edgePos, edgeAngle);
+        EXPECT_NEAR(angle, edgeAngle, 1e-3f); // points where the edge arrow would
+    }
+    // Two arrows the same way: the second turns round the ring until they are a gap apart.
+    sky::Vec2 moved(1, 0);
+    EXPECT_TRUE(TargetMarker::separateOnRing(sky::Vec2(1, 0), moved, 0.62f));
+    EXPECT_NEAR(glm::length(moved), 1.f, 1e-4f);
+    EXPECT_NEAR(glm::length(moved - sky::Vec2(1, 0)), 0.62f, 1e-3f);
+    sky::Vec2 below(0.9f, -0.2f);
+    below = glm::normalize(below);
+    EXPECT_TRUE(TargetMarker::separateOnRing(sky::Vec2(1, 0), below, 0.62f));
+    EXPECT_LT(below.y, 0.f); // kept to the side it leaned to
+    sky::Vec2 apart(-1, 0);
+    EXPECT_FALSE(TargetMarker::separateOnRing(sky::Vec2(1, 0), apart, 0.62f));
+}
+
 } // namespace
 } // namespace skylift::testing
