@@ -40,7 +40,7 @@ class Renderer : public EngineModule {
     // The last frame's command list (empty before the first drawn frame).
     const FrameCommands& commands() const { return commands_; }
 
-    // The sun's shadow map (shared with the bare frame benchmark).
+    // The sun's shadow map.
     static constexpr int kShadowMapSize = ShadowMapSize::kTexels;
     static constexpr float kShadowRadius = ShadowMapSize::kRadius;
     static constexpr float kShadowDepth = ShadowMapSize::kDepth;
