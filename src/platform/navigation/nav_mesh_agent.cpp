@@ -158,6 +158,7 @@ void NavMeshAgent::plan() {
 }
 
 void NavMeshAgent::onEnable() {
+    engine().navigation().impl().wantedSince = engine().time().frameCount;
     auto& crowd = engine().navigation().impl().crowd;
     if (std::find(crowd.begin(), crowd.end(), this) == crowd.end()) crowd.push_back(this);
 }
