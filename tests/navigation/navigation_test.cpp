@@ -324,15 +324,24 @@ TEST(NavigationAhead, TheMeshBuiltAheadServesOnlyTheSceneItWasBuiltFrom) {
     }
 }
 
-TEST(NavigationAhead, ASceneWithoutAgentsBuildsNothingAhead) {
-    Engine e{quiet()};
-    Json doc = yard();
-    doc["objects"].erase(2); // the walker
-    std::string err;
-    ASSERT_TRUE(e.scenes().buildJson(doc, "yard.json", err)) << err;
-    for (int i = 0; i < 5; ++i)
-        e.frame(1.f / 60);
-    std::vector<Vec3> corners;
-    EXPECT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
-    EXPECT_FALSE(e.navigation().lastBuildAhead());
+TEST(NavigationAhead, NothingIsBuiltAheadWithoutAnAgentInPlay) {
+    struct Case {
+        const char* what;
+        bool walker;
+        bool putAway; // as the levels not chosen are put away when the play scene starts
+    };
+    for (const Case& c : {Case{"no agent", false, false}, Case{"the agent's object put away", true, true}}) {
+        SCOPED_TRACE(c.what);
+        Engine e{quiet()};
+        Json doc = yard();
+        if (!c.walker) doc["objects"].erase(2);
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(doc, "yard.json", err)) << err;
+        if (c.putAway) e.find("walker")->setActive(false);
+        for (int i = 0; i < 5; ++i)
+            e.frame(1.f / 60);
+        std::vector<Vec3> corners;
+        EXPECT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
+        EXPECT_FALSE(e.navigation().lastBuildAhead());
+    }
 }

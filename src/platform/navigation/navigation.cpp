@@ -15,6 +15,7 @@
 
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
@@ -663,15 +664,22 @@ void Navigation::beginFrame() {
     // The mesh takes a good part of a second to build: started as the first agent comes
     // in, it is ready by the time the agent first walks, instead of holding up that frame.
     // An agent that came in after the start may have come with more of the scene.
+    // Agents that came in with a level that was put away at once (its level was not the
+    // one chosen) want nothing.
+    if (m.wantedSince < 0 || m.engine.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
+    bool present = false;
+    for (const Ref<NavMeshAgent>& a : m.arrivals)
+        present = present || (a && !a->sceneObject().destroyed() && a->sceneObject().activeInHierarchy());
+    m.arrivals.clear();
+    if (!present || m.built) return;
     if (m.prebuild && m.prebuild->since < m.wantedSince) m.prebuild.reset();
-    if (m.wantedSince >= 0 && m.engine.time().frameCount > m.wantedSince + 1 && !m.built && !m.prebuild &&
-        !(m.failed && m.failedGeneration == m.engine.sceneGeneration()))
-        m.startPrebuild();
+    if (!m.prebuild && !(m.failed && m.failedGeneration == m.engine.sceneGeneration())) m.startPrebuild();
 }
 
 void Navigation::onSceneUnloaded() {
     impl_->prebuild.reset();
     impl_->wantedSince = -1;
+    impl_->arrivals.clear();
     impl_->clear();
     impl_->settings = NavSettings{};
 }

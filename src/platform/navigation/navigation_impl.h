@@ -62,6 +62,7 @@ struct Navigation::Impl {
     // The frame in which the last agent came in (-1: none since the scene loaded): the mesh
     // is started ahead of its need once that frame's starts have settled the scene.
     int64_t wantedSince = -1;
+    std::vector<Ref<NavMeshAgent>> arrivals; // the agents that came in since the last look
     struct Prebuild;
     std::unique_ptr<Prebuild> prebuild;
     // Frame cost of the agents, for the frame benchmark (seconds, since the last reset).

@@ -1057,6 +1057,36 @@ void rayTerrains(const std::vector<Collider*>& terrains, const btVector3& from, 
     }
 }
 
+// Bullet's own walk of the broadphase for one ray, but stopping at `reach` along it: the
+// ray's nearest terrain hit is known first, and nothing behind it can be nearer. Each
+// object met is tested against the whole ray, as Bullet's world ray test does.
+struct BroadphaseRay : btBroadphaseRayCallback {
+    btTransform from, to;
+    RayCallback& result;
+    BroadphaseRay(const btVector3& f, const btVector3& t, float reach, RayCallback& r) : result(r) {
+        from.setIdentity();
+        from.setOrigin(f);
+        to.setIdentity();
+        to.setOrigin(t);
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = std::min(dir.dot(t - f), btScalar(reach));
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            result);
+        return true;
+    }
+};
+
 void fillHit(RaycastHit& h) {
     Collider* c = h.collider;
     h.sceneObject = &c->sceneObject();
@@ -1074,8 +1104,11 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     btVector3 from = bt(origin), to = bt(origin + direction * (dist / len));
     RayCallback cb(layerMask, triggers == QueryTriggers::Collide, from, to);
     cb.skipOwnRays = true;
-    impl_->world.rayTest(from, to, cb);
     rayTerrains(impl_->terrainColliders, from, to, cb);
+    // A hair past the ground's hit, for the rounding of the boxes' entry distances.
+    const float reach = cb.collider ? cb.m_closestHitFraction * dist + 0.01f : BT_LARGE_FLOAT;
+    BroadphaseRay walk(from, to, reach, cb);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
     if (!cb.collider) return false;
     hit.point = v3(from.lerp(to, cb.m_closestHitFraction));
     hit.normal = glm::normalize(v3(cb.worldNormal()));
