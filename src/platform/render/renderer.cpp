@@ -131,7 +131,7 @@ void Renderer::drawFrame() {
     in.time = engine_.time().time;
     in.unscaledTime = engine_.time().unscaledTime;
     in.shake = engine_.device().shakeAmount();
-    // Camera::main searches the scene: only worth it while something shakes.
+    // Only the shaken camera needs finding, and only while something shakes.
     in.shaken = in.shake > 0 ? Camera::main(engine_) : nullptr;
     in.shadows = settings_.shadows && back_->hasShadowMap();
     // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
