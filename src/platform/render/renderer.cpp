@@ -8,6 +8,7 @@
 #include "platform/draw/process_memory.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_record_writer.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/motion_interpolator.h"
 #include "platform/ui/ui.h"
@@ -119,7 +120,10 @@ void Renderer::physicsStep(float) {
 }
 
 void Renderer::drawFrame() {
-    if (!back_) back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
+    if (!back_) {
+        back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
+        startRecord();
+    }
     if (!back_->ready()) return;
     FrameStats& stats = engine_.frameStats();
     stats.beginFrame();
@@ -132,7 +136,7 @@ void Renderer::drawFrame() {
     in.time = engine_.time().time;
     in.unscaledTime = engine_.time().unscaledTime;
     in.shake = engine_.device().shakeAmount();
-    // Camera::main searches the scene: only worth it while something shakes.
+    // Only the shaken camera needs finding, and only while something shakes.
     in.shaken = in.shake > 0 ? Camera::main(engine_) : nullptr;
     in.shadows = settings_.shadows && back_->hasShadowMap();
     // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
@@ -140,6 +144,19 @@ void Renderer::drawFrame() {
     in.ui = engine_.options().benchHud ? &engine_.ui().drawList() : nullptr;
     front_.build(in, commands_);
     back_->execute(commands_, settings_, in.width, in.height, engine_.ui(), stats);
+}
+
+void Renderer::startRecord() {
+    const std::string& file = engine_.options().benchDump;
+    if (file.empty()) return;
+    record_ = std::make_unique<FrameRecordWriter>();
+    std::string error;
+    if (!record_->open(file, error)) {
+        engine_.log().error("renderer: no frame record: " + error);
+        record_.reset();
+        return;
+    }
+    back_->recordTo(record_.get());
 }
 
 void Renderer::render() {
@@ -163,6 +180,9 @@ void Renderer::render() {
                     engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles,
                     static_cast<double>(mem.peakKb) / 1024, static_cast<double>(mem.residentKb) / 1024);
         std::fflush(stdout);
+        if (record_ && !record_->finish())
+            engine_.log().error("renderer: the frame record " + engine_.options().benchDump +
+                                " could not be written whole");
         engine_.quit();
     }
 }
