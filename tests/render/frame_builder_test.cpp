@@ -199,6 +199,32 @@ TEST_F(FrontEnd, WhatLeftTheDrawListsIsNotDrawn) {
     EXPECT_FALSE(out.shadow);
 }
 
+TEST_F(FrontEnd, SmallFarSpheresAreDrawnWithFewerFacetsAndNearOnesInFull) {
+    const std::string sphere = R"({"mesh": "sphere"})";
+    build(std::string(kCamera) + "," + box("Near", {0, 0, 10}, 1, sphere) + "," +
+          box("Middle", {3, 0, 40}, 1, sphere) + "," + box("Far", {6, 0, 600}, 1, sphere) + "," +
+          box("Big", {-9, 0, 600}, 60, sphere));
+    frame();
+    const int full = lib.meshId("sphere");
+    const int medium = lib.entry(full).coarser, low = lib.entry(medium).coarser;
+    ASSERT_GE(low, 0);
+    EXPECT_LT(lib.entry(low).indexCount, lib.entry(medium).indexCount);
+    EXPECT_LT(lib.entry(medium).indexCount, lib.entry(full).indexCount);
+    auto meshAt = [&](float x) {
+        const CameraPass& cam = out.cameras.at(0);
+        for (uint32_t d = cam.firstDraw; d < cam.firstDraw + cam.drawCount; ++d)
+            for (uint32_t i = out.draws[d].firstInstance;
+                 i < out.draws[d].firstInstance + out.draws[d].instanceCount; ++i)
+                if (std::abs(out.instances[i].model[3].x - x) < 1e-3f) return out.draws[d].state->mesh;
+        return -1;
+    };
+    // 720 pixels over 60 degrees: about 620 pixels a unit at one unit away.
+    EXPECT_EQ(meshAt(0), full) << "70 pixels across";
+    EXPECT_EQ(meshAt(3), medium) << "16 pixels across";
+    EXPECT_EQ(meshAt(6), low) << "a pixel across";
+    EXPECT_EQ(meshAt(-9), full) << "as big on screen as the near one";
+}
+
 TEST_F(FrontEnd, TerrainMeshesAreBuiltOncePerWorldAndKeptForTheWayBack) {
     build(std::string(kCamera) +
           R"(, {"name": "Ground", "position": [-50, -5, -50], "behaviours": [{"class": "Terrain",
