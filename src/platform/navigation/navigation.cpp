@@ -287,7 +287,7 @@ uint64_t geometryKey(const Geometry& g, const NavSettings& s) {
 }
 
 // Recast's tiles of the geometry into a new mesh; false with the reason when there can be
-// no mesh. `abandon` stops the workers between tiles.
+// no mesh. `abandon` (given when built ahead) stops the workers between tiles.
 bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& tiles, std::string& why,
                 const std::atomic<bool>* abandon) {
     mesh = nullptr;
@@ -452,7 +452,9 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         for (int i = nextTile++; i < tw * th && !(abandon && *abandon); i = nextTile++)
             buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
-    int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+    // Built ahead, the mesh leaves a core to the game's own frames.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency()) - (abandon ? 1 : 0);
+    int nthreads = std::clamp(cores, 1, 16);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
     for (int i = 1; i < nthreads; ++i)
