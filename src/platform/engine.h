@@ -56,6 +56,9 @@ struct EngineOptions {
     bool headless = true;
     std::string dataDir;   // saves and logs; empty = XDG default
     std::string configDir; // settings.json; empty = XDG default
+    // What the engine can make again (navigation meshes); empty = XDG default, except with
+    // saves in memory, which keep nothing on disk; ":memory:" = no cache.
+    std::string cacheDir;
     std::string assetsDir; // empty = the build's source assets
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
