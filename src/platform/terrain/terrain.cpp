@@ -38,6 +38,12 @@ std::vector<float> valleyHeights(int resolution) {
 }
 
 void Terrain::awake() {
+    loadHeights();
+}
+
+void Terrain::loadHeights() {
+    if (heightsTried_) return;
+    heightsTried_ = true;
     if (source.empty() && heights_.empty() && generator == "valley" && resolution >= 2) {
         setHeights(resolution, valleyHeights(resolution));
         return;
