@@ -96,6 +96,7 @@ class Builder : public RefResolver {
             if (parent) o->transform().setParent(&parent->transform(), false);
         }
         built_.push_back(o);
+        if (!parent) roots_.push_back(o);
         if (j.contains("name")) o->setName(j["name"].get<std::string>());
         if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
@@ -170,7 +171,7 @@ class Builder : public RefResolver {
         if (!p.empty() && p[0] == '/') p.remove_prefix(1);
         size_t slash = p.find('/');
         std::string_view head = p.substr(0, slash);
-        for (SceneObject* o : built_) {
+        for (SceneObject* o : roots_) {
             if (o->transform().parent() || o->name() != head) continue;
             if (slash == std::string_view::npos) return o;
             if (Transform* t = o->transform().find(p.substr(slash + 1))) return &t->sceneObject();
@@ -193,6 +194,7 @@ class Builder : public RefResolver {
         for (SceneObject* o : built_)
             if (!o->transform().parent()) engine_.destroy(*o);
         built_.clear();
+        roots_.clear();
     }
 
     std::vector<SceneObject*> roots() const {
@@ -216,6 +218,7 @@ class Builder : public RefResolver {
     Engine& engine_;
     Templates& templates_;
     std::vector<SceneObject*> built_;
+    std::vector<SceneObject*> roots_; // of built_, for the paths of references
     std::vector<PendingRef> refs_;
     std::vector<std::pair<SceneObject*, bool>> activeFlags_;
     std::set<SceneObject*> fromTemplate_;
