@@ -1,77 +1,39 @@
-// The frame benchmark's yardstick: a bare SDL2 + OpenGL 3.3 program that draws what the
-// showcase scene holds (the same meshes and counts, the same shaders, two cameras, the
-// same particle count, the sun's shadow map redrawn each frame, the ground shading) with
-// everything prepared once, and prints the same figures as `skylift --bench-frames N`. Usage:
-// bench_frame_bare [FRAMES] [WIDTHxHEIGHT]
+// The frame benchmark's yardstick: a bare SDL2 + OpenGL 3.3 program that does, frame by
+// frame, the GL work the game's renderer did in a recorded run (`skylift --bench-frames N
+// --bench-dump FILE`, with `--bench-level L` for a level in flight): the same mesh uploads
+// and texture loads at the same frames, the same instances and particles streamed, the
+// same shadow pass, cameras, uniforms, state changes, draws and shaders. Everything is read
+// into memory before the clock starts; the engine is not linked. It prints the same figures
+// as the game's frame benchmark.
+//
+// Usage: bench_frame_bare FILE [FRAMES [PICTURE.ppm]]   (FRAMES as given to --bench-frames,
+// default 600; PICTURE saves the last frame drawn)
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <functional>
-#include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
-#include <random>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/core/math.h"
-#include "platform/render/mesh_data.h"
-#include "platform/render/renderer.h"
+#include "platform/draw/frame_stats.h"
+#include "platform/render/frame_record_reader.h"
 #include "platform/render/shaders.h"
-#include "platform/render/sun_shadow.h"
-#include "platform/terrain/terrain.h"
 
-using namespace sky;
-using Json = nlohmann::json;
+namespace fr = sky::framerecord;
 
 namespace {
 
-struct Inst {
-    Mat4 model;
-    Vec4 color, emission;
-};
+// As the game: the first frames load shaders and meshes and are not measured.
+constexpr int kWarmup = 30;
+
 struct Gpu {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
-    Vec3 centre{0};
-    float radius = 0;
 };
-struct Batch {
-    int mesh;
-    std::vector<Inst> all;
-    std::vector<int> layers;
-    std::vector<Vec4> spheres;
-    std::vector<bool> casts;
-};
-struct CameraDef {
-    Mat4 world{1};
-    float fov = 60, nearClip = 0.3f, farClip = 1000, orthoSize = 5;
-    bool ortho = false, sky = true;
-    Vec4 pixelRect{0}, rect{0, 0, 1, 1}, bg{0, 0, 0, 1};
-    float depth = 0;
-    int mask = -1;
-};
-struct PointDef {
-    Vec3 pos;
-    float range;
-    Vec3 color;
-};
-
-Vec4 color(const Json& j, Vec4 fallback) {
-    if (j.is_null()) return fallback;
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        auto hx = [&](int i) { return std::stoi(s.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.f; };
-        return {hx(1), hx(3), hx(5), 1};
-    }
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.f};
-}
-Vec3 vec3(const Json& j, Vec3 f) {
-    return j.is_array() ? Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()) : f;
-}
 
 GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -81,72 +43,118 @@ GLuint compile(GLenum type, const char* src) {
 }
 GLuint program(const char* vs, const char* fs) {
     GLuint p = glCreateProgram();
-    glAttachShader(p, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(p, compile(GL_FRAGMENT_SHADER, fs));
+    GLuint a = compile(GL_VERTEX_SHADER, vs), b = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, a);
+    glAttachShader(p, b);
     glLinkProgram(p);
+    glDeleteShader(a);
+    glDeleteShader(b);
     return p;
 }
-void upload(Gpu& g, const MeshData& m) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ebo);
+
+// Into the slot's buffers, made on its first upload, as the game's back end does.
+void upload(Gpu& g, const fr::Mesh& m) {
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-                 m.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * 4), m.vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
                  GL_STATIC_DRAW);
-    auto st = static_cast<GLsizei>(sizeof(MeshVertex));
+    constexpr GLsizei st = 48;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(24));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(32));
     for (GLuint i = 4; i <= 9; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
+    glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
-    g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
-    g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
+}
+void upload(GLuint& tex, const fr::Texture& t) {
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    if (t.mipmapped) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
 }
 void pointInstances(GLuint buf, size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, buf);
-    auto st = static_cast<GLsizei>(sizeof(Inst));
-    size_t b = first * sizeof(Inst);
+    constexpr auto st = static_cast<GLsizei>(sizeof(fr::Instance));
+    const size_t b = first * sizeof(fr::Instance);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + c * 16));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + 64));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(b + 80));
 }
-bool inFrustum(const Mat4& m, Vec3 c, float r) {
-    for (int i = 0; i < 3; ++i)
-        for (int s = -1; s <= 1; s += 2) {
-            Vec4 p = Vec4(m[0][3], m[1][3], m[2][3], m[3][3]) +
-                     float(s) * Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-            if (glm::dot(Vec3(p), c) + p.w < -r * glm::length(Vec3(p))) return false;
-        }
-    return true;
+// Fresh storage from the driver each frame (the game orphans its stream buffers too).
+void stream(GLuint buf, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buf);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// The last frame as a binary PPM, to hold beside the game's own screenshot of it.
+void savePicture(const std::string& path, int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "bench_frame_bare: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(&px[static_cast<size_t>(y) * static_cast<size_t>(w) * 3], 1, static_cast<size_t>(w) * 3,
+                    f);
+    std::fclose(f);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    int W = 1280, H = 720;
-    if (argc > 2) std::sscanf(argv[2], "%dx%d", &W, &H);
-    std::ifstream in(std::string(SKYLIFT_SOURCE_ASSETS) + "/scenes/showcase.json");
-    if (!in) {
-        std::fprintf(stderr, "bench_frame_bare: no showcase scene\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_frame_bare FILE [FRAMES [PICTURE.ppm]]\n"
+                             "FILE is written by skylift --bench-frames N --bench-dump FILE\n");
+        return 2;
+    }
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+    const std::string shot = argc > 3 ? argv[3] : "";
+    fr::Record rec;
+    std::string error;
+    if (!fr::readRecord(argv[1], rec, error)) {
+        std::fprintf(stderr, "bench_frame_bare: %s\n", error.c_str());
         return 1;
     }
-    Json scene = Json::parse(in);
+    const size_t needed = static_cast<size_t>(frames) + kWarmup + 1;
+    if (rec.frames.size() < needed) {
+        std::fprintf(stderr, "bench_frame_bare: %s holds %zu frames, %zu needed for %d measured\n", argv[1],
+                     rec.frames.size(), needed, frames);
+        return 1;
+    }
+    const int W = rec.frames[0].width, H = rec.frames[0].height;
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
@@ -155,6 +163,7 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* win =
         SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, SDL_WINDOW_OPENGL);
@@ -164,131 +173,39 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SetSwapInterval(0);
 
-    // ---- the scene, flattened once ----
-    std::vector<Gpu> meshes;
-    std::vector<std::string> names;
-    std::vector<Batch> batches;
-    std::vector<CameraDef> cams;
-    std::vector<PointDef> points;
-    Vec3 sunDir = glm::normalize(Vec3(0.35f, 0.8f, 0.25f)), sunColor(0.9f);
-    std::vector<Inst> waterInst;
-    Vec3 wave(0);
-    Vec4 deep(0);
-    std::vector<float> particles;
-    int terrainMesh = -1;
-    Vec4 ground(0);
-    std::mt19937 rng(1);
-    auto meshIndex = [&](const std::string& n) {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == n) return static_cast<int>(i);
-        MeshData d;
-        makePrimitive(n, d);
-        meshes.emplace_back();
-        upload(meshes.back(), d);
-        names.push_back(n);
-        batches.push_back({static_cast<int>(names.size()) - 1, {}, {}, {}, {}});
-        return static_cast<int>(names.size()) - 1;
-    };
-    std::function<void(const Json&, const Mat4&)> walk = [&](const Json& o, const Mat4& parent) {
-        Mat4 local = glm::translate(Mat4(1), vec3(o.value("position", Json()), Vec3(0))) *
-                     glm::mat4_cast(math::euler(vec3(o.value("rotation", Json()), Vec3(0)))) *
-                     glm::scale(Mat4(1), vec3(o.value("scale", Json()), Vec3(1)));
-        Mat4 world = parent * local;
-        int layer = o.value("layer", 0);
-        for (auto& b : o.value("behaviours", Json::array())) {
-            std::string cls = b["class"];
-            Json f = b.value("fields", Json::object());
-            if (cls == "MeshRenderer") {
-                int m = meshIndex(f.value("mesh", std::string("box")));
-                Vec4 em = f.value("emission", false)
-                              ? Vec4(Vec3(color(f.value("emissionColor", Json()), Vec4(1))), 1)
-                              : Vec4(0);
-                Batch& bt = batches[static_cast<size_t>(m)];
-                bt.all.push_back({world, color(f.value("color", Json()), Vec4(1)), em});
-                bt.layers.push_back(layer);
-                bt.casts.push_back(f.value("castShadows", true) && bt.all.back().color.a >= 0.999f);
-                Vec3 s(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
-                bt.spheres.push_back(Vec4(Vec3(world * Vec4(meshes[static_cast<size_t>(m)].centre, 1)),
-                                          meshes[static_cast<size_t>(m)].radius * std::max({s.x, s.y, s.z})));
-            } else if (cls == "Terrain") {
-                MeshData d;
-                int res = f.value("resolution", 257);
-                makeTerrainMesh(res, valleyHeights(res), {},
-                                vec3(f.value("size", Json()), Vec3(1000, 100, 1000)), d);
-                meshes.emplace_back();
-                upload(meshes.back(), d);
-                names.push_back("#terrain");
-                batches.push_back({static_cast<int>(names.size()) - 1,
-                                   {{glm::translate(Mat4(1), Vec3(world[3])), Vec4(1), Vec4(0)}},
-                                   {layer},
-                                   {Vec4(0)},
-                                   {false}});
-                if (f.value("groundShading", false)) {
-                    terrainMesh = static_cast<int>(names.size()) - 1;
-                    ground = Vec4(f.value("waterLevel", 0.f), f.value("beachTop", 1.5f),
-                                  f.value("fieldTop", 30.f), f.value("rockSlope", 0.32f));
-                }
-            } else if (cls == "Water") {
-                Vec3 sz(f["size"][0].get<float>(), 1, f["size"][1].get<float>());
-                waterInst.push_back(
-                    {glm::scale(world, sz), color(f.value("color", Json()), Vec4(1)), Vec4(0)});
-                wave =
-                    Vec3(f.value("waveHeight", 0.3f), f.value("waveLength", 12.f), f.value("waveSpeed", 1.f));
-                deep = color(f.value("deepColor", Json()), Vec4(0.05f, 0.2f, 0.45f, 1));
-            } else if (cls == "Light") {
-                if (f.value("type", std::string("Point")) == "Directional") {
-                    sunDir = -Vec3(world * Vec4(0, 0, 1, 0));
-                    sunColor = Vec3(color(f.value("color", Json()), Vec4(1))) * f.value("intensity", 1.f);
-                } else {
-                    points.push_back(
-                        {Vec3(world[3]), f.value("range", 10.f),
-                         Vec3(color(f.value("color", Json()), Vec4(1))) * f.value("intensity", 1.f)});
-                }
-            } else if (cls == "Camera") {
-                CameraDef c;
-                c.world = world;
-                c.fov = f.value("fieldOfView", 60.f);
-                c.nearClip = f.value("near", 0.3f);
-                c.farClip = f.value("far", 1000.f);
-                c.ortho = f.value("orthographic", false);
-                c.orthoSize = f.value("orthographicSize", 5.f);
-                if (f.contains("pixelRect"))
-                    c.pixelRect =
-                        Vec4(f["pixelRect"][0], f["pixelRect"][1], f["pixelRect"][2], f["pixelRect"][3]);
-                c.sky = f.value("clearFlags", std::string("Skybox")) == "Skybox";
-                c.bg = color(f.value("backgroundColor", Json()), Vec4(0, 0, 0, 1));
-                c.depth = f.value("depth", 0.f);
-                c.mask = f.value("cullingMask", -1);
-                cams.push_back(c);
-            } else if (cls == "ParticleSystem") {
-                // As many billboards as the system holds once it runs steadily.
-                float rate = f.value("emissionRate", 10.f), life = f.value("startLifetime", 2.f);
-                int n = static_cast<int>(rate * life) + f.value("burstCount", 0) / 2;
-                Vec4 c = color(f.value("startColor", Json()), Vec4(1));
-                std::uniform_real_distribution<float> u(-1, 1);
-                for (int i = 0; i < n; ++i) {
-                    Vec3 p = Vec3(world[3]) + Vec3(u(rng) * 2, (u(rng) + 1) * 6, u(rng) * 2);
-                    particles.insert(particles.end(),
-                                     {p.x, p.y, p.z, f.value("startSize", 1.f), c.r, c.g, c.b, c.a * 0.6f});
-                }
-            }
-        }
-        for (auto& c : o.value("children", Json::array()))
-            walk(c, world);
-    };
-    for (auto& o : scene["objects"])
-        walk(o, Mat4(1));
-    std::sort(cams.begin(), cams.end(), [](auto& a, auto& b) { return a.depth < b.depth; });
-    MeshData grid;
-    makeGrid(96, grid);
-    Gpu water;
-    upload(water, grid);
+    int maxMesh = 0, maxTexture = 0;
+    for (const fr::Frame& f : rec.frames)
+        for (const fr::Upload& u : f.uploads)
+            (u.mesh ? maxMesh : maxTexture) = std::max(u.mesh ? maxMesh : maxTexture, u.slot);
+    std::vector<Gpu> meshes(static_cast<size_t>(maxMesh) + 1);
+    std::vector<GLuint> textures(static_cast<size_t>(maxTexture) + 1, 0);
 
-    GLuint meshProg = program(shaders::kMeshVertex, shaders::kMeshFragment);
-    GLuint skyProg = program(shaders::kSkyVertex, shaders::kSkyFragment);
-    GLuint partProg = program(shaders::kParticleVertex, shaders::kParticleFragment);
+    const GLuint meshProg = program(sky::shaders::kMeshVertex, sky::shaders::kMeshFragment);
+    const GLuint skyProg = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
+    const GLuint partProg = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
+    const GLuint shadowProg = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    const GLint mViewProj = U(meshProg, "uViewProj"), mTime = U(meshProg, "uTime"),
+                mWave = U(meshProg, "uWave"), mTex = U(meshProg, "uTex"), mFlat = U(meshProg, "uFlat"),
+                mCamPos = U(meshProg, "uCamPos"), mSunDir = U(meshProg, "uSunDir"),
+                mSunColor = U(meshProg, "uSunColor"), mSkyAmb = U(meshProg, "uSkyAmbient"),
+                mGroundAmb = U(meshProg, "uGroundAmbient"), mFogColor = U(meshProg, "uFogColor"),
+                mFog = U(meshProg, "uFog"), mPointCount = U(meshProg, "uPointCount"),
+                mPointPos = U(meshProg, "uPointPos"), mPointColor = U(meshProg, "uPointColor"),
+                mDeep = U(meshProg, "uWaterDeep"), mShadowMap = U(meshProg, "uShadowMap"),
+                mShadowMatrix = U(meshProg, "uShadowMatrix"), mShadows = U(meshProg, "uShadows"),
+                mShadowTexel = U(meshProg, "uShadowTexel"), mTerrain = U(meshProg, "uTerrain"),
+                mGround = U(meshProg, "uGround");
+    const GLint sInvViewProj = U(skyProg, "uInvViewProj"), sSky = U(skyProg, "uSky"),
+                sHorizon = U(skyProg, "uHorizon"), sFogColor = U(skyProg, "uFogColor");
+    const GLint pViewProj = U(partProg, "uViewProj"), pRight = U(partProg, "uCamRight"),
+                pUp = U(partProg, "uCamUp"), pCamPos = U(partProg, "uCamPos"),
+                pFogColor = U(partProg, "uFogColor"), pFog = U(partProg, "uFog"),
+                pAdditive = U(partProg, "uAdditive");
+    const GLint shViewProj = U(shadowProg, "uViewProj"), shWave = U(shadowProg, "uWave");
+
     GLuint emptyVao, instBuf, partVao, partCorners, partBuf;
+    size_t instCapacity = 0, partCapacity = 4096 * 8 * sizeof(float);
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instBuf);
     glGenVertexArrays(1, &partVao);
@@ -301,241 +218,238 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, partBuf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * 4), particles.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(partCapacity), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
     glVertexAttribDivisor(2, 1);
-    GLuint white;
-    glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    const uint32_t px = 0xffffffffu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glBindVertexArray(0);
 
-    // Per camera: the visible instances, culled once (the cameras stand still).
-    struct CamDraw {
-        Mat4 viewProj;
-        Vec3 pos, right, up;
-        Vec4 vp;
-        size_t waterFirst;
-        std::vector<std::pair<int, std::pair<size_t, size_t>>> spans; // mesh, first, count
-    };
-    std::vector<CamDraw> draws;
-    std::vector<Inst> all;
-    for (auto& c : cams) {
-        CamDraw d;
-        d.vp = c.pixelRect.z > 0 ? c.pixelRect : Vec4(0, 0, W, H);
-        float aspect = d.vp.z / d.vp.w;
-        Mat4 view =
-            glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(glm::translate(Mat4(1), Vec3(c.world[3])) *
-                                                               glm::mat4_cast(glm::quat_cast(Mat4(c.world))));
-        Mat4 proj = c.ortho ? glm::ortho(-c.orthoSize * aspect, c.orthoSize * aspect, -c.orthoSize,
-                                         c.orthoSize, c.nearClip, c.farClip)
-                            : glm::perspective(glm::radians(c.fov), aspect, c.nearClip, c.farClip);
-        d.viewProj = proj * view;
-        d.pos = Vec3(c.world[3]);
-        d.right = glm::normalize(Vec3(c.world[0]));
-        d.up = glm::normalize(Vec3(c.world[1]));
-        for (auto& b : batches) {
-            size_t first = all.size();
-            for (size_t i = 0; i < b.all.size(); ++i) {
-                if (!((c.mask >> b.layers[i]) & 1)) continue;
-                if (b.spheres[i].w > 0 && !inFrustum(d.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
-                    continue;
-                all.push_back(b.all[i]);
-            }
-            if (all.size() > first) d.spans.push_back({b.mesh, {first, all.size() - first}});
-        }
-        d.waterFirst = all.size();
-        if ((c.mask >> 4) & 1)
-            all.insert(all.end(), waterInst.begin(), waterInst.end());
-        else
-            d.waterFirst = SIZE_MAX;
-        draws.push_back(std::move(d));
+    int mapSize = 0;
+    for (const fr::Frame& f : rec.frames)
+        if (f.shadow) mapSize = f.shadowMapSize;
+    GLuint shadowTex = 0, shadowFbo = 0;
+    if (mapSize > 0) {
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    // The sun's shadow map around the main camera's view, with the renderer's sizes.
-    constexpr int kMap = Renderer::kShadowMapSize;
-    SunShadowView sun;
-    std::vector<std::pair<int, std::pair<size_t, size_t>>> casterSpans;
-    if (!cams.empty()) {
-        const CameraDef& mc = cams[0];
-        sun = sunShadowView(sunDir, Vec3(mc.world[3]), glm::normalize(Vec3(mc.world[2])),
-                            Renderer::kShadowRadius, Renderer::kShadowDepth, kMap);
-        for (auto& b : batches) {
-            size_t first = all.size();
-            for (size_t i = 0; i < b.all.size(); ++i)
-                if (b.casts[i] && ((mc.mask >> b.layers[i]) & 1) &&
-                    inFrustum(sun.viewProj, Vec3(b.spheres[i]), b.spheres[i].w))
-                    all.push_back(b.all[i]);
-            if (all.size() > first) casterSpans.push_back({b.mesh, {first, all.size() - first}});
-        }
-    }
-    GLuint shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment);
-    GLuint shadowTex, shadowFbo;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    glBindBuffer(GL_ARRAY_BUFFER, instBuf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Inst)), all.data(),
-                 GL_STATIC_DRAW);
-
-    const Vec3 skyC(0.36f, 0.61f, 0.9f), horizonC(0.81f, 0.89f, 0.96f), fogC(0.78f, 0.86f, 0.94f),
-        amb(0.43f, 0.49f, 0.59f), gAmb(0.30f, 0.27f, 0.22f);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
+    long triangles = 0;
+    int draws = 0;
     auto last = std::chrono::steady_clock::now();
-    float t = 0;
-    for (int frame = 0; frame < frames + 30; ++frame) {
+    for (size_t fi = 0; fi < needed; ++fi) {
+        const fr::Frame& f = rec.frames[fi];
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
         }
-        t += 1.f / 60;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kMap, kMap);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.f);
-        glUseProgram(shadowProg);
-        glUniformMatrix4fv(U(shadowProg, "uViewProj"), 1, GL_FALSE, &sun.viewProj[0][0]);
-        glUniform3f(U(shadowProg, "uWave"), 0, 1, 0);
-        for (auto& [m, span] : casterSpans) {
-            Gpu& g = meshes[static_cast<size_t>(m)];
-            glBindVertexArray(g.vao);
-            pointInstances(instBuf, span.first);
-            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(span.second));
+        triangles = 0;
+        draws = 0;
+        for (const fr::Upload& u : f.uploads) {
+            if (u.mesh)
+                upload(meshes[static_cast<size_t>(u.slot)], rec.meshes[u.index]);
+            else
+                upload(textures[static_cast<size_t>(u.slot)], rec.textures[u.index]);
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!f.instances.empty())
+            stream(instBuf, instCapacity, f.instances.data(), f.instances.size() * sizeof(fr::Instance));
+        if (!f.particles.empty())
+            stream(partBuf, partCapacity, f.particles.data(), f.particles.size() * sizeof(float));
+        if (f.shadow && shadowFbo) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, mapSize, mapSize);
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            if (!f.shadowDraws.empty()) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDisable(GL_BLEND);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(1.5f, 3.f);
+                glUseProgram(shadowProg);
+                glUniformMatrix4fv(shViewProj, 1, GL_FALSE, &f.shadowViewProj[0][0]);
+                glUniform3f(shWave, 0, 1, 0);
+                for (const fr::Draw& d : f.shadowDraws) {
+                    const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
+                    glBindVertexArray(g.vao);
+                    pointInstances(instBuf, d.firstInstance);
+                    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                            static_cast<GLsizei>(d.instanceCount));
+                    ++draws;
+                    triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
+                }
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         glViewport(0, 0, W, H);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(horizonC.x, horizonC.y, horizonC.z, 1);
+        glDepthMask(GL_TRUE);
+        glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (size_t ci = 0; ci < draws.size(); ++ci) {
-            auto& d = draws[ci];
-            auto& c = cams[ci];
-            glViewport(GLint(d.vp.x), GLint(d.vp.y), GLsizei(d.vp.z), GLsizei(d.vp.w));
+        for (const fr::CameraPass& c : f.cameras) {
+            const fr::CameraState& cs = c.state;
+            glViewport(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(GLint(d.vp.x), GLint(d.vp.y), GLsizei(d.vp.z), GLsizei(d.vp.w));
+            glScissor(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
             glDepthMask(GL_TRUE);
-            if (c.sky) {
+            if (cs.clear == fr::ClearSky) {
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
                 glUseProgram(skyProg);
-                Mat4 inv = glm::inverse(d.viewProj);
-                glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-                glUniform3fv(U(skyProg, "uSky"), 1, &skyC[0]);
-                glUniform3fv(U(skyProg, "uHorizon"), 1, &horizonC[0]);
-                glUniform3fv(U(skyProg, "uFogColor"), 1, &fogC[0]);
+                glUniformMatrix4fv(sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
+                glUniform3fv(sSky, 1, &cs.sky[0]);
+                glUniform3fv(sHorizon, 1, &cs.horizon[0]);
+                glUniform3fv(sFogColor, 1, &cs.fogColor[0]);
                 glBindVertexArray(emptyVao);
                 glDrawArrays(GL_TRIANGLES, 0, 3);
-            } else {
-                glClearColor(c.bg.r, c.bg.g, c.bg.b, 1);
+                ++draws;
+                ++triangles;
+            } else if (cs.clear == fr::ClearColor) {
+                glClearColor(cs.background.r, cs.background.g, cs.background.b, cs.background.a);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (cs.clear == fr::ClearDepth) {
+                glClear(GL_DEPTH_BUFFER_BIT);
             }
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glUseProgram(meshProg);
-            glUniformMatrix4fv(U(meshProg, "uViewProj"), 1, GL_FALSE, &d.viewProj[0][0]);
-            glUniform1f(U(meshProg, "uTime"), t);
-            glUniform3f(U(meshProg, "uWave"), 0, 1, 0);
-            glUniform4f(U(meshProg, "uWaterDeep"), 0, 0, 0, 0);
-            glUniform1i(U(meshProg, "uTex"), 0);
-            glUniform1i(U(meshProg, "uFlat"), 1);
-            glUniform3fv(U(meshProg, "uCamPos"), 1, &d.pos[0]);
-            glUniform3fv(U(meshProg, "uSunDir"), 1, &sunDir[0]);
-            glUniform3fv(U(meshProg, "uSunColor"), 1, &sunColor[0]);
-            glUniform3fv(U(meshProg, "uSkyAmbient"), 1, &amb[0]);
-            glUniform3fv(U(meshProg, "uGroundAmbient"), 1, &gAmb[0]);
-            glUniform3fv(U(meshProg, "uFogColor"), 1, &fogC[0]);
-            glUniform2f(U(meshProg, "uFog"), 150, 900);
-            Vec4 pp[8], pc[8];
-            int np = static_cast<int>(std::min<size_t>(8, points.size()));
-            for (int i = 0; i < np; ++i) {
-                pp[i] = Vec4(points[size_t(i)].pos, points[size_t(i)].range);
-                pc[i] = Vec4(points[size_t(i)].color, 1);
+            glUniformMatrix4fv(mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+            glUniform1f(mTime, cs.time);
+            glUniform3f(mWave, 0, 1, 0);
+            glUniform4f(mDeep, 0, 0, 0, 0);
+            glUniform1i(mTex, 0);
+            glUniform3fv(mCamPos, 1, &cs.camPos[0]);
+            glUniform3fv(mSunDir, 1, &cs.sunDir[0]);
+            glUniform3fv(mSunColor, 1, &cs.sunColor[0]);
+            glUniform3fv(mSkyAmb, 1, &cs.ambient[0]);
+            glUniform3fv(mGroundAmb, 1, &cs.groundAmbient[0]);
+            glUniform3fv(mFogColor, 1, &cs.fogColor[0]);
+            glUniform2f(mFog, cs.fog.x, cs.fog.y);
+            glUniform1i(mPointCount, cs.pointCount);
+            if (cs.pointCount > 0) {
+                glUniform4fv(mPointPos, cs.pointCount, &cs.pointPos[0][0]);
+                glUniform4fv(mPointColor, cs.pointCount, &cs.pointColor[0][0]);
             }
-            glUniform1i(U(meshProg, "uPointCount"), np);
-            glUniform4fv(U(meshProg, "uPointPos"), np, &pp[0][0]);
-            glUniform4fv(U(meshProg, "uPointColor"), np, &pc[0][0]);
-            glUniform1i(U(meshProg, "uShadows"), casterSpans.empty() ? 0 : 1);
-            glUniform1i(U(meshProg, "uShadowMap"), 1);
-            glUniformMatrix4fv(U(meshProg, "uShadowMatrix"), 1, GL_FALSE, &sun.lookup[0][0]);
-            glUniform1f(U(meshProg, "uShadowTexel"), 1.f / kMap);
-            glUniform4fv(U(meshProg, "uGround"), 1, &ground[0]);
+            glUniform1i(mShadows, cs.shadows);
+            glUniform1i(mShadowMap, 1);
+            glUniformMatrix4fv(mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
+            glUniform1f(mShadowTexel, cs.shadowTexel);
+            glUniform1i(mTerrain, 0);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, white);
+            GLuint bound = 0;
+            int flat = -1;
+            bool ground = false, blending = false, waving = false;
             glDisable(GL_BLEND);
-            for (auto& [m, span] : d.spans) {
-                Gpu& g = meshes[static_cast<size_t>(m)];
-                glUniform1i(U(meshProg, "uTerrain"), m == terrainMesh ? 1 : 0);
+            glDisable(GL_CULL_FACE);
+            for (const fr::Draw& d : c.draws) {
+                const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
+                           terrain = d.flags & fr::DrawTerrain;
+                if (transparent != blending) {
+                    blending = transparent;
+                    if (blending) {
+                        glEnable(GL_BLEND);
+                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                        glDepthMask(GL_FALSE);
+                    }
+                }
+                if (water || waving) {
+                    const glm::vec3 still(0, 1, 0);
+                    const glm::vec4 none(0);
+                    glUniform3fv(mWave, 1, water ? &d.wave[0] : &still[0]);
+                    glUniform4fv(mDeep, 1, water ? &d.deep[0] : &none[0]);
+                    waving = water;
+                }
+                const GLuint tex = textures[static_cast<size_t>(d.texture)];
+                if (tex != bound) {
+                    glBindTexture(GL_TEXTURE_2D, tex);
+                    bound = tex;
+                }
+                const int isFlat = (d.flags & fr::DrawFlat) ? 1 : 0;
+                if (isFlat != flat) {
+                    flat = isFlat;
+                    glUniform1i(mFlat, flat);
+                }
+                if (terrain != ground) {
+                    ground = terrain;
+                    glUniform1i(mTerrain, ground ? 1 : 0);
+                    if (ground) glUniform4fv(mGround, 1, &d.ground[0]);
+                }
+                const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
                 glBindVertexArray(g.vao);
-                pointInstances(instBuf, span.first);
+                pointInstances(instBuf, d.firstInstance);
                 glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                        GLsizei(span.second));
+                                        static_cast<GLsizei>(d.instanceCount));
+                ++draws;
+                triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
             }
-            glUniform1i(U(meshProg, "uTerrain"), 0);
-            if (d.waterFirst != SIZE_MAX && !waterInst.empty()) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-                glUniform3fv(U(meshProg, "uWave"), 1, &wave[0]);
-                glUniform4fv(U(meshProg, "uWaterDeep"), 1, &deep[0]);
-                glBindVertexArray(water.vao);
-                pointInstances(instBuf, d.waterFirst);
-                glDrawElementsInstanced(GL_TRIANGLES, water.count, GL_UNSIGNED_INT, nullptr,
-                                        GLsizei(waterInst.size()));
-            }
-            if (!particles.empty() && ci == 0) {
+            const uint32_t total = cs.alphaParticles + cs.additiveParticles;
+            if (total > 0) {
                 glUseProgram(partProg);
-                glUniformMatrix4fv(U(partProg, "uViewProj"), 1, GL_FALSE, &d.viewProj[0][0]);
-                glUniform3fv(U(partProg, "uCamRight"), 1, &d.right[0]);
-                glUniform3fv(U(partProg, "uCamUp"), 1, &d.up[0]);
-                glUniform3fv(U(partProg, "uCamPos"), 1, &d.pos[0]);
-                glUniform3fv(U(partProg, "uFogColor"), 1, &fogC[0]);
-                glUniform2f(U(partProg, "uFog"), 150, 900);
-                glUniform1i(U(partProg, "uAdditive"), 0);
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
+                glUniformMatrix4fv(pViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+                glUniform3fv(pRight, 1, &cs.camRight[0]);
+                glUniform3fv(pUp, 1, &cs.camUp[0]);
+                glUniform3fv(pCamPos, 1, &cs.camPos[0]);
+                glUniform3fv(pFogColor, 1, &cs.fogColor[0]);
+                glUniform2f(pFog, cs.fog.x, cs.fog.y);
                 glBindVertexArray(partVao);
-                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(particles.size() / 8));
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                for (int pass = 0; pass < 2; ++pass) {
+                    const size_t first = cs.firstParticle + (pass == 0 ? 0 : cs.alphaParticles);
+                    const size_t count = pass == 0 ? cs.alphaParticles : cs.additiveParticles;
+                    if (!count) continue;
+                    if (pass == 0)
+                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    else
+                        glBlendFunc(GL_ONE, GL_ONE);
+                    glUniform1i(pAdditive, pass);
+                    glBindBuffer(GL_ARRAY_BUFFER, partBuf);
+                    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(first * 32));
+                    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32,
+                                          reinterpret_cast<void*>(first * 32 + 16));
+                    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+                    ++draws;
+                    triangles += static_cast<long>(count) * 2;
+                }
             }
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
+            glDisable(GL_SCISSOR_TEST);
         }
+        glBindVertexArray(0);
+        if (!shot.empty() && fi + 1 == needed) savePicture(shot, W, H);
         SDL_GL_SwapWindow(win);
-        auto now = std::chrono::steady_clock::now();
-        if (frame >= 30) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        const auto now = std::chrono::steady_clock::now();
+        if (fi > kWarmup) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     }
-    FrameTimeStats s = computeFrameStats(times);
-    std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, bare)\n",
-                frames, s.p50, s.p90, s.p99, s.max, s.hitches, W, H);
+    const sky::FrameTimeStats s = sky::computeFrameStats(times);
+    std::printf(
+        "frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws, %ld "
+        "triangles, bare)\n",
+        frames, s.p50, s.p90, s.p99, s.max, s.hitches, W, H, draws, triangles);
     SDL_Quit();
     return 0;
 }

@@ -550,16 +550,16 @@ def hud():
     # the flight controls overlay; its on-screen sticks show in the touch mode, the key
     # help in the keyboard mode (Tab switches)
     mobile = obj("MobileControls", active=False, children=[
-        obj("Stick", pos=(1.05, 1.05, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
+        obj("Stick", pos=(1.05, 0.98, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
                                                        beh("VirtualStick", size=1.3, knobSize=0.55)]),
         obj("TurnPad", pos=(-1.2, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
             label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
-        obj("ShiftPad", pos=(-1.05, 1.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
-            "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.35], label="LIFT",
+        obj("ShiftPad", pos=(-1.05, 1.3, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.15], label="LIFT",
             labelSize=0.12)]),
-        obj("EnergyPad", pos=(-1.6, 1.42, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
-            "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
+        obj("EnergyPad", pos=(-1.6, 1.3, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.15], label="ENGINE",
             labelSize=0.12)]),
     ])
     keys = obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh(

@@ -39,7 +39,7 @@ def apply(W, hud_root):
 
     # the counter beside the minimap, under the radar and its alarms (the combat HUD's
     # column), clear of the timer in the middle at any width
-    top_left["children"].append(W.obj("PickUps", pos=(1.62, -1.95, 0), children=[
+    top_left["children"].append(W.obj("PickUps", pos=(1.62, -1.82, 0), children=[
         W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
                                         color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
         W.sprite("Icon", "person", (0.22, 0.22), (-0.28, 0), color="#ffd21f"),
@@ -67,12 +67,14 @@ def apply(W, hud_root):
     right = find(hud_root, "RightTop")
     pause_button = find(right, "pause_button")
     switch = find(pause_button, "ChangeControlBt")
-    switch.setdefault("children", []).append(caption(W, "Caption", "CONTROLS", -0.3, 0.08))
+    # above it: below, the touch mode's fire button comes up to it
+    switch.setdefault("children", []).append(caption(W, "Caption", "CONTROLS", 0.29, 0.08))
 
     # where to go next when it is off the screen
     heli_ui["children"].append(W.obj("Marker", behaviours=[W.beh(
         "TargetMarker", player="Helicopter", pickupArrow=C + "/heliUI/Marker/PickupArrow",
-        landingArrow=C + "/heliUI/Marker/LandingArrow", margin=[1.3, 0.72])], children=[
+        landingArrow=C + "/heliUI/Marker/LandingArrow", margin=[1.3, 0.72],
+        touchControls=C + "/heliUI/MobileControls")], children=[
         arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
 
     # the task screen: each level's quota and time under its story

@@ -165,6 +165,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         ->type_name("N");
     bool benchHud = false;
     app.add_flag("--bench-hud", benchHud, "with --bench-level: draw the HUD too (it is left out by default)");
+    app.add_option("--bench-dump", o.benchDump,
+                   "with --bench-frames: record what each frame draws to FILE, for bench_frame_bare")
+        ->type_name("FILE");
 
     std::vector<const char*> argv{"skylift"};
     for (const std::string& a : args)
@@ -226,6 +229,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     o.benchFrames = benchFrames;
     if (o.benchLevel > 0 && benchFrames == 0) return error = "--bench-level works with --bench-frames", false;
+    if (!o.benchDump.empty() && benchFrames == 0)
+        return error = "--bench-dump works with --bench-frames", false;
     if (o.benchLevel > 0 && !out.script.empty())
         return error = "--bench-level flies its own course, without --script", false;
     if (o.benchLevel > 0 && o.headless)

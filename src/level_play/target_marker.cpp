@@ -1,5 +1,6 @@
 #include "level_play/target_marker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -57,12 +58,50 @@ bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, 
     return true;
 }
 
-void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam) {
-    if (!arrow) return;
+bool TargetMarker::ringPlacement(sky::Vec3 v, sky::Vec2 half, float radius, sky::Vec2& pos, float& angle) {
+    sky::Vec2 onEdge;
+    // Shown exactly when the edge arrow would be, so switching the controls never
+    // changes whether the arrow is there, only where.
+    if (!edgePlacement(v, half, sky::Vec2(0), onEdge, angle)) return false;
+    const float len = glm::length(onEdge);
+    const sky::Vec2 dir = len > 1e-6f ? onEdge / len : sky::Vec2(0, -1);
+    pos = dir * radius;
+    return true;
+}
+
+bool TargetMarker::separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
+                                  float gap) {
+    if (glm::length(moved - fixed) >= gap) return false;
+    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    // On a side edge the arrow slides up or down, on the top or bottom edge sideways.
+    const bool sideEdge = std::fabs(moved.x) >= ex - 1e-3f;
+    const int axis = sideEdge ? 1 : 0;
+    const float limit = sideEdge ? ey : ex;
+    const float lean = moved[axis] >= fixed[axis] ? 1.f : -1.f;
+    float to = fixed[axis] + lean * gap;
+    if (std::fabs(to) > limit) to = fixed[axis] - lean * gap;
+    moved[axis] = std::clamp(to, -limit, limit);
+    return true;
+}
+
+bool TargetMarker::separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap) {
+    const float radius = glm::length(moved);
+    if (glm::length(moved - fixed) >= gap || radius < 1e-4f) return false;
+    const float step = 2.f * std::asin(std::min(1.f, gap / (2.f * radius)));
+    const float a = std::atan2(fixed.y, fixed.x);
+    // Turn towards the side it already leans to (anticlockwise when they coincide).
+    const float side = fixed.x * moved.y - fixed.y * moved.x >= 0 ? 1.f : -1.f;
+    moved = sky::Vec2(std::cos(a + side * step), std::sin(a + side * step)) * radius;
+    return true;
+}
+
+bool TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam,
+                         sky::Vec2* placed) {
+    if (!arrow) return false;
     sky::HudCanvas* canvas = arrow->getBehaviourInParent<sky::HudCanvas>();
     if (!target || !canvas || !player) {
         if (arrow->activeSelf()) arrow->setActive(false);
-        return;
+        return false;
     }
     const sky::Vec3 at = target->transform().position();
     const sky::Vec4 vp = cam.viewportPixels();
@@ -70,10 +109,14 @@ void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
     const sky::Vec3 v(vp.z > 0 ? (s.x - vp.x) / vp.z : 0.5f, vp.w > 0 ? (s.y - vp.y) / vp.w : 0.5f, s.z);
     sky::Vec2 pos;
     float angle = 0;
-    const bool off = edgePlacement(v, canvas->halfExtents(), margin, pos, angle);
+    const bool ring = touchControls && touchControls->activeInHierarchy();
+    const sky::Vec2 half = canvas->halfExtents();
+    const bool off = ring ? ringPlacement(v, half, touchRing * half.x, pos, angle)
+                          : edgePlacement(v, half, margin, pos, angle);
     if (arrow->activeSelf() != off) arrow->setActive(off);
-    if (!off) return;
+    if (!off) return false;
     arrow->transform().setLocalPosition(sky::Vec3(pos, 0));
+    if (placed) *placed = pos;
     if (sky::Transform* icon = arrow->transform().find("Icon"))
         icon->setLocalEulerAngles(sky::Vec3(0, 0, angle));
     if (sky::Transform* label = arrow->transform().find("Distance")) {
@@ -82,6 +125,7 @@ void TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
         std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(metres));
         hud::setText(&label->sceneObject(), buf);
     }
+    return true;
 }
 
 void TargetMarker::update() {
@@ -111,8 +155,17 @@ void TargetMarker::update() {
             nearest = o;
         }
     }
-    place(pickupArrow.get(), nearest, *cam);
-    place(landingArrow.get(), spot_ && spot_->activeInHierarchy() ? spot_.get() : nullptr, *cam);
+    sky::Vec2 pickupAt, landingAt;
+    const bool pickupShown = place(pickupArrow.get(), nearest, *cam, &pickupAt);
+    const bool landingShown = place(
+        landingArrow.get(), spot_ && spot_->activeInHierarchy() ? spot_.get() : nullptr, *cam, &landingAt);
+    // When both point the same way they would cover each other: the landing arrow steps aside.
+    const bool ring = touchControls && touchControls->activeInHierarchy();
+    if (pickupShown && landingShown)
+        if (sky::HudCanvas* canvas = landingArrow->getBehaviourInParent<sky::HudCanvas>())
+            if (ring ? separateOnRing(pickupAt, landingAt, arrowGap)
+                     : separateOnEdge(pickupAt, landingAt, canvas->halfExtents(), margin, arrowGap))
+                landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
 }
 
 SKY_CLASS(TargetMarker, r) {
@@ -121,6 +174,9 @@ SKY_CLASS(TargetMarker, r) {
     r.field("landingArrow", &TargetMarker::landingArrow);
     r.field("margin", &TargetMarker::margin);
     r.field("refreshSeconds", &TargetMarker::refreshSeconds);
+    r.field("arrowGap", &TargetMarker::arrowGap);
+    r.field("touchControls", &TargetMarker::touchControls);
+    r.field("touchRing", &TargetMarker::touchRing);
 }
 
 } // namespace skylift

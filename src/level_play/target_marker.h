@@ -20,6 +20,11 @@ class TargetMarker : public sky::Behaviour {
     sky::Vec2 margin{1.3f,
                      0.7f}; // HUD units in from the side and the top or bottom edges, clear of the buttons
     float refreshSeconds = 0.5f; // how often the lists of pick-ups and spots are looked up
+    float arrowGap = 0.62f;      // HUD units kept between the two arrows' centres on the edge
+    // While the on-screen controls show, the edges belong to them: the arrows stand on a
+    // ring round the middle instead, its radius this share of the HUD's half width.
+    sky::Ref<sky::SceneObject> touchControls;
+    float touchRing = 0.3f;
 
     void start() override;
     void update() override;
@@ -29,9 +34,24 @@ class TargetMarker : public sky::Behaviour {
     static bool edgePlacement(sky::Vec3 viewport, sky::Vec2 half, sky::Vec2 margin, sky::Vec2& pos,
                               float& angleDeg);
 
+    // The same on a ring of `radius` round the middle (the touch layout); the arrow points
+    // outwards along the ring's radius.
+    static bool ringPlacement(sky::Vec3 viewport, sky::Vec2 half, float radius, sky::Vec2& pos,
+                              float& angleDeg);
+
+    // Moves `moved` along the edge it stands on until it is `gap` from `fixed`, towards the
+    // side it already leans to, or the other way where the edge ends; false if it had room.
+    static bool separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
+                               float gap);
+
+    // The same on the ring: `moved` turns round the middle, away from `fixed`.
+    static bool separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap);
+
   private:
     void refresh();
-    void place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam);
+    // Places `arrow` for `target`; true while it shows, with its place in `pos`.
+    bool place(sky::SceneObject* arrow, const sky::SceneObject* target, sky::Camera& cam,
+               sky::Vec2* pos = nullptr);
     std::vector<sky::Ref<sky::SceneObject>> pickups_;
     // The level's landing phases, inactive ones included, looked up once (scene content).
     std::vector<sky::Ref<LandingPhase>> phases_;

@@ -73,6 +73,7 @@ struct EngineOptions {
     int benchFrames = 0;          // --bench-frames N
     int benchLevel = 0;           // --bench-level N: fly level N instead of the showcase
     bool benchHud = true;         // a level's benchmark draws the HUD only with --bench-hud
+    std::string benchDump;        // --bench-dump FILE: record what each frame draws
     bool scripted = false;        // --script: the run keeps its own time
     std::vector<std::string> ads; // --ads lists, in their order; none = the settings
 };

@@ -119,5 +119,68 @@ TEST(TargetMarkerEdge, AnArrowStandsOnTheEdgeTowardsWhatIsOffScreen) {
     }
 }
 
+TEST(TargetMarkerEdge, TheLandingArrowStepsAsideAlongTheEdgeWhenBothPointTheSameWay) {
+    const sky::Vec2 half(3.2f, 1.8f), margin(0.5f); // edges at x = +-2.7, y = +-1.3
+    struct Case {
+        const char* what;
+        sky::Vec2 fixed, moved;
+        bool moves;
+        sky::Vec2 after;
+    } cases[] = {
+        {"far apart", {2.7f, 0}, {-2.7f, 0}, false, {-2.7f, 0}},
+        {"same place on the right edge", {2.7f, 0}, {2.7f, 0}, true, {2.7f, 0.62f}},
+        {"just below on the right edge", {2.7f, 0}, {2.7f, -0.2f}, true, {2.7f, -0.62f}},
+        {"near the top: goes below", {2.7f, 1.1f}, {2.7f, 1.2f}, true, {2.7f, 0.48f}},
+        {"bottom edge, to the left", {0, -1.3f}, {-0.1f, -1.3f}, true, {-0.62f, -1.3f}},
+        {"bottom edge, at its end", {-2.4f, -1.3f}, {-2.5f, -1.3f}, true, {-1.78f, -1.3f}},
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 m = c.moved;
+        EXPECT_EQ(TargetMarker::separateOnEdge(c.fixed, m, half, margin, 0.62f), c.moves) << c.what;
+        EXPECT_NEAR(m.x, c.after.x, 1e-4f) << c.what;
+        EXPECT_NEAR(m.y, c.after.y, 1e-4f) << c.what;
+        if (c.moves) {
+            EXPECT_GE(glm::length(m - c.fixed), 0.62f - 1e-4f) << c.what;
+        }
+    }
+}
+
+TEST(TargetMarkerRing, WithTouchControlsTheArrowsStandOnARingRoundTheMiddle) {
+    const sky::Vec2 half(3.2f, 1.8f);
+    struct Case {
+        sky::Vec3 viewport;
+        bool shown;
+        sky::Vec2 pos;
+    } cases[] = {
+        {{0.5f, 0.5f, 10}, false, {0, 0}},            // on screen: no arrow, as on the edge
+        {{1.5f, 0.5f, 10}, true, {1, 0}},             // off to the right
+        {{0.5f, -0.4f, 10}, true, {0, -1}},           // below
+        {{0.5f, 0.5f, -10}, true, {0, -1}},           // straight behind: downwards
+        {{2.0f, 2.0f, 10}, true, {0.8716f, 0.4903f}}, // up and right: along the edge's direction
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 pos, edgePos;
+        float angle = 0, edgeAngle = 0;
+        SCOPED_TRACE(::testing::Message() << c.viewport.x << "," << c.viewport.y << "," << c.viewport.z);
+        EXPECT_EQ(TargetMarker::ringPlacement(c.viewport, half, 1.f, pos, angle), c.shown);
+        if (!c.shown) continue;
+        EXPECT_NEAR(pos.x, c.pos.x, 1e-3f);
+        EXPECT_NEAR(pos.y, c.pos.y, 1e-3f);
+        TargetMarker::edgePlacement(c.viewport, half, sky::Vec2(0), edgePos, edgeAngle);
+        EXPECT_NEAR(angle, edgeAngle, 1e-3f); // points where the edge arrow would
+    }
+    // Two arrows the same way: the second turns round the ring until they are a gap apart.
+    sky::Vec2 moved(1, 0);
+    EXPECT_TRUE(TargetMarker::separateOnRing(sky::Vec2(1, 0), moved, 0.62f));
+    EXPECT_NEAR(glm::length(moved), 1.f, 1e-4f);
+    EXPECT_NEAR(glm::length(moved - sky::Vec2(1, 0)), 0.62f, 1e-3f);
+    sky::Vec2 below(0.9f, -0.2f);
+    below = glm::normalize(below);
+    EXPECT_TRUE(TargetMarker::separateOnRing(sky::Vec2(1, 0), below, 0.62f));
+    EXPECT_LT(below.y, 0.f); // kept to the side it leaned to
+    sky::Vec2 apart(-1, 0);
+    EXPECT_FALSE(TargetMarker::separateOnRing(sky::Vec2(1, 0), apart, 0.62f));
+}
+
 } // namespace
 } // namespace skylift::testing

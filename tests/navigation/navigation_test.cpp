@@ -2,10 +2,13 @@
 
 #include "support/engine_options.h"
 
+#include <functional>
+
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/terrain/terrain.h"
 
@@ -268,4 +271,77 @@ TEST(NavigationCache, TheSameGroundAgainTakesTheLastTilesAndOtherGroundIsBuilt) 
     EXPECT_EQ(other, cleanPath);
     pathOver(yard(0.9f));
     EXPECT_FALSE(e.navigation().lastBuildFromCache()) << "other settings, other tiles";
+}
+
+// The mesh built ahead while the level plays is taken only when the scene still holds the
+// geometry it was built from, and its paths are those of a mesh built at the need.
+TEST(NavigationAhead, TheMeshBuiltAheadServesOnlyTheSceneItWasBuiltFrom) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> change; // between the start ahead and the need
+        bool ahead;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Engine&) {}, true},
+        {"the wall moved", [](Engine& e) { e.find("wall")->transform().setPosition(Vec3(6, 1, 0)); }, false},
+        {"the wall went", [](Engine& e) { e.find("wall")->setActive(false); }, false},
+        {"the wall grew",
+         [](Engine& e) { e.find("wall")->getBehaviour<BoxCollider>()->size = Vec3(30, 2, 1); }, false},
+        {"a crate came in",
+         [](Engine& e) {
+             SceneObject& o = e.createObject("crate");
+             o.transform().setPosition(Vec3(0, 0.5f, -3));
+             o.addBehaviour<BoxCollider>();
+         },
+         false},
+        {"the walkable layers changed",
+         [](Engine& e) {
+             NavSettings s = e.navigation().settings();
+             s.walkableLayers = layerBit(8) | layerBit(0);
+             e.navigation().setSettings(s);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto path = [&](bool playFirst) {
+            Engine e{quiet()};
+            std::string err;
+            EXPECT_TRUE(e.scenes().buildJson(yard(), "yard.json", err)) << err;
+            // It came in, and stands until it is sent off: as a level's runners wait.
+            e.find("walker")->getBehaviour<NavMeshAgent>()->setEnabled(false);
+            if (playFirst)
+                for (int i = 0; i < 5; ++i)
+                    e.frame(1.f / 60);
+            c.change(e);
+            std::vector<Vec3> corners;
+            EXPECT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
+            EXPECT_EQ(e.navigation().lastBuildAhead(), playFirst && c.ahead);
+            return corners;
+        };
+        const std::vector<Vec3> atNeed = path(false);
+        EXPECT_EQ(path(true), atNeed);
+    }
+}
+
+TEST(NavigationAhead, NothingIsBuiltAheadWithoutAnAgentInPlay) {
+    struct Case {
+        const char* what;
+        bool walker;
+        bool putAway; // as the levels not chosen are put away when the play scene starts
+    };
+    for (const Case& c : {Case{"no agent", false, false}, Case{"the agent's object put away", true, true}}) {
+        SCOPED_TRACE(c.what);
+        Engine e{quiet()};
+        Json doc = yard();
+        if (!c.walker) doc["objects"].erase(2);
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(doc, "yard.json", err)) << err;
+        if (c.putAway) e.find("walker")->setActive(false);
+        for (int i = 0; i < 5; ++i)
+            e.frame(1.f / 60);
+        std::vector<Vec3> corners;
+        EXPECT_TRUE(e.navigation().calculatePath(Vec3(0, 0, -6), Vec3(0, 0, 6), corners));
+        EXPECT_FALSE(e.navigation().lastBuildAhead());
+    }
 }

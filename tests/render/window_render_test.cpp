@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "app/command_line.h"
@@ -14,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_record_reader.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/window.h"
@@ -126,6 +128,36 @@ TEST_F(WindowRender, ScriptedRunWritesScreenshots) {
     EXPECT_GT(first.variance(0, 0, first.w, first.h), 100.0);
     // Water, particles and the clock moved on between the two.
     EXPECT_GT(first.difference(later, 0, 0, first.w, first.h), 0.05);
+}
+
+TEST_F(WindowRender, ABenchmarkRunRecordsEveryFrameItDrew) {
+    // What the bare frame benchmark replays: each frame the game drew, warm-up included,
+    // with the meshes and textures it uploaded on the way.
+    std::string rec = (dir_ / "showcase.rec").string();
+    testsupport::ProcessResult r = testsupport::runProcess(
+        {SKYLIFT_BINARY, "--data-dir", (dir_ / "data").string(), "--size", "320x180", "--config-dir",
+         dir_.string(), "--scene", "showcase", "--bench-frames", "5", "--bench-dump", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    framerecord::Record record;
+    std::string error;
+    ASSERT_TRUE(framerecord::readRecord(rec, record, error)) << error;
+    ASSERT_EQ(record.frames.size(), 36u); // the first, 30 of warm-up, 5 measured
+    const framerecord::Frame& last = record.frames.back();
+    EXPECT_EQ(last.width, 320);
+    EXPECT_TRUE(last.uploads.empty()) << "the showcase uploads everything with its first frames";
+    EXPECT_GE(last.cameras.size(), 2u);
+    EXPECT_GT(last.cameras[0].draws.size(), 5u);
+    EXPECT_GT(last.instances.size(), last.cameras[0].draws.size());
+    EXPECT_GT(record.meshes.size(), 5u);
+
+    // A record that cannot be written is said so, and the run still measures.
+    r = testsupport::runProcess({SKYLIFT_BINARY, "--data-dir", (dir_ / "data").string(), "--size", "320x180",
+                                 "--config-dir", dir_.string(), "--scene", "showcase", "--bench-frames", "2",
+                                 "--bench-dump", (dir_ / "no" / "such" / "x.rec").string()});
+    EXPECT_NE(r.out.find("frames 2"), std::string::npos) << r.out;
+    std::ifstream logFile(dir_ / "data" / "skylift.log");
+    const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+    EXPECT_NE(log.find("no frame record: cannot write"), std::string::npos) << log;
 }
 
 TEST_F(WindowRender, CommandLineAndFullscreenSwitch) {

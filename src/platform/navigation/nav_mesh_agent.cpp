@@ -158,6 +158,9 @@ void NavMeshAgent::plan() {
 }
 
 void NavMeshAgent::onEnable() {
+    auto& nav = engine().navigation().impl();
+    nav.wantedSince = engine().time().frameCount;
+    nav.arrivals.emplace_back(this);
     auto& crowd = engine().navigation().impl().crowd;
     if (std::find(crowd.begin(), crowd.end(), this) == crowd.end()) crowd.push_back(this);
 }

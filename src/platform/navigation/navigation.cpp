@@ -9,10 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
@@ -147,6 +150,7 @@ Navigation::Impl::Impl(Engine& e) : engine(e) {
     avoidanceParams.adaptiveDepth = 2;
 }
 Navigation::Impl::~Impl() {
+    prebuild.reset();
     clear();
     if (cachedMesh) dtFreeNavMesh(cachedMesh);
     dtFreeObstacleAvoidanceQuery(avoidance);
@@ -168,35 +172,126 @@ void Navigation::Impl::clear() {
     terrains.clear();
 }
 
-bool Navigation::Impl::build() {
-    auto t0 = std::chrono::steady_clock::now();
-    clear();
-    ++serial;
-    const NavSettings& s = settings;
-    float cosSlope = std::cos(std::clamp(s.agentSlope, 0.f, 89.f) * math::kDeg2Rad);
-    Geometry g;
-    const std::string& assets = engine.options().assetsDir;
+namespace {
+
+// What the mesh is built from, in the order the build meets it: the terrains and the
+// static colliders, with everything of theirs that the geometry depends on written into
+// the signature. Equal signatures give equal geometry, so a mesh built ahead from one
+// list is the mesh the other would build.
+struct Sources {
+    struct Item {
+        Terrain* terrain = nullptr;
+        Collider* collider = nullptr;
+    };
+    std::vector<Item> items;
+    std::string signature; // bytes
+
+    template <class T> void note(const T& v) {
+        signature.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void note(const std::string& text) {
+        note(text.size());
+        signature.append(text);
+    }
+};
+
+void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
+    SceneObject& o = c.sceneObject();
+    out.note('c');
+    out.note(&c);
+    out.note(o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0);
+    out.note(c.getBehaviourInParent<NavMeshSource>() != nullptr);
+    out.note(o.transform().localToWorld());
+    out.note(c.center);
+    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
+        out.note('b');
+        out.note(b->size);
+    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
+        out.note('s');
+        out.note(sp->radius);
+    } else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
+        out.note('k');
+        out.note(k->radius);
+        out.note(k->height);
+        out.note(k->direction);
+    } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
+        out.note('m');
+        out.note(mc->mesh);
+    } else {
+        out.note('-');
+    }
+}
+
+void collectSources(Engine& engine, const NavSettings& s, Sources& out) {
+    out.items.clear();
+    out.signature.clear();
+    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
+    out.note(knobs);
+    out.note(s.walkableLayers);
     for (SceneObject* o : engine.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
-            addTerrain(g, *t, cosSlope);
-            terrains.emplace_back(Ref<Terrain>(t), t->revision());
+            out.items.push_back({t, nullptr});
+            out.note('t');
+            out.note(t);
+            out.note(t->revision());
+            out.note(t->resolution);
+            out.note(t->size);
+            out.note(t->transform().position());
+            out.note(t->heights().data());
+            out.note(t->heights().size());
         }
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
-            addCollider(g, *c, assets, cosSlope, s.walkableLayers);
+            out.items.push_back({nullptr, c});
+            noteCollider(out, *c, s.walkableLayers);
         }
     }
-    auto fail = [&](const std::string& why) {
-        failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
-        return false;
-    };
-    if (std::find(g.areas.begin(), g.areas.end(), RC_WALKABLE_AREA) == g.areas.end())
-        return fail("the scene has no walkable ground");
+}
 
+void gather(Geometry& g, const Sources& src, const std::string& assets, const NavSettings& s) {
+    const float cosSlope = std::cos(std::clamp(s.agentSlope, 0.f, 89.f) * math::kDeg2Rad);
+    for (const Sources::Item& it : src.items) {
+        if (it.terrain)
+            addTerrain(g, *it.terrain, cosSlope);
+        else
+            addCollider(g, *it.collider, assets, cosSlope, s.walkableLayers);
+    }
+}
+
+bool walkable(const Geometry& g) {
+    return std::find(g.areas.begin(), g.areas.end(), RC_WALKABLE_AREA) != g.areas.end();
+}
+
+// Everything the tiles depend on: the geometry, its walkable marks and the settings.
+uint64_t geometryKey(const Geometry& g, const NavSettings& s) {
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            key = (key ^ w) * 1099511628211ull;
+        }
+        for (; i < n; ++i)
+            key = (key ^ b[i]) * 1099511628211ull;
+    };
+    mix(g.verts.data(), g.verts.size() * sizeof(float));
+    mix(g.tris.data(), g.tris.size() * sizeof(int));
+    mix(g.areas.data(), g.areas.size());
+    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
+    mix(knobs, sizeof knobs);
+    return key;
+}
+
+// Recast's tiles of the geometry into a new mesh; false with the reason when there can be
+// no mesh. `abandon` stops the workers between tiles.
+bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& tiles, std::string& why,
+                const std::atomic<bool>* abandon) {
+    mesh = nullptr;
+    tiles = 0;
     const float cs = std::max(0.05f, s.cellSize);
     const float ch = cs * 0.5f;
     const int walkH = static_cast<int>(std::ceil(s.agentHeight / ch));
@@ -210,7 +305,10 @@ bool Navigation::Impl::build() {
     int tileBits = 1;
     while ((1 << tileBits) < tw * th)
         ++tileBits;
-    if (tileBits > 14) return fail("the world is too large for the cell size");
+    if (tileBits > 14) {
+        why = "the world is too large for the cell size";
+        return false;
+    }
     dtNavMeshParams params{};
     params.orig[0] = g.bmin[0];
     params.orig[1] = g.bmin[1];
@@ -220,31 +318,12 @@ bool Navigation::Impl::build() {
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
     mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("cannot create the mesh");
-
-    // Everything the tiles depend on: the geometry, its walkable marks and the settings.
-    uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-            key = (key ^ b[i]) * 1099511628211ull;
-    };
-    mix(g.verts.data(), g.verts.size() * sizeof(float));
-    mix(g.tris.data(), g.tris.size() * sizeof(int));
-    mix(g.areas.data(), g.areas.size());
-    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
-    mix(knobs, sizeof knobs);
-    lastFromCache = key == cachedKey && cachedMesh;
-    if (lastFromCache) {
-        dtFreeNavMesh(mesh);
-        mesh = cachedMesh;
-        cachedMesh = nullptr;
-        tiles = cachedTiles;
-        return finishBuild(t0, s);
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        if (mesh) dtFreeNavMesh(mesh);
+        mesh = nullptr;
+        why = "cannot create the mesh";
+        return false;
     }
-    if (cachedMesh) dtFreeNavMesh(cachedMesh);
-    cachedMesh = nullptr;
-    cachedKey = key;
 
     // Triangles by tile, so each tile rasterises only what reaches it.
     std::vector<std::vector<int>> buckets(static_cast<size_t>(tw * th));
@@ -370,10 +449,10 @@ bool Navigation::Impl::build() {
         rcContext ctx(false);
         std::vector<int> tileTris;
         std::vector<unsigned char> tileAreas;
-        for (int i = nextTile++; i < tw * th; i = nextTile++)
+        for (int i = nextTile++; i < tw * th && !(abandon && *abandon); i = nextTile++)
             buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
-    int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
     for (int i = 1; i < nthreads; ++i)
@@ -389,6 +468,110 @@ bool Navigation::Impl::build() {
         }
         ++tiles;
     }
+    return true;
+}
+
+} // namespace
+
+// A mesh built on other threads while the level plays, from the scene as it stood when
+// its first agent came in; taken when an agent first needs a mesh and the scene's sources
+// are still the same, thrown away otherwise.
+struct Navigation::Impl::Prebuild {
+    Sources sources;
+    Geometry geometry;
+    NavSettings settings;
+    uint64_t key = 0;
+    int64_t since = 0;    // the agent's frame it was started for
+    bool started = false; // false: nothing to build ahead (the build at need says why)
+    std::thread thread;
+    std::atomic<bool> abandon{false};
+    // Read after the thread has ended.
+    bool ok = false;
+    dtNavMesh* mesh = nullptr;
+    int tiles = 0;
+    std::string why;
+
+    ~Prebuild() {
+        abandon = true;
+        if (thread.joinable()) thread.join();
+        if (mesh) dtFreeNavMesh(mesh);
+    }
+};
+
+void Navigation::Impl::startPrebuild() {
+    auto p = std::make_unique<Prebuild>();
+    p->settings = settings;
+    p->since = wantedSince;
+    collectSources(engine, settings, p->sources);
+    gather(p->geometry, p->sources, engine.options().assetsDir, settings);
+    if (walkable(p->geometry)) {
+        p->key = geometryKey(p->geometry, settings);
+        // A replay over the same ground takes the kept mesh anyway.
+        if (!(cachedMesh && p->key == cachedKey)) {
+            p->started = true;
+            Prebuild* q = p.get();
+            q->thread = std::thread([q] {
+                q->ok = buildTiles(q->geometry, q->settings, q->mesh, q->tiles, q->why, &q->abandon);
+            });
+        }
+    }
+    prebuild = std::move(p);
+}
+
+bool Navigation::Impl::build() {
+    auto t0 = std::chrono::steady_clock::now();
+    clear();
+    ++serial;
+    const NavSettings& s = settings;
+    Sources src;
+    collectSources(engine, s, src);
+    for (const Sources::Item& it : src.items)
+        if (it.terrain) terrains.emplace_back(Ref<Terrain>(it.terrain), it.terrain->revision());
+    auto fail = [&](const std::string& why) {
+        failed = true;
+        failedGeneration = engine.sceneGeneration();
+        engine.log().warning("navigation: " + why);
+        return false;
+    };
+    lastAhead = false;
+    std::unique_ptr<Prebuild> ahead = std::move(prebuild);
+    if (ahead && ahead->started && ahead->sources.signature == src.signature) {
+        ahead->thread.join();
+        if (ahead->ok && !(cachedMesh && ahead->key == cachedKey)) {
+            lastFromCache = false;
+            lastAhead = true;
+            if (cachedMesh) dtFreeNavMesh(cachedMesh);
+            cachedMesh = nullptr;
+            cachedKey = ahead->key;
+            mesh = ahead->mesh;
+            ahead->mesh = nullptr;
+            tiles = ahead->tiles;
+            return finishBuild(t0, s);
+        }
+        // Otherwise the build below does it again, and says what went wrong.
+    }
+    ahead.reset();
+
+    Geometry g;
+    gather(g, src, engine.options().assetsDir, s);
+    if (!walkable(g)) return fail("the scene has no walkable ground");
+    const uint64_t key = geometryKey(g, s);
+    lastFromCache = key == cachedKey && cachedMesh;
+    if (lastFromCache) {
+        mesh = cachedMesh;
+        cachedMesh = nullptr;
+        tiles = cachedTiles;
+        return finishBuild(t0, s);
+    }
+    std::string why;
+    dtNavMesh* fresh = nullptr;
+    int freshTiles = 0;
+    if (!buildTiles(g, s, fresh, freshTiles, why, nullptr)) return fail(why);
+    if (cachedMesh) dtFreeNavMesh(cachedMesh);
+    cachedMesh = nullptr;
+    cachedKey = key;
+    mesh = fresh;
+    tiles = freshTiles;
     return finishBuild(t0, s);
 }
 
@@ -471,15 +654,32 @@ void Navigation::onSceneSettings(const Json& settings) {
 }
 
 void Navigation::beginFrame() {
+    Impl& m = *impl_;
     // Heights a generator sets after the build would leave agents walking on old ground.
-    for (auto& [terrain, revision] : impl_->terrains)
+    for (auto& [terrain, revision] : m.terrains)
         if (terrain && terrain->revision() != revision) {
             invalidate();
             return;
         }
+    // The mesh takes a good part of a second to build: started as the first agent comes
+    // in, it is ready by the time the agent first walks, instead of holding up that frame.
+    // An agent that came in after the start may have come with more of the scene.
+    // Agents that came in with a level that was put away at once (its level was not the
+    // one chosen) want nothing.
+    if (m.wantedSince < 0 || m.engine.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
+    bool present = false;
+    for (const Ref<NavMeshAgent>& a : m.arrivals)
+        present = present || (a && !a->sceneObject().destroyed() && a->sceneObject().activeInHierarchy());
+    m.arrivals.clear();
+    if (!present || m.built) return;
+    if (m.prebuild && m.prebuild->since < m.wantedSince) m.prebuild.reset();
+    if (!m.prebuild && !(m.failed && m.failedGeneration == m.engine.sceneGeneration())) m.startPrebuild();
 }
 
 void Navigation::onSceneUnloaded() {
+    impl_->prebuild.reset();
+    impl_->wantedSince = -1;
+    impl_->arrivals.clear();
     impl_->clear();
     impl_->settings = NavSettings{};
 }
@@ -520,6 +720,9 @@ float Navigation::lastBuildSeconds() const {
 }
 bool Navigation::lastBuildFromCache() const {
     return impl_->lastFromCache;
+}
+bool Navigation::lastBuildAhead() const {
+    return impl_->lastAhead;
 }
 int Navigation::tileCount() const {
     return impl_->tiles;

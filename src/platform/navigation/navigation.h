@@ -1,7 +1,8 @@
 #pragma once
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
-// The mesh is built from the scene's walkable static geometry the first time an agent
-// needs it after a scene load.
+// The mesh is built from the scene's walkable static geometry on other threads from the
+// frame after the first agent comes in, and taken the first time an agent needs it if the
+// scene's geometry is still the same (built then, otherwise).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,8 @@ class Navigation : public EngineModule {
     float lastBuildSeconds() const;
     // The last build took the tiles kept from a build of the same geometry and settings.
     bool lastBuildFromCache() const;
+    // The last build took the mesh built ahead on other threads.
+    bool lastBuildAhead() const;
     int tileCount() const;
 
     // The nearest point on the mesh within maxDistance of p.

@@ -5,6 +5,7 @@
 #include <DetourObstacleAvoidance.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/navigation/navigation.h"
@@ -19,6 +20,8 @@ struct Navigation::Impl {
     ~Impl();
     void clear();
     bool build();
+    // Builds the mesh on other threads from the scene as it is now, for the first need.
+    void startPrebuild();
     // The query and the mesh's search box once the tiles are in.
     bool finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s);
     // Straight-path corners from `from` to `to` (or the nearest reachable point) into
@@ -45,6 +48,7 @@ struct Navigation::Impl {
     dtNavMesh* cachedMesh = nullptr;
     int cachedTiles = 0;
     bool lastFromCache = false;
+    bool lastAhead = false;
     float cellHeight = 0.25f; // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.
@@ -55,6 +59,12 @@ struct Navigation::Impl {
     std::vector<NavMeshAgent*> crowd;
     dtObstacleAvoidanceQuery* avoidance = nullptr;
     dtObstacleAvoidanceParams avoidanceParams{};
+    // The frame in which the last agent came in (-1: none since the scene loaded): the mesh
+    // is started ahead of its need once that frame's starts have settled the scene.
+    int64_t wantedSince = -1;
+    std::vector<Ref<NavMeshAgent>> arrivals; // the agents that came in since the last look
+    struct Prebuild;
+    std::unique_ptr<Prebuild> prebuild;
     // Frame cost of the agents, for the frame benchmark (seconds, since the last reset).
     double agentSeconds = 0;
 };

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "platform/physics/heightfield_ray.h"
 #include "platform/physics/primitive_meshes.h"
 #include "platform/terrain/terrain.h"
 
@@ -92,6 +93,7 @@ struct Collider::State {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
     std::vector<float> heights;
+    HeightfieldRay terrainRay; // over `heights`, for static solid terrains
     // Static solids and triggers own a Bullet object; body solids live in the body's shape.
     std::unique_ptr<btCollisionObject> object;
 };
@@ -431,6 +433,7 @@ bool Physics::Impl::buildShape(Collider& c) {
     if (st->shape) retiredShapes.push_back(std::move(st->shape));
     if (st->triangles) retiredMeshes.push_back(std::move(st->triangles));
     st->rebuildShape = false;
+    st->terrainRay = HeightfieldRay{};
     st->center = c.center;
     st->scale = absv(c.transform().lossyScale());
     Vec3 s = st->scale;
@@ -517,6 +520,7 @@ bool Physics::Impl::buildShape(Collider& c) {
         hf->setLocalScaling(btVector3(terrain->size.x * cell, 1, terrain->size.z * cell));
         // Bullet centres the grid on its origin; ours starts at the object's position.
         st->offset = Vec3(terrain->size.x * 0.5f, (lo + hi) * 0.5f, terrain->size.z * 0.5f);
+        st->terrainRay.build(st->heights.data(), res, res, lo, hi, v3(hf->getLocalScaling()));
         shape = std::move(hf);
     } else {
         return fail("a bare Collider has no shape");
@@ -965,10 +969,16 @@ Physics::Physics(Engine& e) : impl_(std::make_unique<Impl>(e)) {
 Physics::~Physics() = default;
 
 namespace {
+// Static solid terrains take their rays from HeightfieldRay instead of Bullet's walk.
+bool ownRay(const Collider::State& st) {
+    return st.object && !st.trigger && !st.terrainRay.empty();
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     uint32_t mask;
     bool triggers;
     bool all;
+    bool skipOwnRays = false; // terrains that ownRay() takes are left to rayTerrains()
     btVector3 from, to;
     // Closest hit
     Collider* collider = nullptr;
@@ -981,6 +991,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         : mask(m), triggers(t), all(false), from(f), to(tt) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (skipOwnRays) {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == kColliderObject &&
+                ownRay(*static_cast<const Collider::State*>(o->getUserPointer())))
+                return false;
+        }
         return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
                (triggers || proxy->m_collisionFilterMask == 0);
     }
@@ -1019,6 +1035,58 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The terrains left out of Bullet's ray test, each in its own frame as Bullet would see it;
+// a terrain hit replaces the closest so far only when nearer, as in Bullet's own test.
+void rayTerrains(const std::vector<Collider*>& terrains, const btVector3& from, const btVector3& to,
+                 RayCallback& cb) {
+    for (Collider* c : terrains) {
+        Collider::State& st = *c->state();
+        if (!ownRay(st) || !((cb.mask >> static_cast<uint32_t>(st.layer & 31)) & 1u)) continue;
+        const btTransform& pose = st.object->getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        float fraction = 0;
+        Vec3 normal;
+        if (!st.terrainRay.cast(v3(toLocal * from), v3(toLocal * to), cb.m_closestHitFraction, fraction,
+                                normal))
+            continue;
+        cb.m_closestHitFraction = fraction;
+        cb.m_collisionObject = st.object.get();
+        cb.collider = c;
+        cb.normal = pose.getBasis() * bt(normal);
+        cb.normalIsWorld = true;
+    }
+}
+
+// Bullet's own walk of the broadphase for one ray, but stopping at `reach` along it: the
+// ray's nearest terrain hit is known first, and nothing behind it can be nearer. Each
+// object met is tested against the whole ray, as Bullet's world ray test does.
+struct BroadphaseRay : btBroadphaseRayCallback {
+    btTransform from, to;
+    RayCallback& result;
+    BroadphaseRay(const btVector3& f, const btVector3& t, float reach, RayCallback& r) : result(r) {
+        from.setIdentity();
+        from.setOrigin(f);
+        to.setIdentity();
+        to.setOrigin(t);
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = std::min(dir.dot(t - f), btScalar(reach));
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            result);
+        return true;
+    }
+};
+
 void fillHit(RaycastHit& h) {
     Collider* c = h.collider;
     h.sceneObject = &c->sceneObject();
@@ -1035,7 +1103,12 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     float dist = std::min(maxDistance, kFarRay);
     btVector3 from = bt(origin), to = bt(origin + direction * (dist / len));
     RayCallback cb(layerMask, triggers == QueryTriggers::Collide, from, to);
-    impl_->world.rayTest(from, to, cb);
+    cb.skipOwnRays = true;
+    rayTerrains(impl_->terrainColliders, from, to, cb);
+    // A hair past the ground's hit, for the rounding of the boxes' entry distances.
+    const float reach = cb.collider ? cb.m_closestHitFraction * dist + 0.01f : BT_LARGE_FLOAT;
+    BroadphaseRay walk(from, to, reach, cb);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
     if (!cb.collider) return false;
     hit.point = v3(from.lerp(to, cb.m_closestHitFraction));
     hit.normal = glm::normalize(v3(cb.worldNormal()));

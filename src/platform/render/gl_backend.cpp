@@ -10,6 +10,7 @@
 #include "platform/draw/frame_stats.h"
 #include "platform/log/log.h"
 #include "platform/render/frame_builder.h"
+#include "platform/render/frame_record_writer.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_commands.h"
 #include "platform/render/shaders.h"
@@ -160,6 +161,7 @@ struct GlBackend::State {
     };
     std::vector<UiTex> uiTextures;
     std::vector<UiVertex> uiVerts;
+    FrameRecordWriter* record = nullptr;
 
     bool init();
     const GpuMesh& mesh(int id);
@@ -374,6 +376,7 @@ const GpuMesh& GlBackend::State::mesh(int id) {
     MeshLibrary::Entry& e = library->entry(id);
     if (gm.version != e.version) {
         uploadMesh(gm, e.data);
+        if (record) record->mesh(id, e.data);
         gm.version = e.version;
         // The GPU holds it now; the front end keeps only bounds and sizes.
         e.data = MeshData{};
@@ -396,7 +399,10 @@ GLuint GlBackend::State::texture(int id) {
     GLuint tex = g.whiteTex;
     if (!loadImageRgba(file, w, h, px)) {
         log.warning("renderer: cannot read texture " + file + "; using the plain colour");
+        const uint8_t white[4] = {255, 255, 255, 255};
+        if (record) record->texture(id, 1, 1, white, false);
     } else {
+        if (record) record->texture(id, w, h, px.data(), true);
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -633,6 +639,11 @@ void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W,
     stats.counts().culled += f.culled;
     if (f.ui) drawUi(g, ui, W, H, stats);
     glBindVertexArray(0);
+    if (g.record) g.record->frame(f, rs, W, H, f.shadow && g.shadowFbo, ShadowMapSize::kTexels);
+}
+
+void GlBackend::recordTo(FrameRecordWriter* writer) {
+    g_->record = writer;
 }
 
 } // namespace sky

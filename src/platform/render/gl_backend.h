@@ -12,6 +12,7 @@ namespace sky {
 class Log;
 class MeshLibrary;
 class FrameStats;
+class FrameRecordWriter;
 class Ui;
 struct FrameCommands;
 
@@ -29,6 +30,10 @@ class GlBackend {
     // Draws the frame into the window's framebuffer of w x h pixels, counting into `stats`.
     void execute(const FrameCommands& frame, const RenderSettings& rs, int w, int h, const Ui& ui,
                  FrameStats& stats);
+
+    // --bench-dump: from now on every upload and every frame drawn goes to `writer` too (null
+    // stops it), for the bare frame benchmark to do the same work.
+    void recordTo(FrameRecordWriter* writer);
 
     struct State;
 

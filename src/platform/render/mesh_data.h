@@ -1,6 +1,6 @@
 #pragma once
 // Mesh geometry on the CPU: the procedural primitives (unit-sized, centred), terrain and
-// water grids, and small OBJ files. No GL here, so tests and the bare benchmark use it.
+// water grids, and small OBJ files. No GL here, so tests and the front end use it.
 #include <cstdint>
 #include <string>
 #include <vector>

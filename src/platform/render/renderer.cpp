@@ -8,6 +8,7 @@
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_record_writer.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/motion_interpolator.h"
@@ -164,7 +165,10 @@ void Renderer::physicsStep(float) {
 }
 
 void Renderer::drawFrame() {
-    if (!back_) back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
+    if (!back_) {
+        back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
+        startRecord();
+    }
     if (!back_->ready()) return;
     FrameStats& stats = engine_.frameStats();
     stats.beginFrame();
@@ -177,7 +181,7 @@ void Renderer::drawFrame() {
     in.time = engine_.time().time;
     in.unscaledTime = engine_.time().unscaledTime;
     in.shake = engine_.device().shakeAmount();
-    // Camera::main searches the scene: only worth it while something shakes.
+    // Only the shaken camera needs finding, and only while something shakes.
     in.shaken = in.shake > 0 ? Camera::main(engine_) : nullptr;
     in.shadows = settings_.shadows && back_->hasShadowMap();
     // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
@@ -185,6 +189,19 @@ void Renderer::drawFrame() {
     in.ui = engine_.options().benchHud ? &engine_.ui().drawList() : nullptr;
     front_.build(in, commands_);
     back_->execute(commands_, settings_, in.width, in.height, engine_.ui(), stats);
+}
+
+void Renderer::startRecord() {
+    const std::string& file = engine_.options().benchDump;
+    if (file.empty()) return;
+    record_ = std::make_unique<FrameRecordWriter>();
+    std::string error;
+    if (!record_->open(file, error)) {
+        engine_.log().error("renderer: no frame record: " + error);
+        record_.reset();
+        return;
+    }
+    back_->recordTo(record_.get());
 }
 
 void Renderer::render() {
@@ -207,6 +224,9 @@ void Renderer::render() {
                     benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
                     engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles);
         std::fflush(stdout);
+        if (record_ && !record_->finish())
+            engine_.log().error("renderer: the frame record " + engine_.options().benchDump +
+                                " could not be written whole");
         engine_.quit();
     }
 }

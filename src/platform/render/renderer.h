@@ -17,6 +17,7 @@
 
 namespace sky {
 
+class FrameRecordWriter;
 class GlBackend;
 
 class Renderer : public EngineModule {
@@ -43,7 +44,7 @@ class Renderer : public EngineModule {
     // The last frame's command list (empty before the first drawn frame).
     const FrameCommands& commands() const { return commands_; }
 
-    // The sun's shadow map (shared with the bare frame benchmark).
+    // The sun's shadow map.
     static constexpr int kShadowMapSize = ShadowMapSize::kTexels;
     static constexpr float kShadowRadius = ShadowMapSize::kRadius;
     static constexpr float kShadowDepth = ShadowMapSize::kDepth;
@@ -51,6 +52,7 @@ class Renderer : public EngineModule {
   private:
     void loadMaterials();
     void drawFrame();
+    void startRecord();
     void onDrawableRemoved(Drawable kind, Behaviour* b);
     Engine& engine_;
     RenderSettings settings_;
@@ -60,8 +62,9 @@ class Renderer : public EngineModule {
     MeshLibrary meshes_;
     FrameBuilder front_;
     FrameCommands commands_;
-    std::unique_ptr<GlBackend> back_;       // made with the first frame drawn in a window
-    static constexpr int kBenchWarmup = 30; // frames that load shaders and meshes
+    std::unique_ptr<GlBackend> back_;           // made with the first frame drawn in a window
+    std::unique_ptr<FrameRecordWriter> record_; // --bench-dump
+    static constexpr int kBenchWarmup = 30;     // frames that load shaders and meshes
 };
 
 } // namespace sky

@@ -1,7 +1,7 @@
 #pragma once
 // Where the sun's shadow map looks: a square around what the main camera looks at (the
 // craft and the ground under it), snapped to whole texels so that shadow edges stand
-// still while the camera moves. Shared with the bare frame benchmark.
+// still while the camera moves.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

@@ -197,17 +197,44 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
         if (!o.activeSelf() || o.destroyed()) continue;
-        bool nestedCanvas = false;
-        for (auto& b : o.behaviours())
-            if (dynamic_cast<HudCanvas*>(b.get()) && b->isActiveAndEnabled()) nestedCanvas = true;
+        // One look at each behaviour: the elements, in order, and whether a canvas of its
+        // own draws this object.
+        constexpr size_t kKept = 8;
+        UiElement* elements[kKept];
+        size_t count = 0;
+        bool nestedCanvas = false, many = false;
+        for (auto& b : o.behaviours()) {
+            if (auto* e = dynamic_cast<UiElement*>(b.get())) {
+                if (count < kKept)
+                    elements[count++] = e;
+                else
+                    many = true;
+            } else if (dynamic_cast<HudCanvas*>(b.get()) && b->isActiveAndEnabled()) {
+                nestedCanvas = true;
+            }
+        }
         if (nestedCanvas) continue; // it draws as a canvas of its own
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
-        for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get());
-                e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
-                e->modify(parent, xf);
-        for (auto& b : o.behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+        const size_t behaviours = o.behaviours().size();
+        if (many) {
+            for (auto& b : o.behaviours())
+                if (auto* e = dynamic_cast<UiElement*>(b.get());
+                    e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+                    e->modify(parent, xf);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                if (elements[i]->isActiveAndEnabled() || elements[i]->modifiesWhileDisabled())
+                    elements[i]->modify(parent, xf);
+        }
+        // A modifier that added or took away behaviours leaves the list to be read again.
+        if (many || o.behaviours().size() != behaviours) {
+            for (auto& b : o.behaviours())
+                if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled())
+                    e->emit(ui, xf);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
+        }
         visit(ui, *ct, xf);
     }
 }

@@ -39,7 +39,8 @@ void emitRect(Ui& ui, const UiXform& xf, float x0, float y0, float x1, float y1,
     q.uv0 = uv0;
     q.uv1 = uv1;
     q.color = col;
-    float rot = sx > 0 ? std::atan2(-xf.ax.y, xf.ax.x) : 0.f;
+    // Most of the HUD stands upright: no angle to work out.
+    float rot = sx > 0 && !(xf.ax.y == 0 && xf.ax.x > 0) ? std::atan2(-xf.ax.y, xf.ax.x) : 0.f;
     q.rotation = std::fabs(rot) < 1e-5f ? 0.f : rot;
     ui.quads().push_back(q);
 }
