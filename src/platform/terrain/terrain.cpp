@@ -42,8 +42,6 @@ void Terrain::awake() {
 }
 
 void Terrain::loadHeights() {
-    if (heightsTried_) return;
-    heightsTried_ = true;
     if (source.empty() && heights_.empty() && generator == "valley" && resolution >= 2) {
         setHeights(resolution, valleyHeights(resolution));
         return;

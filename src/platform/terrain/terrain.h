@@ -55,7 +55,6 @@ class Terrain : public Behaviour {
     std::vector<float> heights_;
     std::vector<Color> colors_;
     uint64_t revision_ = 0;
-    bool heightsTried_ = false;
 };
 
 } // namespace sky
