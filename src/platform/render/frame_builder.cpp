@@ -140,6 +140,16 @@ void FrameBuilder::gather(const FrameInput& in) {
     const DrawLists& lists = *in.lists;
     items_.clear();
     states_.clear();
+    // Detail is chosen by the main camera's view: its eye and how many pixels a unit spans
+    // one unit away (0 without a perspective camera: everything at full detail).
+    mainEye_ = Vec3(0);
+    mainPixelsAtUnit_ = 0;
+    if (const Camera* main = mainCamera(lists)) {
+        mainEye_ = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
+        const Vec4 vp = main->viewportPixels(in.width, in.height);
+        mainPixelsAtUnit_ =
+            vp.w / (2 * std::tan(std::clamp(main->fieldOfView, 1.f, 179.f) * 0.5f * math::kDeg2Rad));
+    }
     for (Behaviour* b : lists.tracked(Drawable::Mesh)) {
         auto* mr = static_cast<MeshRenderer*>(b);
         auto& cache = mr->renderCache;
@@ -165,8 +175,19 @@ void FrameBuilder::gather(const FrameInput& in) {
         const float s2 = std::max({glm::dot(Vec3(inst.model[0]), Vec3(inst.model[0])),
                                    glm::dot(Vec3(inst.model[1]), Vec3(inst.model[1])),
                                    glm::dot(Vec3(inst.model[2]), Vec3(inst.model[2]))});
-        push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst,
-             Vec3(inst.model * Vec4(me.centre, 1)), me.radius * std::sqrt(s2));
+        const Vec3 centre(inst.model * Vec4(me.centre, 1));
+        const float scale = std::sqrt(s2), radius = me.radius * scale;
+        if (me.coarser >= 0 && mainPixelsAtUnit_ > 0) {
+            // A curved primitive a few pixels across is drawn with fewer facets where its
+            // coarser mesh stays within half a pixel of the finer one's outline.
+            const float distance = std::max(glm::length(centre - mainEye_) - radius, 1e-3f);
+            const float pixelsPerUnit = scale * mainPixelsAtUnit_ / distance;
+            for (int c = me.coarser; c >= 0; c = meshes_.entry(c).coarser) {
+                if (meshes_.entry(c).gap * pixelsPerUnit > kMaxGapPixels) break;
+                s.mesh = c;
+            }
+        }
+        push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst, centre, radius);
     }
     gatherTerrain(in);
     for (Behaviour* b : lists.tracked(Drawable::Water)) {
@@ -202,12 +223,6 @@ std::unique_ptr<FrameBuilder::WorldBuild> FrameBuilder::buildWorld(int resolutio
     const auto& cs = b->chunks.chunks();
     for (const TerrainChunk& c : cs)
         b->lodStride = std::max(b->lodStride, static_cast<int>(c.lods.size()));
-    b->meshes.resize(cs.size() * static_cast<size_t>(b->lodStride));
-    for (size_t c = 0; c < cs.size(); ++c)
-        for (size_t l = 0; l < cs[c].lods.size(); ++l)
-            chunkLevelMesh(b->chunks, c, l, b->meshes[c * static_cast<size_t>(b->lodStride) + l]);
-    // The meshes hold their own copies until the back end uploads them.
-    b->chunks.releaseGeometry();
     return b;
 }
 
@@ -235,11 +250,16 @@ FrameBuilder::TerrainWorld& FrameBuilder::addWorld(uint64_t key, WorldBuild& b) 
     w->lodStride = b.lodStride;
     const auto& cs = w->chunks.chunks();
     w->meshes.assign(cs.size() * static_cast<size_t>(w->lodStride), -1);
+    // A flight sees only a few of a chunk's levels, and mostly not the finest: a level's mesh
+    // is cut out of the world's geometry when it is first drawn, so the ones never drawn
+    // cost nothing, and the world holds the chunks' vertices once instead of once a level.
+    const TerrainChunks& tc = w->chunks;
     for (size_t c = 0; c < cs.size(); ++c)
         for (size_t l = 0; l < cs[c].lods.size(); ++l) {
             const size_t part = c * static_cast<size_t>(w->lodStride) + l;
-            w->meshes[part] = meshes_.ownedMesh(w.get(), static_cast<int>(part), 0,
-                                                [&](MeshData& d) { d = std::move(b.meshes[part]); });
+            w->meshes[part] = meshes_.lazyOwnedMesh(
+                w.get(), static_cast<int>(part), cs[c].boundsMin, cs[c].boundsMax, cs[c].lods[l].indexCount,
+                [&tc, c, l](MeshData& d) { chunkLevelMesh(tc, c, l, d); });
         }
     worlds_.push_back(std::move(w));
     return *worlds_.back();
@@ -304,15 +324,9 @@ void FrameBuilder::terrainRemoved(const void* terrain) {
 void FrameBuilder::gatherTerrain(const FrameInput& in) {
     const auto& list = in.lists->tracked(Drawable::Terrain);
     if (list.empty()) return;
-    const Camera* main = mainCamera(*in.lists);
-    Vec3 eye(0);
-    float pixelsAtUnit = 0;
-    if (main) {
-        eye = Vec3(blended(main->transform()) * Vec4(main->transform().position(), 1));
-        const Vec4 vp = main->viewportPixels(in.width, in.height);
-        pixelsAtUnit =
-            vp.w / (2 * std::tan(std::clamp(main->fieldOfView, 1.f, 179.f) * 0.5f * math::kDeg2Rad));
-    }
+    const bool main = mainPixelsAtUnit_ > 0;
+    const Vec3 eye = mainEye_;
+    const float pixelsAtUnit = mainPixelsAtUnit_;
     ++terrainClock_;
     for (Behaviour* b : list) {
         auto* t = static_cast<Terrain*>(b);

@@ -89,12 +89,11 @@ class FrameBuilder {
         TerrainWorld* world = nullptr;
         TerrainLodSelector lods;
     };
-    // What building a world makes before any of it is handed to the mesh library: plain
-    // data, made on a worker thread for a world prepared ahead.
+    // What building a world makes before the mesh library hears of it: plain data, made
+    // on a worker thread for a world prepared ahead.
     struct WorldBuild {
         TerrainChunks chunks;
         int lodStride = 0;
-        std::vector<MeshData> meshes; // chunk i at level l is meshes[i * lodStride + l]
     };
     struct PendingWorld {
         uint64_t key = 0;
@@ -119,7 +118,12 @@ class FrameBuilder {
     // whose keys agree under `stateMask` (water aside) share one instanced draw.
     void emit(RenderPass pass, uint64_t stateMask, size_t begin, size_t end, FrameCommands& out);
 
+    // The most a coarser primitive's outline may fall inside its true shape, in pixels.
+    static constexpr float kMaxGapPixels = 0.5f;
+
     MeshLibrary& meshes_;
+    Vec3 mainEye_{0};
+    float mainPixelsAtUnit_ = 0;
     std::vector<Item> items_;
     std::vector<DrawState> states_; // of items_, same index
     std::vector<std::pair<uint64_t, uint32_t>> order_;

@@ -295,7 +295,9 @@ bool GlBackend::State::init() {
     g.shadowWave = U(g.shadowProg, "uWave");
     glGenTextures(1, &g.shadowTex);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize::kTexels, ShadowMapSize::kTexels, 0,
+    // 16 bits step the map's 600 units of depth by under a centimetre, finer than the polygon
+    // offset the casters are drawn with, at half the memory of 24 (which is stored in 32).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, ShadowMapSize::kTexels, ShadowMapSize::kTexels, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -375,11 +377,11 @@ const GpuMesh& GlBackend::State::mesh(int id) {
     GpuMesh& gm = meshes[static_cast<size_t>(id)];
     MeshLibrary::Entry& e = library->entry(id);
     if (gm.version != e.version) {
-        uploadMesh(gm, e.data);
-        if (record) record->mesh(id, e.data);
+        // The GPU holds it from now on; the front end keeps only bounds and sizes.
+        const MeshData data = library->takeGeometry(id);
+        uploadMesh(gm, data);
+        if (record) record->mesh(id, data);
         gm.version = e.version;
-        // The GPU holds it now; the front end keeps only bounds and sizes.
-        e.data = MeshData{};
     }
     return gm;
 }

@@ -1,6 +1,8 @@
 #include "platform/render/mesh_data.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <string_view>
 
@@ -75,8 +77,41 @@ void MeshData::computeBounds() {
     }
 }
 
-bool makePrimitive(const std::string& name, MeshData& m) {
+namespace {
+// Segments around, and steps across a quarter turn, of each curved primitive at each detail.
+struct Detail {
+    int around, quarter;
+};
+constexpr Detail kSphere[kPrimitiveDetails] = {{14, 4}, {10, 3}, {7, 2}};
+constexpr Detail kRound[kPrimitiveDetails] = {{14, 0}, {10, 0}, {7, 0}}; // cylinder, cone
+constexpr Detail kCapsule[kPrimitiveDetails] = {{12, 4}, {8, 3}, {6, 2}};
+constexpr Detail kTorus[kPrimitiveDetails] = {
+    {18, 8}, {12, 6}, {8, 4}}; // sides round the tube, not a quarter
+
+// How far a polygon of n sides falls inside the circle of radius r through its corners.
+float chordGap(float r, int n) {
+    return r * (1 - std::cos(kPi / static_cast<float>(n)));
+}
+} // namespace
+
+bool primitiveHasDetails(const std::string& name) {
+    return name == "sphere" || name == "cylinder" || name == "cone" || name == "capsule" || name == "torus";
+}
+
+float primitiveGap(const std::string& name, int detail) {
+    const int d = std::clamp(detail, 0, kPrimitiveDetails - 1);
+    if (name == "sphere")
+        return std::max(chordGap(0.5f, kSphere[d].around), chordGap(0.5f, 4 * kSphere[d].quarter));
+    if (name == "cylinder" || name == "cone") return chordGap(0.5f, kRound[d].around);
+    if (name == "capsule")
+        return std::max(chordGap(0.25f, kCapsule[d].around), chordGap(0.25f, 4 * kCapsule[d].quarter));
+    if (name == "torus") return std::max(chordGap(0.5f, kTorus[d].around), chordGap(0.1f, kTorus[d].quarter));
+    return 0;
+}
+
+bool makePrimitive(const std::string& name, MeshData& m, int detail) {
     m = MeshData{};
+    const int d = std::clamp(detail, 0, kPrimitiveDetails - 1);
     if (name == "box") {
         const float h = 0.5f;
         addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
@@ -89,25 +124,25 @@ bool makePrimitive(const std::string& name, MeshData& m) {
         addQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
     } else if (name == "sphere") {
         std::vector<Vec4> prof;
-        const int rings = 8;
+        const int rings = 2 * kSphere[d].quarter;
         for (int i = 0; i <= rings; ++i) {
-            float a = -kPi / 2 + kPi * static_cast<float>(i) / rings;
+            float a = -kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(rings);
             prof.push_back({0.5f * std::cos(a), 0.5f * std::sin(a), std::cos(a), std::sin(a)});
         }
-        lathe(m, prof, 14);
+        lathe(m, prof, kSphere[d].around);
     } else if (name == "cylinder") {
-        lathe(m, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, 14);
-        disc(m, 0.5f, 0.5f, true, 14);
-        disc(m, -0.5f, 0.5f, false, 14);
+        lathe(m, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, kRound[d].around);
+        disc(m, 0.5f, 0.5f, true, kRound[d].around);
+        disc(m, -0.5f, 0.5f, false, kRound[d].around);
     } else if (name == "cone") {
         // Slant normal of a cone of radius 0.5 and height 1.
         Vec2 n = glm::normalize(Vec2(1, 0.5f));
-        lathe(m, {{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, 14);
-        disc(m, -0.5f, 0.5f, false, 14);
+        lathe(m, {{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, kRound[d].around);
+        disc(m, -0.5f, 0.5f, false, kRound[d].around);
     } else if (name == "capsule") {
         const float r = 0.25f, half = 0.25f;
         std::vector<Vec4> prof;
-        const int cap = 4;
+        const int cap = kCapsule[d].quarter;
         for (int i = 0; i <= cap; ++i) {
             float a = -kPi / 2 + kPi / 2 * static_cast<float>(i) / cap;
             prof.push_back({r * std::cos(a), -half + r * std::sin(a), std::cos(a), std::sin(a)});
@@ -116,10 +151,10 @@ bool makePrimitive(const std::string& name, MeshData& m) {
             float a = kPi / 2 * static_cast<float>(i) / cap;
             prof.push_back({r * std::cos(a), half + r * std::sin(a), std::cos(a), std::sin(a)});
         }
-        lathe(m, prof, 12);
+        lathe(m, prof, kCapsule[d].around);
     } else if (name == "torus") {
         const float R = 0.4f, r = 0.1f;
-        const int seg = 18, sides = 8;
+        const int seg = kTorus[d].around, sides = kTorus[d].quarter;
         for (int i = 0; i <= seg; ++i) {
             float u = static_cast<float>(i) / seg * 2 * kPi;
             for (int j = 0; j <= sides; ++j) {

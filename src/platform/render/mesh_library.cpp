@@ -26,24 +26,32 @@ int MeshLibrary::waterMesh(Vec2 size, float waveLength) const {
     return waterMesh_[grid];
 }
 
+void MeshLibrary::setBounds(Entry& e, Vec3 boundsMin, Vec3 boundsMax) {
+    e.centre = (boundsMin + boundsMax) * 0.5f;
+    e.radius = glm::length(boundsMax - boundsMin) * 0.5f;
+}
+
 void MeshLibrary::set(int id, MeshData&& data) {
     Entry& e = meshes_[static_cast<size_t>(id)];
-    e.centre = (data.boundsMin + data.boundsMax) * 0.5f;
-    e.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
+    setBounds(e, data.boundsMin, data.boundsMax);
     e.indexCount = static_cast<uint32_t>(data.indices.size());
     e.data = std::move(data);
+    e.build = nullptr;
     ++e.version;
 }
 
-int MeshLibrary::add(MeshData&& data) {
-    int id;
+int MeshLibrary::freeId() {
     if (!freeIds_.empty()) {
-        id = freeIds_.back();
+        const int id = freeIds_.back();
         freeIds_.pop_back();
-    } else {
-        id = static_cast<int>(meshes_.size());
-        meshes_.emplace_back();
+        return id;
     }
+    meshes_.emplace_back();
+    return static_cast<int>(meshes_.size()) - 1;
+}
+
+int MeshLibrary::add(MeshData&& data) {
+    const int id = freeId();
     set(id, std::move(data));
     return id;
 }
@@ -68,6 +76,20 @@ int MeshLibrary::meshId(const std::string& name) {
     meshes_.emplace_back();
     set(id, std::move(data));
     names_.emplace_back(name, id);
+    if (ok && primitiveHasDetails(name)) {
+        meshes_[static_cast<size_t>(id)].gap = primitiveGap(name, 0);
+        int finer = id;
+        for (int d = 1; d < kPrimitiveDetails; ++d) {
+            MeshData coarse;
+            makePrimitive(name, coarse, d);
+            const int c = static_cast<int>(meshes_.size());
+            meshes_.emplace_back();
+            set(c, std::move(coarse));
+            meshes_[static_cast<size_t>(c)].gap = primitiveGap(name, d);
+            meshes_[static_cast<size_t>(finer)].coarser = c;
+            finer = c;
+        }
+    }
     return id;
 }
 
@@ -98,9 +120,40 @@ int MeshLibrary::ownedMesh(const void* owner, int part, uint64_t revision,
     return id;
 }
 
+int MeshLibrary::lazyOwnedMesh(const void* owner, int part, Vec3 boundsMin, Vec3 boundsMax,
+                               uint32_t indexCount, std::function<void(MeshData&)> build) {
+    for (Owned& o : owned_)
+        if (o.owner == owner && o.part == part) return o.mesh;
+    const int id = freeId();
+    Entry& e = meshes_[static_cast<size_t>(id)];
+    setBounds(e, boundsMin, boundsMax);
+    e.indexCount = indexCount;
+    e.data = MeshData{};
+    e.build = std::move(build);
+    ++e.version;
+    owned_.push_back({owner, part, 0, id});
+    return id;
+}
+
+MeshData MeshLibrary::takeGeometry(int id) {
+    Entry& e = meshes_[static_cast<size_t>(id)];
+    MeshData out;
+    if (e.build) {
+        e.build(out);
+        e.build = nullptr;
+    } else {
+        out = std::move(e.data);
+        e.data = MeshData{};
+    }
+    return out;
+}
+
 void MeshLibrary::releaseOwner(const void* owner) {
     for (size_t i = 0; i < owned_.size();) {
         if (owned_[i].owner == owner) {
+            Entry& e = meshes_[static_cast<size_t>(owned_[i].mesh)];
+            e.data = MeshData{};
+            e.build = nullptr;
             freeIds_.push_back(owned_[i].mesh);
             owned_.erase(owned_.begin() + static_cast<long>(i));
         } else {

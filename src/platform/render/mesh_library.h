@@ -21,6 +21,12 @@ class MeshLibrary {
         uint32_t indexCount = 0;
         uint64_t version = 0; // bumped when the geometry changes; the back end re-uploads
         MeshData data;        // the geometry until the back end took it
+        // A curved primitive's next coarser detail (-1: none), and how far this one's
+        // facets fall inside the true shape, in mesh units.
+        int coarser = -1;
+        float gap = 0;
+        // Builds `data` when the back end first wants it (a lazy mesh); empty otherwise.
+        std::function<void(MeshData&)> build;
     };
 
     // `assetsDir` is where "meshes/NAME.obj" are read from; `log` (optional) hears of a
@@ -41,8 +47,17 @@ class MeshLibrary {
     // part; `build` runs when the entry is new or its revision differs from the last one.
     int ownedMesh(const void* owner, int part, uint64_t revision,
                   const std::function<void(MeshData&)>& build);
-    // The owner went: its meshes' ids go to the next owned meshes.
+    // The same for a mesh whose bounds and size are known up front and whose geometry is
+    // built only when the back end first uploads it: a terrain's coarser levels of detail
+    // that the flight may never need. `build` must stay valid until the owner is released.
+    int lazyOwnedMesh(const void* owner, int part, Vec3 boundsMin, Vec3 boundsMax, uint32_t indexCount,
+                      std::function<void(MeshData&)> build);
+    // The owner went: its meshes' ids go to the next owned meshes, and their geometry
+    // still waiting for the back end goes now.
     void releaseOwner(const void* owner);
+    // The geometry of mesh `id` for the back end to upload, built first if it is lazy; the
+    // library lets go of it, keeping bounds and size.
+    MeshData takeGeometry(int id);
 
     const Entry& entry(int id) const { return meshes_[static_cast<size_t>(id)]; }
     Entry& entry(int id) { return meshes_[static_cast<size_t>(id)]; }
@@ -50,7 +65,9 @@ class MeshLibrary {
 
   private:
     int add(MeshData&& data);
+    int freeId();
     void set(int id, MeshData&& data);
+    void setBounds(Entry& e, Vec3 boundsMin, Vec3 boundsMax);
     std::string assetsDir_;
     Log* log_;
     std::vector<Entry> meshes_;

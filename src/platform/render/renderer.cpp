@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/device/device.h"
+#include "platform/draw/process_memory.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_record_writer.h"
@@ -218,11 +219,12 @@ void Renderer::render() {
                                          .count());
     if (fs.frameShown(now)) {
         FrameTimeStats s = fs.benchmarkTimes();
+        const ProcessMemory mem = ProcessMemory::current();
         std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d "
-                    "draws, %ld "
-                    "triangles)\n",
+                    "draws, %ld triangles)  memory peak %.1f MB, at the end %.1f MB\n",
                     benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-                    engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles);
+                    engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles,
+                    static_cast<double>(mem.peakKb) / 1024, static_cast<double>(mem.residentKb) / 1024);
         std::fflush(stdout);
         if (record_ && !record_->finish())
             engine_.log().error("renderer: the frame record " + engine_.options().benchDump +

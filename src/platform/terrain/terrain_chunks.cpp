@@ -204,6 +204,9 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
                 buildOne(cx, cz, ring);
     });
 
+    // Joined part by part, each let go of once copied, so the world's geometry is not held
+    // three times over at its peak.
+    std::vector<TerrainVertex>().swap(grid);
     size_t nv = 0, ni = 0;
     for (const Part& part : parts) {
         nv += part.V.size();
@@ -219,12 +222,9 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
         vertices_.insert(vertices_.end(), part.V.begin(), part.V.end());
         indices_.insert(indices_.end(), part.I.begin(), part.I.end());
         chunks_.push_back(std::move(part.chunk));
+        std::vector<TerrainVertex>().swap(part.V);
+        std::vector<uint16_t>().swap(part.I);
     }
-}
-
-void TerrainChunks::releaseGeometry() {
-    std::vector<TerrainVertex>().swap(vertices_);
-    std::vector<uint16_t>().swap(indices_);
 }
 
 uint64_t terrainContentKey(int res, const std::vector<float>& h01, const std::vector<Color>& colors,

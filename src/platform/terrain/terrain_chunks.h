@@ -45,8 +45,6 @@ class TerrainChunks {
     int chunksZ() const { return chunksZ_; }
     const std::vector<TerrainVertex>& vertices() const { return vertices_; }
     const std::vector<uint16_t>& indices() const { return indices_; }
-    // The geometry is uploaded once; the chunk table is all the renderer needs after.
-    void releaseGeometry();
     // Triangles of the whole terrain at full resolution, skirts aside.
     size_t fullTriangles() const { return fullTriangles_; }
 
