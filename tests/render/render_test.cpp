@@ -277,6 +277,39 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
     EXPECT_FALSE(makePrimitive("dodecahedron", m));
 }
 
+// Things a few pixels across are drawn at a coarser detail: it keeps the size, winds the
+// same way (counter-clockwise seen from outside), has fewer triangles and says how much
+// farther it falls inside the true shape.
+TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
+    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "torus"}) {
+        size_t finerTriangles = SIZE_MAX;
+        float finerGap = 0;
+        for (int d = 0; d < kPrimitiveDetails; ++d) {
+            MeshData m;
+            ASSERT_TRUE(makePrimitive(name, m, d)) << name;
+            const Vec3 ext = m.boundsMax - m.boundsMin;
+            EXPECT_NEAR(std::max({ext.x, ext.y, ext.z}), 1, 0.06f) << name << " detail " << d;
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                           c = m.vertices[m.indices[t + 2]].position;
+                const Vec3 n = glm::cross(b - a, c - a);
+                if (glm::length(n) < 1e-7f) continue; // a pole's sliver
+                // Outward: along the vertex normals (the torus's centre is no inside).
+                const Vec3 vn = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
+                                m.vertices[m.indices[t + 2]].normal;
+                ASSERT_GT(glm::dot(n, vn), 0) << name << " detail " << d << " triangle " << t / 3;
+            }
+            const bool details = primitiveHasDetails(name);
+            if (details && d > 0) {
+                EXPECT_LT(m.indices.size() / 3, finerTriangles) << name << " detail " << d;
+                EXPECT_GT(primitiveGap(name, d), finerGap) << name << " detail " << d;
+            }
+            finerTriangles = m.indices.size() / 3;
+            finerGap = primitiveGap(name, d);
+        }
+    }
+}
+
 TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
     // A 3x3 ramp: low flat corner, a steep face, a high top.
     const int res = 5;
