@@ -227,15 +227,21 @@ int main(int argc, char** argv) {
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 
-    int mapSize = 0;
+    int mapSize = 0, depthBits = 24;
     for (const fr::Frame& f : rec.frames)
-        if (f.shadow) mapSize = f.shadowMapSize;
+        if (f.shadow) {
+            mapSize = f.shadowMapSize;
+            depthBits = f.shadowDepthBits;
+        }
     GLuint shadowTex = 0, shadowFbo = 0;
     if (mapSize > 0) {
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0,
+                     depthBits == 16   ? GL_DEPTH_COMPONENT16
+                     : depthBits == 32 ? GL_DEPTH_COMPONENT32
+                                       : GL_DEPTH_COMPONENT24,
+                     mapSize, mapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -3,10 +3,18 @@
 // the frame cost of level 1 with 0, 1,000 and 4,000 idle objects added (plain objects
 // with a mesh, and objects with a behaviour that does nothing), which must not grow with
 // them. Five repetitions each; read the min, median and max rows.
+// The repetitions share a navigation mesh cache folder of their own, fresh for each run
+// of the benchmark: the first repetition of a level builds its mesh (and writes it), the
+// later ones read it back as a second play of the level does. The level rows show every
+// repetition, so the building one is seen beside the others.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -27,10 +35,27 @@ constexpr float kFrame = 1.f / 60;
 class IdleMarker : public Behaviour {};
 SKY_CLASS(IdleMarker, r) {}
 
+// Made on first use, removed at exit.
+const std::string& cacheDir() {
+    static const std::string dir = [] {
+        std::string d = (std::filesystem::temp_directory_path() / "skylift-bench-cache-XXXXXX").string();
+        if (!::mkdtemp(d.data())) return std::string(":memory:");
+        return d;
+    }();
+    static const struct Cleanup {
+        ~Cleanup() {
+            std::error_code ec;
+            if (dir != ":memory:") std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup;
+    return dir;
+}
+
 EngineOptions opts() {
     EngineOptions o;
     o.dataDir = ":memory:";
     o.configDir = "/tmp/skylift-bench-cfg";
+    o.cacheDir = cacheDir();
     o.logToStderr = false;
     return o;
 }
@@ -114,7 +139,7 @@ BENCHMARK(BM_LevelSpeed)
     ->Repetitions(5)
     ->ComputeStatistics("min", minOf)
     ->ComputeStatistics("max", maxOf)
-    ->ReportAggregatesOnly(true)
+    ->ReportAggregatesOnly(false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleObjects)
     ->ArgName("idle")

@@ -122,6 +122,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         ->type_name("DIR");
     app.add_option("--config-dir", o.configDir, "where settings.json lives (default ~/.config/skylift)")
         ->type_name("DIR");
+    app.add_option("--cache-dir", o.cacheDir,
+                   "where what the game can make again is kept (default ~/.cache/skylift; :memory: for none)")
+        ->type_name("DIR");
     app.add_option("--assets", o.assetsDir, "read scenes, templates and media from DIR")->type_name("DIR");
     std::string seed;
     app.add_option("--seed", seed, "seed of the random generator (default 1)")->type_name("N");

@@ -5,6 +5,7 @@
 #include "aircraft/radar/radar_system.h"
 #include "aircraft/weapons/ai/ai_look.h"
 #include "aircraft/weapons/weapon_controller.h"
+#include "aircraft/weapons/weapon_launcher.h"
 #include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
@@ -61,6 +62,13 @@ void CraftCombat::update() {
     const GameManager& gm = GameManager::Instance();
     const play* p = play::playScript;
     arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
+    // The aim mark is drawn over everything: it shows only while the combat HUD does, so
+    // the task, pause and end screens are not marked by it.
+    if (weapons) {
+        const bool aim = weapons->ShowCrosshair && hud && hud->sceneObject().activeInHierarchy();
+        for (const auto& w : weapons->Weapons)
+            if (w) w->ShowCrosshair = aim;
+    }
     if (engine().time().frameCount % 30 == 0) {
         // Objects with a turret, counted once each however many it has.
         int n = 0;

@@ -50,6 +50,8 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     serial_ = ++engines;
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
+    if (opts_.cacheDir.empty())
+        opts_.cacheDir = opts_.dataDir == ":memory:" ? ":memory:" : xdgDir("XDG_CACHE_HOME", ".cache");
     bool installedAssets = false;
     if (opts_.assetsDir.empty()) {
         opts_.assetsDir = findAssets();

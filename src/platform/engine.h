@@ -48,6 +48,12 @@ class EngineModule {
     virtual void onSceneUnloaded() {}
     // The "settings" object of a scene file that is being loaded (physics layers, navigation...).
     virtual void onSceneSettings(const Json& settings) {}
+    // A background load has built the objects of the next scene (still inert prototypes):
+    // a module may start making ready what they will need on their first frame, so that
+    // the first frame does not do it. Then preparing() is asked each step until it says
+    // false; with `wait` (the load is wanted now) it finishes before returning.
+    virtual void beginPrepare(const std::vector<SceneObject*>& prototypes) {}
+    virtual bool preparing(bool wait) { return false; }
     // Runs instead of the game's frame while the game is suspended (a full-screen ad).
     virtual void suspendedFrame(float realDelta) {}
 };
@@ -56,6 +62,9 @@ struct EngineOptions {
     bool headless = true;
     std::string dataDir;   // saves and logs; empty = XDG default
     std::string configDir; // settings.json; empty = XDG default
+    // What the engine can make again (navigation meshes); empty = XDG default, except with
+    // saves in memory, which keep nothing on disk; ":memory:" = no cache.
+    std::string cacheDir;
     std::string assetsDir; // empty = the build's source assets
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;

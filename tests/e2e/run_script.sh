@@ -8,7 +8,7 @@ set -u
 bin="$1"; script="$2"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-export XDG_CONFIG_HOME="$root/xdg-config" XDG_DATA_HOME="$root/xdg-data"
+export XDG_CONFIG_HOME="$root/xdg-config" XDG_DATA_HOME="$root/xdg-data" XDG_CACHE_HOME="$root/xdg-cache"
 "$bin" --headless --data-dir "$root/data" --config-dir "$root/config" --seed 1 --script "$script" > "$root/out.jsonl"
 rc=$?
 if [ $rc -ne 0 ]; then grep -v '"log":"info"' "$root/out.jsonl" | tail -40; fi

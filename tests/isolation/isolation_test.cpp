@@ -47,6 +47,7 @@ struct DeveloperHome : testing::Test {
     void expectHomeUntouched() {
         EXPECT_EQ(slurp(home / ".config/skylift/settings.json"), kRebinding);
         EXPECT_TRUE(fs::is_empty(home / ".local/share/skylift")) << "no saves or log written there";
+        EXPECT_FALSE(fs::exists(home / ".cache/skylift")) << "no cache written there";
         EXPECT_EQ(std::distance(fs::directory_iterator(home / ".config/skylift"), fs::directory_iterator{}),
                   1);
     }

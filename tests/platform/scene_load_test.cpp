@@ -2,8 +2,10 @@
 // done, the same scene as a switch at once, and a failure that leaves the old scene whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
@@ -102,17 +104,43 @@ TEST_F(SceneLoad, ProgressRisesStepByStepToOneWhileTheOldSceneRuns) {
 }
 
 TEST_F(SceneLoad, TheSceneEqualsASwitchAtOnceAndWakesInTheSameOrder) {
-    auto run = [&](bool stepwise) {
+    enum Way { OneShot, Stepwise, PreparedAhead };
+    auto run = [&](Way way) {
         gCalls.clear();
         sky::Engine e(options());
         std::string error;
         EXPECT_TRUE(e.scenes().loadNow("home", error)) << error;
         e.frame(kFrame);
-        if (stepwise) {
-            sky::SceneLoad* load = e.scenes().loadSceneAsync("far");
-            while (e.scenes().loading())
+        if (way == PreparedAhead) {
+            e.scenes().preparesAhead(true);
+            e.scenes().prepare("far");
+            // The file is read on a worker thread: frames go on meanwhile.
+            for (int i = 0; i < 2000 && !e.scenes().readyToSwitch(); ++i) {
                 e.frame(kFrame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            for (int i = 0; i < 3; ++i)
+                e.frame(kFrame);
+            EXPECT_TRUE(e.scenes().readyToSwitch());
+            EXPECT_EQ(e.scenes().preparing(), "far");
+            EXPECT_FALSE(e.scenes().loading());
+            EXPECT_EQ(e.scenes().activeScene(), "home") << "a prepared scene waits until it is asked for";
+            EXPECT_TRUE(std::all_of(gCalls.begin(), gCalls.end(), [](auto& c) {
+                return c.find("Home") != std::string::npos;
+            })) << "nothing of it woke";
+        }
+        if (way != OneShot) {
+            sky::SceneLoad* load = e.scenes().loadSceneAsync("far");
+            int frames = 0;
+            while (e.scenes().loading()) {
+                e.frame(kFrame);
+                ++frames;
+            }
             EXPECT_TRUE(load->isDone);
+            EXPECT_EQ(load->progress, 1.f);
+            if (way == PreparedAhead) {
+                EXPECT_EQ(frames, 1) << "all that is left is the switch";
+            }
         } else {
             EXPECT_TRUE(e.scenes().loadScene("far"));
             e.frame(kFrame);
@@ -124,10 +152,13 @@ TEST_F(SceneLoad, TheSceneEqualsASwitchAtOnceAndWakesInTheSameOrder) {
             if (c.find("Home") == std::string::npos) calls.push_back(c);
         return std::make_pair(hash, calls);
     };
-    auto [oneShotHash, oneShotCalls] = run(false);
-    auto [stepHash, stepCalls] = run(true);
+    auto [oneShotHash, oneShotCalls] = run(OneShot);
+    auto [stepHash, stepCalls] = run(Stepwise);
+    auto [aheadHash, aheadCalls] = run(PreparedAhead);
     EXPECT_EQ(stepHash, oneShotHash);
     EXPECT_EQ(stepCalls, oneShotCalls);
+    EXPECT_EQ(aheadHash, oneShotHash);
+    EXPECT_EQ(aheadCalls, oneShotCalls);
     EXPECT_EQ(stepCalls.front(), "awake Group0");
     EXPECT_EQ(
         std::count_if(stepCalls.begin(), stepCalls.end(), [](auto& c) { return c.rfind("start", 0) == 0; }),
@@ -152,33 +183,45 @@ TEST_F(SceneLoad, AFailingStepSaysWhyAndLeavesTheOldSceneWhole) {
          "far.json: /objects/0/behaviours/0/fields/other"},
         {"gone", "", "far.json: : "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write("far.json", c.far.empty() ? "{\"objects\": []}" : c.far);
-        sky::Engine e(options());
-        std::string error;
-        ASSERT_TRUE(e.scenes().loadNow("home", error)) << error;
-        e.prefs().setInt("Level", 4);
-        e.frame(kFrame);
-        const size_t objects = e.allObjects().size();
-        sky::SceneLoad* load = e.scenes().loadSceneAsync("far");
-        ASSERT_TRUE(load);
-        if (c.far.empty()) std::filesystem::remove(dir_ + "/scenes/far.json");
-        for (int i = 0; i < 20; ++i)
+    for (const Case& c : cases)
+        for (bool ahead : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ahead ? ", prepared ahead" : ""));
+            write("far.json", c.far.empty() ? "{\"objects\": []}" : c.far);
+            sky::Engine e(options());
+            std::string error;
+            ASSERT_TRUE(e.scenes().loadNow("home", error)) << error;
+            e.prefs().setInt("Level", 4);
             e.frame(kFrame);
-        EXPECT_TRUE(load->failed);
-        EXPECT_FALSE(load->isDone);
-        EXPECT_FALSE(e.scenes().loading());
-        EXPECT_NE(load->error.find(c.message), std::string::npos) << load->error;
-        bool logged = false;
-        for (const sky::LogLine& l : e.log().lines())
-            logged |= l.level == sky::LogLevel::Error && l.text == load->error;
-        EXPECT_TRUE(logged);
-        EXPECT_EQ(e.scenes().activeScene(), "home");
-        EXPECT_TRUE(e.find("Home"));
-        EXPECT_EQ(e.allObjects().size(), objects) << "what was built is gone again";
-        EXPECT_EQ(e.prefs().getInt("Level"), 4);
-    }
+            const size_t objects = e.allObjects().size();
+            if (ahead) {
+                // A broken scene prepared ahead leaves the running one alone; the load asked
+                // for then fails as it would have.
+                if (c.far.empty()) continue;
+                e.scenes().preparesAhead(true);
+                e.scenes().prepare("far");
+                for (int i = 0; i < 20; ++i)
+                    e.frame(kFrame);
+                EXPECT_EQ(e.scenes().activeScene(), "home");
+                EXPECT_TRUE(e.find("Home"));
+            }
+            sky::SceneLoad* load = e.scenes().loadSceneAsync("far");
+            ASSERT_TRUE(load);
+            if (c.far.empty()) std::filesystem::remove(dir_ + "/scenes/far.json");
+            for (int i = 0; i < 20; ++i)
+                e.frame(kFrame);
+            EXPECT_TRUE(load->failed);
+            EXPECT_FALSE(load->isDone);
+            EXPECT_FALSE(e.scenes().loading());
+            EXPECT_NE(load->error.find(c.message), std::string::npos) << load->error;
+            bool logged = false;
+            for (const sky::LogLine& l : e.log().lines())
+                logged |= l.level == sky::LogLevel::Error && l.text == load->error;
+            EXPECT_TRUE(logged);
+            EXPECT_EQ(e.scenes().activeScene(), "home");
+            EXPECT_TRUE(e.find("Home"));
+            EXPECT_EQ(e.allObjects().size(), objects) << "what was built is gone again";
+            EXPECT_EQ(e.prefs().getInt("Level"), 4);
+        }
 }
 
 TEST_F(SceneLoad, ASwitchAskedForMeanwhileReplacesTheLoad) {
@@ -198,6 +241,41 @@ TEST_F(SceneLoad, ASwitchAskedForMeanwhileReplacesTheLoad) {
     EXPECT_EQ(e.scenes().activeScene(), "home");
     EXPECT_TRUE(e.find("Home"));
     EXPECT_FALSE(e.find("Group0"));
+}
+
+TEST_F(SceneLoad, APreparedSceneGoesWhenAnotherLoadOrSwitchComes) {
+    sky::Engine e(options());
+    std::string error;
+    ASSERT_TRUE(e.scenes().loadNow("home", error)) << error;
+    e.scenes().preparesAhead(true);
+    e.frame(kFrame);
+    const size_t objects = e.allObjects().size();
+    e.scenes().prepare("far");
+    for (int i = 0; i < 3; ++i)
+        e.frame(kFrame);
+    ASSERT_EQ(e.scenes().preparing(), "far");
+    ASSERT_TRUE(e.scenes().loadScene("home"));
+    e.frame(kFrame);
+    EXPECT_EQ(e.scenes().preparing(), "");
+    EXPECT_FALSE(e.find("Group0"));
+    EXPECT_EQ(e.allObjects().size(), objects) << "what was built ahead is gone";
+    // Asking for another scene in the background drops the prepared one too.
+    e.scenes().prepare("far");
+    for (int i = 0; i < 3; ++i)
+        e.frame(kFrame);
+    sky::SceneLoad* load = e.scenes().loadSceneAsync("home");
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->progress, 0.f);
+    while (e.scenes().loading())
+        e.frame(kFrame);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(e.scenes().activeScene(), "home");
+    EXPECT_FALSE(e.find("Group0"));
+    EXPECT_EQ(e.allObjects().size(), objects);
+    // Headless runs leave preparing to a window.
+    e.scenes().preparesAhead(false);
+    e.scenes().prepare("far");
+    EXPECT_EQ(e.scenes().preparing(), "");
 }
 
 // The parsed file is kept for the next load, and read again once the file changed.

@@ -249,4 +249,45 @@ TEST_F(FrontEnd, TerrainMeshesAreBuiltOncePerWorldAndKeptForTheWayBack) {
     EXPECT_EQ(lib.entry(mesh).version, version);
 }
 
+// A level load builds the ground's world on a worker thread before the terrain is drawn:
+// the first frame draws that world, the same chunk for chunk as one built at the draw.
+TEST_F(FrontEnd, AWorldPreparedAheadIsTheOneTheFirstFrameDraws) {
+    build(std::string(kCamera) +
+          R"(, {"name": "Ground", "position": [-50, -5, -50], "behaviours": [{"class": "Terrain",
+        "fields": {"size": [100, 10, 100], "resolution": 65, "generator": "valley"}}]})");
+    auto* t = e.findPath("Ground")->getBehaviour<Terrain>();
+    // Each chunk's index count and bounds, in drawing order.
+    auto drawn = [&](MeshLibrary& l, const FrameCommands& c) {
+        std::vector<std::pair<uint32_t, Vec3>> v;
+        for (uint32_t d = c.cameras.at(0).firstDraw; d < c.cameras[0].firstDraw + c.cameras[0].drawCount; ++d)
+            v.emplace_back(l.entry(c.draws[d].state->mesh).indexCount,
+                           l.entry(c.draws[d].state->mesh).centre);
+        return v;
+    };
+    frame();
+    const auto atDraw = drawn(lib, out);
+    ASSERT_GE(atDraw.size(), 2u) << "chunks in view";
+    for (bool waitFirst : {true, false}) {
+        SCOPED_TRACE(waitFirst ? "waited for" : "joined by the first frame");
+        MeshLibrary lib2{e.options().assetsDir, &e.log()};
+        FrameBuilder front2{lib2};
+        front2.prepareTerrain(*t);
+        front2.prepareTerrain(*t); // once under way, asked again: nothing more
+        if (waitFirst) {
+            EXPECT_FALSE(front2.preparingTerrain(true));
+            const int meshes = lib2.meshCount();
+            EXPECT_GT(meshes, 4) << "every chunk's levels are in the library";
+            front2.prepareTerrain(*t);
+            EXPECT_FALSE(front2.preparingTerrain(false)) << "a world that is there is not built again";
+            EXPECT_EQ(lib2.meshCount(), meshes);
+        }
+        FrameCommands out2;
+        FrameInput in;
+        in.lists = &e.drawLists();
+        front2.build(in, out2);
+        EXPECT_EQ(drawn(lib2, out2), atDraw);
+        EXPECT_FALSE(front2.preparingTerrain(false));
+    }
+}
+
 } // namespace

@@ -53,12 +53,13 @@ inline std::string testDir(const std::string& name) {
     return dir;
 }
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME into programDir(), for this process and the
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME into programDir(), for this process and the
 // processes it starts.
 inline void isolateUserFolders() {
     const std::string& root = programDir();
     ::setenv("XDG_CONFIG_HOME", (root + "/xdg-config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + "/xdg-cache").c_str(), 1);
 }
 
 } // namespace testsupport

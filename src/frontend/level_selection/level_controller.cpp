@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
@@ -25,6 +26,9 @@ void LevelController::start() {
         if (i >= static_cast<int>(levelsLock.size())) break;
         if (sky::SceneObject* lock = levelsLock[static_cast<size_t>(i)].get()) lock->setActive(false);
     }
+    // Every level is played in the same scene: it is loaded ahead while the player picks
+    // one, so that Play only has to switch to it.
+    engine().scenes().prepare("playscreen");
 }
 
 void LevelController::update() {

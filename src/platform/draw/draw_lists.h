@@ -3,6 +3,7 @@
 // enabled; the renderer only reads the lists, so nothing that draws needs to know it.
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace sky {
@@ -15,12 +16,16 @@ class DrawLists {
   public:
     void track(Drawable kind, Behaviour* b, bool on) {
         auto& v = lists_[static_cast<int>(kind)];
-        auto it = std::find(v.begin(), v.end(), b);
-        if (on && it == v.end()) v.push_back(b);
-        if (!on && it != v.end()) {
-            v.erase(it);
-            if (onRemoved_) onRemoved_(kind, b);
+        auto& in = members_[static_cast<int>(kind)];
+        // A level wakes thousands of renderers: joining must not search the list.
+        if (on) {
+            if (in.insert(b).second) v.push_back(b);
+            return;
         }
+        if (!in.erase(b)) return;
+        // Leaving keeps the order of the rest; scenes end first object first.
+        v.erase(std::find(v.begin(), v.end(), b));
+        if (onRemoved_) onRemoved_(kind, b);
     }
     const std::vector<Behaviour*>& tracked(Drawable kind) const { return lists_[static_cast<int>(kind)]; }
     // The renderer frees what it built for an entry (a terrain's mesh) when it leaves.
@@ -28,6 +33,7 @@ class DrawLists {
 
   private:
     std::vector<Behaviour*> lists_[static_cast<int>(Drawable::Count)];
+    std::unordered_set<const Behaviour*> members_[static_cast<int>(Drawable::Count)];
     std::function<void(Drawable, Behaviour*)> onRemoved_;
 };
 

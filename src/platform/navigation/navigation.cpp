@@ -16,6 +16,7 @@
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_cache.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
@@ -287,9 +288,10 @@ uint64_t geometryKey(const Geometry& g, const NavSettings& s) {
 }
 
 // Recast's tiles of the geometry into a new mesh; false with the reason when there can be
-// no mesh. `abandon` stops the workers between tiles.
+// no mesh. `abandon` (given when built ahead) stops the workers between tiles.
+// `kept` (when given) gets a copy of every tile's data as built, for the disk cache.
 bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& tiles, std::string& why,
-                const std::atomic<bool>* abandon) {
+                const std::atomic<bool>* abandon, std::vector<std::vector<unsigned char>>* kept) {
     mesh = nullptr;
     tiles = 0;
     const float cs = std::max(0.05f, s.cellSize);
@@ -452,7 +454,9 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         for (int i = nextTile++; i < tw * th && !(abandon && *abandon); i = nextTile++)
             buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
-    int nthreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+    // Built ahead, the mesh leaves a core to the game's own frames.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency()) - (abandon ? 1 : 0);
+    int nthreads = std::clamp(cores, 1, 16);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
     for (int i = 1; i < nthreads; ++i)
@@ -462,11 +466,59 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         t.join();
     for (TileData& d : tileData) {
         if (!d.data) continue;
+        if (kept) kept->emplace_back(d.data, d.data + d.size);
         if (dtStatusFailed(mesh->addTile(d.data, d.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(d.data);
             continue;
         }
         ++tiles;
+    }
+    return true;
+}
+
+// Everything besides the geometry that the tiles depend on; a change to how tiles are
+// built changes NavMeshCache::kFormatVersion.
+uint64_t settingsKey(const NavSettings& s) {
+    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
+    const uint32_t fixed[] = {s.walkableLayers, static_cast<uint32_t>(kTileCells), kWalkFlag};
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            key = (key ^ b[i]) * 1099511628211ull;
+    };
+    mix(knobs, sizeof knobs);
+    mix(fixed, sizeof fixed);
+    return key;
+}
+
+// The tiles of the geometry from the disk cache when it holds them, built otherwise (and
+// then kept there). `notes` gets the warnings for the log, which only the game's thread
+// writes to.
+bool obtainTiles(const Geometry& g, const NavSettings& s, uint64_t key, const std::string& cacheDir,
+                 dtNavMesh*& mesh, int& tiles, std::string& why, const std::atomic<bool>* abandon,
+                 bool& fromDisk, std::vector<std::string>& notes) {
+    fromDisk = false;
+    NavMeshCache::Key k;
+    k.geometry = key;
+    k.settings = settingsKey(s);
+    k.vertices = static_cast<uint32_t>(g.verts.size() / 3);
+    k.triangles = static_cast<uint32_t>(g.tris.size() / 3);
+    const NavMeshCache cache(cacheDir, k);
+    std::string refused;
+    if (cache.load(mesh, tiles, refused)) {
+        fromDisk = true;
+        return true;
+    }
+    if (!refused.empty())
+        notes.push_back("navigation: the cached mesh " + cache.path() + " " + refused +
+                        "; building it again");
+    std::vector<std::vector<unsigned char>> kept;
+    if (!buildTiles(g, s, mesh, tiles, why, abandon, cache.enabled() ? &kept : nullptr)) return false;
+    if (cache.enabled() && !(abandon && *abandon) && tiles > 0) {
+        std::string failed;
+        if (!cache.save(*mesh->getParams(), kept, failed))
+            notes.push_back("navigation: the mesh is not kept in the cache: " + failed);
     }
     return true;
 }
@@ -490,6 +542,9 @@ struct Navigation::Impl::Prebuild {
     dtNavMesh* mesh = nullptr;
     int tiles = 0;
     std::string why;
+    bool fromDisk = false;
+    std::vector<std::string> notes;
+    std::string cacheDir;
 
     ~Prebuild() {
         abandon = true;
@@ -502,6 +557,7 @@ void Navigation::Impl::startPrebuild() {
     auto p = std::make_unique<Prebuild>();
     p->settings = settings;
     p->since = wantedSince;
+    p->cacheDir = engine.options().cacheDir;
     collectSources(engine, settings, p->sources);
     gather(p->geometry, p->sources, engine.options().assetsDir, settings);
     if (walkable(p->geometry)) {
@@ -511,7 +567,8 @@ void Navigation::Impl::startPrebuild() {
             p->started = true;
             Prebuild* q = p.get();
             q->thread = std::thread([q] {
-                q->ok = buildTiles(q->geometry, q->settings, q->mesh, q->tiles, q->why, &q->abandon);
+                q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
+                                    &q->abandon, q->fromDisk, q->notes);
             });
         }
     }
@@ -534,12 +591,16 @@ bool Navigation::Impl::build() {
         return false;
     };
     lastAhead = false;
+    lastFromDisk = false;
     std::unique_ptr<Prebuild> ahead = std::move(prebuild);
     if (ahead && ahead->started && ahead->sources.signature == src.signature) {
         ahead->thread.join();
+        for (const std::string& note : ahead->notes)
+            engine.log().warning(note);
         if (ahead->ok && !(cachedMesh && ahead->key == cachedKey)) {
             lastFromCache = false;
             lastAhead = true;
+            lastFromDisk = ahead->fromDisk;
             if (cachedMesh) dtFreeNavMesh(cachedMesh);
             cachedMesh = nullptr;
             cachedKey = ahead->key;
@@ -566,7 +627,12 @@ bool Navigation::Impl::build() {
     std::string why;
     dtNavMesh* fresh = nullptr;
     int freshTiles = 0;
-    if (!buildTiles(g, s, fresh, freshTiles, why, nullptr)) return fail(why);
+    std::vector<std::string> notes;
+    const bool ok = obtainTiles(g, s, key, engine.options().cacheDir, fresh, freshTiles, why, nullptr,
+                                lastFromDisk, notes);
+    for (const std::string& note : notes)
+        engine.log().warning(note);
+    if (!ok) return fail(why);
     if (cachedMesh) dtFreeNavMesh(cachedMesh);
     cachedMesh = nullptr;
     cachedKey = key;
@@ -591,8 +657,11 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: " + std::string(lastFromCache ? "took " : "built ") +
-                      std::to_string(tiles) + " tiles in " +
+    engine.log().info("navigation: " +
+                      std::string(lastFromCache  ? "took "
+                                  : lastFromDisk ? "loaded "
+                                                 : "built ") +
+                      std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
                       std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
@@ -720,6 +789,9 @@ float Navigation::lastBuildSeconds() const {
 }
 bool Navigation::lastBuildFromCache() const {
     return impl_->lastFromCache;
+}
+bool Navigation::lastBuildFromDisk() const {
+    return impl_->lastFromDisk;
 }
 bool Navigation::lastBuildAhead() const {
     return impl_->lastAhead;

@@ -2,7 +2,8 @@
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
 // The mesh is built from the scene's walkable static geometry on other threads from the
 // frame after the first agent comes in, and taken the first time an agent needs it if the
-// scene's geometry is still the same (built then, otherwise).
+// scene's geometry is still the same (built then, otherwise). Built tiles are kept in the
+// engine's cache folder and read back, instead of built, by the next run over that ground.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ class Navigation : public EngineModule {
     float lastBuildSeconds() const;
     // The last build took the tiles kept from a build of the same geometry and settings.
     bool lastBuildFromCache() const;
+    // The last build read its tiles from the cache folder (built before, in this run or
+    // another, from the same geometry and settings).
+    bool lastBuildFromDisk() const;
     // The last build took the mesh built ahead on other threads.
     bool lastBuildAhead() const;
     int tileCount() const;

@@ -49,6 +49,7 @@ struct Navigation::Impl {
     int cachedTiles = 0;
     bool lastFromCache = false;
     bool lastAhead = false;
+    bool lastFromDisk = false;
     float cellHeight = 0.25f; // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.

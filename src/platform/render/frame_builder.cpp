@@ -217,12 +217,25 @@ void FrameBuilder::gather(const FrameInput& in) {
     }
 }
 
-FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
-    // Ground shaded by height and slope needs no vertex colours.
-    const bool vertexColors = !t.groundShading;
-    const uint64_t key = terrainContentKey(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+std::unique_ptr<FrameBuilder::WorldBuild> FrameBuilder::buildWorld(int resolution,
+                                                                   const std::vector<float>& heights,
+                                                                   const std::vector<Color>& colors,
+                                                                   Vec3 size, bool vertexColors) {
+    auto b = std::make_unique<WorldBuild>();
+    b->chunks.build(resolution, heights, colors, size, vertexColors);
+    const auto& cs = b->chunks.chunks();
+    for (const TerrainChunk& c : cs)
+        b->lodStride = std::max(b->lodStride, static_cast<int>(c.lods.size()));
+    return b;
+}
+
+FrameBuilder::TerrainWorld* FrameBuilder::findWorld(uint64_t key) {
     for (auto& w : worlds_)
-        if (w->key == key) return *w;
+        if (w->key == key) return w.get();
+    return nullptr;
+}
+
+FrameBuilder::TerrainWorld& FrameBuilder::addWorld(uint64_t key, WorldBuild& b) {
     // One world no level uses is kept (the way back to a world just left); older ones go.
     TerrainWorld* keep = nullptr;
     for (auto& w : worlds_)
@@ -236,10 +249,9 @@ FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
 
     auto w = std::make_unique<TerrainWorld>();
     w->key = key;
-    w->chunks.build(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    w->chunks = std::move(b.chunks);
+    w->lodStride = b.lodStride;
     const auto& cs = w->chunks.chunks();
-    for (const TerrainChunk& c : cs)
-        w->lodStride = std::max(w->lodStride, static_cast<int>(c.lods.size()));
     w->meshes.assign(cs.size() * static_cast<size_t>(w->lodStride), -1);
     // A flight sees only a few of a chunk's levels, and mostly not the finest: a level's mesh
     // is cut out of the world's geometry when it is first drawn, so the ones never drawn
@@ -259,6 +271,51 @@ FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
     malloc_trim(0);
 #endif
     return *worlds_.back();
+}
+
+FrameBuilder::TerrainWorld& FrameBuilder::terrainWorld(const Terrain& t) {
+    // Ground shaded by height and slope needs no vertex colours.
+    const bool vertexColors = !t.groundShading;
+    const uint64_t key = terrainContentKey(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    if (TerrainWorld* w = findWorld(key)) return *w;
+    for (size_t i = 0; i < pendingWorlds_.size(); ++i)
+        if (pendingWorlds_[i].key == key) {
+            std::unique_ptr<WorldBuild> b = pendingWorlds_[i].build.get();
+            pendingWorlds_.erase(pendingWorlds_.begin() + static_cast<long>(i));
+            return addWorld(key, *b);
+        }
+    std::unique_ptr<WorldBuild> b = buildWorld(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    return addWorld(key, *b);
+}
+
+void FrameBuilder::prepareTerrain(const Terrain& t) {
+    if (t.heights().empty()) return;
+    const bool vertexColors = !t.groundShading;
+    const uint64_t key = terrainContentKey(t.resolution, t.heights(), t.colors(), t.size, vertexColors);
+    if (findWorld(key)) return;
+    for (const PendingWorld& p : pendingWorlds_)
+        if (p.key == key) return;
+    // The worker builds from copies: the terrain may go before it is done.
+    pendingWorlds_.push_back(
+        {key, std::async(std::launch::async,
+                         [res = t.resolution, h = t.heights(), c = t.colors(), size = t.size, vertexColors] {
+                             return buildWorld(res, h, c, size, vertexColors);
+                         })});
+}
+
+bool FrameBuilder::preparingTerrain(bool wait) {
+    for (size_t i = 0; i < pendingWorlds_.size();) {
+        PendingWorld& p = pendingWorlds_[i];
+        if (!wait && p.build.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<WorldBuild> b = p.build.get();
+        const uint64_t key = p.key;
+        pendingWorlds_.erase(pendingWorlds_.begin() + static_cast<long>(i));
+        if (!findWorld(key)) addWorld(key, *b);
+    }
+    return !pendingWorlds_.empty();
 }
 
 void FrameBuilder::terrainRemoved(const void* terrain) {

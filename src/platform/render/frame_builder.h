@@ -4,6 +4,7 @@
 // shadow volume, sorts it (opaque by state then front to back, transparent back to front)
 // and writes the frame's command list. No GL: it runs and is tested without a window.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,11 @@ class FrameBuilder {
     // A terrain left the draw lists. Its world's chunks stay: the next level stands on the
     // same ground.
     void terrainRemoved(const void* terrain);
+    // Starts building the world of a terrain that is not drawn yet (a scene being loaded)
+    // on a worker thread, unless it is built or under way: its first frame then finds it.
+    void prepareTerrain(const Terrain& t);
+    // A world started by prepareTerrain is still being built; with `wait`, waits for it.
+    bool preparingTerrain(bool wait);
 
   private:
     // One thing to draw this frame, in gather order.
@@ -83,6 +89,21 @@ class FrameBuilder {
         TerrainWorld* world = nullptr;
         TerrainLodSelector lods;
     };
+    // What building a world makes before the mesh library hears of it: plain data, made
+    // on a worker thread for a world prepared ahead.
+    struct WorldBuild {
+        TerrainChunks chunks;
+        int lodStride = 0;
+    };
+    struct PendingWorld {
+        uint64_t key = 0;
+        std::future<std::unique_ptr<WorldBuild>> build;
+    };
+    static std::unique_ptr<WorldBuild> buildWorld(int resolution, const std::vector<float>& heights,
+                                                  const std::vector<Color>& colors, Vec3 size,
+                                                  bool vertexColors);
+    TerrainWorld& addWorld(uint64_t key, WorldBuild& b);
+    TerrainWorld* findWorld(uint64_t key);
     TerrainWorld& terrainWorld(const Terrain& t);
     void gatherTerrain(const FrameInput& in);
     void prepareBlends(const DrawLists& lists, float alpha);
@@ -110,6 +131,7 @@ class FrameBuilder {
     std::vector<const Camera*> cameras_;
     std::vector<const Light*> points_;
     std::vector<std::unique_ptr<TerrainWorld>> worlds_;
+    std::vector<PendingWorld> pendingWorlds_;
     std::vector<TerrainView> terrainViews_;
     uint64_t terrainClock_ = 0;
 };

@@ -118,9 +118,12 @@ bool readRecord(const std::string& path, Record& out, std::string& error) {
             if (!in.get(f.width) || !in.get(f.height) || !plausibleSize(f.width, f.height) ||
                 !in.get(f.clearColor) || !in.getCounted(f.instances) || !in.getCounted(f.particles) ||
                 f.particles.size() % 8 != 0 || !in.get(f.shadow) || !in.get(f.shadowMapSize) ||
-                !in.get(f.shadowViewProj) || !in.getCounted(f.shadowDraws) || !drawsFit(f.shadowDraws, f) ||
-                (f.shadow && !plausibleSize(f.shadowMapSize, f.shadowMapSize)) || !in.get(cameras) ||
-                uint64_t{cameras} * sizeof(CameraState) > 1u << 20)
+                !in.get(f.shadowDepthBits) || !in.get(f.shadowViewProj) || !in.getCounted(f.shadowDraws) ||
+                !drawsFit(f.shadowDraws, f) ||
+                (f.shadow &&
+                 (!plausibleSize(f.shadowMapSize, f.shadowMapSize) ||
+                  (f.shadowDepthBits != 16 && f.shadowDepthBits != 24 && f.shadowDepthBits != 32))) ||
+                !in.get(cameras) || uint64_t{cameras} * sizeof(CameraState) > 1u << 20)
                 return damaged("frame");
             f.cameras.resize(cameras);
             for (CameraPass& c : f.cameras) {

@@ -90,7 +90,7 @@ void FrameRecordWriter::texture(int slot, int width, int height, const uint8_t* 
 }
 
 void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, int w, int h,
-                              bool shadowDrawn, int shadowMapSize) {
+                              bool shadowDrawn, int shadowMapSize, int shadowDepthBits) {
     auto putDraws = [&](uint32_t first, uint32_t count) {
         draws_.clear();
         for (uint32_t i = 0; i < count; ++i)
@@ -108,6 +108,7 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
     put(f.particles.data(), f.particles.size() * sizeof(float));
     put(static_cast<int32_t>(shadowDrawn ? 1 : 0));
     put(static_cast<int32_t>(shadowMapSize));
+    put(static_cast<int32_t>(shadowDepthBits));
     put(f.shadowViewProj);
     if (shadowDrawn)
         putDraws(f.firstShadowDraw, f.shadowDrawCount);

@@ -29,9 +29,10 @@ class FrameRecordWriter {
     void mesh(int slot, const MeshData& m);
     void texture(int slot, int width, int height, const uint8_t* rgba, bool mipmapped);
     // The frame just drawn into a target of w x h pixels; `shadowDrawn` when the back end
-    // drew the shadow pass (a driver without a shadow map skips it), of `shadowMapSize` texels.
+    // drew the shadow pass (a driver without a shadow map skips it), of `shadowMapSize` texels
+    // square with a depth of `shadowDepthBits`.
     void frame(const FrameCommands& f, const RenderSettings& rs, int w, int h, bool shadowDrawn,
-               int shadowMapSize);
+               int shadowMapSize, int shadowDepthBits);
     // Ends the record: a reader takes only a record that was finished. False when a write
     // failed (a full disk); the record is then incomplete.
     bool finish();

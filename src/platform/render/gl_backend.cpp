@@ -162,6 +162,7 @@ struct GlBackend::State {
     std::vector<UiTex> uiTextures;
     std::vector<UiVertex> uiVerts;
     FrameRecordWriter* record = nullptr;
+    GLint shadowDepthBits = 0; // as the driver made the map, for the record
 
     bool init();
     const GpuMesh& mesh(int id);
@@ -641,7 +642,13 @@ void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W,
     stats.counts().culled += f.culled;
     if (f.ui) drawUi(g, ui, W, H, stats);
     glBindVertexArray(0);
-    if (g.record) g.record->frame(f, rs, W, H, f.shadow && g.shadowFbo, ShadowMapSize::kTexels);
+    if (g.record) {
+        if (!g.shadowDepthBits) {
+            glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &g.shadowDepthBits);
+        }
+        g.record->frame(f, rs, W, H, f.shadow && g.shadowFbo, ShadowMapSize::kTexels, g.shadowDepthBits);
+    }
 }
 
 void GlBackend::recordTo(FrameRecordWriter* writer) {

@@ -1,9 +1,10 @@
 #include "platform/render/mesh_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/terrain/terrain.h"
 #include "platform/terrain/terrain_vertices.h"
@@ -218,51 +219,106 @@ void makeGrid(int cells, MeshData& m) {
     m.computeBounds();
 }
 
+namespace {
+// The next word of `line` from `at` (blanks between words), empty at the end.
+std::string_view nextWord(std::string_view line, size_t& at) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r'))
+        ++at;
+    const size_t from = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r')
+        ++at;
+    return line.substr(from, at - from);
+}
+// Reads `n` numbers of a line into `out`; false (the rest untouched) at the first word
+// that is not one.
+bool readFloats(std::string_view line, size_t& at, float* out, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::string_view w = nextWord(line, at);
+        if (w.empty()) return false;
+        if (w.front() == '+') w.remove_prefix(1);
+        float v = 0;
+        auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (r.ec != std::errc() || r.ptr == w.data()) return false;
+        out[i] = v;
+    }
+    return true;
+}
+// "v", "v/t", "v/t/n" or "v//n": the numbers given (0 for those left out); false unless
+// it starts with a number.
+bool faceCorner(std::string_view w, int& vi, int& ti, int& ni) {
+    vi = ti = ni = 0;
+    int* slots[3] = {&vi, &ti, &ni};
+    const char* p = w.data();
+    const char* end = w.data() + w.size();
+    for (int k = 0; k < 3 && p <= end; ++k) {
+        if (p < end && *p != '/') {
+            auto r = std::from_chars(p, end, *slots[k]);
+            if (r.ec != std::errc()) return k > 0;
+            p = r.ptr;
+        } else if (k == 0) {
+            return false;
+        }
+        if (p >= end || *p != '/') break;
+        ++p;
+    }
+    return true;
+}
+} // namespace
+
+// Read in one go and split by hand: the world's water alone is some 800 kB of text.
 bool loadObj(const std::string& file, MeshData& m, std::string& error) {
     m = MeshData{};
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read " + file;
         return false;
     }
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     std::vector<Vec3> pos, nrm;
     std::vector<Vec4> cols; // "v x y z r g b [a]": a colour per position, white without
     std::vector<Vec2> uvs;
-    std::string line;
+    std::vector<uint32_t> face;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    for (size_t lineStart = 0; lineStart < text.size();) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         ++lineNo;
-        std::istringstream s(line);
-        std::string k;
-        s >> k;
+        size_t at = 0;
+        const std::string_view k = nextWord(line, at);
         if (k == "v") {
-            Vec3 p;
-            s >> p.x >> p.y >> p.z;
+            Vec3 p(0);
+            readFloats(line, at, &p.x, 3);
             pos.push_back(p);
             Vec4 c(1);
-            if (s >> c.x >> c.y >> c.z) {
-                if (!(s >> c.w)) c.w = 1;
+            if (readFloats(line, at, &c.x, 3)) {
+                if (!readFloats(line, at, &c.w, 1)) c.w = 1;
             } else {
                 c = Vec4(1);
             }
             cols.push_back(c);
         } else if (k == "vn") {
-            Vec3 p;
-            s >> p.x >> p.y >> p.z;
+            Vec3 p(0);
+            readFloats(line, at, &p.x, 3);
             nrm.push_back(p);
         } else if (k == "vt") {
-            Vec2 p;
-            s >> p.x >> p.y;
+            Vec2 p(0);
+            readFloats(line, at, &p.x, 2);
             uvs.push_back(p);
         } else if (k == "f") {
-            std::vector<uint32_t> face;
-            std::string tok;
-            while (s >> tok) {
+            face.clear();
+            for (std::string_view tok = nextWord(line, at); !tok.empty(); tok = nextWord(line, at)) {
                 int vi = 0, ti = 0, ni = 0;
-                bool twoSlashes = tok.find("//") != std::string::npos;
-                int got = twoSlashes ? std::sscanf(tok.c_str(), "%d//%d", &vi, &ni)
-                                     : std::sscanf(tok.c_str(), "%d/%d/%d", &vi, &ti, &ni);
-                if (got < 1) {
+                if (!faceCorner(tok, vi, ti, ni)) {
                     error = file + ":" + std::to_string(lineNo) + ": bad face";
                     return false;
                 }

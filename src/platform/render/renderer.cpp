@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,7 +11,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/frame_record_writer.h"
 #include "platform/render/gl_backend.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/motion_interpolator.h"
+#include "platform/render/water.h"
+#include "platform/terrain/terrain.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 
@@ -112,6 +116,48 @@ bool Renderer::saveScreenshot(const std::string& path) {
     }
     drawFrame();
     return engine_.window().saveScreenshot(path);
+}
+
+void Renderer::beginPrepare(const std::vector<SceneObject*>& prototypes) {
+    meshesToRead_.clear();
+    if (engine_.headless()) return; // nothing is drawn
+    std::vector<const Transform*> todo;
+    for (SceneObject* r : prototypes)
+        todo.push_back(&r->transform());
+    while (!todo.empty()) {
+        const SceneObject& o = todo.back()->sceneObject();
+        todo.pop_back();
+        for (Transform* c : o.transform().children())
+            todo.push_back(c);
+        for (const auto& b : o.behaviours()) {
+            std::string mesh;
+            if (auto* mr = dynamic_cast<const MeshRenderer*>(b.get()))
+                mesh = mr->mesh;
+            else if (auto* w = dynamic_cast<const Water*>(b.get()))
+                mesh = w->mesh;
+            else if (auto* t = dynamic_cast<Terrain*>(b.get())) {
+                t->loadHeights();
+                front_.prepareTerrain(*t);
+            }
+            if (!mesh.empty() &&
+                std::find(meshesToRead_.begin(), meshesToRead_.end(), mesh) == meshesToRead_.end())
+                meshesToRead_.push_back(mesh);
+        }
+    }
+}
+
+bool Renderer::preparing(bool wait) {
+    // A mesh at a step: the largest (the world's water) takes a few milliseconds.
+    if (!meshesToRead_.empty()) {
+        meshes_.meshId(meshesToRead_.back());
+        meshesToRead_.pop_back();
+        if (!wait) return true;
+        while (!meshesToRead_.empty()) {
+            meshes_.meshId(meshesToRead_.back());
+            meshesToRead_.pop_back();
+        }
+    }
+    return front_.preparingTerrain(wait);
 }
 
 void Renderer::physicsStep(float) {

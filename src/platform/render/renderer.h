@@ -36,6 +36,10 @@ class Renderer : public EngineModule {
     void onSceneSettings(const Json& settings) override;
     void render() override;
     void physicsStep(float dt) override;
+    // The meshes the next scene draws are read, and its ground's world is built on a
+    // worker thread, while the loading screen (or the screen before) still shows.
+    void beginPrepare(const std::vector<SceneObject*>& prototypes) override;
+    bool preparing(bool wait) override;
 
     // The last frame's command list (empty before the first drawn frame).
     const FrameCommands& commands() const { return commands_; }
@@ -54,6 +58,7 @@ class Renderer : public EngineModule {
     RenderSettings settings_;
     std::vector<std::unique_ptr<Material>> materials_;
     bool materialsLoaded_ = false;
+    std::vector<std::string> meshesToRead_; // by a scene being prepared
     MeshLibrary meshes_;
     FrameBuilder front_;
     FrameCommands commands_;

@@ -96,6 +96,7 @@ class Builder : public RefResolver {
             if (parent) o->transform().setParent(&parent->transform(), false);
         }
         built_.push_back(o);
+        if (!parent) roots_.push_back(o);
         if (j.contains("name")) o->setName(j["name"].get<std::string>());
         if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
         if (j.contains("layer")) {
@@ -170,7 +171,7 @@ class Builder : public RefResolver {
         if (!p.empty() && p[0] == '/') p.remove_prefix(1);
         size_t slash = p.find('/');
         std::string_view head = p.substr(0, slash);
-        for (SceneObject* o : built_) {
+        for (SceneObject* o : roots_) {
             if (o->transform().parent() || o->name() != head) continue;
             if (slash == std::string_view::npos) return o;
             if (Transform* t = o->transform().find(p.substr(slash + 1))) return &t->sceneObject();
@@ -193,6 +194,7 @@ class Builder : public RefResolver {
         for (SceneObject* o : built_)
             if (!o->transform().parent()) engine_.destroy(*o);
         built_.clear();
+        roots_.clear();
     }
 
     std::vector<SceneObject*> roots() const {
@@ -216,6 +218,7 @@ class Builder : public RefResolver {
     Engine& engine_;
     Templates& templates_;
     std::vector<SceneObject*> built_;
+    std::vector<SceneObject*> roots_; // of built_, for the paths of references
     std::vector<PendingRef> refs_;
     std::vector<std::pair<SceneObject*, bool>> activeFlags_;
     std::set<SceneObject*> fromTemplate_;
@@ -260,16 +263,22 @@ void finishBuild(Engine& engine, const Json& doc, Builder& b) {
         engine.adopt(*r);
 }
 
-// Shares of a background load's work: reading and parsing the file, then building its
-// objects; the switch (references, the old scene's end, awake) takes the rest.
+// Shares of a background load's work: reading and parsing the file, building its objects,
+// the modules' preparing; the switch (references, the old scene's end, awake) takes the rest.
 constexpr float kReadShare = 0.35f;
-constexpr float kBuiltShare = 0.9f;
+constexpr float kBuiltShare = 0.8f;
+constexpr float kPreparedShare = 0.9f;
 
 } // namespace
 
 struct SceneManager::AsyncLoad {
-    enum class Step { Read, Build, Switch };
+    enum class Step { Read, Build, Prepare, Switch };
     Step step = Step::Read;
+    // False while the load is only prepared ahead: it then never switches.
+    bool requested = true;
+    float progress = 0;
+    // The file being read on a worker thread, for a load prepared ahead.
+    std::future<Parsed> reading;
     std::string name, file;
     std::shared_ptr<const Json> doc;
     std::unique_ptr<Builder> builder;
@@ -278,7 +287,7 @@ struct SceneManager::AsyncLoad {
     size_t objectsTotal = 0;
 };
 
-SceneManager::SceneManager(Engine& e) : engine_(e) {
+SceneManager::SceneManager(Engine& e) : prepareAhead_(!e.headless()), engine_(e) {
     std::string file = engine_.options().assetsDir + "/scenes/build.json";
     if (!std::ifstream(file)) return;
     Json j;
@@ -330,11 +339,29 @@ bool SceneManager::loadScene(int index) {
     return loadScene(build_[static_cast<size_t>(index)]);
 }
 
+bool SceneManager::loading() const {
+    return load_ && load_->requested;
+}
+
+std::string SceneManager::preparing() const {
+    return load_ && !load_->requested ? load_->name : std::string();
+}
+
+bool SceneManager::readyToSwitch() const {
+    return load_ && load_->step == AsyncLoad::Step::Switch;
+}
+
 SceneLoad* SceneManager::loadSceneAsync(const std::string& name) {
     std::ifstream probe(scenePath(name));
     if (!probe) {
         engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
         return nullptr;
+    }
+    if (load_ && !load_->requested && load_->name == name) {
+        // Prepared ahead: go on from where it is.
+        load_->requested = true;
+        async_ = SceneLoad{name, load_->progress, false, true};
+        return &async_;
     }
     if (load_ && load_->builder) load_->builder->abandon();
     async_ = SceneLoad{name, 0, false, true};
@@ -344,22 +371,70 @@ SceneLoad* SceneManager::loadSceneAsync(const std::string& name) {
     return &async_;
 }
 
+void SceneManager::prepare(const std::string& name) {
+    if (!prepareAhead_ || (load_ && (load_->requested || load_->name == name))) return;
+    if (!std::ifstream(scenePath(name))) return;
+    if (load_ && load_->builder) load_->builder->abandon();
+    load_ = std::make_unique<AsyncLoad>();
+    load_->requested = false;
+    load_->name = name;
+    load_->file = scenePath(name);
+    if (!cached(load_->file))
+        load_->reading = std::async(std::launch::async, [file = load_->file] { return parseFile(file); });
+}
+
 void SceneManager::failAsync(const std::string& error) {
     engine_.log().error(error);
-    async_.failed = true;
-    async_.error = error;
+    // A load prepared ahead has no handle yet: the load asked for later says it again.
+    if (load_->requested) {
+        async_.failed = true;
+        async_.error = error;
+    }
     if (load_->builder) load_->builder->abandon();
     load_.reset();
 }
 
+bool SceneManager::prepareModules() {
+    AsyncLoad& l = *load_;
+    if (l.step != AsyncLoad::Step::Prepare) {
+        l.step = AsyncLoad::Step::Prepare;
+        const std::vector<SceneObject*> roots = l.builder->roots();
+        for (EngineModule* m : engine_.modules())
+            m->beginPrepare(roots);
+    }
+    bool busy = false;
+    for (EngineModule* m : engine_.modules())
+        busy |= m->preparing(l.requested);
+    if (busy) return false;
+    l.step = AsyncLoad::Step::Switch;
+    l.progress = kPreparedShare;
+    return true;
+}
+
 bool SceneManager::stepAsync() {
+    const bool more = stepOnce();
+    if (load_ && load_->requested) async_.progress = load_->progress;
+    return more;
+}
+
+bool SceneManager::stepOnce() {
     if (!load_) return false;
     AsyncLoad& l = *load_;
     Templates& templates = engine_.templates();
     switch (l.step) {
     case AsyncLoad::Step::Read: {
         std::string why;
-        if (!readScene(l.file, l.doc, why)) {
+        bool read = false;
+        if (l.reading.valid()) {
+            // Read ahead on a worker thread: a load prepared ahead waits for it without
+            // holding up the running scene, a load asked for waits until it is there.
+            if (!l.requested && l.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+            read = keepParsed(l.file, l.reading.get(), l.doc, why);
+        } else {
+            read = readScene(l.file, l.doc, why);
+        }
+        if (!read) {
             failAsync(l.file + ": : " + why);
             return false;
         }
@@ -373,7 +448,7 @@ bool SceneManager::stepAsync() {
         l.builder = std::make_unique<Builder>(engine_, templates);
         l.builder->keptOnly_ = true;
         l.step = AsyncLoad::Step::Build;
-        async_.progress = kReadShare;
+        l.progress = kReadShare;
         return true;
     }
     case AsyncLoad::Step::Build: {
@@ -397,11 +472,15 @@ bool SceneManager::stepAsync() {
         const float built =
             l.objectsTotal ? static_cast<float>(l.builder->builtCount()) / static_cast<float>(l.objectsTotal)
                            : 1.f;
-        async_.progress = kReadShare + (kBuiltShare - kReadShare) * std::min(1.f, built);
-        if (l.nextRoot >= objs.size()) l.step = AsyncLoad::Step::Switch;
+        l.progress = kReadShare + (kBuiltShare - kReadShare) * std::min(1.f, built);
+        // Headless, the modules prepare nothing, and the step after the last build is the switch.
+        if (l.nextRoot >= objs.size()) prepareModules();
         return true;
     }
+    case AsyncLoad::Step::Prepare:
+        return prepareModules();
     case AsyncLoad::Step::Switch: {
+        if (!l.requested) return false;
         try {
             l.builder->resolveRefs();
         } catch (const BuildError& e) {
@@ -437,18 +516,23 @@ void SceneManager::advanceAsync(float dt) {
     // One step a frame headless, so that a scripted run switches on the same frame every
     // time. In a window, steps go on while the frame's share of time lasts: at least a
     // thirtieth of a second, and as long as the last frame took, so that drawing the
-    // loading screen never takes most of the load's time.
+    // loading screen never takes most of the load's time. A load prepared ahead takes
+    // only a sliver of each frame of the screen that runs meanwhile.
     const auto t0 = std::chrono::steady_clock::now();
-    const float budget = engine_.headless() ? 0.f : std::clamp(dt, 1.f / 30, 0.25f);
+    const float budget = engine_.headless()  ? 0.f
+                         : !load_->requested ? kAheadBudget
+                                             : std::clamp(dt, 1.f / 30, 0.25f);
     do {
-        if (load_->step == AsyncLoad::Step::Switch) return; // at step 6, see applyPending
-        if (!stepAsync()) return;
+        if (load_->step == AsyncLoad::Step::Switch) break; // at step 6, see applyPending
+        if (!stepAsync()) break;
     } while (load_ && std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count() < budget);
 }
 
 void SceneManager::applyPending() {
     if (pending_.empty()) {
-        if (load_ && load_->step == AsyncLoad::Step::Switch && async_.allowSceneActivation) stepAsync();
+        if (load_ && load_->requested && load_->step == AsyncLoad::Step::Switch &&
+            async_.allowSceneActivation)
+            stepAsync();
         return;
     }
     std::string name = std::move(pending_);
@@ -461,22 +545,47 @@ bool SceneManager::loadNow(const std::string& name, std::string& error) {
     return switchNow(name, &error);
 }
 
-bool SceneManager::readScene(const std::string& file, std::shared_ptr<const Json>& doc, std::string& why) {
+const SceneManager::ParsedScene* SceneManager::cached(const std::string& file) const {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     const auto stamp = ec ? fs::file_time_type{} : fs::last_write_time(file, ec);
     auto it = std::find_if(docs_.begin(), docs_.end(), [&](const ParsedScene& p) { return p.file == file; });
-    if (!ec && it != docs_.end() && it->size == size && it->stamp == stamp) {
-        doc = it->doc;
+    if (!ec && it != docs_.end() && it->size == size && it->stamp == stamp) return &*it;
+    return nullptr;
+}
+
+// Runs on a worker thread for a load prepared ahead: touches nothing but the file.
+SceneManager::Parsed SceneManager::parseFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    Parsed p;
+    std::error_code ec;
+    p.size = fs::file_size(file, ec);
+    if (!ec) p.stamp = fs::last_write_time(file, ec);
+    p.stamped = !ec;
+    auto fresh = std::make_shared<Json>();
+    if (readJsonFile(file, *fresh, p.why)) p.doc = std::move(fresh);
+    return p;
+}
+
+bool SceneManager::keepParsed(const std::string& file, Parsed&& p, std::shared_ptr<const Json>& doc,
+                              std::string& why) {
+    std::erase_if(docs_, [&](const ParsedScene& d) { return d.file == file; });
+    if (!p.doc) {
+        why = p.why;
+        return false;
+    }
+    doc = p.doc;
+    if (p.stamped) docs_.push_back({file, p.size, p.stamp, p.doc});
+    return true;
+}
+
+bool SceneManager::readScene(const std::string& file, std::shared_ptr<const Json>& doc, std::string& why) {
+    if (const ParsedScene* c = cached(file)) {
+        doc = c->doc;
         return true;
     }
-    if (it != docs_.end()) docs_.erase(it);
-    auto fresh = std::make_shared<Json>();
-    if (!readJsonFile(file, *fresh, why)) return false;
-    doc = fresh;
-    if (!ec) docs_.push_back({file, size, stamp, doc});
-    return true;
+    return keepParsed(file, parseFile(file), doc, why);
 }
 
 bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ class SceneManager {
     // Switches to the scene at once (start-up); false with "FILE: POINTER: reason".
     bool loadNow(const std::string& name, std::string& error);
     SceneLoad* loadSceneAsync(const std::string& name);
+    // Starts loading `name` ahead of need while the running scene goes on: the file is read
+    // on a worker thread, then its objects are built and the modules prepare what they will
+    // need, a few milliseconds a frame. Nothing switches: a later loadSceneAsync of the same
+    // scene takes over what is done, and any other load or switch drops it. Headless runs
+    // prepare nothing ahead, so that a script's frames never depend on how long it stayed
+    // on a screen (see preparesAhead).
+    void prepare(const std::string& name);
+    // Whether prepare() does anything; off headless, and tests turn it on.
+    void preparesAhead(bool on) { prepareAhead_ = on; }
     const std::string& activeScene() const { return active_; }
     int activeSceneIndex() const;
     const std::vector<std::string>& buildList() const { return build_; }
@@ -54,10 +64,18 @@ class SceneManager {
     void advanceAsync(float dt); // step 4: background load progress
     // Runs the next step of a background load now (tests); false once there is none.
     bool stepAsync();
-    bool loading() const { return load_ != nullptr; }
+    // A load asked for (loadSceneAsync) is under way; one prepared ahead does not count.
+    bool loading() const;
+    // The scene being prepared ahead, until it is asked for or dropped; empty if none.
+    std::string preparing() const;
+    // All of a background load is done but the switch (for a load prepared ahead: it
+    // switches at once when asked for).
+    bool readyToSwitch() const;
 
     // Objects built per step of a background load: a frame's slice of the work.
     static constexpr int kObjectsPerStep = 400;
+    // The share of a frame that a load prepared ahead may take: the running screen stays smooth.
+    static constexpr float kAheadBudget = 0.006f;
 
   private:
     struct AsyncLoad;
@@ -73,6 +91,21 @@ class SceneManager {
     };
     std::vector<ParsedScene> docs_;
     void failAsync(const std::string& error);
+    // Hands the parsed file to the cache; false (with `why`) when it could not be read.
+    struct Parsed {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type stamp;
+        bool stamped = false;
+        std::shared_ptr<const Json> doc;
+        std::string why;
+    };
+    static Parsed parseFile(const std::string& file);
+    bool keepParsed(const std::string& file, Parsed&& p, std::shared_ptr<const Json>& doc, std::string& why);
+    const ParsedScene* cached(const std::string& file) const;
+    // The last part of a load's build: the modules make ready what the new objects need.
+    bool prepareModules();
+    bool stepOnce();
+    bool prepareAhead_ = false;
     Engine& engine_;
     std::unique_ptr<AsyncLoad> load_;
     std::vector<std::string> build_;

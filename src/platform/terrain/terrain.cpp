@@ -38,6 +38,10 @@ std::vector<float> valleyHeights(int resolution) {
 }
 
 void Terrain::awake() {
+    loadHeights();
+}
+
+void Terrain::loadHeights() {
     if (source.empty() && heights_.empty() && generator == "valley" && resolution >= 2) {
         setHeights(resolution, valleyHeights(resolution));
         return;

@@ -37,6 +37,9 @@ class Terrain : public Behaviour {
     bool castShadows = false;
 
     void awake() override;
+    // The heights from the source or the generator, unless they are there already (awake
+    // does it; a load that prepares the scene's ground ahead may do it first).
+    void loadHeights();
     // Heights normalised 0..1 (times size.y), row-major, rows along +z.
     void setHeights(int resolution, std::vector<float> heights01);
     // Optional per-vertex colours (same layout as the heights).
