@@ -260,6 +260,16 @@ int main(int argc, char** argv) {
     times.reserve(static_cast<size_t>(frames));
     long triangles = 0;
     int draws = 0;
+    // One recorded draw of a mesh's instances, counted as the game's report counts it.
+    auto drawInstanced = [&](const fr::Draw& d) {
+        const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
+        glBindVertexArray(g.vao);
+        pointInstances(instBuf, d.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(d.instanceCount));
+        ++draws;
+        triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
+    };
     auto last = std::chrono::steady_clock::now();
     for (size_t fi = 0; fi < needed; ++fi) {
         const fr::Frame& f = rec.frames[fi];
@@ -293,15 +303,8 @@ int main(int argc, char** argv) {
                 glUseProgram(shadowProg);
                 glUniformMatrix4fv(shViewProj, 1, GL_FALSE, &f.shadowViewProj[0][0]);
                 glUniform3f(shWave, 0, 1, 0);
-                for (const fr::Draw& d : f.shadowDraws) {
-                    const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
-                    glBindVertexArray(g.vao);
-                    pointInstances(instBuf, d.firstInstance);
-                    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                            static_cast<GLsizei>(d.instanceCount));
-                    ++draws;
-                    triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
-                }
+                for (const fr::Draw& d : f.shadowDraws)
+                    drawInstanced(d);
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -402,13 +405,7 @@ int main(int argc, char** argv) {
                     glUniform1i(mTerrain, ground ? 1 : 0);
                     if (ground) glUniform4fv(mGround, 1, &d.ground[0]);
                 }
-                const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
-                glBindVertexArray(g.vao);
-                pointInstances(instBuf, d.firstInstance);
-                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(d.instanceCount));
-                ++draws;
-                triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
+                drawInstanced(d);
             }
             const uint32_t total = cs.alphaParticles + cs.additiveParticles;
             if (total > 0) {
