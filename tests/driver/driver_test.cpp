@@ -176,6 +176,10 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
         "call Heli Bump\nrun soon\n",
         "call Heli Bump\nscreenshot ../../escape\n",
         "call Heli Bump\nset Heli \"unterminated\n",
+        // Bytes that are not UTF-8 could not be written back in an answer line.
+        "call Heli Bump\nset Heli Tally.count \xfe\xff\n",
+        "call Heli Bump\nexpect Heli Tally.name == \"a\xc3\"\n",
+        "call Heli Bump\npref name \xed\xa0\x80\n",
     };
     for (const char* s : scripts) {
         SCOPED_TRACE(s);

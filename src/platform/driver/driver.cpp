@@ -55,9 +55,38 @@ std::string stripComment(const std::string& s) {
     return s;
 }
 
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): every answer
+// is a JSON line, and a value read from the script may be echoed in it.
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (n == 0 || b > 0xF4 || i + n > s.size()) return false;
+        uint32_t cp = b & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 // Splits on blanks; a token in double quotes may hold blanks (a JSON string).
 bool tokenize(Line& l, std::string& why) {
     const std::string& s = l.text;
+    if (!validUtf8(s)) {
+        why = "the line is not UTF-8 text";
+        return false;
+    }
     size_t i = 0;
     while (true) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
