@@ -10,6 +10,7 @@
 
 #include "platform/terrain/terrain_chunks.h"
 #include "platform/terrain/terrain_lod_selector.h"
+#include "platform/terrain/terrain_vertices.h"
 #include "platform/terrain/view_frustum.h"
 
 using namespace sky;
@@ -45,8 +46,15 @@ struct World {
         return static_cast<int>(std::lround(v.position.z / cellZ()));
     }
     float height(int x, int z) const { return h[static_cast<size_t>(z * res + x)] * size.y; }
-    const TerrainVertex& vertex(const TerrainChunk& c, uint32_t i) const {
-        return chunks.vertices()[c.baseVertex + chunks.indices()[i]];
+    // One chunk's level as the renderer gets it: triangles as vertex triples.
+    std::vector<TerrainVertex> triangles(const TerrainChunk& c, size_t lod) const {
+        std::vector<TerrainVertex> vs, out;
+        std::vector<uint32_t> is;
+        chunks.levelMesh(static_cast<size_t>(&c - chunks.chunks().data()), lod, vs, is);
+        EXPECT_EQ(is.size(), c.lods[lod].indexCount);
+        for (uint32_t i : is)
+            out.push_back(vs.at(i));
+        return out;
     }
     bool isSkirt(const TerrainChunk& c, const TerrainVertex& v) const {
         return std::fabs(v.position.y - (height(sampleX(v), sampleZ(v)) - c.skirtDepth)) < 1e-4f;
@@ -54,9 +62,7 @@ struct World {
     // The surface of one level along a border line, as (position along the line, height).
     std::map<int, float> border(const TerrainChunk& c, size_t lod, bool alongZ, int line) const {
         std::map<int, float> pts;
-        const TerrainChunkLod& L = c.lods[lod];
-        for (uint32_t i = L.firstIndex; i < L.firstIndex + L.indexCount; ++i) {
-            const TerrainVertex& v = vertex(c, i);
+        for (const TerrainVertex& v : triangles(c, lod)) {
             if (isSkirt(c, v)) continue;
             if ((alongZ ? sampleX(v) : sampleZ(v)) == line)
                 pts[alongZ ? sampleZ(v) : sampleX(v)] = v.position.y;
@@ -80,14 +86,18 @@ TEST(TerrainChunks, EveryLevelStandsOnTheHeightfieldAndCoversItsChunk) {
     for (int res : {33, 30}) {
         World w(res, 8);
         ASSERT_EQ(w.chunks.chunks().size(), 16u) << res;
+        std::vector<TerrainVertex> full;
+        makeTerrainVertices(res, w.h, {}, w.size, full);
         for (const TerrainChunk& c : w.chunks.chunks()) {
             ASSERT_FALSE(c.lods.empty());
             for (size_t l = 0; l < c.lods.size(); ++l) {
                 const TerrainChunkLod& L = c.lods[l];
                 ASSERT_EQ(L.indexCount % 3, 0u);
+                const std::vector<TerrainVertex> tris = w.triangles(c, l);
+                ASSERT_EQ(tris.size(), L.indexCount);
                 float area = 0;
-                for (uint32_t i = L.firstIndex; i < L.firstIndex + L.indexCount; i += 3) {
-                    const TerrainVertex* t[3] = {&w.vertex(c, i), &w.vertex(c, i + 1), &w.vertex(c, i + 2)};
+                for (size_t i = 0; i < tris.size(); i += 3) {
+                    const TerrainVertex* t[3] = {&tris[i], &tris[i + 1], &tris[i + 2]};
                     int skirts = 0;
                     for (const TerrainVertex* v : t) {
                         int x = w.sampleX(*v), z = w.sampleZ(*v);
@@ -99,10 +109,15 @@ TEST(TerrainChunks, EveryLevelStandsOnTheHeightfieldAndCoversItsChunk) {
                         // height.
                         EXPECT_TRUE((x - c.x0) % L.step == 0 || x == c.x0 + c.cellsX) << res << " lod " << l;
                         EXPECT_TRUE((z - c.z0) % L.step == 0 || z == c.z0 + c.cellsZ) << res << " lod " << l;
+                        // The very vertex the whole terrain's mesh has there (a skirt's only lower).
+                        const TerrainVertex& f = full[static_cast<size_t>(z * res + x)];
+                        EXPECT_EQ(v->normal, f.normal);
+                        EXPECT_EQ(v->uv, f.uv);
+                        EXPECT_EQ(v->color, f.color);
                         if (w.isSkirt(c, *v))
                             ++skirts;
                         else
-                            EXPECT_NEAR(v->position.y, w.height(x, z), 1e-4f) << res << " lod " << l;
+                            EXPECT_EQ(v->position, f.position) << res << " lod " << l;
                     }
                     if (skirts) continue;
                     Vec3 a = t[1]->position - t[0]->position, b = t[2]->position - t[0]->position;
@@ -162,8 +177,7 @@ TEST(TerrainChunks, SkirtsCloseTheSlitBetweenNeighboursAtAnyTwoLevels) {
         auto top = w.border(c, l, true, c.x0);
         for (auto [z, y] : top) {
             bool hung = false;
-            for (uint32_t i = c.lods[l].firstIndex; i < c.lods[l].firstIndex + c.lods[l].indexCount; ++i) {
-                const TerrainVertex& v = w.vertex(c, i);
+            for (const TerrainVertex& v : w.triangles(c, l)) {
                 hung |= w.sampleX(v) == c.x0 && w.sampleZ(v) == z &&
                         std::fabs(v.position.y - (y - c.skirtDepth)) < 1e-4f;
             }
@@ -175,7 +189,7 @@ TEST(TerrainChunks, SkirtsCloseTheSlitBetweenNeighboursAtAnyTwoLevels) {
 TEST(TerrainLod, DistanceAndHysteresisPickTheLevel) {
     TerrainChunk c;
     for (float e : {0.f, 0.5f, 1.f, 2.f, 4.f})
-        c.lods.push_back({0, 0, 1, e});
+        c.lods.push_back({0, 1, e});
     TerrainLodPolicy p;
     p.fullDetailDistance = 100;
     p.pixelError = 1;
@@ -190,7 +204,7 @@ TEST(TerrainLod, DistanceAndHysteresisPickTheLevel) {
     // Ground with no detail to lose still stays whole near the eye.
     TerrainChunk flat;
     for (int l = 0; l < 4; ++l)
-        flat.lods.push_back({0, 0, 1 << l, 0.f});
+        flat.lods.push_back({0, 1 << l, 0.f});
     EXPECT_EQ(TerrainLodSelector::allowed(flat, 99, k, p), 0);
     EXPECT_EQ(TerrainLodSelector::allowed(flat, 101, k, p), 3);
 

@@ -81,25 +81,14 @@ const Camera* mainCamera(const DrawLists& lists) {
 
 // Level `l` of chunk `c` as a mesh of its own, holding only the vertices that level uses.
 void chunkLevelMesh(const TerrainChunks& tc, size_t c, size_t l, MeshData& m) {
-    const TerrainChunk& ch = tc.chunks()[c];
-    const TerrainChunkLod& lod = ch.lods[l];
-    const auto& vs = tc.vertices();
-    const auto& is = tc.indices();
     m = MeshData{};
-    std::vector<uint32_t> remap;
-    m.indices.reserve(lod.indexCount);
-    for (uint32_t k = 0; k < lod.indexCount; ++k) {
-        const uint32_t local = is[lod.firstIndex + k];
-        if (local >= remap.size()) remap.resize(local + 1, UINT32_MAX);
-        if (remap[local] == UINT32_MAX) {
-            remap[local] = static_cast<uint32_t>(m.vertices.size());
-            const TerrainVertex& v = vs[ch.baseVertex + local];
-            m.vertices.push_back({v.position, v.normal, v.uv, v.color});
-        }
-        m.indices.push_back(remap[local]);
-    }
-    m.boundsMin = ch.boundsMin;
-    m.boundsMax = ch.boundsMax;
+    std::vector<TerrainVertex> vs;
+    tc.levelMesh(c, l, vs, m.indices);
+    m.vertices.reserve(vs.size());
+    for (const TerrainVertex& v : vs)
+        m.vertices.push_back({v.position, v.normal, v.uv, v.color});
+    m.boundsMin = tc.chunks()[c].boundsMin;
+    m.boundsMax = tc.chunks()[c].boundsMax;
 }
 
 } // namespace

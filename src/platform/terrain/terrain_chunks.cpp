@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/terrain/parallel_rows.h"
+#include "platform/terrain/terrain_vertices.h"
 
 namespace sky {
 
@@ -44,13 +45,17 @@ float surfaceHeight(const std::vector<int>& xs, const std::vector<int>& zs, int 
 void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vector<Color>& colors, Vec3 size,
                           bool vertexColors, int chunkCells) {
     chunks_.clear();
-    vertices_.clear();
-    indices_.clear();
+    heights01_.clear();
+    colors_.clear();
     chunksX_ = chunksZ_ = 0;
     fullTriangles_ = 0;
-    std::vector<TerrainVertex> grid;
-    makeTerrainVertices(res, h01, colors, size, grid, vertexColors);
-    if (grid.empty()) return;
+    const size_t samples = static_cast<size_t>(std::max(res, 0)) * static_cast<size_t>(std::max(res, 0));
+    if (res < 2 || h01.size() != samples) return;
+    resolution_ = res;
+    heights01_ = h01;
+    if (vertexColors && colors.size() == samples) colors_ = colors;
+    size_ = size;
+    vertexColors_ = vertexColors;
     const int cells = res - 1;
     // Chunk-local 16-bit indices: a chunk's grid and skirt stay well under 65536 vertices.
     chunkCells = std::clamp(chunkCells, 1, 128);
@@ -61,32 +66,18 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
     while ((1 << lodCount) <= chunkCells)
         ++lodCount;
 
-    auto gridAt = [&](int x, int z) -> const TerrainVertex& {
-        return grid[static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x)];
-    };
-    std::vector<float> heights(grid.size());
-    for (size_t i = 0; i < grid.size(); ++i)
-        heights[i] = grid[i].position.y;
-    // One chunk into its own vertex and index lists, numbered from 0; joined in order below.
-    struct Part {
-        TerrainChunk chunk;
-        std::vector<TerrainVertex> V;
-        std::vector<uint16_t> I;
-    };
-    std::vector<Part> parts(static_cast<size_t>(chunksX_) * static_cast<size_t>(chunksZ_));
-    auto buildOne = [&](int cx, int cz, std::vector<int>& ring) {
-        Part& part = parts[static_cast<size_t>(cz * chunksX_ + cx)];
-        std::vector<TerrainVertex>& V = part.V;
-        std::vector<uint16_t>& I = part.I;
-        TerrainChunk& ch = part.chunk;
+    std::vector<float> heights(samples);
+    for (size_t i = 0; i < samples; ++i)
+        heights[i] = h01[i] * size.y;
+    const float cellX = size.x / static_cast<float>(cells), cellZ = size.z / static_cast<float>(cells);
+    chunks_.resize(static_cast<size_t>(chunksX_) * static_cast<size_t>(chunksZ_));
+    auto buildOne = [&](int cx, int cz) {
+        TerrainChunk& ch = chunks_[static_cast<size_t>(cz * chunksX_ + cx)];
         ch.x0 = cx * chunkCells;
         ch.z0 = cz * chunkCells;
         ch.cellsX = std::min(chunkCells, cells - ch.x0);
         ch.cellsZ = std::min(chunkCells, cells - ch.z0);
-        ch.baseVertex = static_cast<uint32_t>(V.size());
-        const int w = ch.cellsX, d = ch.cellsZ, row = w + 1;
-        V.reserve(static_cast<size_t>(row * (d + 1) + 2 * (w + d)));
-        I.reserve(static_cast<size_t>(w * d) * 6 * 4 / 3 + static_cast<size_t>(w + d) * 24);
+        const int w = ch.cellsX, d = ch.cellsZ;
         const float* origin = heights.data() + static_cast<size_t>(ch.z0) * static_cast<size_t>(res) + ch.x0;
         auto height = [origin, res](int x, int z) { return origin[z * res + x]; };
 
@@ -114,6 +105,9 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
                         }
             // A coarser level is never chosen as more exact than a finer one.
             if (!ch.lods.empty()) lod.error = std::max(lod.error, ch.lods.back().error);
+            // Two triangles a cell, two a skirt segment along each of the four borders.
+            const size_t across = L.xs.size() - 1, down = L.zs.size() - 1;
+            lod.indexCount = static_cast<uint32_t>(6 * (across * down + 2 * (across + down)));
             ch.lods.push_back(lod);
         }
 
@@ -140,91 +134,70 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
         // border's vertex stands on a coarser neighbour's edge.
         ch.skirtDepth = gap + std::max(0.25f, size.y * 0.002f);
 
-        // Vertices: the chunk's full grid, then one lowered copy of each border sample.
-        ch.boundsMin = Vec3(1e30f);
-        ch.boundsMax = Vec3(-1e30f);
+        float lo = 1e30f, hi = -1e30f;
         for (int z = 0; z <= d; ++z)
             for (int x = 0; x <= w; ++x) {
-                const TerrainVertex& v = gridAt(ch.x0 + x, ch.z0 + z);
-                V.push_back(v);
-                ch.boundsMin = glm::min(ch.boundsMin, v.position);
-                ch.boundsMax = glm::max(ch.boundsMax, v.position);
+                lo = std::min(lo, height(x, z));
+                hi = std::max(hi, height(x, z));
             }
-        ring.assign(static_cast<size_t>(row) * static_cast<size_t>(d + 1), -1);
-        auto local = [&](int x, int z) { return static_cast<uint16_t>(z * row + x); };
-        auto skirt = [&](int x, int z) {
-            int& s = ring[static_cast<size_t>(z * row + x)];
-            if (s < 0) {
-                s = static_cast<int>(V.size() - ch.baseVertex);
-                TerrainVertex v = gridAt(ch.x0 + x, ch.z0 + z);
-                v.position.y -= ch.skirtDepth;
-                V.push_back(v);
-            }
-            return static_cast<uint16_t>(s);
-        };
-        ch.boundsMin.y -= ch.skirtDepth;
-
-        auto grow = [&](size_t n) {
-            I.resize(I.size() + n);
-            return I.data() + I.size() - n;
-        };
-        for (size_t l = 0; l < levels.size(); ++l) {
-            const Level& L = levels[l];
-            TerrainChunkLod& lod = ch.lods[l];
-            lod.firstIndex = static_cast<uint32_t>(I.size());
-            for (size_t j = 0; j + 1 < L.zs.size(); ++j)
-                for (size_t i = 0; i + 1 < L.xs.size(); ++i) {
-                    uint16_t a = local(L.xs[i], L.zs[j]), b = local(L.xs[i + 1], L.zs[j]);
-                    uint16_t c = local(L.xs[i], L.zs[j + 1]), e = local(L.xs[i + 1], L.zs[j + 1]);
-                    uint16_t* o = grow(6);
-                    o[0] = a, o[1] = c, o[2] = b, o[3] = b, o[4] = c, o[5] = e;
-                }
-            auto skirtAlong = [&](bool alongX, int fixed) {
-                const std::vector<int>& ts = alongX ? L.xs : L.zs;
-                for (size_t k = 0; k + 1 < ts.size(); ++k) {
-                    int x0 = alongX ? ts[k] : fixed, z0 = alongX ? fixed : ts[k];
-                    int x1 = alongX ? ts[k + 1] : fixed, z1 = alongX ? fixed : ts[k + 1];
-                    uint16_t p = local(x0, z0), q = local(x1, z1), pl = skirt(x0, z0), ql = skirt(x1, z1);
-                    uint16_t* o = grow(6);
-                    o[0] = p, o[1] = pl, o[2] = q, o[3] = q, o[4] = pl, o[5] = ql;
-                }
-            };
-            skirtAlong(true, 0);
-            skirtAlong(true, d);
-            skirtAlong(false, 0);
-            skirtAlong(false, w);
-            lod.indexCount = static_cast<uint32_t>(I.size()) - lod.firstIndex;
-        }
+        ch.boundsMin =
+            Vec3(static_cast<float>(ch.x0) * cellX, lo - ch.skirtDepth, static_cast<float>(ch.z0) * cellZ);
+        ch.boundsMax = Vec3(static_cast<float>(ch.x0 + w) * cellX, hi, static_cast<float>(ch.z0 + d) * cellZ);
     };
     // The chunks are independent: a few threads build them, each every n-th row of chunks.
     parallelRows(chunksZ_, 4, [&](int first, int stride) {
-        std::vector<int> ring; // skirt vertex of each border sample, -1 inside
         for (int cz = first; cz < chunksZ_; cz += stride)
             for (int cx = 0; cx < chunksX_; ++cx)
-                buildOne(cx, cz, ring);
+                buildOne(cx, cz);
     });
+}
 
-    // Joined part by part, each let go of once copied, so the world's geometry is not held
-    // three times over at its peak.
-    std::vector<TerrainVertex>().swap(grid);
-    size_t nv = 0, ni = 0;
-    for (const Part& part : parts) {
-        nv += part.V.size();
-        ni += part.I.size();
-    }
-    vertices_.reserve(nv);
-    indices_.reserve(ni);
-    chunks_.reserve(parts.size());
-    for (Part& part : parts) {
-        part.chunk.baseVertex = static_cast<uint32_t>(vertices_.size());
-        for (TerrainChunkLod& lod : part.chunk.lods)
-            lod.firstIndex += static_cast<uint32_t>(indices_.size());
-        vertices_.insert(vertices_.end(), part.V.begin(), part.V.end());
-        indices_.insert(indices_.end(), part.I.begin(), part.I.end());
-        chunks_.push_back(std::move(part.chunk));
-        std::vector<TerrainVertex>().swap(part.V);
-        std::vector<uint16_t>().swap(part.I);
-    }
+void TerrainChunks::levelMesh(size_t chunk, size_t level, std::vector<TerrainVertex>& V,
+                              std::vector<uint32_t>& I) const {
+    V.clear();
+    I.clear();
+    const TerrainChunk& ch = chunks_[chunk];
+    const TerrainChunkLod& lod = ch.lods[level];
+    const int w = ch.cellsX, d = ch.cellsZ, row = w + 1;
+    std::vector<int> xs, zs;
+    samplePositions(w, lod.step, xs);
+    samplePositions(d, lod.step, zs);
+    // Each sample's vertex on the surface, then its lowered copy on the skirt, made at
+    // its first use.
+    const size_t plane = static_cast<size_t>(row) * static_cast<size_t>(d + 1);
+    std::vector<uint32_t> slot(2 * plane, UINT32_MAX);
+    auto use = [&](int x, int z, bool skirt) {
+        uint32_t& s = slot[(skirt ? plane : 0) + static_cast<size_t>(z * row + x)];
+        if (s == UINT32_MAX) {
+            s = static_cast<uint32_t>(V.size());
+            TerrainVertex v =
+                terrainVertexAt(resolution_, heights01_, colors_, size_, vertexColors_, ch.x0 + x, ch.z0 + z);
+            if (skirt) v.position.y -= ch.skirtDepth;
+            V.push_back(v);
+        }
+        I.push_back(s);
+    };
+    I.reserve(lod.indexCount);
+    // The cells split from the +x corner to the +z corner, as the full mesh is.
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int xa = xs[i], xb = xs[i + 1], za = zs[j], zb = zs[j + 1];
+            use(xa, za, false), use(xa, zb, false), use(xb, za, false);
+            use(xb, za, false), use(xa, zb, false), use(xb, zb, false);
+        }
+    auto skirtAlong = [&](bool alongX, int fixed) {
+        const std::vector<int>& ts = alongX ? xs : zs;
+        for (size_t k = 0; k + 1 < ts.size(); ++k) {
+            int x0 = alongX ? ts[k] : fixed, z0 = alongX ? fixed : ts[k];
+            int x1 = alongX ? ts[k + 1] : fixed, z1 = alongX ? fixed : ts[k + 1];
+            use(x0, z0, false), use(x0, z0, true), use(x1, z1, false);
+            use(x1, z1, false), use(x0, z0, true), use(x1, z1, true);
+        }
+    };
+    skirtAlong(true, 0);
+    skirtAlong(true, d);
+    skirtAlong(false, 0);
+    skirtAlong(false, w);
 }
 
 uint64_t terrainContentKey(int res, const std::vector<float>& h01, const std::vector<Color>& colors,

@@ -21,5 +21,8 @@ struct TerrainVertex {
 void makeTerrainVertices(int resolution, const std::vector<float>& heights01,
                          const std::vector<Color>& colors, Vec3 size, std::vector<TerrainVertex>& out,
                          bool vertexColors = true);
+// The vertex makeTerrainVertices puts at sample (x, z), for heights that fit the resolution.
+TerrainVertex terrainVertexAt(int resolution, const std::vector<float>& heights01,
+                              const std::vector<Color>& colors, Vec3 size, bool vertexColors, int x, int z);
 
 } // namespace sky
