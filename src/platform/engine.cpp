@@ -286,6 +286,7 @@ SceneObject* Engine::reuse(const SceneObject& original) {
             d->layer_ = s->layer_;
             d->activeSelf_ = k == 0 ? true : s->activeSelf_;
             d->destroyPending_ = false;
+            d->transform_.restructured();
             d->transform_.localPosition_ = s->transform_.localPosition_;
             d->transform_.localRotation_ = s->transform_.localRotation_;
             d->transform_.localScale_ = s->transform_.localScale_;
@@ -341,10 +342,12 @@ void Engine::park(SceneObject& root) {
         renew(o->life_);
         o->prototype_ = true;
         o->destroyPending_ = false;
+        o->transform_.restructured();
     }
     if (Transform* p = root.transform_.parent_) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
+        p->restructured();
         root.transform_.parent_ = nullptr;
     }
     returnList();
@@ -390,6 +393,7 @@ SceneObject& Engine::copyAsPrototype(const SceneObject& original) {
                 std::find(src.begin(), src.end(), &s->transform_.parent()->sceneObject()) - src.begin());
             d.transform_.parent_ = &dst[pi]->transform_;
             dst[pi]->transform_.children_.push_back(&d.transform_);
+            dst[pi]->transform_.restructured();
         }
         dst.push_back(&d);
     }
@@ -460,6 +464,7 @@ void Engine::destroy(SceneObject& o, float delay) {
         return;
     }
     o.destroyPending_ = true;
+    o.transform_.restructured();
     destroyQueue_.push_back(&o);
 }
 
@@ -672,6 +677,7 @@ void Engine::destroyNow(SceneObject& root) {
     if (Transform* p = root.transform_.parent_) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &root.transform_), c.end());
+        p->restructured();
         root.transform_.parent_ = nullptr;
         root.transform_.markDirty();
     }

@@ -22,19 +22,19 @@ constexpr const char* kLimbs[] = {"ArmL", "ArmR", "ArmL/ForearmL", "ArmR/Forearm
                                   "LegL", "LegR", "LegL/ShinL",    "LegR/ShinR"};
 enum { ArmL, ArmR, ForearmL, ForearmR, LegL, LegR, ShinL, ShinR };
 
-// Each goal's chain: upper bone, lower bone, end (the hand or foot). A limb of one bone
-// (no lower part) is aimed straight at its goal.
+// Each goal's chain: upper bone, lower bone (both in kLimbs), end (the hand or foot). A
+// limb of one bone (no lower part) is aimed straight at its goal.
 struct Chain {
-    const char* upper;
-    const char* lower;
+    int upper;
+    int lower;
     const char* end;
     Vec3 bendHint; // the way the middle joint bends, in the animator's frame
 };
 constexpr Chain kChains[4] = {
-    {"LegL", "LegL/ShinL", "LegL/ShinL/FootL", {0, 0, 1}},
-    {"LegR", "LegR/ShinR", "LegR/ShinR/FootR", {0, 0, 1}},
-    {"ArmL", "ArmL/ForearmL", "ArmL/ForearmL/HandL", {0, 0, -1}},
-    {"ArmR", "ArmR/ForearmR", "ArmR/ForearmR/HandR", {0, 0, -1}},
+    {LegL, ShinL, "LegL/ShinL/FootL", {0, 0, 1}},
+    {LegR, ShinR, "LegR/ShinR/FootR", {0, 0, 1}},
+    {ArmL, ForearmL, "ArmL/ForearmL/HandL", {0, 0, -1}},
+    {ArmR, ForearmR, "ArmR/ForearmR/HandR", {0, 0, -1}},
 };
 
 // Bones hang along their own -y.
@@ -52,6 +52,13 @@ void aimBone(Transform& bone, Vec3 dir, float w) {
 }
 
 } // namespace
+
+Animator::Animator() {
+    for (int i = 0; i < kLimbCount; ++i)
+        limbs_[i] = ChildLookup(kLimbs[i]);
+    for (int i = 0; i < 4; ++i)
+        ends_[i] = ChildLookup(kChains[i].end);
+}
 
 const char* Animator::stateName(State s) {
     switch (s) {
@@ -162,21 +169,20 @@ void Animator::awake() {
 void Animator::update() {
     const float dt = engine().time().deltaTime;
     if (!pose.empty()) {
-        auto limb = [&](const char* n) -> Transform* { return transform().find(n); };
         phase_ += dt * poseSpeed;
         if (pose == "wave") {
             const bool up = getBool(poseParameter);
             const float swing = up ? 150.f + 25.f * std::sin(phase_ * 9.f) : 8.f * std::sin(phase_ * 2.f);
-            if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({0, 0, -swing});
-            if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({0, 0, swing});
+            if (Transform* a = limb(ArmL)) a->setLocalEulerAngles({0, 0, -swing});
+            if (Transform* a = limb(ArmR)) a->setLocalEulerAngles({0, 0, swing});
         } else if (pose == "walk") {
             const float speed = getFloat(poseParameter);
             const float s =
                 std::sin(phase_ * (2.f + 6.f * std::min(speed, 1.f))) * 35.f * std::min(speed, 1.f);
-            if (Transform* a = limb("ArmL")) a->setLocalEulerAngles({s, 0, 0});
-            if (Transform* a = limb("ArmR")) a->setLocalEulerAngles({-s, 0, 0});
-            if (Transform* a = limb("LegL")) a->setLocalEulerAngles({-s, 0, 0});
-            if (Transform* a = limb("LegR")) a->setLocalEulerAngles({s, 0, 0});
+            if (Transform* a = limb(ArmL)) a->setLocalEulerAngles({s, 0, 0});
+            if (Transform* a = limb(ArmR)) a->setLocalEulerAngles({-s, 0, 0});
+            if (Transform* a = limb(LegL)) a->setLocalEulerAngles({-s, 0, 0});
+            if (Transform* a = limb(LegR)) a->setLocalEulerAngles({s, 0, 0});
         } else if (pose == "character") {
             characterPose(dt);
         }
@@ -252,14 +258,14 @@ Animator::Pose Animator::statePose(State s) const {
 
 void Animator::applyPose(const Pose& p) {
     for (int i = 0; i < kLimbCount; ++i)
-        if (Transform* t = transform().find(kLimbs[i])) t->setLocalEulerAngles(p.limb[i]);
+        if (Transform* t = limb(i)) t->setLocalEulerAngles(p.limb[i]);
 }
 
 void Animator::ikPass() {
     // Goals start each pass where the pose put the hands and feet, so that a goal given a
     // weight but no place holds the limb where it is.
     for (int i = 0; i < 4; ++i)
-        if (Transform* end = transform().find(kChains[i].end)) {
+        if (Transform* end = ends_[i].get(transform())) {
             goals_[i].position = end->position();
             goals_[i].rotation = end->rotation();
         }
@@ -279,10 +285,10 @@ void Animator::solveLimb(AvatarIKGoal g) {
     const Goal& goal = goals_[idx(g)];
     if (goal.posWeight <= 0 && goal.rotWeight <= 0) return;
     const Chain& c = kChains[idx(g)];
-    Transform* upper = transform().find(c.upper);
+    Transform* upper = limb(c.upper);
     if (!upper) return;
-    Transform* lower = transform().find(c.lower);
-    Transform* end = transform().find(c.end);
+    Transform* lower = limb(c.lower);
+    Transform* end = ends_[idx(g)].get(transform());
     if (goal.posWeight > 0) {
         const Vec3 root = upper->position();
         const Vec3 to = goal.position - root;

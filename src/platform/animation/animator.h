@@ -10,6 +10,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/child_lookup.h"
 
 namespace sky {
 
@@ -17,6 +18,8 @@ enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand =
 
 class Animator : public Behaviour {
   public:
+    Animator();
+
     // "" = none; "wave": children "ArmL"/"ArmR" swing up and wave while the bool
     // `poseParameter` is true and hang while it is false; "walk": arms and "LegL"/"LegR"
     // swing by the float `poseParameter` (speed); "character": the states below, chosen
@@ -95,6 +98,7 @@ class Animator : public Behaviour {
     void applyPose(const Pose& p);
     void ikPass();
     void solveLimb(AvatarIKGoal g);
+    Transform* limb(int i) { return limbs_[i].get(transform()); }
 
     std::unordered_map<std::string, Param> params_;
     float phase_ = 0;
@@ -104,6 +108,9 @@ class Animator : public Behaviour {
     Pose from_{}, current_{};
     Goal goals_[4];
     std::vector<Ref<Behaviour>> ikListeners_;
+    // Found once, not searched for every frame: the posed limbs and the hands and feet.
+    ChildLookup limbs_[kLimbCount];
+    ChildLookup ends_[4];
 };
 
 } // namespace sky

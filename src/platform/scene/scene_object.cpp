@@ -1,6 +1,7 @@
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine.h"
 
@@ -22,6 +23,17 @@ void Transform::markDirty() const {
     worldDirty_ = true;
     for (const Transform* c : children_)
         c->markDirty();
+}
+
+uint64_t Transform::nextStructure() {
+    static std::atomic<uint64_t> clock{0};
+    return clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Transform::restructured() {
+    const uint64_t s = nextStructure();
+    for (Transform* t = this; t; t = t->parent_)
+        t->structure_ = s;
 }
 
 uint64_t Transform::version() const {
@@ -131,9 +143,13 @@ void Transform::setParent(Transform* parent, bool stays) {
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
+        parent_->restructured();
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->restructured();
+    }
     if (stays) {
         setPosition(wp);
         setRotation(wr);
@@ -187,12 +203,18 @@ void Transform::setSiblingIndex(int i) {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
     i = std::clamp(i, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + i, this);
+    parent_->restructured();
 }
 
 // ---- SceneObject --------------------------------------------------------------------
 
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+void SceneObject::setName(std::string n) {
+    name_ = std::move(n);
+    transform_.restructured();
+}
 
 void SceneObject::setTag(std::string t) {
     tag_ = std::move(t);

@@ -79,11 +79,18 @@ class Transform {
 
     // Grows whenever this transform or an ancestor changes; services compare it cheaply.
     uint64_t version() const;
+    // Changes whenever an object anywhere below this transform is added, taken away,
+    // renamed, reordered or destroyed. No two changes anywhere share a value, so a
+    // search by name kept with it (ChildLookup) stays right while it reads the same.
+    uint64_t structure() const { return structure_; }
 
   private:
     friend class SceneObject;
     friend class Engine;
     void touch();
+    // This transform and every ancestor: what lies below them changed.
+    void restructured();
+    static uint64_t nextStructure();
     // The cached world matrix of this transform and all below it is out of date.
     void markDirty() const;
     SceneObject* owner_;
@@ -93,6 +100,7 @@ class Transform {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     uint64_t version_ = 1;
+    uint64_t structure_ = nextStructure();
     // The world matrix, kept until this transform or an ancestor changes: a dirty
     // transform's descendants are always dirty too, so marking stops at a dirty one.
     mutable Mat4 world_{1};
@@ -111,7 +119,7 @@ class SceneObject {
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
