@@ -1,4 +1,5 @@
 #include <SDL2/SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
@@ -435,6 +436,87 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
         ASSERT_NEAR((q.uv1.x - q.uv0.x) * tex->width, q.p1.x - q.p0.x, 0.01);
         ASSERT_LE(q.uv1.y, 1.f);
     }
+}
+
+// A label that did not change hands out the quads of its last draw: after each change,
+// and in the frames after it, it draws exactly what a label drawn for the first time
+// draws there, also when the font texture grows later in the same frame.
+TEST_F(UiTest, ALabelDrawnFromItsKeptQuadsMatchesAFreshDraw) {
+    load(
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"largeTextScale": 1.3}}], "children": [
+      {"name": "group", "children": [
+        {"name": "label", "behaviours": [{"class": "TextMesh", "fields": {"text": "SCORE 10", "fontSize": 30}}]}]}]}]})");
+    SceneObject& group = obj("UICamera/group");
+    SceneObject& label = obj("UICamera/group/label");
+    TextMesh& kept = *label.getBehaviour<TextMesh>();
+    const int fontTex = engine.ui().font(false).textureId();
+    const Color other(0.25f, 0.5f, 0.75f, 1);
+    std::string many;
+    for (uint32_t cp = 33; cp < 127; ++cp)
+        many += static_cast<char>(cp);
+    auto check = [&] {
+        // The twin comes after the label (and after anything added to the group).
+        SceneObject& twin = engine.instantiate(label, &group);
+        engine.frame(1.f / 60);
+        std::vector<UiQuad> mine;
+        for (const UiQuad& q : quadsOf(fontTex))
+            if (!(q.color == other)) mine.push_back(q);
+        ASSERT_FALSE(mine.empty());
+        ASSERT_EQ(mine.size() % 2, 0u);
+        const size_t n = mine.size() / 2;
+        for (size_t i = 0; i < n; ++i) {
+            const UiQuad &a = mine[i], &b = mine[n + i];
+            ASSERT_EQ(a.p0, b.p0) << "quad " << i;
+            ASSERT_EQ(a.p1, b.p1) << "quad " << i;
+            ASSERT_NEAR(a.uv0.x, b.uv0.x, 1e-6f);
+            ASSERT_NEAR(a.uv0.y, b.uv0.y, 1e-6f) << "quad " << i;
+            ASSERT_NEAR(a.uv1.y, b.uv1.y, 1e-6f) << "quad " << i;
+            ASSERT_EQ(a.color, b.color) << "quad " << i;
+        }
+        engine.destroy(twin);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the text", [&] { kept.setText("SCORE 20"); }},
+        {"the colour", [&] { kept.color = Color(1, 0, 0, 0.5f); }},
+        {"an outline", [&] { kept.outline = true; }},
+        {"the outline's colour and width",
+         [&] {
+             kept.outlineColor = Color(0, 0, 1, 1);
+             kept.outlineWidth = 3;
+         }},
+        {"a shadow",
+         [&] {
+             kept.outline = false;
+             kept.shadow = true;
+         }},
+        {"the shadow's offset", [&] { kept.shadowOffset = Vec2(4, -1); }},
+        {"the group moved", [&] { group.transform().setLocalPosition(Vec3(40, 20, 0)); }},
+        {"the group scaled", [&] { group.transform().setLocalScale(Vec3(1.5f)); }},
+        {"larger text asked for", [&] { engine.settings().set("/accessibility/largeHudText", true); }},
+        {"the font texture grows",
+         [&] {
+             for (int size = 12; size <= 64; size += 1) {
+                 SceneObject& o = engine.createObject("big" + std::to_string(size), &group);
+                 auto& t = o.addBehaviour<TextMesh>();
+                 t.text = many;
+                 t.fontSize = static_cast<float>(size);
+                 t.color = other;
+             }
+         }},
+    };
+    const int heightBefore = engine.ui().texture(fontTex)->height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        check(); // drawn afresh after the change
+        check(); // drawn again from what it kept
+    }
+    EXPECT_GT(engine.ui().texture(fontTex)->height, heightBefore) << "the texture had to grow";
 }
 
 const char* kSticks =

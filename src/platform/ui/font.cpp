@@ -289,6 +289,7 @@ void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, i
     out.lineSpacing = st.lineSpacing;
     out.alignment = align;
     out.pixels = px;
+    ++out.revision;
 }
 
 void Font::drawLayout(Ui& ui, const UiXform& xf, const TextLayout& lay, Vec2 offset, Color color) {

@@ -59,6 +59,8 @@ struct TextLayout {
     std::string text;
     float size = -1, maxWidth = 0, lineSpacing = 0;
     int alignment = -1, pixels = 0;
+    // Grows each time the text is laid out again, so a caller may keep what it drew.
+    uint64_t revision = 0;
 };
 
 class Font {

@@ -15,6 +15,38 @@ void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
     st.lineSpacing = lineSpacing;
     // Set once; the shadow, the outline and the face are drawn from the same layout.
     f.layout(layout_, text, st, px);
+    const UiTexture* tex = ui.texture(f.textureId());
+    DrawKey key;
+    key.font = &f;
+    key.layout = layout_.revision;
+    key.textureWidth = tex ? tex->width : 0;
+    key.textureHeight = tex ? tex->height : 0;
+    key.origin = xf.origin;
+    key.ax = xf.ax;
+    key.ay = xf.ay;
+    key.tint = xf.tint;
+    key.color = color;
+    key.shadowColor = shadowColor;
+    key.outlineColor = outlineColor;
+    key.shadowOffset = shadowOffset;
+    key.outlineWidth = outlineWidth;
+    key.shadow = shadow;
+    key.outline = outline;
+    auto& quads = ui.quads();
+    // Without a font the placeholder boxes come from the sprite atlas: drawn afresh.
+    if (f.loaded() && key == drawnKey_) {
+        quads.insert(quads.end(), drawn_.begin(), drawn_.end());
+    } else {
+        const size_t first = quads.size();
+        draw(ui, f, xf);
+        drawn_.assign(quads.begin() + static_cast<std::ptrdiff_t>(first), quads.end());
+        drawnKey_ = f.loaded() ? key : DrawKey{};
+    }
+    lastWidth_ = layout_.width;
+    lastLines_ = std::max(1, layout_.lines);
+}
+
+void TextMesh::draw(Ui& ui, Font& f, const UiXform& xf) {
     const float fade = color.a;
     if (shadow) {
         Color c = shadowColor;
@@ -30,8 +62,6 @@ void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
             f.drawLayout(ui, xf, layout_, d * outlineWidth, c);
     }
     f.drawLayout(ui, xf, layout_, Vec2(0), color);
-    lastWidth_ = layout_.width;
-    lastLines_ = std::max(1, layout_.lines);
 }
 
 bool TextMesh::localBounds(Vec2& min, Vec2& max) const {

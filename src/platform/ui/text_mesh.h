@@ -32,9 +32,26 @@ class TextMesh : public UiElement {
     bool localBounds(Vec2& min, Vec2& max) const override;
 
   private:
+    // Everything the quads of a draw are made from: while it stays the same, the quads of
+    // the last draw are handed out again instead of being worked out glyph by glyph.
+    struct DrawKey {
+        const Font* font = nullptr;
+        uint64_t layout = 0;
+        int textureWidth = 0, textureHeight = 0;
+        Vec2 origin{0}, ax{0}, ay{0};
+        Color tint, color, shadowColor, outlineColor;
+        Vec2 shadowOffset{0};
+        float outlineWidth = 0;
+        bool shadow = false, outline = false;
+        bool operator==(const DrawKey&) const = default;
+    };
+    void draw(Ui& ui, Font& f, const UiXform& xf);
+
     float lastWidth_ = 0;
     int lastLines_ = 1;
     TextLayout layout_;
+    DrawKey drawnKey_;
+    std::vector<UiQuad> drawn_;
 };
 
 void describeTextFields(ClassBuilder<TextMesh>& r);
