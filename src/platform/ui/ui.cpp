@@ -180,6 +180,21 @@ float Ui::screenScale() const {
 
 // ---- canvases and layout ----
 
+Ui::Role Ui::roleOf(const Behaviour& b) {
+    const ClassInfo* c = &b.classInfo();
+    auto it = roles_.find(c);
+    if (it != roles_.end()) return it->second;
+    const Role r = dynamic_cast<const UiElement*>(&b)   ? Role::Element
+                   : dynamic_cast<const HudCanvas*>(&b) ? Role::Canvas
+                                                        : Role::None;
+    roles_.emplace(c, r);
+    return r;
+}
+
+UiElement* Ui::elementOf(Behaviour& b) {
+    return static_cast<UiElement*>(&b);
+}
+
 void Ui::addCanvas(HudCanvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
 }
@@ -204,12 +219,12 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         size_t count = 0;
         bool nestedCanvas = false, many = false;
         for (auto& b : o.behaviours()) {
-            if (auto* e = dynamic_cast<UiElement*>(b.get())) {
+            if (auto* e = ui.asElement(*b)) {
                 if (count < kKept)
                     elements[count++] = e;
                 else
                     many = true;
-            } else if (dynamic_cast<HudCanvas*>(b.get()) && b->isActiveAndEnabled()) {
+            } else if (ui.isCanvas(*b) && b->isActiveAndEnabled()) {
                 nestedCanvas = true;
             }
         }
@@ -218,8 +233,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         const size_t behaviours = o.behaviours().size();
         if (many) {
             for (auto& b : o.behaviours())
-                if (auto* e = dynamic_cast<UiElement*>(b.get());
-                    e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
+                if (auto* e = ui.asElement(*b); e && (e->isActiveAndEnabled() || e->modifiesWhileDisabled()))
                     e->modify(parent, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
@@ -229,8 +243,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled())
-                    e->emit(ui, xf);
+                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) e->emit(ui, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
                 if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
@@ -252,8 +265,7 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = dynamic_cast<UiElement*>(b.get()); e && e->isActiveAndEnabled())
-                e->emit(*this, root);
+            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) e->emit(*this, root);
         visit(*this, c->transform(), root);
     }
     focus_->draw(*this);

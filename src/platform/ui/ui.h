@@ -108,6 +108,11 @@ class Ui : public EngineModule {
     const std::vector<UiPointer>& pointers() const { return pointers_; }
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
+    // The behaviour as an element, or null. Asked of each behaviour on the HUD every
+    // frame, so it is answered by its class (which a behaviour keeps for its whole life):
+    // one dynamic_cast per class, not one per behaviour per frame.
+    UiElement* asElement(Behaviour& b) { return roleOf(b) == Role::Element ? elementOf(b) : nullptr; }
+    bool isCanvas(Behaviour& b) { return roleOf(b) == Role::Canvas; }
 
     void beginFrame() override;
     void endFrame() override;
@@ -121,6 +126,10 @@ class Ui : public EngineModule {
     UiFocus& focus() { return *focus_; }
 
   private:
+    enum class Role : uint8_t { None, Element, Canvas };
+    Role roleOf(const Behaviour& b);
+    static UiElement* elementOf(Behaviour& b);
+    std::unordered_map<const ClassInfo*, Role> roles_;
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
     void gatherPointers();
