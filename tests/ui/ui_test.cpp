@@ -519,6 +519,35 @@ TEST_F(UiTest, ALabelDrawnFromItsKeptQuadsMatchesAFreshDraw) {
     EXPECT_GT(engine.ui().texture(fontTex)->height, heightBefore) << "the texture had to grow";
 }
 
+// The layout keeps the settings it reads between frames: a change made in play reaches
+// the next frame.
+TEST_F(UiTest, AScaleOrTextSizeChosenInPlayReachesTheNextFrame) {
+    load(
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"largeTextScale": 2}}], "children": [
+      {"name": "label", "behaviours": [{"class": "TextMesh", "fields": {"text": "ABC", "fontSize": 20}}]}]}]})");
+    const int fontTex = engine.ui().font(false).textureId();
+    auto height = [&] {
+        float top = 1e9f, bottom = -1e9f;
+        for (const UiQuad& q : quadsOf(fontTex)) {
+            top = std::min(top, q.p0.y);
+            bottom = std::max(bottom, q.p1.y);
+        }
+        return bottom - top;
+    };
+    const float plain = height();
+    ASSERT_GT(plain, 5);
+    engine.settings().set("/ui/scale", 1.5f);
+    engine.frame(1.f / 60);
+    EXPECT_NEAR(height(), plain * 1.5f, plain * 0.15f);
+    engine.settings().set("/ui/scale", 1.f);
+    engine.settings().set("/accessibility/largeHudText", true);
+    engine.frame(1.f / 60);
+    EXPECT_NEAR(height(), plain * 2, plain * 0.2f);
+    engine.settings().set("/accessibility/largeHudText", false);
+    engine.frame(1.f / 60);
+    EXPECT_NEAR(height(), plain, 1);
+}
+
 const char* kSticks =
     R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
   {"name": "stick", "position": [-400, -150, 0], "behaviours": [{"class": "VirtualStick", "fields": {"size": 200, "travel": 0.5}}]},

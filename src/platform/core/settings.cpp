@@ -1,6 +1,7 @@
 #include "platform/core/settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -167,7 +168,13 @@ json Settings::value(const std::string& pointer) const {
     return nullptr;
 }
 
+uint64_t Settings::nextRevision() {
+    static std::atomic<uint64_t> clock{0};
+    return clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Settings::set(const std::string& pointer, json value) {
+    revision_ = nextRevision();
     if (pointer.empty() && !value.is_object()) {
         log_.error("settings: the settings cannot be " + value.dump() + ", only an object; kept");
         return;

@@ -2,6 +2,7 @@
 // The player's settings (window, volumes, bindings, UI scale, focus, ads), kept in
 // $XDG_CONFIG_HOME/skylift/settings.json and written atomically. What each may hold is
 // declared once (setting_declaration.h).
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ class Settings {
     // (or "" for the whole document) is checked as the file is.
     void set(const std::string& pointer, nlohmann::json value);
     bool save(); // atomic and flushed to the disk; false (said once) when it cannot be written
+    // Changes whenever set() is called, and is never the same for two Settings: code that
+    // keeps a value it read compares it to know whether to read again.
+    uint64_t revision() const { return revision_; }
     const nlohmann::json& data() const { return data_; }
     const std::string& path() const { return path_; }
 
@@ -85,6 +89,8 @@ class Settings {
     Log& log_;
     std::string path_;
     bool saveFailed_ = false;
+    uint64_t revision_ = nextRevision();
+    static uint64_t nextRevision();
     nlohmann::json data_ = nlohmann::json::object();
     // The file's own values under the command line's overrides (null: the file had none),
     // by pointer; what save() writes in their place.

@@ -22,8 +22,7 @@ UiXform HudCanvas::rootXform() const {
     x.ax = Vec2(k, 0);
     x.ay = Vec2(0, -k);
     x.unitPixels = std::max(pixelsPerUnit, 1e-4f);
-    if (largeTextScale != 1 && engine().settings().flag("accessibility", "largeHudText"))
-        x.textScale = largeTextScale;
+    if (largeTextScale != 1 && ui.largeHudText()) x.textScale = largeTextScale;
     return x;
 }
 

@@ -175,7 +175,21 @@ float Ui::screenScale() const {
     Vec2 s = screenSize();
     float fit = std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
     // Checked against its declared range when the settings were read.
-    return fit * engine_.settings().number("ui", "scale");
+    return fit * settingsSeen().uiScale;
+}
+
+bool Ui::largeHudText() const {
+    return settingsSeen().largeHudText;
+}
+
+const Ui::SettingsSeen& Ui::settingsSeen() const {
+    const Settings& s = engine_.settings();
+    if (settingsSeen_.revision != s.revision()) {
+        settingsSeen_.revision = s.revision();
+        settingsSeen_.uiScale = s.number("ui", "scale");
+        settingsSeen_.largeHudText = s.flag("accessibility", "largeHudText");
+    }
+    return settingsSeen_;
 }
 
 // ---- canvases and layout ----

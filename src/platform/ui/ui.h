@@ -64,6 +64,8 @@ class Ui : public EngineModule {
     Vec2 screenSize() const;
     // Pixels per reference pixel: the window fitted to 1280x720, times "/ui/scale".
     float screenScale() const;
+    // Whether the player asked for larger HUD text.
+    bool largeHudText() const;
     // The window fitted to 1280x720 alone.
     float fitScale() const;
     // The map markers that are active now; they add themselves, so a minimap never
@@ -126,6 +128,15 @@ class Ui : public EngineModule {
     UiFocus& focus() { return *focus_; }
 
   private:
+    // The settings the layout reads for every anchor and canvas, read again only after
+    // a setting changed.
+    struct SettingsSeen {
+        uint64_t revision = 0;
+        float uiScale = 1;
+        bool largeHudText = false;
+    };
+    const SettingsSeen& settingsSeen() const;
+    mutable SettingsSeen settingsSeen_;
     enum class Role : uint8_t { None, Element, Canvas };
     Role roleOf(const Behaviour& b);
     static UiElement* elementOf(Behaviour& b);
