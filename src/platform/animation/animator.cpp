@@ -81,15 +81,16 @@ float Animator::stateBlend() const {
 }
 
 Animator::Param* Animator::find(std::string_view name) {
-    auto it = params_.find(std::string(name));
+    auto it = params_.find(name);
     return it == params_.end() ? nullptr : &it->second;
 }
 const Animator::Param* Animator::find(std::string_view name) const {
-    auto it = params_.find(std::string(name));
+    auto it = params_.find(name);
     return it == params_.end() ? nullptr : &it->second;
 }
 Animator::Param& Animator::slot(std::string_view name, Param::Kind kind) {
-    Param& p = params_[std::string(name)];
+    auto it = params_.find(name);
+    Param& p = it != params_.end() ? it->second : params_[std::string(name)];
     p.kind = kind;
     return p;
 }

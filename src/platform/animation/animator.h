@@ -100,7 +100,7 @@ class Animator : public Behaviour {
     void solveLimb(AvatarIKGoal g);
     Transform* limb(int i) { return limbs_[i].get(transform()); }
 
-    std::unordered_map<std::string, Param> params_;
+    std::unordered_map<std::string, Param, StringHash, std::equal_to<>> params_;
     float phase_ = 0;
     State state_ = State::Idle;
     float stateTime_ = 1e9f;

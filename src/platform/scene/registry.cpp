@@ -26,6 +26,7 @@ ClassInfo& Registry::ensure(std::type_index t) {
     if (!p) {
         p = std::make_unique<ClassInfo>();
         p->type = t;
+        p->index = static_cast<uint32_t>(byType_.size() - 1);
     }
     return *p;
 }

@@ -76,6 +76,8 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, OpInfo, StringHash, std::equal_to<>> ops;
     const ClassInfo* base = nullptr;
+    // 0, 1, 2... in the order the classes became known: an index for tables by class.
+    uint32_t index = 0;
     // Which steps the class has; only those are ticked.
     bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false, hasGui = false;
 

@@ -195,13 +195,13 @@ const Ui::SettingsSeen& Ui::settingsSeen() const {
 // ---- canvases and layout ----
 
 Ui::Role Ui::roleOf(const Behaviour& b) {
-    const ClassInfo* c = &b.classInfo();
-    auto it = roles_.find(c);
-    if (it != roles_.end()) return it->second;
+    const size_t i = b.classInfo().index;
+    if (i < roles_.size() && roles_[i] != Role::Unknown) return roles_[i];
     const Role r = dynamic_cast<const UiElement*>(&b)   ? Role::Element
                    : dynamic_cast<const HudCanvas*>(&b) ? Role::Canvas
                                                         : Role::None;
-    roles_.emplace(c, r);
+    if (i >= roles_.size()) roles_.resize(i + 1, Role::Unknown);
+    roles_[i] = r;
     return r;
 }
 

@@ -137,10 +137,10 @@ class Ui : public EngineModule {
     };
     const SettingsSeen& settingsSeen() const;
     mutable SettingsSeen settingsSeen_;
-    enum class Role : uint8_t { None, Element, Canvas };
+    enum class Role : uint8_t { Unknown, None, Element, Canvas };
     Role roleOf(const Behaviour& b);
     static UiElement* elementOf(Behaviour& b);
-    std::unordered_map<const ClassInfo*, Role> roles_;
+    std::vector<Role> roles_; // by ClassInfo::index
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
     void gatherPointers();
