@@ -548,6 +548,60 @@ TEST_F(UiTest, AScaleOrTextSizeChosenInPlayReachesTheNextFrame) {
     EXPECT_NEAR(height(), plain, 1);
 }
 
+// The same for a 9-sliced panel: kept quads while nothing changed, a fresh draw's
+// quads after any change.
+TEST_F(UiTest, APanelDrawnFromItsKeptQuadsMatchesAFreshDraw) {
+    load(R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
+      {"name": "group", "children": [
+        {"name": "panel", "behaviours": [{"class": "SlicedSprite", "fields": {"sprite": "panel", "size": [300, 100]}}]}]}]}]})");
+    SceneObject& group = obj("UICamera/group");
+    SceneObject& panelObject = obj("UICamera/group/panel");
+    SlicedSprite& panel = *panelObject.getBehaviour<SlicedSprite>();
+    auto check = [&] {
+        SceneObject& twin = engine.instantiate(panelObject, &group);
+        engine.frame(1.f / 60);
+        auto q = quadsOf(Ui::kAtlasTexture);
+        ASSERT_FALSE(q.empty());
+        ASSERT_EQ(q.size() % 2, 0u);
+        const size_t n = q.size() / 2;
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(q[i].p0, q[n + i].p0) << "quad " << i;
+            ASSERT_EQ(q[i].p1, q[n + i].p1) << "quad " << i;
+            ASSERT_EQ(q[i].uv0, q[n + i].uv0) << "quad " << i;
+            ASSERT_EQ(q[i].uv1, q[n + i].uv1) << "quad " << i;
+            ASSERT_EQ(q[i].color, q[n + i].color) << "quad " << i;
+            ASSERT_EQ(q[i].rotation, q[n + i].rotation) << "quad " << i;
+        }
+        engine.destroy(twin);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the size", [&] { panel.size = Vec2(120, 60); }},
+        {"the colour", [&] { panel.color = Color(0, 1, 0, 0.5f); }},
+        {"the border scale", [&] { panel.borderScale = 0.5f; }},
+        {"no centre", [&] { panel.fillCenter = false; }},
+        {"flipped", [&] { panel.flipX = true; }},
+        {"the pivot", [&] { panel.pivot = Vec2(0, 1); }},
+        {"another sprite",
+         [&] {
+             panel.fillCenter = true;
+             panel.setSprite("white");
+         }},
+        {"the group turned", [&] { group.transform().setLocalEulerAngles(Vec3(0, 0, 30)); }},
+        {"the group moved", [&] { group.transform().setLocalPosition(Vec3(-50, 10, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        check();
+        check();
+    }
+}
+
 const char* kSticks =
     R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas"}], "children": [
   {"name": "stick", "position": [-400, -150, 0], "behaviours": [{"class": "VirtualStick", "fields": {"size": 200, "travel": 0.5}}]},
