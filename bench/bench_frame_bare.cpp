@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/draw/frame_stats.h"
+#include "platform/render/draw_batches.h"
 #include "platform/render/frame_record_reader.h"
 #include "platform/render/shaders.h"
 
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
     times.reserve(static_cast<size_t>(frames));
     long triangles = 0;
     int draws = 0;
+    sky::DrawBatches batches;
     // One recorded draw of a mesh's instances, counted as the game's report counts it.
     auto drawInstanced = [&](const fr::Draw& d) {
         const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
@@ -269,6 +271,7 @@ int main(int argc, char** argv) {
                                 static_cast<GLsizei>(d.instanceCount));
         ++draws;
         triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
+        batches.drawn(static_cast<uint64_t>(g.count / 3) * d.instanceCount);
     };
     auto last = std::chrono::steady_clock::now();
     for (size_t fi = 0; fi < needed; ++fi) {
@@ -278,6 +281,7 @@ int main(int argc, char** argv) {
         }
         triangles = 0;
         draws = 0;
+        batches.begin(f.batchTriangles);
         for (const fr::Upload& u : f.uploads) {
             if (u.mesh)
                 upload(meshes[static_cast<size_t>(u.slot)], rec.meshes[u.index]);
@@ -442,6 +446,7 @@ int main(int argc, char** argv) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindVertexArray(0);
+        batches.end();
         if (!shot.empty() && fi + 1 == needed) savePicture(shot, W, H);
         SDL_GL_SwapWindow(win);
         const auto now = std::chrono::steady_clock::now();

@@ -82,7 +82,7 @@ std::string writeRecord(const std::string& name, bool finish = true) {
         w.mesh(3, triangle(static_cast<float>(frame)));
         if (frame == 0) w.texture(5, 2, 2, texels, true);
         Commands c(3, static_cast<float>(frame));
-        w.frame(c.f, rs, 640, 360, true, 2048, 16);
+        w.frame(c.f, rs, 640, 360, true, 2048, 16, 40000);
     }
     if (finish) {
         EXPECT_TRUE(w.finish());
@@ -122,6 +122,7 @@ TEST(FrameRecord, WhatIsWrittenIsRead) {
     EXPECT_EQ(b.shadow, 1);
     EXPECT_EQ(b.shadowMapSize, 2048);
     EXPECT_EQ(b.shadowDepthBits, 16);
+    EXPECT_EQ(b.batchTriangles, 40000u);
     EXPECT_EQ(b.shadowViewProj, glm::mat4(2));
     ASSERT_EQ(b.instances.size(), 3u);
     EXPECT_EQ(b.instances[2].model[3].x, 3.f);

@@ -18,6 +18,8 @@
 #include "platform/render/frame_record_reader.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/font.h"
+#include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "render/png_probe.h"
 #include "support/allocation_counter.h"
@@ -96,6 +98,40 @@ TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
     ASSERT_EQ(bare.w, 1280);
     EXPECT_GT(img.difference(bare, 24, 18, 370, 86), 20.0) << "the HUD panel was not drawn";
     EXPECT_LT(img.difference(bare, 420, 390, 840, 440), 3.0) << "the 3D frame changed under the HUD";
+
+    // The sprite atlas let go of its pixels once drawn, the glyphs hold one byte a pixel,
+    // and the HUD shown again draws as before from what the driver keeps.
+    const UiTexture* atlas = e->ui().texture(Ui::kAtlasTexture);
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(atlas->rgba.empty());
+    const UiTexture* glyphs = e->ui().texture(e->ui().font(false).textureId());
+    ASSERT_TRUE(glyphs);
+    EXPECT_TRUE(glyphs->alphaOnly);
+    EXPECT_EQ(glyphs->rgba.size(), static_cast<size_t>(glyphs->width) * static_cast<size_t>(glyphs->height));
+    hud->setActive(true);
+    e->frame(1.f / 60);
+    Png again = readPng(shot(*e, "showcase-again.png"));
+    ASSERT_EQ(again.w, 1280);
+    EXPECT_LT(img.difference(again, 24, 18, 370, 86), 3.0) << "the HUD panel drew otherwise";
+}
+
+TEST_F(WindowRender, AFrameHandedOverInBatchesLooksTheSame) {
+    // Batches of a few hundred triangles against the whole frame at once.
+    std::vector<Png> pictures;
+    for (const char* batch : {"0", "300"}) {
+        auto e = open({"--size", "640x360"}, (std::string(R"({"window": {"pauseOnFocusLoss": false},
+            "graphics": {"batchTriangles": )") +
+                                              batch + "}}")
+                                                 .c_str());
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(e->scenes().loadScene("showcase"));
+        for (int i = 0; i < 30; ++i)
+            e->frame(1.f / 60);
+        EXPECT_GT(e->frameStats().counts().triangles, 3000) << "several batches";
+        pictures.push_back(readPng(shot(*e, std::string("batches-") + batch + ".png")));
+        ASSERT_EQ(pictures.back().w, 640);
+    }
+    EXPECT_LT(pictures[0].difference(pictures[1], 0, 0, 640, 360), 0.5);
 }
 
 TEST_F(WindowRender, SteadyFramesDrawWithoutAllocating) {

@@ -16,7 +16,7 @@ namespace sky::framerecord {
 
 inline constexpr char kMagic[8] = {'S', 'K', 'Y', 'F', 'R', 'E', 'C', '\n'};
 // Bumped whenever a record's layout changes; an older record is refused, not misread.
-inline constexpr uint32_t kVersion = 3;
+inline constexpr uint32_t kVersion = 4;
 
 enum Tag : uint8_t { TagMesh = 'M', TagTexture = 'T', TagFrame = 'F', TagEnd = 'E' };
 
@@ -98,6 +98,7 @@ struct Frame {
     int32_t shadow = 0; // the shadow pass was drawn
     int32_t shadowMapSize = 0;
     int32_t shadowDepthBits = 0; // of the map's depth texture: 16, 24 or 32
+    uint32_t batchTriangles = 0; // handed to the driver at a time; 0: the whole frame
     glm::mat4 shadowViewProj{1};
     std::vector<Draw> shadowDraws;
     std::vector<CameraPass> cameras;

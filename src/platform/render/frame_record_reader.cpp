@@ -118,8 +118,8 @@ bool readRecord(const std::string& path, Record& out, std::string& error) {
             if (!in.get(f.width) || !in.get(f.height) || !plausibleSize(f.width, f.height) ||
                 !in.get(f.clearColor) || !in.getCounted(f.instances) || !in.getCounted(f.particles) ||
                 f.particles.size() % 8 != 0 || !in.get(f.shadow) || !in.get(f.shadowMapSize) ||
-                !in.get(f.shadowDepthBits) || !in.get(f.shadowViewProj) || !in.getCounted(f.shadowDraws) ||
-                !drawsFit(f.shadowDraws, f) ||
+                !in.get(f.shadowDepthBits) || !in.get(f.batchTriangles) || !in.get(f.shadowViewProj) ||
+                !in.getCounted(f.shadowDraws) || !drawsFit(f.shadowDraws, f) ||
                 (f.shadow &&
                  (!plausibleSize(f.shadowMapSize, f.shadowMapSize) ||
                   (f.shadowDepthBits != 16 && f.shadowDepthBits != 24 && f.shadowDepthBits != 32))) ||

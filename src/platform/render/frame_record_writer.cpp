@@ -90,7 +90,8 @@ void FrameRecordWriter::texture(int slot, int width, int height, const uint8_t* 
 }
 
 void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, int w, int h,
-                              bool shadowDrawn, int shadowMapSize, int shadowDepthBits) {
+                              bool shadowDrawn, int shadowMapSize, int shadowDepthBits,
+                              uint32_t batchTriangles) {
     auto putDraws = [&](uint32_t first, uint32_t count) {
         draws_.clear();
         for (uint32_t i = 0; i < count; ++i)
@@ -109,6 +110,7 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
     put(static_cast<int32_t>(shadowDrawn ? 1 : 0));
     put(static_cast<int32_t>(shadowMapSize));
     put(static_cast<int32_t>(shadowDepthBits));
+    put(batchTriangles);
     put(f.shadowViewProj);
     if (shadowDrawn)
         putDraws(f.firstShadowDraw, f.shadowDrawCount);

@@ -32,7 +32,7 @@ class FrameRecordWriter {
     // drew the shadow pass (a driver without a shadow map skips it), of `shadowMapSize` texels
     // square with a depth of `shadowDepthBits`.
     void frame(const FrameCommands& f, const RenderSettings& rs, int w, int h, bool shadowDrawn,
-               int shadowMapSize, int shadowDepthBits);
+               int shadowMapSize, int shadowDepthBits, uint32_t batchTriangles = 0);
     // Ends the record: a reader takes only a record that was finished. False when a write
     // failed (a full disk); the record is then incomplete.
     bool finish();

@@ -9,6 +9,7 @@
 #include "platform/core/image_io.h"
 #include "platform/draw/frame_stats.h"
 #include "platform/log/log.h"
+#include "platform/render/draw_batches.h"
 #include "platform/render/frame_builder.h"
 #include "platform/render/frame_record_writer.h"
 #include "platform/render/mesh_library.h"
@@ -143,7 +144,8 @@ struct GlBackend::State {
     struct {
         GLint viewProj, camRight, camUp, camPos, fogColor, fog, additive;
     } pu{};
-    GLint uiScreen = -1, uiTex = -1;
+    GLint uiScreen = -1, uiTex = -1, uiCoverage = -1;
+    int uiCoverageSet = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -163,6 +165,8 @@ struct GlBackend::State {
     std::vector<UiVertex> uiVerts;
     FrameRecordWriter* record = nullptr;
     GLint shadowDepthBits = 0; // as the driver made the map, for the record
+    DrawBatches batches;
+    uint32_t batchTriangles = DrawBatches::kDefaultTriangles;
 
     bool init();
     const GpuMesh& mesh(int id);
@@ -173,9 +177,9 @@ struct GlBackend::State {
 };
 
 namespace {
-GLuint uiTexture(GlBackend::State& g, const Ui& ui, int id);
+GLuint uiTexture(GlBackend::State& g, Ui& ui, int id);
 
-void drawUi(GlBackend::State& g, const Ui& ui, int W, int H, FrameStats& stats) {
+void drawUi(GlBackend::State& g, Ui& ui, int W, int H, FrameStats& stats) {
     const auto& quads = ui.drawList();
     if (quads.empty()) return;
     glViewport(0, 0, W, H);
@@ -186,6 +190,8 @@ void drawUi(GlBackend::State& g, const Ui& ui, int W, int H, FrameStats& stats) 
     glUseProgram(g.uiProg);
     glUniform2f(g.uiScreen, static_cast<float>(W), static_cast<float>(H));
     glUniform1i(g.uiTex, 0);
+    glUniform1i(g.uiCoverage, 0);
+    g.uiCoverageSet = 0;
     glActiveTexture(GL_TEXTURE0);
     g.uiVerts.clear();
     for (const UiQuad& q : quads) {
@@ -222,6 +228,12 @@ void drawUi(GlBackend::State& g, const Ui& ui, int W, int H, FrameStats& stats) 
     for (size_t i = 1; i <= quads.size(); ++i) {
         if (i < quads.size() && quads[i].texture == quads[first].texture) continue;
         glBindTexture(GL_TEXTURE_2D, uiTexture(g, ui, quads[first].texture));
+        const UiTexture* t = ui.texture(quads[first].texture);
+        const int coverage = t && t->alphaOnly ? 1 : 0;
+        if (coverage != g.uiCoverageSet) {
+            glUniform1i(g.uiCoverage, coverage);
+            g.uiCoverageSet = coverage;
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((i - first) * 6));
         ++stats.counts().drawCalls;
         stats.counts().triangles += static_cast<long>(i - first) * 2;
@@ -231,14 +243,17 @@ void drawUi(GlBackend::State& g, const Ui& ui, int W, int H, FrameStats& stats) 
     glDisable(GL_BLEND);
 }
 
-GLuint uiTexture(GlBackend::State& g, const Ui& ui, int id) {
+GLuint uiTexture(GlBackend::State& g, Ui& ui, int id) {
     const UiTexture* t = ui.texture(id);
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-        return g.whiteTex;
+    if (!t) return g.whiteTex;
     GlBackend::State::UiTex* e = nullptr;
     for (auto& u : g.uiTextures)
         if (u.id == id) e = &u;
+    if (e && e->revision == t->revision) return e->tex; // its pixels may be gone by now
+    if (t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) *
+                             static_cast<size_t>(t->bytesPerPixel()))
+        return g.whiteTex;
     if (!e) {
         g.uiTextures.push_back({id, ~uint64_t(0), 0});
         e = &g.uiTextures.back();
@@ -249,13 +264,16 @@ GLuint uiTexture(GlBackend::State& g, const Ui& ui, int id) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    if (e->revision != t->revision) {
-        e->revision = t->revision;
-        glBindTexture(GL_TEXTURE_2D, e->tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    e->revision = t->revision;
+    glBindTexture(GL_TEXTURE_2D, e->tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t->alphaOnly)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t->rgba.data());
+    else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->rgba.data());
-    }
+    ui.textureUploaded(id);
     return e->tex;
 }
 
@@ -319,6 +337,7 @@ bool GlBackend::State::init() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     g.uiScreen = U(g.uiProg, "uScreen");
     g.uiTex = U(g.uiProg, "uTex");
+    g.uiCoverage = U(g.uiProg, "uCoverage");
 
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.emptyVao);
@@ -443,6 +462,7 @@ void GlBackend::State::drawShadow(const FrameCommands& f, FrameStats& stats) {
             glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(c.instanceCount));
             stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
+            batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -559,6 +579,7 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(c.instanceCount));
         stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
+        g.batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
     }
 
     // Particles: soft billboards, blended over everything, no depth writes.
@@ -616,7 +637,7 @@ bool GlBackend::hasShadowMap() const {
     return g_->shadowFbo != 0;
 }
 
-void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W, int H, const Ui& ui,
+void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W, int H, Ui& ui,
                         FrameStats& stats) {
     State& g = *g_;
     // Every instance of the frame in one upload; the passes point into it.
@@ -630,6 +651,7 @@ void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W,
         ensureCapacity(g.particleInst, g.particleCapacity, bytes);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particles.data());
     }
+    g.batches.begin(g.batchTriangles);
     if (f.shadow && g.shadowFbo) g.drawShadow(f, stats);
 
     glViewport(0, 0, W, H);
@@ -642,13 +664,19 @@ void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W,
     stats.counts().culled += f.culled;
     if (f.ui) drawUi(g, ui, W, H, stats);
     glBindVertexArray(0);
+    g.batches.end();
     if (g.record) {
         if (!g.shadowDepthBits) {
             glBindTexture(GL_TEXTURE_2D, g.shadowTex);
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &g.shadowDepthBits);
         }
-        g.record->frame(f, rs, W, H, f.shadow && g.shadowFbo, ShadowMapSize::kTexels, g.shadowDepthBits);
+        g.record->frame(f, rs, W, H, f.shadow && g.shadowFbo, ShadowMapSize::kTexels, g.shadowDepthBits,
+                        g.batchTriangles);
     }
+}
+
+void GlBackend::setBatchTriangles(uint32_t triangles) {
+    g_->batchTriangles = triangles;
 }
 
 void GlBackend::recordTo(FrameRecordWriter* writer) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/draw/process_memory.h"
 #include "platform/log/log.h"
@@ -168,6 +169,8 @@ void Renderer::physicsStep(float) {
 void Renderer::drawFrame() {
     if (!back_) {
         back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
+        back_->setBatchTriangles(
+            static_cast<uint32_t>(engine_.settings().number("graphics", "batchTriangles")));
         startRecord();
     }
     if (!back_->ready()) return;

@@ -255,8 +255,12 @@ inline constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uCoverage;  // glyphs: one channel, the coverage, drawn as white of that alpha
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = (uCoverage != 0 ? vec4(1.0, 1.0, 1.0, t.r) : t) * vColor;
+}
 )";
 
 } // namespace sky::shaders

@@ -43,7 +43,8 @@ struct Font::Info {
 };
 
 Font::Font(Ui& ui, Log& log) : ui_(ui), log_(log), info_(std::make_unique<Info>()) {
-    UiTexture& t = ui.addTexture(kTextureWidth, kInitialHeight);
+    // Coverage only: a quarter of the memory of white pixels with an alpha, here and in the driver.
+    UiTexture& t = ui.addTexture(kTextureWidth, kInitialHeight, true);
     texture_ = t.id;
 }
 
@@ -117,7 +118,7 @@ bool Font::pack(int w, int h, int& x, int& y) {
         if (t->height >= kMaxHeight) return false;
         // Growing keeps every baked glyph where it is; only v coordinates change.
         t->height *= 2;
-        t->rgba.resize(static_cast<size_t>(t->width) * t->height * 4, 0);
+        t->rgba.resize(static_cast<size_t>(t->width) * t->height, 0);
         ++t->revision;
         ui_.rescaleV(texture_, 0.5f);
     }
@@ -164,9 +165,8 @@ const Glyph* Font::glyph(uint32_t cp, int px) {
                                   static_cast<int>(cp));
         for (int row = 0; row < g.h; ++row)
             for (int col = 0; col < g.w; ++col) {
-                size_t o = (static_cast<size_t>(y + row) * t->width + (x + col)) * 4;
-                t->rgba[o] = t->rgba[o + 1] = t->rgba[o + 2] = 255;
-                t->rgba[o + 3] = bitmap[static_cast<size_t>(row) * g.w + col];
+                t->rgba[static_cast<size_t>(y + row) * t->width + (x + col)] =
+                    bitmap[static_cast<size_t>(row) * g.w + col];
             }
         ++t->revision;
     }

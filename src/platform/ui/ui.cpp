@@ -39,6 +39,11 @@ const UiTexture* Ui::texture(int id) const {
     return nullptr;
 }
 
+void Ui::textureUploaded(int id) {
+    UiTexture* t = mutableTexture(id);
+    if (t && !t->keepPixels) std::vector<uint8_t>().swap(t->rgba);
+}
+
 UiTexture* Ui::mutableTexture(int id) {
     for (auto& t : textures_)
         if (t.id == id) return &t;
@@ -54,12 +59,13 @@ void Ui::rescaleV(int id, float f) {
             }
 }
 
-UiTexture& Ui::addTexture(int width, int height) {
+UiTexture& Ui::addTexture(int width, int height, bool alphaOnly) {
     UiTexture t;
     t.id = textures_.empty() ? kAtlasTexture : textures_.back().id + 1;
     t.width = width;
     t.height = height;
-    t.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    t.alphaOnly = alphaOnly;
+    t.rgba.assign(static_cast<size_t>(width) * height * static_cast<size_t>(t.bytesPerPixel()), 0);
     t.revision = 1;
     textures_.push_back(std::move(t));
     return textures_.back();
@@ -101,6 +107,7 @@ void Ui::loadAtlas() {
     }
     UiTexture& t = addTexture(w, h);
     std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, t.rgba.begin());
+    t.keepPixels = false;
     stbi_image_free(pixels);
     float iw = 1.f / static_cast<float>(w), ih = 1.f / static_cast<float>(h);
     if (meta.contains("sprites") && meta["sprites"].is_object()) {

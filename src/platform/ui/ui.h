@@ -56,6 +56,8 @@ class Ui : public EngineModule {
     // The quads of this frame, back to front, overlay last; rebuilt in endFrame.
     const std::vector<UiQuad>& drawList() const { return drawList_; }
     const UiTexture* texture(int id) const;
+    // The renderer holds texture `id` as it stands: one that need not keep its pixels drops them.
+    void textureUploaded(int id);
     int textureCount() const { return static_cast<int>(textures_.size()); }
 
     // ---- window ----
@@ -81,7 +83,7 @@ class Ui : public EngineModule {
     // Regular or bold DejaVu Sans.
     Font& font(bool bold);
     // Registers a texture made at run time (fonts); the toolkit owns it.
-    UiTexture& addTexture(int width, int height);
+    UiTexture& addTexture(int width, int height, bool alphaOnly = false);
     UiTexture* mutableTexture(int id);
     // A texture grew taller: quads already emitted this frame keep pointing at the same
     // texels once their v coordinates are scaled by `factor`.
