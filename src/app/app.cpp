@@ -56,7 +56,12 @@ int runApp(const std::vector<std::string>& args) {
         sky::Driver driver(engine, none);
         std::istringstream script(benchFlightScript(opts.benchLevel, opts.benchFrames + 60));
         int status = driver.run(script);
-        if (status != 0)
+        // The benchmark quits the game once it has its frames; the course is longer.
+        if (status == sky::Driver::kStopped && !engine.frameStats().benchmarking()) return 0;
+        if (status == sky::Driver::kStopped)
+            std::fprintf(stderr, "skylift: stopped before the benchmark of level %d finished\n",
+                         opts.benchLevel);
+        else if (status != 0)
             std::fprintf(stderr, "skylift: the course of level %d did not fly\n", opts.benchLevel);
         return status;
     }

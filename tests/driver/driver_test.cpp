@@ -60,6 +60,20 @@ SKY_CLASS(Tally, r) {
     r.op("Bump", &Tally::Bump);
 }
 
+// Tells the game to quit after a few frames, as a closed window or a signal does.
+class QuitSoon : public Behaviour {
+  public:
+    int frames = 0;
+    int after = 5;
+    void update() override {
+        if (++frames == after) engine().quit();
+    }
+};
+SKY_CLASS(QuitSoon, r) {
+    r.field("frames", &QuitSoon::frames);
+    r.field("after", &QuitSoon::after);
+}
+
 EngineOptions quiet() {
     return testsupport::quietOptions("skylift-cfg");
 }
@@ -190,6 +204,23 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
         EXPECT_NE(o.lines[0]["error"].get<std::string>().find("line 2"), std::string::npos);
         EXPECT_EQ(tally().count, 2) << "nothing ran";
     }
+}
+
+TEST_F(DriverTest, AQuitStopsTheRunWhereItCame) {
+    std::string error;
+    ASSERT_TRUE(engine.scenes().buildJson(
+        Json::parse(R"({"objects": [{"name": "Quitter", "behaviours": [{"class": "QuitSoon"}]}]})"),
+        "quit.json", error))
+        << error;
+    Output o = run("call Heli Bump\nframes 100\ncall Heli Bump\nframes 1\n");
+    EXPECT_EQ(o.rc, Driver::kStopped);
+    EXPECT_EQ(engine.findPath("Quitter")->getBehaviour<QuitSoon>()->frames, 5)
+        << "the frames stopped at the quit";
+    EXPECT_EQ(tally().count, 3) << "nothing after the quit ran";
+    ASSERT_FALSE(o.lines.empty());
+    const Json& last = o.lines.back();
+    EXPECT_EQ(last["line"], 3);
+    EXPECT_NE(last["stopped"].get<std::string>().find("2 line(s)"), std::string::npos) << last;
 }
 
 TEST_F(DriverTest, NumbersOutOfRangeAreMalformed) {

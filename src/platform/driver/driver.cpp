@@ -522,8 +522,10 @@ struct Driver::Impl : RefResolver {
         return j;
     }
 
+    // Stops early when the game is told to quit: a closed window or a signal must end a
+    // scripted run as it ends play.
     void frames(long long n) {
-        for (long long i = 0; i < n; ++i)
+        for (long long i = 0; i < n && !engine.quitRequested(); ++i)
             engine.frame(engine.options().headlessFrame);
     }
 
@@ -790,9 +792,17 @@ int Driver::run(std::istream& script) {
         logLine(l); // what start-up said
     auto previous = log.sink;
     log.sink = logLine;
-    for (const Line& l : lines) {
-        impl.line = l.number;
-        impl.runCommand(l);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (engine_.quitRequested()) {
+            const std::string left = std::to_string(lines.size() - i);
+            impl.emit(
+                {{"line", lines[i].number},
+                 {"stopped", "the game was told to quit; " + left + " line(s) from here were not run"}});
+            log.sink = previous;
+            return kStopped;
+        }
+        impl.line = lines[i].number;
+        impl.runCommand(lines[i]);
     }
     log.sink = previous;
     return impl.failed ? 1 : 0;

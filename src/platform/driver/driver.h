@@ -40,7 +40,10 @@ class Driver {
 
     // Where `screenshot NAME` saves NAME.png; empty = screenshots are refused.
     void setScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
-    // Checks the whole script, then runs it. Returns the exit status.
+    // Checks the whole script, then runs it. Returns the exit status: 0 all went as
+    // expected, 1 an expectation or command failed, 2 the script is malformed, kStopped
+    // the game was told to quit (its window closed, a signal, its own Quit) before the end.
+    static constexpr int kStopped = 3;
     int run(std::istream& script);
     // Runs the script file, or standard input for "-".
     int runFile(const std::string& path);
