@@ -792,20 +792,22 @@ int Driver::run(std::istream& script) {
         logLine(l); // what start-up said
     auto previous = log.sink;
     log.sink = logLine;
+    int status = impl.failed ? 1 : 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (engine_.quitRequested()) {
             const std::string left = std::to_string(lines.size() - i);
             impl.emit(
                 {{"line", lines[i].number},
                  {"stopped", "the game was told to quit; " + left + " line(s) from here were not run"}});
-            log.sink = previous;
-            return kStopped;
+            status = kStopped;
+            break;
         }
         impl.line = lines[i].number;
         impl.runCommand(lines[i]);
+        if (impl.failed) status = 1;
     }
     log.sink = previous;
-    return impl.failed ? 1 : 0;
+    return status;
 }
 
 } // namespace sky

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/draw/draw_lists.h"
 #include "platform/effects/particle_system.h"
@@ -254,11 +251,6 @@ FrameBuilder::TerrainWorld& FrameBuilder::addWorld(uint64_t key, WorldBuild& b) 
                 [&tc, c, l](MeshData& d) { chunkLevelMesh(tc, c, l, d); });
         }
     worlds_.push_back(std::move(w));
-#ifdef __GLIBC__
-    // The build's scratch (the full grid, each chunk's parts, made on a few threads) is
-    // freed by now but would stay with the allocator's per-thread pools for the whole flight.
-    malloc_trim(0);
-#endif
     return *worlds_.back();
 }
 

@@ -177,7 +177,7 @@ struct GlBackend::State {
 };
 
 namespace {
-GLuint uiTexture(GlBackend::State& g, Ui& ui, int id);
+GLuint uiTexture(GlBackend::State& g, Ui& ui, int id, const UiTexture* t);
 
 void drawUi(GlBackend::State& g, Ui& ui, int W, int H, FrameStats& stats) {
     const auto& quads = ui.drawList();
@@ -227,8 +227,8 @@ void drawUi(GlBackend::State& g, Ui& ui, int W, int H, FrameStats& stats) {
     size_t first = 0;
     for (size_t i = 1; i <= quads.size(); ++i) {
         if (i < quads.size() && quads[i].texture == quads[first].texture) continue;
-        glBindTexture(GL_TEXTURE_2D, uiTexture(g, ui, quads[first].texture));
         const UiTexture* t = ui.texture(quads[first].texture);
+        glBindTexture(GL_TEXTURE_2D, uiTexture(g, ui, quads[first].texture, t));
         const int coverage = t && t->alphaOnly ? 1 : 0;
         if (coverage != g.uiCoverageSet) {
             glUniform1i(g.uiCoverage, coverage);
@@ -243,8 +243,8 @@ void drawUi(GlBackend::State& g, Ui& ui, int W, int H, FrameStats& stats) {
     glDisable(GL_BLEND);
 }
 
-GLuint uiTexture(GlBackend::State& g, Ui& ui, int id) {
-    const UiTexture* t = ui.texture(id);
+// `t` is ui.texture(id).
+GLuint uiTexture(GlBackend::State& g, Ui& ui, int id, const UiTexture* t) {
     if (!t) return g.whiteTex;
     GlBackend::State::UiTex* e = nullptr;
     for (auto& u : g.uiTextures)

@@ -57,7 +57,7 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
     size_ = size;
     vertexColors_ = vertexColors;
     const int cells = res - 1;
-    // Chunk-local 16-bit indices: a chunk's grid and skirt stay well under 65536 vertices.
+    // Chunks stay small: a level's mesh is made in the frame that first draws it.
     chunkCells = std::clamp(chunkCells, 1, 128);
     chunkCells = std::min(chunkCells, cells);
     chunksX_ = chunksZ_ = (cells + chunkCells - 1) / chunkCells;

@@ -11,12 +11,12 @@
 namespace sky {
 
 struct UiTexture {
-    int bytesPerPixel() const { return alphaOnly ? 1 : 4; }
     int id = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
+    std::vector<uint8_t> rgba; // width * height * bytesPerPixel(), rows top to bottom
     // Glyphs: one byte a pixel, the coverage, drawn as white of that alpha.
     bool alphaOnly = false;
+    int bytesPerPixel() const { return alphaOnly ? 1 : 4; }
     uint64_t revision = 0;
     // False for a texture that never changes (the sprite atlas): its pixels are let go once
     // the renderer has them.
