@@ -12,6 +12,13 @@ PICKUPS = level_data.QUOTAS
 SECONDS = level_data.COUNTDOWNS
 
 
+# The corners the edge arrows keep out of (corner signs, width, height in HUD units): the
+# minimap column with the radar, weapon panel and pick-up counter; the pause row with the
+# controls switch; the key help along the bottom (the keyboard mode's; with the touch
+# controls the arrows stand on a ring round the middle instead).
+KEEP_OUT = [[-1, 1, 2.1, 2.0], [1, 1, 1.25, 1.2], [-1, -1, 3.0, 0.56]]
+
+
 def find(node, name):
     for c in node.get("children", []):
         if c["name"] == name:
@@ -74,7 +81,7 @@ def apply(W, hud_root):
     heli_ui["children"].append(W.obj("Marker", behaviours=[W.beh(
         "TargetMarker", player="Helicopter", pickupArrow=C + "/heliUI/Marker/PickupArrow",
         landingArrow=C + "/heliUI/Marker/LandingArrow", margin=[1.3, 0.72],
-        touchControls=C + "/heliUI/MobileControls")], children=[
+        touchControls=C + "/heliUI/MobileControls", keepOut=KEEP_OUT)], children=[
         arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
 
     # the task screen: each level's quota and time under its story

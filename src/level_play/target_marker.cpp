@@ -84,6 +84,41 @@ bool TargetMarker::separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 h
     return true;
 }
 
+bool TargetMarker::leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin,
+                                const std::vector<sky::Vec4>& corners, sky::Vec2 extent) {
+    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    bool moved = false;
+    // A second pass, for an arrow that leaving one corner put into another.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const sky::Vec4& c : corners) {
+            const float sx = c.x < 0 ? -1.f : 1.f, sy = c.y < 0 ? -1.f : 1.f;
+            // The corner's inner edges, and the arrow's centre just clear of each.
+            const float innerX = sx * (half.x - c.z), innerY = sy * (half.y - c.w);
+            const bool inX = sx > 0 ? pos.x + extent.x > innerX : pos.x - extent.x < innerX;
+            const bool inY = sy > 0 ? pos.y + extent.y > innerY : pos.y - extent.y < innerY;
+            if (!inX || !inY) continue;
+            const float clearX = innerX - sx * extent.x, clearY = innerY - sy * extent.y;
+            const bool sideEdge = std::fabs(pos.x) >= ex - 1e-3f;
+            // Along the edge while it has room; off it counts double, so an arrow keeps to
+            // its edge unless the corner is a low strip it need only step over.
+            float alongCost = 1e30f, offCost = 0;
+            if (sideEdge) {
+                if (std::fabs(clearY) <= ey) alongCost = std::fabs(clearY - pos.y);
+                offCost = 2.f * std::fabs(clearX - pos.x);
+            } else {
+                if (std::fabs(clearX) <= ex) alongCost = std::fabs(clearX - pos.x);
+                offCost = 2.f * std::fabs(clearY - pos.y);
+            }
+            const bool moveY = sideEdge == (alongCost <= offCost);
+            if (moveY)
+                pos.y = clearY;
+            else
+                pos.x = clearX;
+            moved = true;
+        }
+    return moved;
+}
+
 bool TargetMarker::separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap) {
     const float radius = glm::length(moved);
     if (glm::length(moved - fixed) >= gap || radius < 1e-4f) return false;
@@ -115,6 +150,7 @@ bool TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
                           : edgePlacement(v, half, margin, pos, angle);
     if (arrow->activeSelf() != off) arrow->setActive(off);
     if (!off) return false;
+    if (!ring) leaveCorners(pos, half, margin, keepOut, arrowExtent);
     arrow->transform().setLocalPosition(sky::Vec3(pos, 0));
     if (placed) *placed = pos;
     if (sky::Transform* icon = arrow->transform().find("Icon"))
@@ -162,10 +198,15 @@ void TargetMarker::update() {
     // When both point the same way they would cover each other: the landing arrow steps aside.
     const bool ring = touchControls && touchControls->activeInHierarchy();
     if (pickupShown && landingShown)
-        if (sky::HudCanvas* canvas = landingArrow->getBehaviourInParent<sky::HudCanvas>())
-            if (ring ? separateOnRing(pickupAt, landingAt, arrowGap)
-                     : separateOnEdge(pickupAt, landingAt, canvas->halfExtents(), margin, arrowGap))
-                landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
+        if (sky::HudCanvas* canvas = landingArrow->getBehaviourInParent<sky::HudCanvas>()) {
+            const sky::Vec2 half = canvas->halfExtents();
+            bool moved = ring ? separateOnRing(pickupAt, landingAt, arrowGap)
+                              : separateOnEdge(pickupAt, landingAt, half, margin, arrowGap);
+            // Stepped into a corner's panels: out again, and aside once more, away from it.
+            if (moved && !ring && leaveCorners(landingAt, half, margin, keepOut, arrowExtent))
+                separateOnEdge(pickupAt, landingAt, half, margin, arrowGap);
+            if (moved) landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
+        }
 }
 
 SKY_CLASS(TargetMarker, r) {
@@ -177,6 +218,8 @@ SKY_CLASS(TargetMarker, r) {
     r.field("arrowGap", &TargetMarker::arrowGap);
     r.field("touchControls", &TargetMarker::touchControls);
     r.field("touchRing", &TargetMarker::touchRing);
+    r.field("keepOut", &TargetMarker::keepOut);
+    r.field("arrowExtent", &TargetMarker::arrowExtent);
 }
 
 } // namespace skylift

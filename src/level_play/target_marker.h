@@ -25,6 +25,11 @@ class TargetMarker : public sky::Behaviour {
     // ring round the middle instead, its radius this share of the HUD's half width.
     sky::Ref<sky::SceneObject> touchControls;
     float touchRing = 0.3f;
+    // Corners of the HUD that panels hold (the minimap column, the pause row): each is the
+    // corner's signs (x, y of +-1) and the width and height it takes there, in HUD units. An
+    // edge arrow, `arrowExtent` each way from its centre (its label included), stays out.
+    std::vector<sky::Vec4> keepOut;
+    sky::Vec2 arrowExtent{0.28f, 0.44f};
 
     void start() override;
     void update() override;
@@ -43,6 +48,12 @@ class TargetMarker : public sky::Behaviour {
     // side it already leans to, or the other way where the edge ends; false if it had room.
     static bool separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
                                float gap);
+
+    // Moves an edge arrow at `pos` out of the corners it overlaps: along its edge, or off
+    // it into the view where that is less than half as far (a low strip along the bottom);
+    // false if it overlapped none.
+    static bool leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin,
+                             const std::vector<sky::Vec4>& corners, sky::Vec2 extent);
 
     // The same on the ring: `moved` turns round the middle, away from `fixed`.
     static bool separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap);

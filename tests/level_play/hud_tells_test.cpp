@@ -145,6 +145,48 @@ TEST(TargetMarkerEdge, TheLandingArrowStepsAsideAlongTheEdgeWhenBothPointTheSame
     }
 }
 
+TEST(TargetMarkerEdge, AnArrowKeepsOutOfTheCornersThePanelsHold) {
+    // The play HUD's corners: the minimap column top left, the pause row top right, the
+    // key help along the bottom left. Edges at x = +-1.9, y = +-1.08.
+    const sky::Vec2 half(3.2f, 1.8f), margin(1.3f, 0.72f), extent(0.28f, 0.44f);
+    const std::vector<sky::Vec4> corners = {{-1, 1, 2.1f, 2.0f}, {1, 1, 1.25f, 1.2f}, {-1, -1, 3.0f, 0.56f}};
+    struct Case {
+        const char* what;
+        std::vector<sky::Vec4> corners;
+        sky::Vec2 pos;
+        bool moves;
+        sky::Vec2 after;
+    } cases[] = {
+        {"left edge, beside the column: down below it", corners, {-1.9f, 0.5f}, true, {-1.9f, -0.64f}},
+        {"top edge over the column: along to its right", corners, {-1.5f, 1.08f}, true, {-0.82f, 1.08f}},
+        {"bottom edge over the key help: steps up over it", corners, {-1.0f, -1.08f}, true, {-1.0f, -0.8f}},
+        {"left edge, low: up out of the key help", corners, {-1.9f, -1.08f}, true, {-1.9f, -0.8f}},
+        {"right edge, by the pause row: the short way in", corners, {1.9f, 0.9f}, true, {1.67f, 0.9f}},
+        {"right edge, below the pause row: stays", corners, {1.9f, 0}, false, {1.9f, 0}},
+        {"bottom edge, right of the key help: stays", corners, {0.5f, -1.08f}, false, {0.5f, -1.08f}},
+        {"a corner as tall as the edge: off it, into the view",
+         {{-1, 1, 2.1f, 3.6f}},
+         {-1.9f, 0},
+         true,
+         {-0.82f, 0}},
+        {"no corners", {}, {-1.9f, 0.5f}, false, {-1.9f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 p = c.pos;
+        EXPECT_EQ(TargetMarker::leaveCorners(p, half, margin, c.corners, extent), c.moves) << c.what;
+        EXPECT_NEAR(p.x, c.after.x, 1e-4f) << c.what;
+        EXPECT_NEAR(p.y, c.after.y, 1e-4f) << c.what;
+        // Wherever it went, it overlaps no corner now.
+        for (const sky::Vec4& k : c.corners) {
+            const float ix = (k.x < 0 ? -1.f : 1.f) * (half.x - k.z),
+                        iy = (k.y < 0 ? -1.f : 1.f) * (half.y - k.w);
+            const bool inX = k.x > 0 ? p.x + extent.x > ix + 1e-4f : p.x - extent.x < ix - 1e-4f;
+            const bool inY = k.y > 0 ? p.y + extent.y > iy + 1e-4f : p.y - extent.y < iy - 1e-4f;
+            EXPECT_FALSE(inX && inY) << c.what;
+        }
+    }
+}
+
 TEST(TargetMarkerRing, WithTouchControlsTheArrowsStandOnARingRoundTheMiddle) {
     const sky::Vec2 half(3.2f, 1.8f);
     struct Case {
