@@ -50,6 +50,11 @@ void Terrain::loadHeights() {
         engine().log().error("terrain: unknown generator \"" + generator + "\"");
     if (source.empty() || !heights_.empty()) return;
     std::string file = engine().options().assetsDir + "/" + source;
+    // A file already refused is not read (and reported) again when the scene's awake
+    // comes after a load that prepared the ground ahead.
+    std::string attempt = file + "@" + std::to_string(resolution);
+    if (attempt == refused_) return;
+    refused_ = attempt; // cleared below once the heights are in
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t n = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
@@ -65,6 +70,7 @@ void Terrain::loadHeights() {
     std::vector<float> h(n);
     for (size_t i = 0; i < n; ++i)
         h[i] = static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8)) / 65535.f;
+    refused_.clear();
     setHeights(resolution, std::move(h));
 }
 

@@ -55,6 +55,7 @@ class Terrain : public Behaviour {
     std::vector<float> heights_;
     std::vector<Color> colors_;
     uint64_t revision_ = 0;
+    std::string refused_; // the file (and resolution) last refused, read only once
 };
 
 } // namespace sky
