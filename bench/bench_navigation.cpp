@@ -126,7 +126,9 @@ void BM_PathQuery_Interleaved(benchmark::State& state) {
     auto micros = [](auto d) { return std::chrono::duration<double, std::micro>(d).count(); };
     for (auto _ : state) {
         for (size_t i = 0; i < f.pairs.size(); ++i) {
-            auto [a, b] = f.pairs[i];
+            // Plain references, not a structured binding: clang 14 cannot capture those.
+            const auto& a = f.pairs[i].first;
+            const auto& b = f.pairs[i].second;
             auto askOurs = [&] {
                 auto t0 = std::chrono::steady_clock::now();
                 f.engine.navigation().calculatePath(a, b, corners);

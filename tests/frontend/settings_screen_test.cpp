@@ -184,7 +184,10 @@ std::set<std::string> changedSettings(const json& before, const json& after) {
 TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
     auto rows = templateRows();
     ASSERT_GE(rows.size(), 10u);
-    for (auto [row, steps] : rows) {
+    for (const auto& entry : rows) {
+        // Plain names, not a structured binding: clang 14 cannot capture those.
+        const auto row = entry.first;
+        const auto& steps = entry.second;
         SCOPED_TRACE("Row" + std::to_string(row));
         std::set<std::string> touched;
         std::set<std::string> seen;

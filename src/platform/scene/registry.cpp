@@ -73,8 +73,10 @@ Json objectToJson(const SceneObject* o) {
 }
 Behaviour* firstBehaviourOfType(SceneObject* o, std::type_index t) {
     if (!o) return nullptr;
-    for (auto& b : o->behaviours())
-        if (std::type_index(typeid(*b)) == t) return b.get();
+    for (auto& b : o->behaviours()) {
+        const Behaviour& each = *b; // typeid of a plain reference: no side effect to warn of
+        if (std::type_index(typeid(each)) == t) return b.get();
+    }
     return nullptr;
 }
 Behaviour* firstBehaviourMatching(SceneObject* o, bool (*pred)(Behaviour*)) {
