@@ -552,7 +552,8 @@ def hud():
     mobile = obj("MobileControls", active=False, children=[
         obj("Stick", pos=(1.05, 0.98, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
                                                        beh("VirtualStick", size=1.3, knobSize=0.55)]),
-        obj("TurnPad", pos=(-1.2, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+        # centred under the engine and lift pads, clear of the lift button's caption
+        obj("TurnPad", pos=(-1.33, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
             label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
         obj("ShiftPad", pos=(-1.05, 1.3, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(

@@ -16,7 +16,7 @@ SECONDS = level_data.COUNTDOWNS
 # minimap column with the radar, weapon panel and pick-up counter; the pause row with the
 # controls switch; the key help along the bottom (the keyboard mode's; with the touch
 # controls the arrows stand on a ring round the middle instead).
-KEEP_OUT = [[-1, 1, 2.1, 2.0], [1, 1, 1.25, 1.2], [-1, -1, 3.0, 0.56]]
+KEEP_OUT = [[-1, 1, 2.1, 2.1], [1, 1, 1.25, 1.2], [-1, -1, 3.0, 0.56]]
 
 
 def find(node, name):
@@ -45,8 +45,8 @@ def apply(W, hud_root):
     top_left = find(hud_root, "TopLeft")
 
     # the counter beside the minimap, under the radar and its alarms (the combat HUD's
-    # column), clear of the timer in the middle at any width
-    top_left["children"].append(W.obj("PickUps", pos=(1.62, -1.82, 0), children=[
+    # column, the missile alert lowest), clear of the timer in the middle at any width
+    top_left["children"].append(W.obj("PickUps", pos=(1.62, -1.93, 0), children=[
         W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
                                         color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
         W.sprite("Icon", "person", (0.22, 0.22), (-0.28, 0), color="#ffd21f"),
