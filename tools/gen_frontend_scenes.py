@@ -327,7 +327,8 @@ def levelselection():
     ])
     hud = canvas("Canvas", [
         sprite("Backdrop", "white", (40, 40), color=[0.08, 0.2, 0.4, 0.3]),
-        anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.7, 0))]),
+        # low enough that the banner across the top (50 reference pixels) leaves it whole
+        anchored("Top", "Top", [text("Title", "Choose a level", 0.6, pos=(0, -0.8, 0))]),
         obj("Pages", layer=5, children=pages),
         anchored("Left", "Left", [
             button("Back", "button_round", (1.0, 1.0), "LevelSelection", "BackButton", pos=(0.8, 0, 0),
@@ -417,7 +418,7 @@ def vehicleselection():
         button("Close", "button", (2.6, 0.85), "Vehicles", "NoAd", pos=(1.5, -0.7, 0), label="Later", color=RED),
     ])
     hud = canvas("UICamera", [
-        anchored("Top", "Top", [text("Title", "Hangar", 0.6, pos=(0, -0.7, 0))]),
+        anchored("Top", "Top", [text("Title", "Hangar", 0.6, pos=(0, -0.8, 0))]),
         anchored("TopRight", "TopRight", [
             sprite("CoinPanel", "panel_dark", (2.6, 0.8), color=[0.1, 0.14, 0.22, 0.8], pos=(-1.6, -0.6, 0),
                    sliced=True, children=[sprite("Coin", "coin", (0.55, 0.55), pos=(-0.85, 0, 0))]),
