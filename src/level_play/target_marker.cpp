@@ -119,6 +119,32 @@ bool TargetMarker::leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin
     return moved;
 }
 
+bool TargetMarker::stepAside(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
+                             const std::vector<sky::Vec4>& corners, sky::Vec2 extent, float gap) {
+    if (!separateOnEdge(fixed, moved, half, margin, gap)) return false;
+    auto clear = [&](sky::Vec2 p) { return !leaveCorners(p, half, margin, corners, extent); };
+    if (clear(moved)) return true;
+    // Into a corner's panels: beside the other arrow the way it went, or the other way along
+    // the edge, or else off the edge into the view.
+    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    const bool sideEdge = std::fabs(fixed.x) >= ex - 1e-3f;
+    const int along = sideEdge ? 1 : 0, across = 1 - along;
+    const float limit = sideEdge ? ey : ex;
+    const float lean = moved[along] >= fixed[along] ? 1.f : -1.f;
+    sky::Vec2 inward = fixed;
+    inward[across] -= (fixed[across] >= 0 ? 1.f : -1.f) * gap;
+    for (float side : {lean, -lean}) {
+        sky::Vec2 p = fixed;
+        p[along] += side * gap;
+        if (std::fabs(p[along]) <= limit + 1e-4f && clear(p)) {
+            moved = p;
+            return true;
+        }
+    }
+    moved = inward;
+    return true;
+}
+
 bool TargetMarker::separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap) {
     const float radius = glm::length(moved);
     if (glm::length(moved - fixed) >= gap || radius < 1e-4f) return false;
@@ -200,12 +226,9 @@ void TargetMarker::update() {
     if (pickupShown && landingShown)
         if (sky::HudCanvas* canvas = landingArrow->getBehaviourInParent<sky::HudCanvas>()) {
             const sky::Vec2 half = canvas->halfExtents();
-            bool moved = ring ? separateOnRing(pickupAt, landingAt, arrowGap)
-                              : separateOnEdge(pickupAt, landingAt, half, margin, arrowGap);
-            // Stepped into a corner's panels: out again, and aside once more, away from it.
-            if (moved && !ring && leaveCorners(landingAt, half, margin, keepOut, arrowExtent))
-                separateOnEdge(pickupAt, landingAt, half, margin, arrowGap);
-            if (moved) landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
+            if (ring ? separateOnRing(pickupAt, landingAt, arrowGap)
+                     : stepAside(pickupAt, landingAt, half, margin, keepOut, arrowExtent, arrowGap))
+                landingArrow->transform().setLocalPosition(sky::Vec3(landingAt, 0));
         }
 }
 

@@ -55,6 +55,12 @@ class TargetMarker : public sky::Behaviour {
     static bool leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin,
                              const std::vector<sky::Vec4>& corners, sky::Vec2 extent);
 
+    // Both edge arrows placed: the landing arrow (`moved`) steps aside from the pick-up arrow
+    // as separateOnEdge does, and where that takes it into a corner, out of it and to the
+    // pick-up arrow's far side from that corner; false if it had room.
+    static bool stepAside(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
+                          const std::vector<sky::Vec4>& corners, sky::Vec2 extent, float gap);
+
     // The same on the ring: `moved` turns round the middle, away from `fixed`.
     static bool separateOnRing(sky::Vec2 fixed, sky::Vec2& moved, float gap);
 

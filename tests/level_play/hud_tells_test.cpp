@@ -187,6 +187,37 @@ TEST(TargetMarkerEdge, AnArrowKeepsOutOfTheCornersThePanelsHold) {
     }
 }
 
+TEST(TargetMarkerEdge, TheLandingArrowStepsAsideClearOfTheCorners) {
+    const sky::Vec2 half(3.2f, 1.8f), margin(1.3f, 0.72f), extent(0.28f, 0.44f);
+    const std::vector<sky::Vec4> corners = {{-1, 1, 2.1f, 2.1f}, {1, 1, 1.25f, 1.2f}, {-1, -1, 3.0f, 0.56f}};
+    struct Case {
+        const char* what;
+        sky::Vec2 fixed, moved;
+        bool moves;
+        sky::Vec2 after;
+    } cases[] = {
+        {"apart: stays", {1.9f, 0}, {-1.9f, -0.74f}, false, {-1.9f, -0.74f}},
+        {"right edge, up would reach the pause row: down", {1.9f, 0}, {1.9f, 0}, true, {1.9f, -0.62f}},
+        {"right edge, low: up as ever", {1.9f, -0.9f}, {1.9f, -0.9f}, true, {1.9f, -0.28f}},
+        // Between the minimap column and the key help the left edge holds one arrow.
+        {"left edge, no room either way: into the view",
+         {-1.9f, -0.74f},
+         {-1.9f, -0.74f},
+         true,
+         {-1.28f, -0.74f}},
+    };
+    for (const Case& c : cases) {
+        sky::Vec2 m = c.moved;
+        EXPECT_EQ(TargetMarker::stepAside(c.fixed, m, half, margin, corners, extent, 0.62f), c.moves)
+            << c.what;
+        EXPECT_NEAR(m.x, c.after.x, 1e-4f) << c.what;
+        EXPECT_NEAR(m.y, c.after.y, 1e-4f) << c.what;
+        if (c.moves) {
+            EXPECT_GE(glm::length(m - c.fixed), 0.62f - 1e-4f) << c.what;
+        }
+    }
+}
+
 TEST(TargetMarkerRing, WithTouchControlsTheArrowsStandOnARingRoundTheMiddle) {
     const sky::Vec2 half(3.2f, 1.8f);
     struct Case {
