@@ -14,6 +14,20 @@
 
 namespace skylift {
 
+namespace {
+
+// How far from the middle an edge arrow stands each way: half the HUD less the margin.
+sky::Vec2 edgeLimits(sky::Vec2 half, sky::Vec2 margin) {
+    return glm::max(half - margin, sky::Vec2(0.05f));
+}
+
+// On the left or right edge, rather than the top or bottom one.
+bool onSideEdge(sky::Vec2 pos, sky::Vec2 limits) {
+    return std::fabs(pos.x) >= limits.x - 1e-3f;
+}
+
+} // namespace
+
 void TargetMarker::start() {
     untilRefresh_ = 0;
     if (pickupArrow) pickupArrow->setActive(false);
@@ -49,9 +63,9 @@ bool TargetMarker::edgePlacement(sky::Vec3 v, sky::Vec2 half, sky::Vec2 margin, 
     // Behind the camera the projection mirrors: turn it back, and lean it downwards.
     if (!inFront) d = -d;
     if (glm::length(d) < 1e-4f) d = sky::Vec2(0, -1);
-    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
-    const float t = std::min(std::fabs(d.x) > 1e-6f ? ex / std::fabs(d.x) : 1e9f,
-                             std::fabs(d.y) > 1e-6f ? ey / std::fabs(d.y) : 1e9f);
+    const sky::Vec2 lim = edgeLimits(half, margin);
+    const float t = std::min(std::fabs(d.x) > 1e-6f ? lim.x / std::fabs(d.x) : 1e9f,
+                             std::fabs(d.y) > 1e-6f ? lim.y / std::fabs(d.y) : 1e9f);
     pos = d * t;
     // The arrow sprite points up (+y); turn it towards d.
     angle = std::atan2(d.y, d.x) * sky::math::kRad2Deg - 90.f;
@@ -72,11 +86,10 @@ bool TargetMarker::ringPlacement(sky::Vec3 v, sky::Vec2 half, float radius, sky:
 bool TargetMarker::separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, sky::Vec2 margin,
                                   float gap) {
     if (glm::length(moved - fixed) >= gap) return false;
-    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    const sky::Vec2 lim = edgeLimits(half, margin);
     // On a side edge the arrow slides up or down, on the top or bottom edge sideways.
-    const bool sideEdge = std::fabs(moved.x) >= ex - 1e-3f;
-    const int axis = sideEdge ? 1 : 0;
-    const float limit = sideEdge ? ey : ex;
+    const int axis = onSideEdge(moved, lim) ? 1 : 0;
+    const float limit = lim[axis];
     const float lean = moved[axis] >= fixed[axis] ? 1.f : -1.f;
     float to = fixed[axis] + lean * gap;
     if (std::fabs(to) > limit) to = fixed[axis] - lean * gap;
@@ -86,7 +99,7 @@ bool TargetMarker::separateOnEdge(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 h
 
 bool TargetMarker::leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin,
                                 const std::vector<sky::Vec4>& corners, sky::Vec2 extent) {
-    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
+    const sky::Vec2 lim = edgeLimits(half, margin);
     bool moved = false;
     // A second pass, for an arrow that leaving one corner put into another.
     for (int pass = 0; pass < 2; ++pass)
@@ -97,23 +110,15 @@ bool TargetMarker::leaveCorners(sky::Vec2& pos, sky::Vec2 half, sky::Vec2 margin
             const bool inX = sx > 0 ? pos.x + extent.x > innerX : pos.x - extent.x < innerX;
             const bool inY = sy > 0 ? pos.y + extent.y > innerY : pos.y - extent.y < innerY;
             if (!inX || !inY) continue;
-            const float clearX = innerX - sx * extent.x, clearY = innerY - sy * extent.y;
-            const bool sideEdge = std::fabs(pos.x) >= ex - 1e-3f;
+            const sky::Vec2 clear(innerX - sx * extent.x, innerY - sy * extent.y);
             // Along the edge while it has room; off it counts double, so an arrow keeps to
             // its edge unless the corner is a low strip it need only step over.
-            float alongCost = 1e30f, offCost = 0;
-            if (sideEdge) {
-                if (std::fabs(clearY) <= ey) alongCost = std::fabs(clearY - pos.y);
-                offCost = 2.f * std::fabs(clearX - pos.x);
-            } else {
-                if (std::fabs(clearX) <= ex) alongCost = std::fabs(clearX - pos.x);
-                offCost = 2.f * std::fabs(clearY - pos.y);
-            }
-            const bool moveY = sideEdge == (alongCost <= offCost);
-            if (moveY)
-                pos.y = clearY;
-            else
-                pos.x = clearX;
+            const int along = onSideEdge(pos, lim) ? 1 : 0, across = 1 - along;
+            const float alongCost =
+                std::fabs(clear[along]) <= lim[along] ? std::fabs(clear[along] - pos[along]) : 1e30f;
+            const float offCost = 2.f * std::fabs(clear[across] - pos[across]);
+            const int axis = alongCost <= offCost ? along : across;
+            pos[axis] = clear[axis];
             moved = true;
         }
     return moved;
@@ -126,17 +131,15 @@ bool TargetMarker::stepAside(sky::Vec2 fixed, sky::Vec2& moved, sky::Vec2 half, 
     if (clear(moved)) return true;
     // Into a corner's panels: beside the other arrow the way it went, or the other way along
     // the edge, or else off the edge into the view.
-    const float ex = std::max(0.05f, half.x - margin.x), ey = std::max(0.05f, half.y - margin.y);
-    const bool sideEdge = std::fabs(fixed.x) >= ex - 1e-3f;
-    const int along = sideEdge ? 1 : 0, across = 1 - along;
-    const float limit = sideEdge ? ey : ex;
+    const sky::Vec2 lim = edgeLimits(half, margin);
+    const int along = onSideEdge(fixed, lim) ? 1 : 0, across = 1 - along;
     const float lean = moved[along] >= fixed[along] ? 1.f : -1.f;
     sky::Vec2 inward = fixed;
     inward[across] -= (fixed[across] >= 0 ? 1.f : -1.f) * gap;
     for (float side : {lean, -lean}) {
         sky::Vec2 p = fixed;
         p[along] += side * gap;
-        if (std::fabs(p[along]) <= limit + 1e-4f && clear(p)) {
+        if (std::fabs(p[along]) <= lim[along] + 1e-4f && clear(p)) {
             moved = p;
             return true;
         }
