@@ -10,6 +10,9 @@ namespace {
 const sky::DeclareSettings kGameSettings({
     sky::wordSetting("/ui/touchOverlay", "auto", {"auto", "on", "off"},
                      "the on-screen flight controls: as the controls button says, always, or never"),
+    sky::wordSetting("/ui/language", "auto", {"auto", "en", "de", "es"},
+                     "the language of the game's texts: the system's, English, German or Spanish")
+        .notWritten(),
     sky::flagSetting("/accessibility/reducedFlashing", false, "calm the blinking lights and markers"),
     sky::wordSetting("/accessibility/beamMode", "toggle", {"toggle", "hold"},
                      "the lift beam key switches the beam, or works while held"),

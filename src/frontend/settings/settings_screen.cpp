@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/window/window.h"
@@ -45,6 +46,7 @@ constexpr Choice kRows[] = {
     {4, "/window/vsync", "General"},
     {5, "/ui/scale", "General"},
     {6, "/ui/touchOverlay", "General"},
+    {7, "/ui/language", "General"},
     {10, "/accessibility/reducedShake", "Access"},
     {11, "/accessibility/reducedFlashing", "Access"},
     {12, "/accessibility/beamMode", "Access"},
@@ -86,6 +88,15 @@ std::string shown(const std::string& name, const char* stick) {
         if (name == sdl) return nice;
     if (!name.empty()) return name;
     return stick ? stick : "-";
+}
+
+// Each language by its own name, so a player lost in a language they cannot read still
+// finds theirs.
+std::string languageName(const std::string& code) {
+    if (code == "en") return "English";
+    if (code == "de") return "Deutsch";
+    if (code == "es") return "Español";
+    return sky::N_("System");
 }
 
 } // namespace
@@ -134,6 +145,9 @@ void SettingsScreen::refresh() {
             break;
         case 6:
             text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic";
+            break;
+        case 7:
+            text = languageName(v.is_string() ? v.get<std::string>() : "auto");
             break;
         case 12:
         case 13:

@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -25,10 +26,15 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 } // namespace
 
-Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
+Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)), translator_(e.log()) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
+    // Installed, the catalogs sit among the assets; in the build tree the build made them.
+    std::string catalogs = engine_.options().assetsDir + "/locale";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(catalogs, ec)) catalogs = SKYLIFT_BUILD_LOCALE;
+    translator_.setCatalogDir(catalogs);
 }
 
 Ui::~Ui() = default;
@@ -195,8 +201,30 @@ const Ui::SettingsSeen& Ui::settingsSeen() const {
         settingsSeen_.revision = s.revision();
         settingsSeen_.uiScale = s.number("ui", "scale");
         settingsSeen_.largeHudText = s.flag("accessibility", "largeHudText");
+        std::string language = s.get<std::string>("/ui/language", "auto");
+        if (language != settingsSeen_.language) {
+            settingsSeen_.language = language;
+            translator_.setLanguage(language);
+        }
     }
     return settingsSeen_;
+}
+
+const std::string& Ui::overlayText(std::string_view text) {
+    const Translator& t = translator();
+    for (TranslatedText& e : overlayTexts_)
+        if (e.source == text) return e.of(t, e.source);
+    // A handful of labels take turns on the overlay (an ad, the consent form); a screen
+    // that makes up new ones without end only ever keeps the last few.
+    if (overlayTexts_.size() >= 64) overlayTexts_.erase(overlayTexts_.begin());
+    overlayTexts_.push_back({});
+    TranslatedText& e = overlayTexts_.back();
+    return e.of(t, std::string(text));
+}
+
+const Translator& Ui::translator() const {
+    settingsSeen();
+    return translator_;
 }
 
 // ---- canvases and layout ----
@@ -435,13 +463,14 @@ void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool
     st.size = size;
     st.color = c;
     st.maxWidth = r.w;
+    const std::string& shown = overlayText(text);
     // The font emits through quads(); an overlay label must land in the overlay.
     if (built_) {
-        font(bold).draw(*this, xf, text, st);
+        font(bold).draw(*this, xf, shown, st);
         return;
     }
     size_t before = drawList_.size();
-    font(bold).draw(*this, xf, text, st);
+    font(bold).draw(*this, xf, shown, st);
     overlay_.insert(overlay_.end(), drawList_.begin() + static_cast<long>(before), drawList_.end());
     drawList_.resize(before);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/translator.h"
 
 namespace sky {
 
@@ -82,6 +83,8 @@ class Ui : public EngineModule {
     bool hasSprite(std::string_view name) const;
     // Regular or bold DejaVu Sans.
     Font& font(bool bold);
+    // The texts in the player's language ("/ui/language"), looked up as they are shown.
+    const Translator& translator() const;
     // Registers a texture made at run time (fonts); the toolkit owns it.
     UiTexture& addTexture(int width, int height, bool alphaOnly = false);
     UiTexture* mutableTexture(int id);
@@ -136,6 +139,7 @@ class Ui : public EngineModule {
         uint64_t revision = 0;
         float uiScale = 1;
         bool largeHudText = false;
+        std::string language;
     };
     const SettingsSeen& settingsSeen() const;
     mutable SettingsSeen settingsSeen_;
@@ -170,6 +174,10 @@ class Ui : public EngineModule {
     std::vector<UiRect> blocks_, nextBlocks_;
     std::vector<int> consumed_; // pointers an overlay button took this frame
     std::unique_ptr<UiFocus> focus_;
+    mutable Translator translator_;
+    // The overlay's labels in the player's language, kept while they are drawn.
+    std::vector<TranslatedText> overlayTexts_;
+    const std::string& overlayText(std::string_view text);
 };
 
 } // namespace sky
