@@ -50,11 +50,32 @@ void Translator::setCatalogDir(std::string dir) {
     apply();
 }
 
-std::string Translator::systemLanguage(const std::vector<std::string>& langs) {
+const Translator::Environment& Translator::startEnvironment() {
+    // Copied once, before the first language applied changes LANGUAGE.
+    static const struct Copy {
+        std::string values[4];
+        bool set[4];
+        Environment env;
+        Copy() {
+            const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+            const char** slots[] = {&env.language, &env.all, &env.messages, &env.lang};
+            for (int i = 0; i < 4; ++i) {
+                const char* v = std::getenv(names[i]);
+                set[i] = v != nullptr;
+                if (v) values[i] = v;
+            }
+            for (int i = 0; i < 4; ++i)
+                *slots[i] = set[i] ? values[i].c_str() : nullptr;
+        }
+    } copy;
+    return copy.env;
+}
+
+std::string Translator::systemLanguage(const std::vector<std::string>& langs, const Environment& env) {
     // LANGUAGE is a list ("de:en"); the others one locale each, LC_ALL first as the C
     // library reads them.
-    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-        std::string_view rest(list);
+    if (env.language && *env.language) {
+        std::string_view rest(env.language);
         while (!rest.empty()) {
             const size_t colon = rest.find(':');
             const std::string code = languageOf(rest.substr(0, colon));
@@ -63,8 +84,7 @@ std::string Translator::systemLanguage(const std::vector<std::string>& langs) {
             rest.remove_prefix(colon + 1);
         }
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
+    for (const char* v : {env.all, env.messages, env.lang}) {
         if (!v || !*v) continue;
         const std::string code = languageOf(v);
         if (offered(langs, code)) return code;
@@ -80,7 +100,8 @@ void Translator::setLanguage(std::string_view choice) {
 }
 
 void Translator::apply() {
-    std::string code = choice_ == "auto" || choice_.empty() ? systemLanguage(languages_) : choice_;
+    std::string code =
+        choice_ == "auto" || choice_.empty() ? systemLanguage(languages_, startEnvironment()) : choice_;
     if (!offered(languages_, code)) {
         log_.warning("UI: no texts in the language \"" + code + "\"; English is used");
         code = "en";

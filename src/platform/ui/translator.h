@@ -17,7 +17,7 @@ class Log;
 
 class Translator {
   public:
-    explicit Translator(Log& log) : log_(log) {}
+    explicit Translator(Log& log) : log_(log) { startEnvironment(); }
 
     // Where the catalogs are; the languages on offer are the folders there with one.
     void setCatalogDir(std::string dir);
@@ -38,9 +38,18 @@ class Translator {
     // The form of a counted text for `n` in the language in use (its own plural rules).
     std::string plural(std::string_view one, std::string_view many, unsigned long n) const;
 
-    // The language "auto" picks from the environment's values, given the languages with
-    // a catalog: the first listed that has one, "en" when none.
-    static std::string systemLanguage(const std::vector<std::string>& offered);
+    // The locale variables as the process found them (before any language was applied,
+    // which sets LANGUAGE for gettext).
+    struct Environment {
+        const char* language = nullptr; // LANGUAGE
+        const char* all = nullptr;      // LC_ALL
+        const char* messages = nullptr; // LC_MESSAGES
+        const char* lang = nullptr;     // LANG
+    };
+    static const Environment& startEnvironment();
+    // The language "auto" picks from those values, given the languages with a catalog:
+    // the first listed that has one, "en" when none.
+    static std::string systemLanguage(const std::vector<std::string>& offered, const Environment& env);
 
   private:
     void apply();

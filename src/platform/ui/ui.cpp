@@ -162,7 +162,7 @@ Font& Ui::font(bool bold) {
     auto& f = fonts_[bold ? 1 : 0];
     if (!f) {
         f = std::make_unique<Font>(*this, engine_.log());
-        f->load(bold ? kFontBold : kFontRegular);
+        f->loadFamily(bold ? "DejaVu Sans:bold" : "DejaVu Sans", bold ? kFontBold : kFontRegular);
     }
     return *f;
 }
