@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -24,7 +25,7 @@ int CreditsScreen::pageCount() const {
 
 void CreditsScreen::start() {
     if (sky::TextMesh* v = textAt(transform(), "Pages/Page0/Version"))
-        v->setText(std::string("Version ") + SKYLIFT_VERSION);
+        v->setText(engine().ui().translator().fill("Version {}", {SKYLIFT_VERSION}));
     ShowPage(0);
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/settings/action_bindings.h"
 
+#include "platform/ui/translator.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -10,14 +12,14 @@ using J = nlohmann::json;
 const std::vector<BindingAction>& bindingActions() {
     // The order of the controls page (tools/gen_settings_screen.py).
     static const std::vector<BindingAction> a = {
-        {"Forward", {"Vertical"}, false, "left stick"},
-        {"Back", {"Vertical"}, true, "left stick"},
-        {"Bank left", {"Horizontal"}, true, "left stick"},
-        {"Bank right", {"Horizontal"}, false, "left stick"},
-        {"Turn left", {"TurnForce"}, false, "right stick"},
-        {"Turn right", {"TurnForce"}, true, "right stick"},
-        {"Lift up", {"Shift"}, false, "right trigger"},
-        {"Lift down", {"Shift"}, true, "left trigger"},
+        {"Forward", {"Vertical"}, false, sky::N_("left stick")},
+        {"Back", {"Vertical"}, true, sky::N_("left stick")},
+        {"Bank left", {"Horizontal"}, true, sky::N_("left stick")},
+        {"Bank right", {"Horizontal"}, false, sky::N_("left stick")},
+        {"Turn left", {"TurnForce"}, false, sky::N_("right stick")},
+        {"Turn right", {"TurnForce"}, true, sky::N_("right stick")},
+        {"Lift up", {"Shift"}, false, sky::N_("right trigger")},
+        {"Lift down", {"Shift"}, true, sky::N_("left trigger")},
         {"Engine up", {"Energy"}, false, nullptr},
         {"Engine down", {"Energy"}, true, nullptr},
         {"Slow flight", {"Slow"}, false, nullptr},

@@ -66,6 +66,16 @@ std::string percent(float v) {
     return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
 }
 
+// The names of keys that read as words, as SDL gives them: marked for the translators,
+// so that a label showing one shows it in the player's language.
+[[maybe_unused]] constexpr const char* kKeyWords[] = {
+    sky::N_("Return"),     sky::N_("Escape"),     sky::N_("Space"),       sky::N_("Tab"),
+    sky::N_("Backspace"),  sky::N_("Left Shift"), sky::N_("Right Shift"), sky::N_("Left Ctrl"),
+    sky::N_("Right Ctrl"), sky::N_("Left Alt"),   sky::N_("Right Alt"),   sky::N_("Keypad Enter"),
+    sky::N_("Up"),         sky::N_("Down"),       sky::N_("Left"),        sky::N_("Right"),
+    sky::N_("Delete"),     sky::N_("Insert"),     sky::N_("Home"),        sky::N_("End"),
+    sky::N_("PageUp"),     sky::N_("PageDown")};
+
 // How a key or gamepad button reads on the screen: keys by their SDL names, gamepad
 // buttons the way pads print them.
 std::string shown(const std::string& name, const char* stick) {
@@ -73,17 +83,17 @@ std::string shown(const std::string& name, const char* stick) {
                                                                {"b", "B"},
                                                                {"x", "X"},
                                                                {"y", "Y"},
-                                                               {"back", "Back"},
-                                                               {"start", "Start"},
-                                                               {"guide", "Guide"},
+                                                               {"back", sky::N_("Back")},
+                                                               {"start", sky::N_("Start")},
+                                                               {"guide", sky::N_("Guide")},
                                                                {"leftshoulder", "LB"},
                                                                {"rightshoulder", "RB"},
                                                                {"leftstick", "L3"},
                                                                {"rightstick", "R3"},
-                                                               {"dpup", "D-pad up"},
-                                                               {"dpdown", "D-pad down"},
-                                                               {"dpleft", "D-pad left"},
-                                                               {"dpright", "D-pad right"}};
+                                                               {"dpup", sky::N_("D-pad up")},
+                                                               {"dpdown", sky::N_("D-pad down")},
+                                                               {"dpleft", sky::N_("D-pad left")},
+                                                               {"dpright", sky::N_("D-pad right")}};
     for (auto& [sdl, nice] : kPad)
         if (name == sdl) return nice;
     if (!name.empty()) return name;
@@ -93,9 +103,9 @@ std::string shown(const std::string& name, const char* stick) {
 // Each language by its own name, so a player lost in a language they cannot read still
 // finds theirs.
 std::string languageName(const std::string& code) {
-    if (code == "en") return "English";
-    if (code == "de") return "Deutsch";
-    if (code == "es") return "Español";
+    if (code == "en") return sky::N_("English");
+    if (code == "de") return sky::N_("Deutsch");
+    if (code == "es") return sky::N_("Español");
     return sky::N_("System");
 }
 
@@ -144,17 +154,17 @@ void SettingsScreen::refresh() {
             text = percent(s.get<float>(c.pointer));
             break;
         case 6:
-            text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic";
+            text = v == "on" ? sky::N_("On") : v == "off" ? sky::N_("Off") : sky::N_("Automatic");
             break;
         case 7:
             text = languageName(v.is_string() ? v.get<std::string>() : "auto");
             break;
         case 12:
         case 13:
-            text = v == "hold" ? "Hold" : "Toggle";
+            text = v == "hold" ? sky::N_("Hold") : sky::N_("Toggle");
             break;
         default:
-            text = v == true ? "On" : "Off";
+            text = v == true ? sky::N_("On") : sky::N_("Off");
             break;
         }
         if (sky::TextMesh* t = label(base + "/Value")) t->setText(text);

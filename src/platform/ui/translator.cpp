@@ -128,6 +128,21 @@ std::string Translator::translate(std::string_view msgid) const {
     return dgettext(kDomain, id.c_str());
 }
 
+std::string Translator::fill(std::string_view pattern, std::initializer_list<std::string_view> values) const {
+    const std::string shown = translate(pattern);
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '{' && i + 1 < shown.size() && shown[i + 1] == '}') {
+            if (next != values.end()) out.append(*next++);
+            ++i;
+            continue;
+        }
+        out.push_back(shown[i]);
+    }
+    return out;
+}
+
 std::string Translator::plural(std::string_view one, std::string_view many, unsigned long n) const {
     const std::string a(one), b(many);
     if (language_ == "en") return n == 1 ? a : b;

@@ -7,6 +7,7 @@
 // LC_ALL, LC_MESSAGES, LANG, the first that names a language with a catalog), or a code
 // ("de"). Changing it applies at once: every text shown is looked up again.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class Translator {
     // `msgid` in the language in use; `msgid` itself when the catalog lacks it.
     const char* translate(const char* msgid) const;
     std::string translate(std::string_view msgid) const;
+    // `pattern` in the language in use with each {} replaced by the next of `values`
+    // ("Version {}"), so a translation may put the values where its grammar wants them.
+    std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) const;
     // The form of a counted text for `n` in the language in use (its own plural rules).
     std::string plural(std::string_view one, std::string_view many, unsigned long n) const;
 

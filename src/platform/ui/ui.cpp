@@ -257,6 +257,11 @@ void Ui::noteInteractive(UiElement& e) {
 }
 
 namespace {
+void emitPlaced(Ui& ui, UiElement& e, const UiXform& xf) {
+    e.placed(xf, ui.layoutCount());
+    e.emit(ui, xf);
+}
+
 void visit(Ui& ui, const Transform& t, const UiXform& parent) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
@@ -292,10 +297,10 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) emitPlaced(ui, *e, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
-                if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
+                if (elements[i]->isActiveAndEnabled()) emitPlaced(ui, *elements[i], xf);
         }
         visit(ui, *ct, xf);
     }
@@ -303,6 +308,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
 } // namespace
 
 void Ui::layout() {
+    ++layouts_;
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -314,7 +320,7 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) e->emit(*this, root);
+            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) emitPlaced(*this, *e, root);
         visit(*this, c->transform(), root);
     }
     focus_->draw(*this);

@@ -128,6 +128,8 @@ class Ui : public EngineModule {
 
     // Rebuilds the draw list at once (tests, and the driver after a change).
     void layout();
+    // How many layouts have been made: an element drawn by the last one was placed in it.
+    uint64_t layoutCount() const { return layouts_; }
 
     // Focus navigation by keys and gamepad (see UiFocus).
     UiFocus& focus() { return *focus_; }
@@ -175,6 +177,7 @@ class Ui : public EngineModule {
     std::vector<int> consumed_; // pointers an overlay button took this frame
     std::unique_ptr<UiFocus> focus_;
     mutable Translator translator_;
+    uint64_t layouts_ = 0;
     // The overlay's labels in the player's language, kept while they are drawn.
     std::vector<TranslatedText> overlayTexts_;
     const std::string& overlayText(std::string_view text);

@@ -110,6 +110,13 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+bool UiElement::drawnRect(UiRect& r) const {
+    Vec2 lo, hi;
+    if (placedIn_ == 0 || placedIn_ != engine().ui().layoutCount() || !localBounds(lo, hi)) return false;
+    r = pixelBounds(placed_, lo, hi);
+    return true;
+}
+
 void UiElement::onDisable() {
     engine().ui().releasePointers(*this);
 }

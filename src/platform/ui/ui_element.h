@@ -61,6 +61,20 @@ class UiElement : public Behaviour {
 
     void onDisable() override;
     void onDestroy() override;
+
+    // The window rectangle of its local bounds where the last layout drew it; false when
+    // it has no bounds or that layout did not draw it (inactive, hidden, headless frames
+    // that skip the drawing).
+    bool drawnRect(UiRect& r) const;
+    // The layout's note of where it draws the element, just before emit.
+    void placed(const UiXform& xf, uint64_t layout) {
+        placed_ = xf;
+        placedIn_ = layout;
+    }
+
+  private:
+    UiXform placed_;
+    uint64_t placedIn_ = 0;
 };
 
 // The element's pixel rectangle of the local rectangle min..max (its bounding box).
