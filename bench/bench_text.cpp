@@ -2,6 +2,7 @@
 // a frame of the busiest HUD's labels, most of them unchanged since the last frame.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 EngineOptions quiet() {
     EngineOptions o;
     o.dataDir = ":memory:";
-    o.configDir = ":memory:";
+    o.configDir = (std::filesystem::temp_directory_path() / "skylift-bench-text").string();
     o.cacheDir = ":memory:";
     o.logToStderr = false;
     return o;

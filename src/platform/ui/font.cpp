@@ -152,8 +152,10 @@ int Font::addFace(const std::string& path, bool logFailure) {
 bool Font::load(const std::string& path) {
     faces_.clear();
     scalePixels_ = -1;
+    figures_.fill(nullptr);
     fallbackFor_.clear();
     words_.clear();
+    figures_.fill(nullptr);
     clearCache();
     return addFace(path, true) == 0;
 }
@@ -352,8 +354,9 @@ const std::vector<Font::Shaped>& Font::shape(std::string_view word, bool rtl) {
     });
     if (plain) {
         for (char c : word) {
-            const std::vector<Shaped>& one = cachedShape(std::string_view(&c, 1), false);
-            out.insert(out.end(), one.begin(), one.end());
+            auto& one = figures_[static_cast<unsigned char>(c) & 0x7F];
+            if (!one) one = &cachedShape(std::string_view(&c, 1), false);
+            out.insert(out.end(), one->begin(), one->end());
         }
     } else {
         shapeInto(word, rtl, out);
@@ -415,7 +418,10 @@ void Font::setParagraphs(std::string_view text, int px, float maxPx) {
     shapedUsed_ = 0;
     useScales(px);
     // Words shaped now stay put: the pieces point at them until the next text.
-    if (words_.size() >= kMaxWords) words_.clear();
+    if (words_.size() >= kMaxWords) {
+        words_.clear();
+        figures_.fill(nullptr); // they point into the words
+    }
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);

@@ -5,6 +5,7 @@
 // face lacks taken from a second face fontconfig finds for them. Glyphs are baked on
 // demand into a texture of the toolkit, one bitmap per glyph and pixel size, so text
 // stays sharp at any window size.
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -151,6 +152,8 @@ class Font {
     // Words shaped before: a HUD sets the same few words again and again, and shaping
     // is the dear part of setting text. Bounded; cleared when full.
     std::unordered_map<std::string, std::vector<Shaped>> words_;
+    // The figures and signs of numbers, each shaped alone, by character.
+    std::array<const std::vector<Shaped>*, 128> figures_{};
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     // The paragraphs of the last text set, in pieces and lines.
     std::vector<Piece> pieces_;
