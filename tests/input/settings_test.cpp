@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 
 using namespace sky;

@@ -419,7 +419,7 @@ struct Driver::Impl : RefResolver {
     // bottom-left), z the distance in front of it (negative behind). Read only; the
     // object's other properties are the scene's, read and written through PropertyPath.
     Json viewport(SceneObject& o) {
-        Camera* cam = Camera::main(engine);
+        Camera* cam = Camera::main(engine.drawLists());
         if (!cam) return Json(nullptr);
         Vec4 vp = cam->viewportPixels();
         Vec3 s = cam->worldToScreenPoint(o.transform().position());

@@ -8,8 +8,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 
 namespace sky {
 
@@ -102,8 +104,8 @@ float sign(float v) {
 } // namespace
 
 struct Input::Impl {
-    Engine& engine;
-    explicit Impl(Engine& e) : engine(e) {}
+    Log& log;
+    explicit Impl(Log& l) : log(l) {}
 
     NameMap keyIds;
     std::vector<Latch> keys;
@@ -155,7 +157,7 @@ struct Input::Impl {
         if (it != bindingIds.end()) return &bindings[static_cast<size_t>(it->second)];
         if (!warned.contains(name)) {
             warned.emplace(name);
-            engine.log().warning("input: no binding named \"" + std::string(name) + "\"");
+            log.warning("input: no binding named \"" + std::string(name) + "\"");
         }
         return nullptr;
     }
@@ -402,8 +404,7 @@ struct Input::Impl {
             for (auto& s : names(e, key)) {
                 SDL_GameControllerButton gb = SDL_GameControllerGetButtonFromString(s.c_str());
                 if (gb == SDL_CONTROLLER_BUTTON_INVALID)
-                    engine.log().warning("input: binding \"" + name + "\" names unknown gamepad button \"" +
-                                         s + "\"");
+                    log.warning("input: binding \"" + name + "\" names unknown gamepad button \"" + s + "\"");
                 else
                     out.push_back(gb);
             }
@@ -416,8 +417,7 @@ struct Input::Impl {
             std::string s = e[key].get<std::string>();
             SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(s.c_str());
             if (a == SDL_CONTROLLER_AXIS_INVALID) {
-                engine.log().warning("input: binding \"" + name + "\" names unknown gamepad axis \"" + s +
-                                     "\"");
+                log.warning("input: binding \"" + name + "\" names unknown gamepad axis \"" + s + "\"");
                 return -1;
             }
             return static_cast<int>(a);
@@ -449,8 +449,7 @@ struct Input::Impl {
         Json all = settings.value("/input/bindings");
         if (!all.is_object()) {
             if (!all.is_null())
-                engine.log().error(
-                    "input: \"/input/bindings\" in the settings is not an object; using the defaults");
+                log.error("input: \"/input/bindings\" in the settings is not an object; using the defaults");
             all = defaults;
         }
         for (auto it = all.begin(); it != all.end(); ++it) {
@@ -459,12 +458,12 @@ struct Input::Impl {
                 b = parse(it.key(), it.value());
             } catch (const std::exception& ex) {
                 if (!defaults.contains(it.key())) {
-                    engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
-                                       ex.what() + "); ignored");
+                    log.error("input: binding \"" + it.key() + "\" in the settings is invalid (" + ex.what() +
+                              "); ignored");
                     continue;
                 }
-                engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
-                                   ex.what() + "); using the default");
+                log.error("input: binding \"" + it.key() + "\" in the settings is invalid (" + ex.what() +
+                          "); using the default");
                 b = parse(it.key(), defaults[it.key()]);
             }
             bindingIds.emplace(it.key(), static_cast<int>(bindings.size()));
@@ -475,14 +474,15 @@ struct Input::Impl {
     }
 };
 
-Input::Input(Engine& e) : engine_(e), impl_(std::make_unique<Impl>(e)) {
+Input::Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time)
+    : log_(log), settings_(settings), time_(time), impl_(std::make_unique<Impl>(log)) {
     impl_->touches.reserve(kMaxFingers + 1);
-    impl_->load(e.settings());
-    if (!e.headless()) {
+    impl_->load(settings);
+    if (!opts.headless) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
             impl_->controllerSubsystem = true;
         else
-            e.log().warning(std::string("input: no gamepad support: ") + SDL_GetError());
+            log.warning(std::string("input: no gamepad support: ") + SDL_GetError());
     }
 }
 
@@ -493,7 +493,7 @@ Input::~Input() {
 }
 
 void Input::reloadBindings() {
-    impl_->load(engine_.settings());
+    impl_->load(settings_);
 }
 
 // ---- engine axes and buttons ------------------------------------------------------------
@@ -762,7 +762,7 @@ void Input::handleEvent(const void* ev) {
         if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
         if (!c) {
-            engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
+            log_.warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
             break;
         }
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -773,7 +773,7 @@ void Input::handleEvent(const void* ev) {
         }
         p->controller = c;
         const char* name = SDL_GameControllerName(c);
-        engine_.log().info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+        log_.info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
         break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -850,7 +850,7 @@ void Input::beginFrame() {
 
     // Key axes ease towards their target in real time, the way players expect from
     // keyboard steering; through zero they snap so a reversal is immediate.
-    float dt = engine_.time().unscaledDeltaTime;
+    float dt = time_.unscaledDeltaTime;
     for (Binding& b : m.bindings) {
         float target = m.digital(b);
         float v = b.smoothed;

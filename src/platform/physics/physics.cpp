@@ -20,9 +20,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/engine_options.h"
 #include "platform/log/log.h"
 #include "platform/physics/heightfield_ray.h"
 #include "platform/physics/primitive_meshes.h"
+#include "platform/scene/world.h"
 #include "platform/terrain/terrain.h"
 
 namespace sky {
@@ -149,7 +151,7 @@ struct Physics::Impl {
         }
     };
 
-    explicit Impl(Engine& e) : engine(e) {
+    Impl(World& w, Log& l, const EngineOptions& o) : objects(w), log(l), opts(o) {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -164,7 +166,9 @@ struct Physics::Impl {
             world.removeCollisionObject(world.getCollisionObjectArray()[i]);
     }
 
-    Engine& engine;
+    World& objects;
+    Log& log;
+    const EngineOptions& opts;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -440,7 +444,7 @@ bool Physics::Impl::buildShape(Collider& c) {
     st->offset = c.center * c.transform().lossyScale();
     std::unique_ptr<btCollisionShape> shape;
     auto fail = [&](const std::string& why) {
-        if (!st->badShapeLogged) engine.log().error("physics: " + c.sceneObject().path() + ": " + why);
+        if (!st->badShapeLogged) log.error("physics: " + c.sceneObject().path() + ": " + why);
         st->badShapeLogged = true;
         return false;
     };
@@ -477,7 +481,7 @@ bool Physics::Impl::buildShape(Collider& c) {
         std::vector<Vec3> verts;
         std::vector<int> tris;
         std::string err;
-        if (!physics_meshes::load(mc->mesh, engine.options().assetsDir, verts, tris, err)) return fail(err);
+        if (!physics_meshes::load(mc->mesh, opts.assetsDir, verts, tris, err)) return fail(err);
         for (auto& v : verts)
             v *= c.transform().lossyScale();
         // A body cannot carry a concave mesh: it collides as the mesh's hull.
@@ -556,7 +560,7 @@ static bool shapeEdited(Collider& c) {
 void Physics::Impl::applyBodyParams(Rigidbody& r) {
     auto* st = r.state();
     btRigidBody* rb = st->rb.get();
-    float dt = engine.time().fixedDeltaTime;
+    float dt = objects.time().fixedDeltaTime;
     bool kindChanged = r.isKinematic() != st->kinematic;
     bool massChanged = r.mass != st->mass || kindChanged;
     if (massChanged) {
@@ -948,7 +952,7 @@ void Physics::Impl::exitPairsOf(Collider& c) {
     for (const Pair& p : pairs)
         if (p.trigger && (p.a == &c || p.b == &c)) lost.push_back(p);
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
-    if (engine.sceneUnloading()) return;
+    if (objects.sceneUnloading()) return;
     Ref<Collider> self(&c);
     for (const Pair& p : lost) {
         Collider* other = p.a == &c ? p.b : p.a;
@@ -963,7 +967,7 @@ void Physics::Impl::exitPairsOf(Collider& c) {
 
 // ---- Physics ------------------------------------------------------------------------------
 
-Physics::Physics(Engine& e) : impl_(std::make_unique<Impl>(e)) {
+Physics::Physics(World& w, Log& l, const EngineOptions& o) : impl_(std::make_unique<Impl>(w, l, o)) {
     gCompoundChildShapePairCallback = &childPairAllowed;
 }
 Physics::~Physics() = default;
@@ -1288,7 +1292,7 @@ void Physics::onSceneUnloaded() {
 void Physics::onSceneSettings(const Json& settings) {
     if (!settings.is_object() || !settings.contains("physics")) return;
     const Json& p = settings["physics"];
-    Log& log = impl_->engine.log();
+    Log& log = impl_->log;
     if (!p.is_object()) {
         log.error("physics settings: expected an object");
         return;
@@ -1328,7 +1332,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::onEnable() {
     if (!state_) state_ = std::make_unique<State>();
-    if (!state_->registered) engine().physics().impl().addBody(*this);
+    if (!state_->registered) world().service<Physics>().impl().addBody(*this);
 }
 void Rigidbody::onDisable() {
     if (state_ && state_->registered) state_->impl->removeBody(*this);
@@ -1488,7 +1492,7 @@ Collider::~Collider() {
 
 void Collider::onEnable() {
     if (!state_) state_ = std::make_unique<State>();
-    if (!state_->registered) engine().physics().impl().addCollider(*this);
+    if (!state_->registered) world().service<Physics>().impl().addCollider(*this);
 }
 void Collider::onDisable() {
     if (state_ && state_->registered) state_->impl->removeCollider(*this);

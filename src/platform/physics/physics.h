@@ -6,10 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/scene/behaviour.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Log;
+class World;
 class Collider;
 class Rigidbody;
 
@@ -47,7 +51,7 @@ inline uint32_t layerBit(int layer) {
 
 class Physics : public EngineModule {
   public:
-    explicit Physics(Engine& e);
+    Physics(World& world, Log& log, const EngineOptions& opts);
     ~Physics() override;
 
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
