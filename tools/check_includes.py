@@ -2,14 +2,16 @@
 """Checks which source folder may include which.
 
 The engine (src/platform) never sees the game; inside the engine each service folder
-names the folders it may include, and the folders form no circle. `platform/engine.h` (the engine
+names the folders it includes, and the folders form no circle. The table is the real
+graph: an include it does not allow fails, and so does an edge it allows that no file
+uses, so the table never claims more than the code does. `platform/engine.h` (the engine
 put together) is a row of its own: engine.cpp includes every service, and only the
 folders named in ENGINE_USERS and the game may include it. The game's subsystems sit on
 top and may use the engine and one another. Run from anywhere:
 
     python3 tools/check_includes.py [SRC_DIR]
 
-Exits 1 and lists each offending include (file:line) when a rule is broken.
+Exits 1 and lists each offending include (file:line) or table row when a rule is broken.
 """
 import os
 import re
@@ -97,6 +99,13 @@ def check(src, table=None, engine_users=None):
                     elif tname not in table[name]:
                         errors.append(f"{where}: platform/{name} may not include platform/{tname}")
                     graph.setdefault(name, set()).add(tname)
+    # The table is the graph: what it allows and no file uses is a stale claim.
+    for name, allowed in sorted(table.items()):
+        if name not in folders:
+            errors.append(f"table row platform/{name}: no such folder")
+            continue
+        for tname in sorted(allowed - graph.get(name, set())):
+            errors.append(f"table row platform/{name}: allows platform/{tname}, which no file of it includes")
     # A circle would make the table itself wrong; report it even if someone widened it.
     for start in graph:
         stack, seen = [(start, [start])], set()

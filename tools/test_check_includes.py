@@ -50,6 +50,18 @@ class CheckIncludes(unittest.TestCase):
                 else:
                     self.assertTrue(any(expect in e for e in errors), errors)
 
+    def test_the_table_claims_no_more_than_the_code(self):
+        cases = [
+            ("an allowed edge no file uses", {**self.TABLE, "terrain": {"core", "physics"}},
+             "table row platform/terrain: allows platform/physics, which no file of it includes"),
+            ("a row for a folder that is not there", {**self.TABLE, "gizmo": {"core"}},
+             "table row platform/gizmo: no such folder"),
+        ]
+        for what, table, expect in cases:
+            with self.subTest(what):
+                errors = check_includes.check(tree(self.BASE), table, {"driver"})
+                self.assertIn(expect, errors)
+
     def test_circle_is_reported_even_when_the_table_allows_it(self):
         errors = check_includes.check(tree({"platform/log/l.cpp": '#include "platform/core/c.h"\n',
                                             "platform/core/c.cpp": '#include "platform/log/l.h"\n'}),
