@@ -43,8 +43,8 @@ class Input : public EngineModule {
     Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time);
     ~Input() override;
 
-    // Engine axes (-1..1) and buttons by name: "Horizontal", "Vertical", "TurnForce",
-    // "Shift", "Energy", "Slow", "Mouse ScrollWheel", "Mouse X", "Mouse Y", "Fire1", ...
+    // Axes (-1..1) and buttons by the names of "/input/bindings": the engine's
+    // ("Horizontal", "Vertical", "Mouse X", "Submit", ...) and the game's own.
     // getAxis moves key input smoothly towards its target; getAxisRaw does not.
     float getAxis(std::string_view name) const;
     float getAxisRaw(std::string_view name) const;
