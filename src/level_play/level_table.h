@@ -31,9 +31,9 @@ namespace skylift {
 // written them; until level selection does, 0 stands for level 1 (nothing is written).
 int savedLevel(sky::Prefs& prefs, std::string_view key);
 
-// The level the play scene plays, from "levelConditions". The level setup reads it once
-// through here and everything after uses what it stored: a value outside 1..10 (a damaged
-// or hand-edited save) becomes level 1, is written back so that "Next" and "Replay" go on
-// from a real level, and the log says so. An unwritten key (0) plays level 1 as it is.
+// The level the play scene plays, from "levelConditions", read when the play scene sets
+// a level up: a value outside 1..10 (a damaged or hand-edited save) becomes level 1, is
+// written back so that "Next" and "Replay" go on from a real level, and the log says so.
+// An unwritten key (0) plays level 1 as it is.
 int levelToPlay(sky::Prefs& prefs, sky::Log& log);
 } // namespace skylift
