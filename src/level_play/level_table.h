@@ -1,6 +1,7 @@
 #pragma once
-// Where each level starts, what it asks for and how long it may take. The rows come from
-// tools/levels.json through tools/gen_level_table.py (level_rows.h).
+// Where each level starts, what it asks for, how long it may take and the rules that set it
+// apart. The rows come from tools/levels.json through tools/gen_level_table.py
+// (level_rows.h); no level number stands in the game's code.
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,11 @@ struct LevelRow {
     float yaw;
     int pickUps;
     float seconds;
+    // Landings on the level's pads that win it (the earlier ones hand the controls back);
+    // 0: a landing does not end the level.
+    int landingsToWin;
+    bool pauseMarker;      // the pause button shows its "Ind" marker from the start
+    const char* endScreen; // the child of "UICamera" a win shows
 };
 
 constexpr int kLevelCount = 10;
