@@ -1,6 +1,8 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/engine_module.h"
 #include "platform/core/random.h"
@@ -15,6 +17,11 @@ World::~World() {
     modules_.clear();
     templates_ = nullptr;
     destroyAll();
+}
+
+void World::missingService(const char* asked) {
+    std::fprintf(stderr, "world: %s: no such service was provided to this world\n", asked);
+    std::abort();
 }
 
 float World::randomRange(float lo, float hi) {

@@ -37,7 +37,12 @@ class World {
         if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
         services_[slot] = &service;
     }
-    template <class T> T& service() const { return *static_cast<T*>(services_[slotOf<T>()]); }
+    template <class T> T& service() const {
+        const size_t slot = slotOf<T>();
+        if (slot >= services_.size() || !services_[slot])
+            missingService(__PRETTY_FUNCTION__); // names T, complete or not
+        return *static_cast<T*>(services_[slot]);
+    }
     // Told, in this order, about each object that goes and each scene that is unloaded.
     void setModules(std::vector<EngineModule*> modules) { modules_ = std::move(modules); }
     const std::vector<EngineModule*>& modules() const { return modules_; }
@@ -124,6 +129,9 @@ class World {
     bool sceneUnloading() const { return unloading_; }
 
   private:
+    // A behaviour asked for a service its world was never given: a wiring fault, found at
+    // once and named rather than followed by a null reference.
+    [[noreturn]] static void missingService(const char* asked);
     template <class T> static size_t slotOf() {
         static const size_t slot = nextSlot_++;
         return slot;
