@@ -1,4 +1,6 @@
 #include "platform/ui/ui_element.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 #include <cmath>
 
@@ -112,16 +114,17 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
 
 bool UiElement::drawnRect(UiRect& r) const {
     Vec2 lo, hi;
-    if (placedIn_ == 0 || placedIn_ != engine().ui().layoutCount() || !localBounds(lo, hi)) return false;
+    if (placedIn_ == 0 || placedIn_ != world().service<Ui>().layoutCount() || !localBounds(lo, hi))
+        return false;
     r = pixelBounds(placed_, lo, hi);
     return true;
 }
 
 void UiElement::onDisable() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 void UiElement::onDestroy() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 
 } // namespace sky
