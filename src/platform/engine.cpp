@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
+#include "platform/core/stop_signals.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -552,7 +554,15 @@ void Engine::tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)()) 
 
 // ---- the frame ------------------------------------------------------------------------
 
+void Engine::checkStopSignals() {
+    if (int sig = StopSignals::take()) {
+        log_->info(std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + "; quitting");
+        quit_ = true;
+    }
+}
+
 void Engine::frame(float realDelta) {
+    checkStopSignals();
     Time& t = time_;
     if (suspended_) {
         for (EngineModule* m : modules_)

@@ -129,6 +129,9 @@ class Engine {
     void setSuspended(bool s) { suspended_ = s; }
     bool suspended() const { return suspended_; }
     bool quitRequested() const { return quit_; }
+    // A SIGTERM or SIGINT that arrived (once StopSignals are installed) is logged and
+    // becomes a quit; each frame asks, and so may a caller between frames.
+    void checkStopSignals();
     // Called once per frame, after step 6; used by the driver and tools.
     std::function<void()> afterFrame;
     Time& time() { return time_; }

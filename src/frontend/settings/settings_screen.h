@@ -1,6 +1,6 @@
 #pragma once
 // The settings screen (tools/gen_settings_screen.py builds it): volumes, screen, UI
-// scale, touch controls, a key and a gamepad button for every action, accessibility and
+// scale, touch controls, every key and gamepad button of every action, accessibility and
 // privacy. Every change applies at once and is saved to the settings file (atomically).
 #include <string>
 
@@ -23,7 +23,8 @@ class SettingsScreen : public sky::Behaviour {
     void Less(int row);
     void More(int row);
     void Toggle(int row);
-    void RebindKey(int action);
+    void RebindKey(int action);  // its main key
+    void RebindKey2(int action); // its second key
     void RebindPad(int action);
     void ResetBindings();
     void ReopenConsent();
@@ -36,6 +37,8 @@ class SettingsScreen : public sky::Behaviour {
   private:
     sky::TextMesh* label(const std::string& path) const;
     void refresh();
+    void capture(int action, bool pad, size_t slot);
+    std::string actionPath(size_t action) const; // "Pages/Keys/Action19"
     void step(int row, int dir);
     void save();
     void applyBindings(const ActionBindings& b);
@@ -44,6 +47,7 @@ class SettingsScreen : public sky::Behaviour {
     int page_ = 0;
     int capturing_ = -1; // the action waiting for its new key or button
     bool capturePad_ = false;
+    size_t captureSlot_ = 0;
     int64_t captureFrame_ = 0;
     float captureLeft_ = 0;
 };

@@ -31,7 +31,10 @@ const char* kBindings = R"({
   "UiUp": {"positive": ["Up"], "gamepadPositive": ["dpup"]},
   "UiDown": {"positive": ["Down"], "gamepadPositive": ["dpdown"]},
   "UiLeft": {"positive": ["Left"], "gamepadPositive": ["dpleft"]},
-  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]}
+  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]},
+  "ControlsMode": {"positive": ["Tab"]},
+  "FullScreen": {"positive": ["F11"]},
+  "Screenshot": {"positive": ["F12"]}
 })";
 
 // Seconds a simulated network may be told to wait: long enough for any test, short of silly.
@@ -45,6 +48,8 @@ std::vector<SettingDeclaration> engineSettings() {
             .withOption("--fullscreen", "--windowed"),
         wholeSetting("/window/width", 1280, 64, 16384, "window width in pixels").withOption("--width"),
         wholeSetting("/window/height", 720, 64, 16384, "window height in pixels").withOption("--height"),
+        wholeSetting("/window/x", -1, -1, 16384, "where the window's left edge was last; -1: centred"),
+        wholeSetting("/window/y", -1, -1, 16384, "where the window's top edge was last; -1: centred"),
         flagSetting("/window/vsync", true, "draw with the display's refresh").withOption("", "--no-vsync"),
         flagSetting("/window/pauseOnFocusLoss", true,
                     "pause and mute the game while its window is not in front"),

@@ -211,7 +211,15 @@ void Renderer::startRecord() {
 void Renderer::render() {
     if (!engine_.window().isOpen()) return;
     std::string shot = engine_.window().takeScreenshotRequest();
-    if (!shot.empty() && saveScreenshot(shot)) engine_.log().info("screenshot saved to " + shot);
+    if (!shot.empty()) {
+        // Said on screen as well: a player who pressed the key looks there, not at a log.
+        if (saveScreenshot(shot)) {
+            engine_.log().info("screenshot saved to " + shot);
+            engine_.ui().notice("Screenshot saved to " + shot);
+        } else {
+            engine_.ui().notice("The screenshot could not be saved; see the log.");
+        }
+    }
     drawFrame();
     engine_.window().swap();
     FrameStats& fs = engine_.frameStats();

@@ -296,13 +296,35 @@ void Ui::layout() {
 }
 
 void Ui::endFrame() {
+    drawNotice(engine_.time().unscaledDeltaTime);
     layout();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
-void Ui::suspendedFrame(float) {
+void Ui::suspendedFrame(float realDelta) {
+    drawNotice(realDelta);
     layout();
+}
+
+void Ui::notice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
+void Ui::drawNotice(float realDelta) {
+    if (notice_.empty()) return;
+    noticeLeft_ -= realDelta;
+    if (noticeLeft_ <= 0) {
+        notice_.clear();
+        return;
+    }
+    const Vec2 screen = screenSize();
+    const float s = fitScale();
+    const float h = 40 * s, w = std::min(screen.x - 20 * s, 900 * s);
+    const UiRect r{(screen.x - w) * 0.5f, screen.y - h - 90 * s, w, h};
+    overlayRect(r, Color(0.05f, 0.07f, 0.1f, 0.85f));
+    overlayLabel(r, notice_, 20 * s, Color(1, 1, 1, 1));
 }
 
 void Ui::onSceneUnloaded() {
