@@ -713,8 +713,14 @@ TEST(DriverProgram, NoWindowIsAnErrorAtOnce) {
         bool needsDisplay;
         const char* says;
     } cases[] = {
+        // X11 without a display: left to choose, SDL could take a free console instead.
         {"no display",
-         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}},
+         false,
+         "no display to open a window on"},
+        // SDL's fallback when no display answers: a window drawn off screen, nobody to see it.
+        {"only an off-screen window",
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11,offscreen"}},
          false,
          "no display to open a window on"},
         {"an old OpenGL", {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, true, "no OpenGL 3.3 core context"},
