@@ -143,10 +143,10 @@ def privacy_page():
 
 
 def screen():
-    tabs = [button("Tab%d" % i, (-4.6 + i * 2.3, 2.2, 0), (2.2, 0.55), "ShowPage", arg=i, label=label,
+    tabs = [button("Tab%d" % i, (-4.6 + i * 2.3, 1.9, 0), (2.2, 0.55), "ShowPage", arg=i, label=label,
                    color=SLATE, label_size=0.22)
             for i, label in enumerate(TABS)]
-    pages = obj("Pages", (0, -0.2, 0), children=[rows_page("General", GENERAL, True),
+    pages = obj("Pages", (0, -0.5, 0), children=[rows_page("General", GENERAL, True),
                                                  keys_page("Controls", FLIGHT_KEYS), keys_page("Keys", OTHER_KEYS),
                                                  rows_page("Access", ACCESS, False), privacy_page()])
     return {
@@ -162,10 +162,12 @@ def screen():
             obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
                                 b("Button", size=[40, 40], focusable=False, pressedScale=1,
                                   pressedColor=[1, 1, 1, 1])]),
-            obj("Panel", beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.8],
-                                color=[0.1, 0.13, 0.2, 0.97])]),
-            text("Title", "Settings", 0.5, pos=(0, 2.95, 0), color=ACCENT, bold=True),
-            button("Close", (5.35, 2.95, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),
+            # Opaque, and clear of the banner across the top (50 reference pixels) on the
+            # widest window, where the canvas is lowest.
+            obj("Panel", (0, -0.2, 0), beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
+                                              color=[0.1, 0.13, 0.2, 1])]),
+            text("Title", "Settings", 0.5, pos=(0, 2.6, 0), color=ACCENT, bold=True),
+            button("Close", (5.35, 2.6, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),
             obj("Tabs", children=tabs),
             pages,
         ],
