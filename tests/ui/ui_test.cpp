@@ -763,8 +763,9 @@ TEST_F(UiTest, AScreenFillCoversEveryWindowShape) {
             EXPECT_EQ(list.size(), 1u);
             return list.empty() ? UiQuad{} : list[0];
         };
-        UiQuad hidden = covered();
-        EXPECT_GE(hidden.p0.y, screen.y) << "below the view while the dialog waits there";
+        const auto& waiting = e.ui().drawList();
+        EXPECT_TRUE(waiting.empty() || waiting[0].p1.x - waiting[0].p0.x < 1 || waiting[0].p0.y >= screen.y)
+            << "nothing shows while the dialog waits below the view";
         dialog->transform().setLocalPosition({0, 0, 0});
         e.frame(1.f / 60);
         UiQuad shown = covered();

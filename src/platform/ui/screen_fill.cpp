@@ -1,5 +1,7 @@
 #include "platform/ui/screen_fill.h"
 
+#include <cmath>
+
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/sprite.h"
 
@@ -12,8 +14,16 @@ void ScreenFill::lateUpdate() {
     if (!sprite) return;
     for (Transform* t = transform().parent(); t; t = t->parent()) {
         if (auto* canvas = t->sceneObject().getBehaviour<HudCanvas>()) {
-            // Twice the half extents, and a margin against rounding at the edges.
-            sprite->size = canvas->halfExtents() * 2.f + Vec2(0.2f);
+            const Vec2 half = canvas->halfExtents();
+            const Vec3 at = t->inverseTransformPoint(transform().position());
+            const Vec2 off(std::fabs(at.x), std::fabs(at.y));
+            // Its dialog waits beyond the edge: nothing of the shade may reach into view.
+            const bool inView = off.x <= half.x && off.y <= half.y;
+            if (sprite->enabled() != inView) sprite->setEnabled(inView);
+            if (!inView) return;
+            // The whole view from wherever it is (a dialog sliding in), and a margin
+            // against rounding at the edges.
+            sprite->size = (half + off) * 2.f + Vec2(0.2f);
             return;
         }
     }

@@ -321,8 +321,11 @@ void Ui::drawNotice(float realDelta) {
     }
     const Vec2 screen = screenSize();
     const float s = fitScale();
-    const float h = 40 * s, w = std::min(screen.x - 20 * s, 900 * s);
-    const UiRect r{(screen.x - w) * 0.5f, screen.y - h - 90 * s, w, h};
+    // Up in the view, below the timer and the banner, where no HUD text or button sits.
+    // As wide as the words (about 11 pixels a letter at this size) and a margin.
+    const float h = 40 * s,
+                w = std::min(screen.x - 20 * s, (static_cast<float>(notice_.size()) * 11 + 40) * s);
+    const UiRect r{(screen.x - w) * 0.5f, screen.y * 0.3f, w, h};
     overlayRect(r, Color(0.05f, 0.07f, 0.1f, 0.85f));
     overlayLabel(r, notice_, 20 * s, Color(1, 1, 1, 1));
 }
