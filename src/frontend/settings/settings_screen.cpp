@@ -154,9 +154,16 @@ void SettingsScreen::refresh() {
         if (mine && !capturePad_ && captureSlot_ == 0) key = "...";
         if (mine && !capturePad_ && captureSlot_ == 1) key2 = "...";
         if (mine && capturePad_) pad = "...";
-        if (sky::TextMesh* t = label(base + "/Key/Label")) t->setText(key);
-        if (sky::TextMesh* t = label(base + "/Key2/Label")) t->setText(key2);
-        if (sky::TextMesh* t = label(base + "/Pad/Label")) t->setText(pad);
+        // A long name ("Keypad Enter", "right trigger") in smaller letters, inside its button.
+        auto put = [&](const char* slot, const std::string& text) {
+            if (sky::TextMesh* t = label(base + slot)) {
+                t->setText(text);
+                t->fontSize = text.size() > 10 ? 0.14f : 0.17f;
+            }
+        };
+        put("/Key/Label", key);
+        put("/Key2/Label", key2);
+        put("/Pad/Label", pad);
         if (sky::TextMesh* t = label(base + "/Mouse"))
             t->setText(mouse.empty() ? "" : "or " + joined(mouse, 0, ", "));
     }
