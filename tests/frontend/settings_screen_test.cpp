@@ -341,3 +341,35 @@ TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
     Settings reread(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << "what the screen saved reads back clean";
 }
+
+// The banner across the top grows with the UI scale; the settings screen, which keeps its
+// own size, stays below it and within the window on every shape.
+TEST(SettingsScreenLayout, EveryButtonIsBelowTheBannerAndInTheWindow) {
+    struct Case {
+        Vec2 screen;
+        float uiScale;
+    } cases[] = {{{1280, 720}, 1},  {{1920, 1080}, 1},   {{800, 600}, 1},  {{700, 700}, 1},
+                 {{2560, 1080}, 1}, {{1280, 720}, 1.5f}, {{1280, 720}, 3}, {{800, 600}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " at UI scale " << c.uiScale);
+        Engine engine(testsupport::quietOptions());
+        engine.settings().set("/ui/scale", c.uiScale);
+        engine.input().setScreenSize(c.screen);
+        SceneObject& opener = engine.createObject("Opener");
+        opener.addBehaviour<OpenSettings>().Open();
+        for (int i = 0; i < 3; ++i)
+            engine.frame(1.f / 60);
+        const float banner = 50 * engine.ui().screenScale();
+        int seen = 0;
+        for (Button* b : engine.findBehaviours<Button>()) {
+            if (!b->isActiveAndEnabled() || b->sceneObject().name() == "Blocker") continue;
+            const UiRect& r = b->hitRect();
+            ++seen;
+            EXPECT_GE(r.y, banner) << b->sceneObject().name();
+            EXPECT_GE(r.x, 0) << b->sceneObject().name();
+            EXPECT_LE(r.x + r.w, c.screen.x) << b->sceneObject().name();
+            EXPECT_LE(r.y + r.h, c.screen.y) << b->sceneObject().name();
+        }
+        EXPECT_GT(seen, 10);
+    }
+}

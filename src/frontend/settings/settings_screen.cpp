@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hud_canvas.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui.h"
@@ -83,7 +84,32 @@ sky::TextMesh* SettingsScreen::label(const std::string& path) const {
 }
 
 void SettingsScreen::start() {
+    for (sky::Transform* c : transform().children())
+        if (c->sceneObject().name() != "Blocker") laidOut_.push_back({c, c->localPosition()});
+    fitBelowBanner();
     ShowPage(0);
+}
+
+// The banner across the top grows with the UI scale, which this screen does not follow:
+// the screen keeps below it, smaller when it must, on every window shape.
+void SettingsScreen::fitBelowBanner() {
+    auto* canvas = sceneObject().getBehaviour<sky::HudCanvas>();
+    if (!canvas) return;
+    const sky::Vec2 half = canvas->halfExtents();
+    const float bannerBottom = canvas->toHud(sky::Vec2(0, kBannerPixels * engine().ui().screenScale())).y;
+    const float top = std::min(half.y, bannerBottom) - kMargin, bottom = -half.y + kMargin;
+    const float scale = std::min(1.f, (top - bottom) / (kContentTop - kContentBottom));
+    // Centred in the room there is, unless it fits where it was made to sit.
+    float shift = 0;
+    if (scale < 1 || kContentTop > top || kContentBottom < bottom)
+        shift = (top + bottom) * 0.5f - (kContentTop + kContentBottom) * 0.5f * scale;
+    if (scale == fitScale_ && shift == fitShift_) return;
+    fitScale_ = scale;
+    fitShift_ = shift;
+    for (auto& [t, at] : laidOut_) {
+        t->setLocalPosition(sky::Vec3(at.x * scale, at.y * scale + shift, at.z));
+        t->setLocalScale(sky::Vec3(scale, scale, 1));
+    }
 }
 
 void SettingsScreen::onDestroy() {
@@ -252,6 +278,7 @@ void SettingsScreen::capture(int action, bool pad, size_t slot) {
 }
 
 void SettingsScreen::update() {
+    fitBelowBanner();
     if (capturing_ < 0) return;
     sky::Input& in = engine().input();
     // The press that chose the slot is not its new key.
