@@ -12,11 +12,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 #include "platform/ui/draw_list.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Input;
+class Log;
+class NamedStates;
+class RunControl;
+class Settings;
+struct Time;
+class Window;
 class HudCanvas;
 class UiElement;
 class UiFocus;
@@ -49,7 +59,8 @@ class Ui : public EngineModule {
     static constexpr int kAtlasTexture = 1;
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
-    explicit Ui(Engine& e);
+    Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states, const Time& time);
     ~Ui() override;
 
     // ---- what the renderer draws ----
@@ -159,7 +170,13 @@ class Ui : public EngineModule {
     void pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c);
     std::vector<UiQuad>& overlayTarget() { return built_ ? drawList_ : overlay_; }
 
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Window& window_;
+    const Time& time_; // the notice counts real time
     std::vector<UiTexture> textures_;
     std::unordered_map<std::string, UiSprite, StringHash, std::equal_to<>> sprites_;
     std::vector<std::string> missingLogged_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -19,10 +20,11 @@
 
 namespace sky {
 
-Window::Window(Engine& e) : engine_(e) {
-    if (e.headless()) return;
-    const EngineOptions& opts = e.options();
-    const Settings& s = e.settings();
+Window::Window(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+               Audio& audio)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), audio_(audio) {
+    if (opts.headless) return;
+    const Settings& s = settings;
     int w = s.get<int>("/window/width"), h = s.get<int>("/window/height");
     bool fullscreen = s.get<bool>("/window/fullscreen");
     // SIGTERM and SIGINT are the engine's (StopSignals): they log and quit alike headless
@@ -34,7 +36,7 @@ Window::Window(Engine& e) : engine_(e) {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         failure_ = std::string("no display to open a window on (") + SDL_GetError() + ")";
-        e.log().error("window: " + failure_);
+        log.error("window: " + failure_);
         return;
     }
     // Without a display SDL falls back to drawing off screen: a window nobody sees, the game
@@ -43,7 +45,7 @@ Window::Window(Engine& e) : engine_(e) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((videoDriver == "offscreen" || videoDriver == "dummy") && !(asked && videoDriver == asked)) {
         failure_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY names one)";
-        e.log().error("window: " + failure_);
+        log.error("window: " + failure_);
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -58,21 +60,21 @@ Window::Window(Engine& e) : engine_(e) {
                                        y < 0 ? SDL_WINDOWPOS_CENTERED : y, w, h, flags);
     if (!win) {
         failure_ = std::string("cannot open an OpenGL window (") + SDL_GetError() + ")";
-        e.log().error("window: " + failure_);
+        log.error("window: " + failure_);
         return;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
         failure_ = std::string("the graphics driver gives no OpenGL 3.3 core context (") + SDL_GetError() +
                    "); Skylift needs OpenGL 3.3 or newer";
-        e.log().error("window: " + failure_);
+        log.error("window: " + failure_);
         SDL_DestroyWindow(win);
         return;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    e.log().info(std::string("window: ") + (driver ? driver : "?") + " video, OpenGL " +
-                 (version ? version : "?"));
+    log.info(std::string("window: ") + (driver ? driver : "?") + " video, OpenGL " +
+             (version ? version : "?"));
     handle_ = win;
     context_ = ctx;
     fullscreen_ = fullscreen;
@@ -92,9 +94,9 @@ Window::Window(Engine& e) : engine_(e) {
 void Window::setIcon() {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    const std::string file = engine_.options().assetsDir + "/icon.png";
+    const std::string file = opts_.assetsDir + "/icon.png";
     if (!loadImageRgba(file, w, h, rgba)) {
-        engine_.log().warning("window: no icon at " + file);
+        log_.warning("window: no icon at " + file);
         return;
     }
     SDL_Surface* icon =
@@ -114,7 +116,7 @@ void Window::notePlacement() {
 void Window::remember() {
     if (!handle_) return;
     notePlacement();
-    Settings& s = engine_.settings();
+    Settings& s = settings_;
     Placement now{std::max(windowedX_, -1), std::max(windowedY_, -1), windowedW_, windowedH_, fullscreen_};
     bool changed = false;
     auto keep = [&](const char* pointer, int was, int is) {
@@ -163,7 +165,7 @@ void Window::setFullscreen(bool on) {
     auto* win = static_cast<SDL_Window*>(handle_);
     if (on) notePlacement();
     if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        engine_.log().warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+        log_.warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
         return;
     }
     // Without a window manager nothing gives the old size back; ask for it.
@@ -178,26 +180,26 @@ void Window::setVsync(bool on) {
     vsync_ = on;
     if (!handle_) return;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
-        engine_.log().warning(std::string("window: vsync unavailable: ") + SDL_GetError());
+        log_.warning(std::string("window: vsync unavailable: ") + SDL_GetError());
 }
 
 void Window::setFocus(bool f) {
     focused_ = f;
-    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss")) return;
+    if (!settings_.get<bool>("/window/pauseOnFocusLoss")) return;
     // A scripted run keeps its own time: losing focus to another window must not hold it.
-    if (engine_.options().scripted) return;
+    if (opts_.scripted) return;
     if (!f && !pausedByFocus_) {
         pausedByFocus_ = true;
-        audioWasPaused_ = engine_.audio().paused();
-        engine_.audio().setPaused(true);
+        audioWasPaused_ = audio_.paused();
+        audio_.setPaused(true);
         // An ad overlay may already hold the game suspended; then it owns the flag.
-        suspendedByFocus_ = !engine_.suspended();
-        if (suspendedByFocus_) engine_.setSuspended(true);
+        suspendedByFocus_ = !run_.suspended();
+        if (suspendedByFocus_) run_.setSuspended(true);
     } else if (f && pausedByFocus_) {
         pausedByFocus_ = false;
         // The game may have paused audio itself meanwhile; only undo our own pause.
-        if (!audioWasPaused_) engine_.audio().setPaused(false);
-        if (suspendedByFocus_) engine_.setSuspended(false);
+        if (!audioWasPaused_) audio_.setPaused(false);
+        if (suspendedByFocus_) run_.setSuspended(false);
         suspendedByFocus_ = false;
     }
 }
@@ -208,7 +210,7 @@ void Window::beginFrame() {
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
         case SDL_QUIT:
-            engine_.quit();
+            run_.quit();
             break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
@@ -233,7 +235,7 @@ void Window::beginFrame() {
         default:
             break;
         }
-        engine_.input().handleEvent(&ev);
+        input_.handleEvent(&ev);
     }
 }
 
@@ -246,10 +248,10 @@ void Window::endFrame() {
     if (!handle_) return;
     // Their keys are the player's to choose ("FullScreen", "Screenshot" bindings), and work
     // on every screen, a modal one included.
-    Input& in = engine_.input();
+    Input& in = input_;
     if (in.unmutedButtonDown("FullScreen")) setFullscreen(!fullscreen_);
     if (in.unmutedButtonDown("Screenshot")) {
-        std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
+        std::string dir = opts_.dataDir == ":memory:" ? "." : opts_.dataDir;
         std::string path;
         do {
             path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
@@ -270,7 +272,7 @@ void Window::swap() {
 
 bool Window::saveScreenshot(const std::string& path) {
     if (!handle_) {
-        engine_.log().warning("screenshot: no window to read");
+        log_.warning("screenshot: no window to read");
         return false;
     }
     int w = width_, h = height_;
@@ -279,7 +281,7 @@ bool Window::saveScreenshot(const std::string& path) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
     if (!writePngBottomUp(path, w, h, px)) {
-        engine_.log().error("screenshot: cannot write " + path);
+        log_.error("screenshot: cannot write " + path);
         return false;
     }
     return true;

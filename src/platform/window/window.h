@@ -5,13 +5,22 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Audio;
+class Input;
+class Log;
+class RunControl;
+class Settings;
+
 class Window : public EngineModule {
   public:
-    explicit Window(Engine& e);
+    Window(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+           Audio& audio);
     ~Window() override;
 
     // The class the desktop's entry names (StartupWMClass), so the window joins its launcher.
@@ -65,7 +74,12 @@ class Window : public EngineModule {
     void updateSize();
     void setIcon();
     void notePlacement(); // the windowed size and place, while not full screen
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Audio& audio_;
     void* handle_ = nullptr;  // SDL_Window*
     void* context_ = nullptr; // SDL_GLContext
     int width_ = 1280, height_ = 720;
