@@ -6,8 +6,8 @@ the translator's comment "# keep:" for a name or a word that is the same in both
 
     python3 tools/check_po.py [--update]
 
---update first brings every po file up to date with the template (msgmerge), so that
-new texts show up as untranslated. Exits 1 and lists each problem otherwise.
+--update first brings every po file up to date with the template (msgmerge, then
+msgattrib drops what the game no longer has), so that new texts show up as untranslated. Exits 1 and lists each problem otherwise.
 """
 import argparse
 import glob
@@ -65,6 +65,11 @@ def entries(path):
     return out
 
 
+def places(text):
+    """The {} and {Action} places of a text, which a translation must keep."""
+    return sorted(re.findall(r"\{[^{}]*\}", text))
+
+
 def check(root=ROOT):
     pot = entries(os.path.join(root, "po", "skylift.pot"))
     problems = []
@@ -82,8 +87,11 @@ def check(root=ROOT):
                 problems.append(f"{lang}: fuzzy: {label!r}")
             elif not e["keep"] and e["strs"][0] == key[0]:
                 problems.append(f"{lang}: left in English: {label!r}")
+            elif any(places(s) != places(key[0] if i == 0 or key[1] is None else key[1])
+                     for i, s in enumerate(e["strs"])):
+                problems.append(f"{lang}: the {{}} places differ from the original: {label!r}")
         for key, e in po.items():
-            if key not in pot and not e["obsolete"]:
+            if key not in pot or e["obsolete"]:
                 problems.append(f"{lang}: obsolete, the game no longer has it: {key[0][:60]!r}")
     return problems
 
@@ -96,6 +104,8 @@ def main():
         for path in sorted(glob.glob(os.path.join(ROOT, "po", "*.po"))):
             subprocess.run(["msgmerge", "--quiet", "--update", "--no-wrap", "--backup=off", "--no-fuzzy-matching",
                             path, POT], check=True)
+            # What the game no longer has goes; gettext would keep it as #~ lines.
+            subprocess.run(["msgattrib", "--no-wrap", "--no-obsolete", "-o", path, path], check=True)
     problems = check()
     for p in problems:
         print(p)

@@ -4,7 +4,7 @@
 The texts come from two places:
 - the scenes and templates (assets/scenes, assets/templates): the "text" of every
   TextMesh and UiText, which the toolkit looks up in the player's language as it shows
-  it;
+  it, and the "format" of every ControlsText (a text naming keys by their actions);
 - the code (src/): the English literal of each `N_("...")` (a text handed to a label
   as it stands, translated when shown), `translate("...")`, `fill("...", ...)` (a text
   with {} for the values put in) and `plural("one", "many", n)`.
@@ -68,6 +68,11 @@ def walk_scene(node, ref, cat):
                 t = (beh.get("fields") or {}).get("text")
                 if worth(t):
                     cat.add(t, ref)
+            if isinstance(beh, dict) and beh.get("class") == "ControlsText":
+                t = (beh.get("fields") or {}).get("format")
+                if worth(t):
+                    cat.add(t, ref, comment="{Action} and {Action|Action} become the keys of those actions: "
+                                            "keep them as they are")
         for v in node.values():
             if isinstance(v, (dict, list)):
                 walk_scene(v, ref, cat)

@@ -63,7 +63,9 @@ class CheckPo(unittest.TestCase):
             ("a name without its mark", GOOD.replace("# keep: a name\n", ""), ["de: left in English: 'Hangar'"]),
             ("missing", GOOD.replace('msgid "Play"\nmsgstr "Spielen"\n', ""), ["de: missing: 'Play'"]),
             ("kept only as obsolete", GOOD.replace('msgid "Play"\nmsgstr "Spielen"', '#~ msgid "Play"\n#~ msgstr "Spielen"'),
-             ["de: missing: 'Play'"]),
+             ["de: missing: 'Play'", "de: obsolete, the game no longer has it: 'Play'"]),
+            ("the {} places changed", GOOD.replace('"{} Ringe"', '"Ringe"'),
+             ["de: the {} places differ from the original: 'one ring'"]),
             ("a text the game dropped", GOOD + '\nmsgid "Gone"\nmsgstr "Weg"\n',
              ["de: obsolete, the game no longer has it: 'Gone'"]),
         ]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -46,6 +47,10 @@ bool hasLetter(const std::string& t) {
     return false;
 }
 
+bool hasFigure(const std::string& t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The face a label sits on: the sprite or button of its own object or its parent's.
 bool boxOf(SceneObject& o, UiRect& box) {
     for (SceneObject* at : {&o, o.transform().parent() ? &o.transform().parent()->sceneObject() : nullptr}) {
@@ -57,16 +62,23 @@ bool boxOf(SceneObject& o, UiRect& box) {
     return false;
 }
 
+// What each place showed in English, to find the same text shown in another language.
+std::map<std::string, std::set<std::string>>& englishShown() {
+    static std::map<std::string, std::set<std::string>> shown;
+    return shown;
+}
+
 struct Walk {
     Engine& engine;
     std::string lang;
     Vec2 screen;
     std::set<std::string> kept;
     std::vector<std::string> faults;
+    std::string size; // the window, left out of a place's name
 
     void look(const std::string& where) {
         engine.ui().layout();
-        const Translator& tr = engine.ui().translator();
+        const std::string place = where.substr(where.find(' ', where.find(' ') + 1) + 1) + " " + size;
         for (TextMesh* t : engine.findBehaviours<TextMesh>()) {
             UiRect r;
             if (!t->drawnRect(r) || t->text.empty() || t->color.a < 0.05f) continue;
@@ -85,13 +97,14 @@ struct Walk {
                     faults.push_back(name + " runs out of its button (" + std::to_string(int(r.w)) +
                                      " px in " + std::to_string(int(box.w)) + ")");
             }
-            // Key caps ("W", "LB", "L3") read the same everywhere; a text with figures in it
-            // was made from a translated pattern ("Version {}") or is a reading.
-            const bool keyCap =
-                t->text.size() <= 3 ||
-                std::any_of(t->text.begin(), t->text.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (lang != "en" && !keyCap && hasLetter(t->text) && tr.translate(t->text) == t->text &&
-                !kept.count(t->text))
+            // The same words shown here in English are left in English, unless the language
+            // keeps them (names); key caps ("W", "LB", "L3") read the same everywhere, and a
+            // text with figures is a reading or made from a pattern ("Version {}").
+            const std::string shown = engine.ui().translator().translate(std::string_view(t->text));
+            if (lang == "en")
+                englishShown()[place].insert(shown);
+            else if (shown.size() > 3 && hasLetter(shown) && !hasFigure(shown) &&
+                     englishShown()[place].count(shown) && !kept.count(t->text))
                 faults.push_back(name + " is left in English");
         }
     }
@@ -133,7 +146,7 @@ TEST(LanguagesWalk, EveryScreenFitsInEveryLanguage) {
                 engine.prefs().setInt("Level", 10);
                 engine.prefs().setInt("levelConditions", 1);
                 ASSERT_TRUE(engine.scenes().loadScene(scene)) << scene;
-                Walk w{engine, lang, size, keptTexts(lang), {}};
+                Walk w{engine, lang, size, keptTexts(lang), {}, std::to_string(int(size.x))};
                 w.run(200); // entrance tweens done
                 w.look(at + scene);
                 extra(w);
@@ -165,7 +178,7 @@ TEST(LanguagesWalk, EveryScreenFitsInEveryLanguage) {
                 engine.input().setScreenSize(size);
                 engine.prefs().setInt("levelConditions", level);
                 ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
-                Walk w{engine, lang, size, keptTexts(lang), {}};
+                Walk w{engine, lang, size, keptTexts(lang), {}, std::to_string(int(size.x))};
                 w.run(120);
                 const std::string where = at + "level " + std::to_string(level);
                 w.look(where + " task screen");
