@@ -432,6 +432,15 @@ void Font::setParagraphs(std::string_view text, int px, float maxPx) {
         if (first == last) {
             lines_.push_back({first, last, 0});
         } else {
+            // A line of the pieces [from, to), its trailing spaces left out (not drawn).
+            auto endLine = [&](size_t from, size_t to) {
+                while (to > from && pieces_[to - 1].space)
+                    --to;
+                float w = 0;
+                for (size_t k = from; k < to; ++k)
+                    w += pieces_[k].width;
+                lines_.push_back({from, to, w});
+            };
             size_t lineStart = first;
             float width = 0;
             size_t i = first;
@@ -442,32 +451,16 @@ void Font::setParagraphs(std::string_view text, int px, float maxPx) {
                     size_t cut = i;
                     while (cut > lineStart && !pieces_[cut - 1].space)
                         --cut;
-                    if (cut > lineStart) {
-                        size_t keep = cut - 1; // the space itself is not drawn
-                        while (keep > lineStart && pieces_[keep - 1].space)
-                            --keep;
-                        float w = 0;
-                        for (size_t k = lineStart; k < keep; ++k)
-                            w += pieces_[k].width;
-                        lines_.push_back({lineStart, keep, w});
-                        lineStart = i = cut;
-                    } else {
-                        lines_.push_back({lineStart, i, width});
-                        lineStart = i;
-                    }
+                    if (cut == lineStart) cut = i;
+                    endLine(lineStart, cut);
+                    lineStart = i = cut;
                     width = 0;
                     continue;
                 }
                 width += p.width;
                 ++i;
             }
-            size_t keep = last;
-            while (keep > lineStart && pieces_[keep - 1].space)
-                --keep;
-            float w = 0;
-            for (size_t k = lineStart; k < keep; ++k)
-                w += pieces_[k].width;
-            lines_.push_back({lineStart, keep, w});
+            endLine(lineStart, last);
         }
         begin = end + 1;
     }
