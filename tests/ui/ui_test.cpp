@@ -425,9 +425,9 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
     const int fontTex = engine.ui().font(false).textureId();
     int heightBefore = engine.ui().texture(fontTex)->height;
     engine.frame(1.f / 60);
+    auto glyphs = quadsOf(fontTex); // headless, the frame's labels are set when asked for
     const UiTexture* tex = engine.ui().texture(fontTex);
     ASSERT_GT(tex->height, heightBefore) << "the texture had to grow";
-    auto glyphs = quadsOf(fontTex);
     ASSERT_GT(glyphs.size(), 2000u);
     for (const UiQuad& q : glyphs) {
         // Unscaled text is drawn texel for pixel.

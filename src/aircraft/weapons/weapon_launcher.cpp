@@ -211,7 +211,24 @@ void WeaponLauncher::Processing() {
 
 void WeaponLauncher::PhysicsProcessing() {
     if (!OnActive) return;
+    // Without a crosshair the aim serves the lock alone, and the lock takes only a target
+    // in lock range: out of it the ray (ten kilometres by default) could change nothing.
+    if (!ShowCrosshair && !OnScreenAiming && !targetInLockRange()) {
+        AimObject.reset();
+        AimPoint = transform().position() + transform().forward() * static_cast<float>(MaxAimRange);
+        return;
+    }
     RayAiming();
+}
+
+bool WeaponLauncher::targetInLockRange() {
+    if (!Seeker) return false;
+    const float range = std::min(SeekerDistance, DistanceLock);
+    const Vec3 me = transform().position();
+    for (const std::string& tag : TargetTag)
+        for (sky::SceneObject* o : taggedObjects(engine(), tag))
+            if (!o->destroyed() && sky::math::distance(o->transform().position(), me) < range) return true;
+    return false;
 }
 
 void WeaponLauncher::RayAiming() {

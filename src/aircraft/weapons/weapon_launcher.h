@@ -88,6 +88,8 @@ class WeaponLauncher : public Weapon {
   private:
     float now() const;
     void lockOn();
+    // A target the lock could take is near enough (a seeker's only).
+    bool targetInLockRange();
     sky::SceneObject* loadTemplate(const std::string& name, sky::Ref<sky::SceneObject>& slot, bool& tried);
     sky::Ref<sky::SceneObject> missile_, shell_, muzzle_;
     bool missileTried_ = false, shellTried_ = false, muzzleTried_ = false;

@@ -229,7 +229,7 @@ void Ui::noteInteractive(UiElement& e) {
 }
 
 namespace {
-void visit(Ui& ui, const Transform& t, const UiXform& parent) {
+void visit(Ui& ui, const Transform& t, const UiXform& parent, bool hitBoxesOnly) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
         if (!o.activeSelf() || o.destroyed()) continue;
@@ -264,17 +264,26 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+                if (auto* e = ui.asElement(*b);
+                    e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                    e->emit(ui, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
-                if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
+                if (elements[i]->isActiveAndEnabled() && (!hitBoxesOnly || elements[i]->takesPointers()))
+                    elements[i]->emit(ui, xf);
         }
-        visit(ui, *ct, xf);
+        visit(ui, *ct, xf, hitBoxesOnly);
     }
 }
 } // namespace
 
 void Ui::layout() {
+    // As in a window: the frame's own layout took its overlay.
+    if (stale_) build();
+    build();
+}
+
+void Ui::build(bool hitBoxesOnly) {
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -286,23 +295,37 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) e->emit(*this, root);
-        visit(*this, c->transform(), root);
+            if (auto* e = asElement(*b);
+                e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                e->emit(*this, root);
+        visit(*this, c->transform(), root, hitBoxesOnly);
     }
+    if (hitBoxesOnly) {
+        drawList_.clear();
+        whole_ = false;
+        return;
+    }
+    whole_ = true;
     focus_->draw(*this);
     drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
     overlay_.clear();
     built_ = true;
+    stale_ = false;
 }
 
 void Ui::endFrame() {
-    layout();
+    // Headless nothing draws the list: it is built only when something asks for it.
+    if (engine_.headless()) {
+        stale_ = true;
+        return;
+    }
+    build();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
 void Ui::suspendedFrame(float) {
-    layout();
+    build();
 }
 
 void Ui::onSceneUnloaded() {
@@ -313,11 +336,18 @@ void Ui::onSceneUnloaded() {
 // ---- pointers ----
 
 void Ui::beginFrame() {
-    built_ = false;
     blocks_.swap(nextBlocks_);
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
+    // Pointers and focus go by the last frame's hit boxes: laid out now if that frame left
+    // them. Its overlay was never asked for.
+    if (stale_) {
+        overlay_.clear();
+        stale_ = false;
+        if (!pointers_.empty() || focus_->anyScope()) build(true);
+    }
+    built_ = false;
     if (!engine_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.

@@ -53,8 +53,13 @@ class Ui : public EngineModule {
     ~Ui() override;
 
     // ---- what the renderer draws ----
-    // The quads of this frame, back to front, overlay last; rebuilt in endFrame.
-    const std::vector<UiQuad>& drawList() const { return drawList_; }
+    // The quads of this frame, back to front, overlay last; rebuilt in endFrame. Headless,
+    // where nothing is drawn, the frame leaves the list to be built when it is asked for:
+    // here, or when a pointer or a focus scope needs the last frame's hit boxes.
+    const std::vector<UiQuad>& drawList() {
+        if (stale_ || !whole_) build();
+        return drawList_;
+    }
     const UiTexture* texture(int id) const;
     // The renderer holds texture `id` as it stands: one that need not keep its pixels drops them.
     void textureUploaded(int id);
@@ -145,6 +150,9 @@ class Ui : public EngineModule {
     std::vector<Role> roles_; // by ClassInfo::index
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
+    // The layout of the frame as it stands, with the overlay drawn since the last one; or
+    // only what pointers and the focus go by (the hit boxes), which leaves the list empty.
+    void build(bool hitBoxesOnly = false);
     void gatherPointers();
     void dispatchPointers();
     bool blockedByOverlay(Vec2 p) const;
@@ -160,6 +168,8 @@ class Ui : public EngineModule {
     std::vector<HudCanvas*> canvases_;
     std::vector<UiQuad> drawList_, overlay_;
     bool built_ = false; // this frame's list is built; later overlay calls append to it
+    bool stale_ = false; // headless: the last frame was not laid out (its overlay waits)
+    bool whole_ = true;  // the list holds a whole layout, not only hit boxes
     std::vector<UiPointer> pointers_;
     std::vector<Ref<UiElement>> interactive_; // last layout, back to front
     struct Capture {

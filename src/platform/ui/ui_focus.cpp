@@ -99,6 +99,12 @@ Button* UiFocus::nearest(Vec2 dir) const {
     return nullptr;
 }
 
+bool UiFocus::anyScope() const {
+    for (const auto& r : scopes_)
+        if (const FocusScope* s = r.get(); s && s->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
     Input& in = engine_.input();
     candidates_.clear();
