@@ -284,9 +284,9 @@ TEST_F(CombatTest, TheCrosshairKeepsOutOfTheTopBand) {
     }
 }
 
-// The aiming ray of a launcher without a crosshair serves only its lock: it sees a target
+// The aiming ray of a seeker without a crosshair serves only its lock: it sees a target
 // inside lock range, and one beyond it neither aims nor locks; a crosshair keeps its ray
-// whatever the range.
+// of the whole aim range.
 TEST_F(CombatTest, ALauncherWithoutCrosshairAimsOnlyAtTargetsInLockRange) {
     struct Case {
         const char* what;
@@ -318,7 +318,7 @@ TEST_F(CombatTest, ALauncherWithoutCrosshairAimsOnlyAtTargetsInLockRange) {
         EXPECT_EQ(l.AimObject.get() == &enemy, c.aims);
         EXPECT_EQ(l.target.get() == &enemy, c.locks);
         if (!c.aims) {
-            EXPECT_NEAR(l.AimPoint.z, static_cast<float>(l.MaxAimRange), 1e-2f) << "aimed at the ray's end";
+            EXPECT_NEAR(l.AimPoint.z, l.DistanceLock, 1e-2f) << "aimed at the end of a ray of lock range";
         }
     }
 }

@@ -250,6 +250,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent, bool hitBoxesOnly)
             }
         }
         if (nestedCanvas) continue; // it draws as a canvas of its own
+        if (hitBoxesOnly && !ui.pointerBelow(*ct)) continue;
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         const size_t behaviours = o.behaviours().size();
         if (many) {
@@ -283,7 +284,31 @@ void Ui::layout() {
     build();
 }
 
+namespace {
+bool markPointers(Ui& ui, const Transform& t, std::unordered_set<const Transform*>& out) {
+    bool any = false;
+    for (auto& b : t.sceneObject().behaviours())
+        if (UiElement* e = ui.asElement(*b); e && e->takesPointers()) any = true;
+    for (const Transform* c : t.children())
+        any = markPointers(ui, *c, out) || any;
+    if (any) out.insert(&t);
+    return any;
+}
+} // namespace
+
+void Ui::findPointerElements() {
+    uint64_t key = pointerElements_ * 1000003ull;
+    for (const HudCanvas* c : canvases_)
+        key = key * 31 + c->transform().structure();
+    if (key == pointerKey_) return;
+    pointerKey_ = key;
+    pointerBelow_.clear();
+    for (HudCanvas* c : canvases_)
+        markPointers(*this, c->transform(), pointerBelow_);
+}
+
 void Ui::build(bool hitBoxesOnly) {
+    if (hitBoxesOnly) findPointerElements();
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine.h"
@@ -117,6 +118,11 @@ class Ui : public EngineModule {
     const std::vector<UiPointer>& pointers() const { return pointers_; }
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
+    // An element that takes pointers came in: the objects that lead to one are found again.
+    void notePointerElement() { ++pointerElements_; }
+    // Whether an element that takes pointers lies on this object or below it (as found at
+    // the last hit-box layout).
+    bool pointerBelow(const Transform& t) const { return pointerBelow_.count(&t) != 0; }
     // The behaviour as an element, or null. Asked of each behaviour on the HUD every
     // frame, so it is answered by its class (which a behaviour keeps for its whole life):
     // one dynamic_cast per class, not one per behaviour per frame.
@@ -170,6 +176,11 @@ class Ui : public EngineModule {
     bool built_ = false; // this frame's list is built; later overlay calls append to it
     bool stale_ = false; // headless: the last frame was not laid out (its overlay waits)
     bool whole_ = true;  // the list holds a whole layout, not only hit boxes
+    // The objects a hit-box layout goes down to, found again when an element that takes
+    // pointers comes in or a canvas's hierarchy changes.
+    std::unordered_set<const Transform*> pointerBelow_;
+    uint64_t pointerElements_ = 0, pointerKey_ = ~0ull;
+    void findPointerElements();
     std::vector<UiPointer> pointers_;
     std::vector<Ref<UiElement>> interactive_; // last layout, back to front
     struct Capture {

@@ -110,6 +110,9 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void UiElement::onEnable() {
+    if (takesPointers()) engine().ui().notePointerElement();
+}
 void UiElement::onDisable() {
     engine().ui().releasePointers(*this);
 }

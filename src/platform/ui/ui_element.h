@@ -62,6 +62,8 @@ class UiElement : public Behaviour {
     virtual void pointerMove(const UiPointer& p) {}
     virtual void pointerUp(const UiPointer& p, bool cancelled) {}
 
+    // Subclasses that have their own call these first.
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 };

@@ -6,6 +6,7 @@
 namespace sky {
 
 void VirtualAxisPad::onEnable() {
+    UiElement::onEnable();
     engine().input().registerVirtualAxis(axis);
     registered_ = true;
     refresh();

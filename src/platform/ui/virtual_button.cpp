@@ -6,6 +6,7 @@
 namespace sky {
 
 void VirtualButton::onEnable() {
+    UiElement::onEnable();
     engine().input().registerVirtualButton(button);
     registered_ = true;
     engine().input().setVirtualButton(button, false);

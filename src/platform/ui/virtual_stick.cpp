@@ -5,6 +5,7 @@
 namespace sky {
 
 void VirtualStick::onEnable() {
+    UiElement::onEnable();
     Input& in = engine().input();
     in.registerVirtualAxis(horizontalAxis);
     in.registerVirtualAxis(verticalAxis);
