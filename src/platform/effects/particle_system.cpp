@@ -67,10 +67,11 @@ void ParticleSystem::spawnOne() {
 }
 
 void ParticleSystem::update() {
-    simulate(engine().time().deltaTime);
+    // Headless nothing draws them: they come, age and go as in a window, unmoved.
+    simulate(engine().time().deltaTime, !engine().headless());
 }
 
-void ParticleSystem::simulate(float dt) {
+void ParticleSystem::simulate(float dt, bool move) {
     if (dt <= 0) return;
     const Vec3 gravity = Vec3(0, -9.81f, 0) * gravityModifier;
     for (size_t i = 0; i < particles_.size();) {
@@ -80,6 +81,10 @@ void ParticleSystem::simulate(float dt) {
             // Order does not matter for soft billboards: swap-remove keeps it allocation-free.
             p = particles_.back();
             particles_.pop_back();
+            continue;
+        }
+        if (!move) {
+            ++i;
             continue;
         }
         p.velocity += gravity * dt;

@@ -309,6 +309,7 @@ void Ui::findPointerElements() {
 
 void Ui::build(bool hitBoxesOnly) {
     if (hitBoxesOnly) findPointerElements();
+    drawing_ = !hitBoxesOnly;
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -328,6 +329,7 @@ void Ui::build(bool hitBoxesOnly) {
     if (hitBoxesOnly) {
         drawList_.clear();
         whole_ = false;
+        drawing_ = true;
         return;
     }
     whole_ = true;

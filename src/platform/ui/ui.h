@@ -118,6 +118,9 @@ class Ui : public EngineModule {
     const std::vector<UiPointer>& pointers() const { return pointers_; }
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
+    // False while a layout makes only hit boxes: an element notes itself and leaves its
+    // quads out.
+    bool drawing() const { return drawing_; }
     // An element that takes pointers came in: the objects that lead to one are found again.
     void notePointerElement() { ++pointerElements_; }
     // Whether an element that takes pointers lies on this object or below it (as found at
@@ -176,6 +179,7 @@ class Ui : public EngineModule {
     bool built_ = false; // this frame's list is built; later overlay calls append to it
     bool stale_ = false; // headless: the last frame was not laid out (its overlay waits)
     bool whole_ = true;  // the list holds a whole layout, not only hit boxes
+    bool drawing_ = true;
     // The objects a hit-box layout goes down to, found again when an element that takes
     // pointers comes in or a canvas's hierarchy changes.
     std::unordered_set<const Transform*> pointerBelow_;
