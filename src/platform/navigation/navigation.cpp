@@ -95,6 +95,11 @@ void addTerrain(Geometry& g, const TerrainShape& terrain, float cosSlope) {
     float dx = terrain.size.x / static_cast<float>(res - 1),
           dz = terrain.size.z / static_cast<float>(res - 1);
     int base = static_cast<int>(g.verts.size() / 3);
+    // A big terrain is most of the geometry: grown once, not doubling its way there.
+    const size_t cells = static_cast<size_t>(res - 1) * static_cast<size_t>(res - 1);
+    g.verts.reserve(g.verts.size() + 3 * static_cast<size_t>(res) * static_cast<size_t>(res));
+    g.tris.reserve(g.tris.size() + 6 * cells);
+    g.areas.reserve(g.areas.size() + 2 * cells);
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x)
             g.vertex(o + Vec3(dx * static_cast<float>(x),
