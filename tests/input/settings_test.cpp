@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 
 using namespace sky;
@@ -349,6 +350,32 @@ TEST_F(SettingsTest, CommandLineValuesHoldForTheRunAndAreNeverSaved) {
     EXPECT_EQ(wrong.get<int>("/window/width"), 1024);
     EXPECT_TRUE(log.contains("/window/width = 5"));
     EXPECT_TRUE(log.contains("/nowhere/at = 1"));
+}
+
+// The engine's list knows no craft: the game's actions and its words for the engine's
+// settings arrive from the game's declarations, and what is declared holds both.
+TEST(SettingDeclarations, TheGameAddsItsActionsAndWordsToTheEngines) {
+    auto engineOwn = [](const std::string& pointer) {
+        for (const SettingDeclaration& d : engineSettings())
+            if (d.pointer == pointer) return d;
+        ADD_FAILURE() << pointer << " is not the engine's";
+        return SettingDeclaration{};
+    };
+    const json& own = engineOwn("/input/bindings").fallback;
+    const json& all = findSetting("/input/bindings")->fallback;
+    for (const char* engineName : {"Horizontal", "Vertical", "Submit", "Back", "UiUp"}) {
+        EXPECT_TRUE(own.contains(engineName)) << engineName;
+        EXPECT_TRUE(all.contains(engineName)) << engineName;
+    }
+    for (const char* craftName : {"TurnForce", "Shift", "Energy", "Slow", "Beam", "Fire1", "Fire2"}) {
+        EXPECT_FALSE(own.contains(craftName)) << craftName;
+        EXPECT_TRUE(all.contains(craftName)) << craftName;
+    }
+    for (const char* pointer : {"/device/rumble", "/accessibility/reducedShake"}) {
+        EXPECT_EQ(engineOwn(pointer).help.find("helicopter"), std::string::npos) << pointer;
+        EXPECT_NE(findSetting(pointer)->help.find("when the helicopter is hit"), std::string::npos)
+            << pointer;
+    }
 }
 
 // ---- the command line's settings ------------------------------------------------------------

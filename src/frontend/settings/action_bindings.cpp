@@ -1,4 +1,5 @@
 #include "frontend/settings/action_bindings.h"
+#include "platform/engine.h"
 
 #include <algorithm>
 #include <cctype>

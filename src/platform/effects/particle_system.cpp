@@ -1,6 +1,8 @@
 #include "platform/effects/particle_system.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine_options.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -68,7 +70,7 @@ void ParticleSystem::spawnOne() {
 
 void ParticleSystem::update() {
     // Headless nothing draws them: they come, age and go as in a window, unmoved.
-    simulate(engine().time().deltaTime, !engine().headless());
+    simulate(world().time().deltaTime, !world().service<EngineOptions>().headless);
 }
 
 void ParticleSystem::simulate(float dt, bool move) {
@@ -112,10 +114,10 @@ void ParticleSystem::simulate(float dt, bool move) {
 }
 
 void ParticleSystem::onEnable() {
-    engine().drawLists().track(Drawable::Particles, this, true);
+    world().service<DrawLists>().track(Drawable::Particles, this, true);
 }
 void ParticleSystem::onDisable() {
-    engine().drawLists().track(Drawable::Particles, this, false);
+    world().service<DrawLists>().track(Drawable::Particles, this, false);
 }
 
 SKY_CLASS(ParticleSystem, r) {

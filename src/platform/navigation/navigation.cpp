@@ -1,4 +1,5 @@
-// The navigation mesh: Recast tiles over the scene's static geometry, queried with Detour.
+// The navigation mesh: Recast tiles over the scene's static geometry (queried with Detour
+// in navigation_queries.cpp).
 // Walkable ground is terrain, static colliders on the scene's walkable layers and anything
 // under a NavMeshSource; other static colliders are obstacles that the mesh flows round.
 #include "platform/navigation/navigation.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
 #include "platform/core/usable_cpus.h"
 #include "platform/log/log.h"
@@ -22,6 +24,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/primitive_meshes.h"
+#include "platform/scene/world.h"
 #include "platform/terrain/terrain.h"
 
 namespace sky {
@@ -143,7 +146,7 @@ template <class T, void (*Free)(T*)> struct Owned {
 
 } // namespace
 
-Navigation::Impl::Impl(Engine& e) : engine(e) {
+Navigation::Impl::Impl(World& w, Log& l, const EngineOptions& o) : world(w), log(l), opts(o) {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
     crowd.reserve(256);
@@ -251,13 +254,13 @@ void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
     }
 }
 
-void collectSources(Engine& engine, const NavSettings& s, Sources& out) {
+void collectSources(const World& world, const NavSettings& s, Sources& out) {
     out.items.clear();
     out.signature.clear();
     const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
     out.note(knobs);
     out.note(s.walkableLayers);
-    for (SceneObject* o : engine.allObjects()) {
+    for (SceneObject* o : world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
             out.items.emplace_back();
@@ -599,14 +602,14 @@ void Navigation::Impl::startPrebuild() {
     auto p = std::make_unique<Prebuild>();
     p->settings = settings;
     p->since = wantedSince;
-    p->handOver = engine.time().frameCount + kHandOverFrames;
-    p->cacheDir = engine.options().cacheDir;
-    p->assetsDir = engine.options().assetsDir;
+    p->handOver = world.time().frameCount + kHandOverFrames;
+    p->cacheDir = opts.cacheDir;
+    p->assetsDir = opts.assetsDir;
     p->keptKey = cachedKey;
     p->kept = cachedMesh != nullptr;
     // Only the list of sources is made here: the geometry, some tens of milliseconds on a
     // big level, is gathered on the build's thread from the copies the list holds.
-    collectSources(engine, settings, p->sources);
+    collectSources(world, settings, p->sources);
     p->started = true;
     Prebuild* q = p.get();
     q->thread = std::thread([q] {
@@ -627,13 +630,13 @@ bool Navigation::Impl::build() {
     ++serial;
     const NavSettings& s = settings;
     Sources src;
-    collectSources(engine, s, src);
+    collectSources(world, s, src);
     for (const Sources::Item& it : src.items)
         if (it.terrain) terrains.emplace_back(Ref<Terrain>(it.terrain), it.terrain->revision());
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     lastAhead = false;
@@ -642,7 +645,7 @@ bool Navigation::Impl::build() {
     if (ahead && ahead->started && ahead->sources.signature == src.signature) {
         ahead->thread.join();
         for (const std::string& note : ahead->notes)
-            engine.log().warning(note);
+            log.warning(note);
         if (ahead->key != 0 && cachedMesh && ahead->key == cachedKey) {
             lastFromCache = true;
             mesh = cachedMesh;
@@ -667,7 +670,7 @@ bool Navigation::Impl::build() {
     ahead.reset();
 
     Geometry g;
-    gather(g, src, engine.options().assetsDir, s);
+    gather(g, src, opts.assetsDir, s);
     if (!walkable(g)) return fail("the scene has no walkable ground");
     const uint64_t key = geometryKey(g, s);
     lastFromCache = key == cachedKey && cachedMesh;
@@ -681,10 +684,10 @@ bool Navigation::Impl::build() {
     dtNavMesh* fresh = nullptr;
     int freshTiles = 0;
     std::vector<std::string> notes;
-    const bool ok = obtainTiles(g, s, key, engine.options().cacheDir, fresh, freshTiles, why, nullptr,
-                                lastFromDisk, notes);
+    const bool ok =
+        obtainTiles(g, s, key, opts.cacheDir, fresh, freshTiles, why, nullptr, lastFromDisk, notes);
     for (const std::string& note : notes)
-        engine.log().warning(note);
+        log.warning(note);
     if (!ok) return fail(why);
     if (cachedMesh) dtFreeNavMesh(cachedMesh);
     cachedMesh = nullptr;
@@ -697,8 +700,8 @@ bool Navigation::Impl::build() {
 bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s) {
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
@@ -710,24 +713,24 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: " +
-                      std::string(lastFromCache  ? "took "
-                                  : lastFromDisk ? "loaded "
-                                                 : "built ") +
-                      std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
-                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    log.info("navigation: " +
+             std::string(lastFromCache  ? "took "
+                         : lastFromDisk ? "loaded "
+                                        : "built ") +
+             std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
+             std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
 
 // ---- Navigation ----------------------------------------------------------------------------
 
-Navigation::Navigation(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
+Navigation::Navigation(World& w, Log& l, const EngineOptions& o) : impl_(std::make_unique<Impl>(w, l, o)) {}
 Navigation::~Navigation() = default;
 
 void Navigation::onSceneSettings(const Json& settings) {
     if (!settings.is_object() || !settings.contains("navigation")) return;
     const Json& n = settings["navigation"];
-    Log& log = impl_->engine.log();
+    Log& log = impl_->log;
     if (!n.is_object()) {
         log.error("navigation settings: expected an object");
         return;
@@ -788,14 +791,14 @@ void Navigation::beginFrame() {
     // An agent that came in after the start may have come with more of the scene.
     // Agents that came in with a level that was put away at once (its level was not the
     // one chosen) want nothing.
-    if (m.wantedSince < 0 || m.engine.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
+    if (m.wantedSince < 0 || m.world.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
     bool present = false;
     for (const Ref<NavMeshAgent>& a : m.arrivals)
         present = present || (a && !a->sceneObject().destroyed() && a->sceneObject().activeInHierarchy());
     m.arrivals.clear();
     if (!present || m.built) return;
     if (m.prebuild && m.prebuild->since < m.wantedSince) m.prebuild.reset();
-    if (!m.prebuild && !(m.failed && m.failedGeneration == m.engine.sceneGeneration())) m.startPrebuild();
+    if (!m.prebuild && !(m.failed && m.failedGeneration == m.world.sceneGeneration())) m.startPrebuild();
 }
 
 void Navigation::onSceneUnloaded() {
@@ -816,9 +819,9 @@ void Navigation::setSettings(const NavSettings& s) {
 
 bool Navigation::Impl::readyForAgents() {
     if (built) return true;
-    if (failed && failedGeneration == engine.sceneGeneration()) return false;
+    if (failed && failedGeneration == world.sceneGeneration()) return false;
     if (!prebuild) startPrebuild();
-    if (engine.time().frameCount < prebuild->handOver) return false;
+    if (world.time().frameCount < prebuild->handOver) return false;
     return build();
 }
 
@@ -829,7 +832,7 @@ bool Navigation::Impl::awaited() const {
 bool Navigation::ensureBuilt() {
     Impl& m = *impl_;
     if (m.built) return true;
-    if (m.failed && m.failedGeneration == m.engine.sceneGeneration()) return false;
+    if (m.failed && m.failedGeneration == m.world.sceneGeneration()) return false;
     return m.build();
 }
 
@@ -863,67 +866,6 @@ bool Navigation::lastBuildAhead() const {
 }
 int Navigation::tileCount() const {
     return impl_->tiles;
-}
-
-bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
-    if (!ensureBuilt()) return false;
-    Impl& m = *impl_;
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float out[3];
-    if (dtStatusFailed(m.query->findNearestPoly(&p.x, ext, &m.filter, &ref, out)) || !ref) return false;
-    onMesh = Vec3(out[0], out[1], out[2]);
-    return glm::length(onMesh - p) <= maxDistance;
-}
-
-int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners,
-                           bool& complete) {
-    constexpr int kMax = 512;
-    complete = false;
-    dtPolyRef startRef = 0, endRef = 0;
-    float start[3], end[3];
-    query->findNearestPoly(from, extents, &filter, &startRef, start);
-    if (!startRef) return 0;
-    // A destination off the mesh aims at the mesh point nearest to it, searched ever wider.
-    query->findNearestPoly(to, extents, &filter, &endRef, end);
-    if (!endRef) {
-        // Most often the goal is above the ground (a craft in the air): look straight
-        // down first, which is cheap, before searching ever wider round it.
-        float down[3] = {extents[0], 256.f, extents[2]};
-        query->findNearestPoly(to, down, &filter, &endRef, end);
-    }
-    for (float grow : {16.f, 128.f, 1024.f}) {
-        if (endRef) break;
-        float far[3] = {extents[0] * grow, extents[1] * grow, extents[2] * grow};
-        query->findNearestPoly(to, far, &filter, &endRef, end);
-    }
-    if (!endRef) {
-        endRef = startRef;
-        rcVcopy(end, start);
-    }
-    dtPolyRef path[kMax];
-    int n = 0;
-    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0)
-        return 0;
-    bool whole = path[n - 1] == endRef;
-    if (!whole) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
-    int np = 0;
-    query->findStraightPath(start, end, path, n, corners, nullptr, nullptr, &np, maxCorners);
-    float dx = end[0] - to[0], dy = end[1] - to[1], dz = end[2] - to[2];
-    complete = whole && dx * dx + dy * dy + dz * dz < 1.f;
-    return np;
-}
-
-bool Navigation::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* complete) {
-    corners.clear();
-    if (!ensureBuilt()) return false;
-    float pts[256 * 3];
-    bool whole = false;
-    int n = impl_->plan(&from.x, &to.x, pts, 256, whole);
-    for (int i = 0; i < n; ++i)
-        corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
-    if (complete) *complete = whole;
-    return n > 0;
 }
 
 } // namespace sky

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -25,7 +26,10 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 } // namespace
 
-Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
+Ui::Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window),
+      focus_(std::make_unique<UiFocus>(*this, input, states)) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
@@ -74,7 +78,7 @@ UiTexture& Ui::addTexture(int width, int height, bool alphaOnly) {
 // The atlas is texture 1. Without its files the toolkit still works: a small built-in
 // texture holds the white pixel and the placeholder, so a broken install shows boxes.
 void Ui::loadAtlas() {
-    std::string dir = engine_.options().assetsDir + "/ui/";
+    std::string dir = opts_.assetsDir + "/ui/";
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load((dir + "atlas.png").c_str(), &w, &h, &n, 4);
     nlohmann::json meta;
@@ -83,12 +87,11 @@ void Ui::loadAtlas() {
         try {
             meta = nlohmann::json::parse(in);
         } catch (const std::exception& e) {
-            engine_.log().error(std::string("UI: atlas.json cannot be read: ") + e.what());
+            log_.error(std::string("UI: atlas.json cannot be read: ") + e.what());
             meta = nlohmann::json();
         }
     } else {
-        engine_.log().error("UI: the sprite atlas " + dir +
-                            "atlas.png cannot be read; sprites draw as placeholders");
+        log_.error("UI: the sprite atlas " + dir + "atlas.png cannot be read; sprites draw as placeholders");
     }
     if (!pixels || !meta.is_object()) {
         if (pixels) stbi_image_free(pixels);
@@ -127,7 +130,7 @@ void Ui::loadAtlas() {
                 }
                 sprites_[name] = sp;
             } catch (const std::exception& e) {
-                engine_.log().error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
+                log_.error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
             }
         }
     }
@@ -146,8 +149,7 @@ const UiSprite& Ui::sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (std::find(missingLogged_.begin(), missingLogged_.end(), name) == missingLogged_.end()) {
         missingLogged_.emplace_back(name);
-        engine_.log().warning("UI: no sprite named \"" + std::string(name) +
-                              "\" in the atlas; drawing a placeholder");
+        log_.warning("UI: no sprite named \"" + std::string(name) + "\" in the atlas; drawing a placeholder");
     }
     return placeholder_;
 }
@@ -155,20 +157,20 @@ const UiSprite& Ui::sprite(std::string_view name) {
 Font& Ui::font(bool bold) {
     auto& f = fonts_[bold ? 1 : 0];
     if (!f) {
-        f = std::make_unique<Font>(*this, engine_.log());
+        f = std::make_unique<Font>(*this, log_);
         f->load(bold ? kFontBold : kFontRegular);
     }
     return *f;
 }
 
 Vec2 Ui::screenSize() const {
-    if (!engine_.headless()) {
-        Window& w = engine_.window();
+    if (!opts_.headless) {
+        Window& w = window_;
         if (w.width() > 0 && w.height() > 0)
             return {static_cast<float>(w.width()), static_cast<float>(w.height())};
     }
     // Headless: the input's screen (1280x720 unless a test or the driver sets another).
-    Vec2 s = engine_.input().screenSize();
+    Vec2 s = input_.screenSize();
     if (s.x > 0 && s.y > 0) return s;
     return {kReferenceWidth, kReferenceHeight};
 }
@@ -190,7 +192,7 @@ bool Ui::largeHudText() const {
 }
 
 const Ui::SettingsSeen& Ui::settingsSeen() const {
-    const Settings& s = engine_.settings();
+    const Settings& s = settings_;
     if (settingsSeen_.revision != s.revision()) {
         settingsSeen_.revision = s.revision();
         settingsSeen_.uiScale = s.number("ui", "scale");
@@ -342,7 +344,7 @@ void Ui::build(bool hitBoxesOnly) {
 
 void Ui::endFrame() {
     // Headless nothing draws the list: it is built only when something asks for it.
-    if (engine_.headless()) {
+    if (opts_.headless) {
         stale_ = true;
         return;
     }
@@ -375,7 +377,7 @@ void Ui::beginFrame() {
         if (!pointers_.empty() || focus_->anyScope()) build(true);
     }
     built_ = false;
-    if (!engine_.suspended()) {
+    if (!run_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.
         Vec2 screen = screenSize();
@@ -390,7 +392,7 @@ void Ui::beginFrame() {
 void Ui::gatherPointers() {
     pointers_.clear();
     float h = screenSize().y;
-    for (const Touch& t : engine_.input().touches()) {
+    for (const Touch& t : input_.touches()) {
         if (t.phase == Touch::Stationary) continue;
         UiPointer p{t.id, Vec2(t.position.x, h - t.position.y), UiPointer::Moved};
         if (t.phase == Touch::Began)

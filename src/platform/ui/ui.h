@@ -13,11 +13,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 #include "platform/ui/draw_list.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Input;
+class Log;
+class NamedStates;
+class RunControl;
+class Settings;
+class Window;
 class HudCanvas;
 class UiElement;
 class UiFocus;
@@ -50,7 +59,8 @@ class Ui : public EngineModule {
     static constexpr int kAtlasTexture = 1;
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
-    explicit Ui(Engine& e);
+    Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states);
     ~Ui() override;
 
     // ---- what the renderer draws ----
@@ -168,7 +178,12 @@ class Ui : public EngineModule {
     void pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c);
     std::vector<UiQuad>& overlayTarget() { return built_ ? drawList_ : overlay_; }
 
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Window& window_;
     std::vector<UiTexture> textures_;
     std::unordered_map<std::string, UiSprite, StringHash, std::equal_to<>> sprites_;
     std::vector<std::string> missingLogged_;

@@ -1,4 +1,6 @@
 #include "platform/ui/ui_element.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 #include <cmath>
 
@@ -111,13 +113,13 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
 }
 
 void UiElement::onEnable() {
-    if (takesPointers()) engine().ui().notePointerElement();
+    if (takesPointers()) world().service<Ui>().notePointerElement();
 }
 void UiElement::onDisable() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 void UiElement::onDestroy() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 
 } // namespace sky

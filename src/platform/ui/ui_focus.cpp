@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/scene/named_states.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_scope.h"
 #include "platform/ui/ui_element.h"
@@ -23,12 +24,11 @@ constexpr Direction kDirections[] = {
     {"UiUp", {0, -1}}, {"UiDown", {0, 1}}, {"UiLeft", {-1, 0}}, {"UiRight", {1, 0}}};
 } // namespace
 
-UiFocus::UiFocus(Engine& e) : engine_(e) {
+UiFocus::UiFocus(Ui& ui, Input& input, NamedStates& states) : ui_(ui), input_(input), states_(states) {
     scopes_.reserve(16);
     candidates_.reserve(64);
     registered_ = true;
-    e.namedStates().add("Focus",
-                        {[this] {
+    states.add("Focus", {[this] {
                              return Json{{"focused", focusedPath()},
                                          {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
                                          {"modal", scope_ && scope_->modal}};
@@ -37,7 +37,7 @@ UiFocus::UiFocus(Engine& e) : engine_(e) {
 }
 
 UiFocus::~UiFocus() {
-    if (registered_) engine_.namedStates().remove("Focus");
+    if (registered_) states_.remove("Focus");
 }
 
 void UiFocus::addScope(FocusScope& s) {
@@ -106,12 +106,12 @@ bool UiFocus::anyScope() const {
 }
 
 void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
-    Input& in = engine_.input();
+    Input& in = input_;
     candidates_.clear();
     FocusScope* top = nullptr;
     // An ad or consent form over the game takes its own keys.
     if (!overlayUp) {
-        Vec2 screen = engine_.ui().screenSize();
+        Vec2 screen = ui_.screenSize();
         for (auto& r : scopes_) {
             FocusScope* s = r.get();
             if (!s || !s->isActiveAndEnabled()) continue;

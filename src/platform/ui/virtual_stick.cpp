@@ -1,12 +1,13 @@
 #include "platform/ui/virtual_stick.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void VirtualStick::onEnable() {
     UiElement::onEnable();
-    Input& in = engine().input();
+    Input& in = world().service<Input>();
     in.registerVirtualAxis(horizontalAxis);
     in.registerVirtualAxis(verticalAxis);
     registered_ = true;
@@ -18,7 +19,7 @@ void VirtualStick::onDisable() {
     pointer_ = -2;
     if (registered_) {
         apply(Vec2(0));
-        Input& in = engine().input();
+        Input& in = world().service<Input>();
         in.unregisterVirtualAxis(horizontalAxis);
         in.unregisterVirtualAxis(verticalAxis);
         registered_ = false;
@@ -27,7 +28,7 @@ void VirtualStick::onDisable() {
 
 void VirtualStick::apply(Vec2 v) {
     value_ = v;
-    Input& in = engine().input();
+    Input& in = world().service<Input>();
     in.setVirtualAxis(horizontalAxis, v.x);
     in.setVirtualAxis(verticalAxis, v.y);
 }

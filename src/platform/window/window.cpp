@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -18,14 +19,15 @@
 
 namespace sky {
 
-Window::Window(Engine& e) : engine_(e) {
-    if (e.headless()) return;
-    const EngineOptions& opts = e.options();
-    const Settings& s = e.settings();
+Window::Window(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+               Audio& audio)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), audio_(audio) {
+    if (opts.headless) return;
+    const Settings& s = settings;
     int w = s.get<int>("/window/width"), h = s.get<int>("/window/height");
     bool fullscreen = s.get<bool>("/window/fullscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        e.log().error(std::string("window: SDL video init failed: ") + SDL_GetError());
+        log.error(std::string("window: SDL video init failed: ") + SDL_GetError());
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -38,12 +40,12 @@ Window::Window(Engine& e) : engine_(e) {
     SDL_Window* win =
         SDL_CreateWindow("Skylift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
-        e.log().error(std::string("window: cannot open a window: ") + SDL_GetError());
+        log.error(std::string("window: cannot open a window: ") + SDL_GetError());
         return;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
-        e.log().error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        log.error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
         SDL_DestroyWindow(win);
         return;
     }
@@ -79,7 +81,7 @@ void Window::setFullscreen(bool on) {
     auto* win = static_cast<SDL_Window*>(handle_);
     if (on) SDL_GetWindowSize(win, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        engine_.log().warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+        log_.warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
         return;
     }
     // Without a window manager nothing gives the old size back; ask for it.
@@ -92,26 +94,26 @@ void Window::setVsync(bool on) {
     vsync_ = on;
     if (!handle_) return;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
-        engine_.log().warning(std::string("window: vsync unavailable: ") + SDL_GetError());
+        log_.warning(std::string("window: vsync unavailable: ") + SDL_GetError());
 }
 
 void Window::setFocus(bool f) {
     focused_ = f;
-    if (!engine_.settings().get<bool>("/window/pauseOnFocusLoss")) return;
+    if (!settings_.get<bool>("/window/pauseOnFocusLoss")) return;
     // A scripted run keeps its own time: losing focus to another window must not hold it.
-    if (engine_.options().scripted) return;
+    if (opts_.scripted) return;
     if (!f && !pausedByFocus_) {
         pausedByFocus_ = true;
-        audioWasPaused_ = engine_.audio().paused();
-        engine_.audio().setPaused(true);
+        audioWasPaused_ = audio_.paused();
+        audio_.setPaused(true);
         // An ad overlay may already hold the game suspended; then it owns the flag.
-        suspendedByFocus_ = !engine_.suspended();
-        if (suspendedByFocus_) engine_.setSuspended(true);
+        suspendedByFocus_ = !run_.suspended();
+        if (suspendedByFocus_) run_.setSuspended(true);
     } else if (f && pausedByFocus_) {
         pausedByFocus_ = false;
         // The game may have paused audio itself meanwhile; only undo our own pause.
-        if (!audioWasPaused_) engine_.audio().setPaused(false);
-        if (suspendedByFocus_) engine_.setSuspended(false);
+        if (!audioWasPaused_) audio_.setPaused(false);
+        if (suspendedByFocus_) run_.setSuspended(false);
         suspendedByFocus_ = false;
     }
 }
@@ -122,7 +124,7 @@ void Window::beginFrame() {
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
         case SDL_QUIT:
-            engine_.quit();
+            run_.quit();
             break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
@@ -143,7 +145,7 @@ void Window::beginFrame() {
         case SDL_KEYDOWN:
             if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
             if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
-                std::string dir = engine_.options().dataDir == ":memory:" ? "." : engine_.options().dataDir;
+                std::string dir = opts_.dataDir == ":memory:" ? "." : opts_.dataDir;
                 std::string path;
                 do {
                     path = dir + "/screenshot-" + std::to_string(++screenshotCounter_) + ".png";
@@ -156,7 +158,7 @@ void Window::beginFrame() {
         default:
             break;
         }
-        engine_.input().handleEvent(&ev);
+        input_.handleEvent(&ev);
     }
 }
 
@@ -170,7 +172,7 @@ void Window::swap() {
 
 bool Window::saveScreenshot(const std::string& path) {
     if (!handle_) {
-        engine_.log().warning("screenshot: no window to read");
+        log_.warning("screenshot: no window to read");
         return false;
     }
     int w = width_, h = height_;
@@ -179,7 +181,7 @@ bool Window::saveScreenshot(const std::string& path) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
     if (!writePngBottomUp(path, w, h, px)) {
-        engine_.log().error("screenshot: cannot write " + path);
+        log_.error("screenshot: cannot write " + path);
         return false;
     }
     return true;

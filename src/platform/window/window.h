@@ -5,13 +5,22 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Audio;
+class Input;
+class Log;
+class RunControl;
+class Settings;
+
 class Window : public EngineModule {
   public:
-    explicit Window(Engine& e);
+    Window(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+           Audio& audio);
     ~Window() override;
 
     bool isOpen() const { return handle_ != nullptr; }
@@ -46,7 +55,12 @@ class Window : public EngineModule {
 
   private:
     void updateSize();
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Audio& audio_;
     void* handle_ = nullptr;  // SDL_Window*
     void* context_ = nullptr; // SDL_GLContext
     int width_ = 1280, height_ = 720;
