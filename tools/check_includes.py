@@ -36,7 +36,7 @@ ENGINE = {
     "physics": {"core", "log", "scene", "terrain"},
     "navigation": {"core", "log", "physics", "scene", "terrain"},
     "traffic": {"audio", "core", "log", "scene"},
-    "ui": {"core", "input", "log", "scene", "window"},
+    "ui": {"core", "input", "log", "scene", "time", "window"},
     "render": {"core", "device", "draw", "effects", "log", "scene", "terrain", "ui", "window"},
     "ads": {"audio", "core", "input", "log", "scene", "ui"},
     # The driver runs the engine put together (its frames, the state of every service).

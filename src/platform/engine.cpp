@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
 #include "platform/core/settings.h"
+#include "platform/core/stop_signals.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -76,7 +78,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     window_ = std::make_unique<Window>(opts_, *log_, *settings_, run_, *input_, *audio_);
     physics_ = std::make_unique<Physics>(w, *log_, opts_);
     navigation_ = std::make_unique<Navigation>(w, *log_, opts_);
-    ui_ = std::make_unique<Ui>(opts_, *log_, *settings_, run_, *input_, *window_, namedStates_);
+    ui_ = std::make_unique<Ui>(opts_, *log_, *settings_, run_, *input_, *window_, namedStates_, w.time());
     device_ = std::make_unique<Device>(opts_, *log_, *settings_, run_, *input_, w.time());
     renderer_ = std::make_unique<Renderer>(
         Renderer::Uses{w, opts_, *log_, *settings_, run_, *window_, *ui_, *device_, drawLists_, frameStats_});
@@ -128,7 +130,15 @@ Engine::~Engine() {
 
 // ---- the frame ------------------------------------------------------------------------
 
+void Engine::checkStopSignals() {
+    if (int sig = StopSignals::take()) {
+        log_->info(std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + "; quitting");
+        run_.quit();
+    }
+}
+
 void Engine::frame(float realDelta) {
+    checkStopSignals();
     World& w = *world_;
     Time& t = w.time();
     if (run_.suspended()) {

@@ -100,6 +100,9 @@ class Engine {
     bool suspended() const { return run_.suspended(); }
     bool quitRequested() const { return run_.quitRequested(); }
     RunControl& runControl() { return run_; }
+    // A SIGTERM or SIGINT that arrived (once StopSignals are installed) is logged and
+    // becomes a quit; each frame asks, and so may a caller between frames.
+    void checkStopSignals();
     // Called once per frame, after step 6; used by the driver and tools.
     std::function<void()> afterFrame;
     Time& time() { return world_->time(); }

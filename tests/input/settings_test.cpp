@@ -307,9 +307,15 @@ TEST_F(SettingsTest, AFileWrittenReadsBackAsItWasSet) {
 TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
     std::string before = read(fixture("defaults_as_written_before.json"));
     ASSERT_FALSE(before.empty());
-    // The one deliberate change of default since that file: the turn keys let go fast.
+    // The deliberate changes since that file: the turn keys let go fast; the touch
+    // controls toggle, full screen and screenshot became bindings a player can change; the
+    // window's place is kept.
+    const json added = json::parse(R"({"input": {"bindings": {"ControlsMode": {"positive": ["Tab"]},
+        "FullScreen": {"positive": ["F11"]}, "Screenshot": {"positive": ["F12"]}}},
+        "window": {"x": -1, "y": -1}})");
     json expected = json::parse(before);
     expected["input"]["bindings"]["TurnForce"]["gravity"] = 12;
+    expected.merge_patch(added);
     EXPECT_EQ(Settings::defaults(), expected);
     Settings fresh(dir, log);
     EXPECT_EQ(json::parse(read(file())), expected)
@@ -321,12 +327,14 @@ TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
     log.clear();
     Settings s(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << log.lines().back().text;
-    EXPECT_EQ(s.data(), json::parse(player));
+    json playerNow = json::parse(player);
+    playerNow.merge_patch(added);
+    EXPECT_EQ(s.data(), playerNow) << "every value as it stands, and the additions";
     EXPECT_FLOAT_EQ(s.get<float>("/audio/music"), 0.4f);
     EXPECT_EQ(s.value("/input/bindings/Fire1"), json::parse(R"({"positive": ["Space"]})"))
         << "a rebound entry stays whole";
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(read(file()), player);
+    EXPECT_EQ(json::parse(read(file())), playerNow);
 }
 
 TEST_F(SettingsTest, CommandLineValuesHoldForTheRunAndAreNeverSaved) {
@@ -363,11 +371,13 @@ TEST(SettingDeclarations, TheGameAddsItsActionsAndWordsToTheEngines) {
     };
     const json& own = engineOwn("/input/bindings").fallback;
     const json& all = findSetting("/input/bindings")->fallback;
-    for (const char* engineName : {"Horizontal", "Vertical", "Submit", "Back", "UiUp"}) {
+    for (const char* engineName :
+         {"Horizontal", "Vertical", "Submit", "Back", "UiUp", "FullScreen", "Screenshot"}) {
         EXPECT_TRUE(own.contains(engineName)) << engineName;
         EXPECT_TRUE(all.contains(engineName)) << engineName;
     }
-    for (const char* craftName : {"TurnForce", "Shift", "Energy", "Slow", "Beam", "Fire1", "Fire2"}) {
+    for (const char* craftName :
+         {"TurnForce", "Shift", "Energy", "Slow", "Beam", "Fire1", "Fire2", "ControlsMode"}) {
         EXPECT_FALSE(own.contains(craftName)) << craftName;
         EXPECT_TRUE(all.contains(craftName)) << craftName;
     }

@@ -1,5 +1,6 @@
-// The craft's actions and their default keys, mouse buttons and gamepad controls, added
-// to the engine's "/input/bindings" beside its move axes and UI actions.
+// The craft's actions and the in-flight switch of the touch controls, with their default
+// keys, mouse buttons and gamepad controls, added to the engine's "/input/bindings" beside
+// its move axes and UI actions.
 #include "platform/core/setting_declaration.h"
 
 namespace skylift {
@@ -18,7 +19,8 @@ const sky::DeclareTableEntries kCraftBindings("/input/bindings", nlohmann::json:
   "Slow": {"positive": ["X"], "gamepadPositive": ["y"]},
   "Beam": {"positive": ["B"], "gamepadPositive": ["leftstick"]},
   "Fire1": {"positive": ["Return"], "mouseButtons": [0], "gamepadPositive": ["a"]},
-  "Fire2": {"positive": ["Left Alt"], "mouseButtons": [1], "gamepadPositive": ["x"]}
+  "Fire2": {"positive": ["Left Alt"], "mouseButtons": [1], "gamepadPositive": ["x"]},
+  "ControlsMode": {"positive": ["Tab"]}
 })"));
 
 } // namespace

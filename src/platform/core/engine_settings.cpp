@@ -6,8 +6,9 @@ namespace sky {
 
 namespace {
 
-// The engine's own names: the two move axes, the mouse, and the actions its UI reads
-// (confirm, cancel, the back key, moving the focus). The game adds its own actions'
+// The engine's own names: the two move axes, the mouse, the actions its UI reads
+// (confirm, cancel, the back key, moving the focus) and its window's full-screen and
+// screenshot keys. The game adds its own actions'
 // defaults to the same table (DeclareTableEntries).
 const char* kBindings = R"({
   "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
@@ -21,7 +22,9 @@ const char* kBindings = R"({
   "UiUp": {"positive": ["Up"], "gamepadPositive": ["dpup"]},
   "UiDown": {"positive": ["Down"], "gamepadPositive": ["dpdown"]},
   "UiLeft": {"positive": ["Left"], "gamepadPositive": ["dpleft"]},
-  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]}
+  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]},
+  "FullScreen": {"positive": ["F11"]},
+  "Screenshot": {"positive": ["F12"]}
 })";
 
 // Seconds a simulated network may be told to wait: long enough for any test, short of silly.
@@ -35,6 +38,8 @@ std::vector<SettingDeclaration> engineSettings() {
             .withOption("--fullscreen", "--windowed"),
         wholeSetting("/window/width", 1280, 64, 16384, "window width in pixels").withOption("--width"),
         wholeSetting("/window/height", 720, 64, 16384, "window height in pixels").withOption("--height"),
+        wholeSetting("/window/x", -1, -1, 16384, "where the window's left edge was last; -1: centred"),
+        wholeSetting("/window/y", -1, -1, 16384, "where the window's top edge was last; -1: centred"),
         flagSetting("/window/vsync", true, "draw with the display's refresh").withOption("", "--no-vsync"),
         flagSetting("/window/pauseOnFocusLoss", true,
                     "pause and mute the game while its window is not in front"),

@@ -590,6 +590,7 @@ int Driver::run(std::istream& script) {
     log.sink = logLine;
     int status = impl.failed ? 1 : 0;
     for (size_t i = 0; i < lines.size(); ++i) {
+        engine_.checkStopSignals();
         if (engine_.quitRequested()) {
             const std::string left = std::to_string(lines.size() - i);
             impl.emit(

@@ -51,7 +51,8 @@ float Input::getAxis(std::string_view n) const {
     if (muted_) return 0;
     const Binding* b = impl_->binding(n);
     if (!b) return 0;
-    return Impl::stronger(b->smoothed, impl_->analog(*b)) + impl_->mouseValue(*b);
+    const float keys = b->mouse == MouseAxis::Wheel ? impl_->digital(*b) : b->smoothed;
+    return Impl::stronger(keys, impl_->analog(*b)) + impl_->mouseValue(*b);
 }
 bool Input::getButton(std::string_view n) const {
     if (muted_) return false;
@@ -220,9 +221,11 @@ bool Input::virtualButtonUp(std::string_view n) const {
 
 void Input::setKey(std::string_view k, bool down) {
     if (k.empty()) return;
+    if (down) lastDevice_ = InputDevice::Keyboard;
     impl_->keys[static_cast<size_t>(impl_->keyId(k))].set(down);
 }
 void Input::setMouse(Vec2 pos, int b, bool down) {
+    if (down) lastDevice_ = InputDevice::Mouse;
     impl_->mouseMove(pos, pos - impl_->mouse);
     impl_->mouseButton(pos, b, down, true);
 }
@@ -230,6 +233,7 @@ void Input::setMousePosition(Vec2 pos) {
     impl_->mouseMove(pos, pos - impl_->mouse);
 }
 void Input::addScroll(float a) {
+    if (a != 0) lastDevice_ = InputDevice::Mouse;
     impl_->scrollPending += a;
 }
 
@@ -269,6 +273,8 @@ void Input::handleEvent(const void* ev) {
                                                        : -1;
         Vec2 pos = m.toPixels(e.button.windowID, static_cast<float>(e.button.x),
                               static_cast<float>(e.button.y), false);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID)
+            lastDevice_ = InputDevice::Mouse;
         m.mouseButton(pos, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.which != SDL_TOUCH_MOUSEID);
         break;
     }
@@ -277,6 +283,7 @@ void Input::handleEvent(const void* ev) {
         float y = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         m.scrollPending += y;
+        if (y != 0) lastDevice_ = InputDevice::Mouse;
         break;
     }
     case SDL_FINGERDOWN:
@@ -324,14 +331,18 @@ void Input::handleEvent(const void* ev) {
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
-            if (Pad* p = m.pad(e.caxis.which))
+            if (Pad* p = m.pad(e.caxis.which)) {
                 p->axes[e.caxis.axis] = math::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1, 1);
+                if (std::fabs(p->axes[e.caxis.axis]) > m.deadzone) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-            if (Pad* p = m.pad(e.cbutton.which))
+            if (Pad* p = m.pad(e.cbutton.which)) {
                 p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_WINDOWEVENT: {
         // Every window event (shown, exposed, resized) refreshes the size in pixels, so

@@ -35,6 +35,9 @@ struct Touch {
     enum Phase { Began, Moved, Stationary, Ended } phase = Began;
 };
 
+// What the player worked last, so that texts name the controls in hand.
+enum class InputDevice { Keyboard, Mouse, Gamepad };
+
 class Input : public EngineModule {
   public:
     // The touch made from the left mouse button, so on-screen controls work with a mouse.
@@ -109,6 +112,11 @@ class Input : public EngineModule {
     static bool isKeyName(std::string_view name);
     static bool isGamepadButtonName(std::string_view name);
 
+    // The device of the last key, mouse button or wheel, or gamepad button or stick the
+    // player worked (pointer motion alone does not count); the keyboard at first.
+    InputDevice lastDevice() const { return lastDevice_; }
+    void setLastDevice(InputDevice d) { lastDevice_ = d; }
+
     // Rumbles every open gamepad (strengths 0..1); false when none could.
     bool rumble(float lowFrequency, float highFrequency, float seconds);
     int gamepadCount() const;
@@ -126,6 +134,7 @@ class Input : public EngineModule {
     const Time& time_;
     std::unique_ptr<Impl> impl_;
     bool muted_ = false;
+    InputDevice lastDevice_ = InputDevice::Keyboard;
 };
 
 } // namespace sky

@@ -185,7 +185,11 @@ struct Input::Impl {
     // Keys, mouse buttons and gamepad buttons: -1, 0 or 1.
     float digital(const Binding& b) const {
         float v = 0;
-        bool pos = anyKey(b.posKeys), neg = anyKey(b.negKeys);
+        // A key on the wheel's axis is one notch a press, as the wheel itself gives one
+        // notch a frame: held, it must not go on switching weapons.
+        const bool notch = b.mouse == MouseAxis::Wheel;
+        bool pos = notch ? anyKeyEdge(b.posKeys, &Latch::down) : anyKey(b.posKeys);
+        bool neg = notch ? anyKeyEdge(b.negKeys, &Latch::down) : anyKey(b.negKeys);
         for (int m : b.mouseButtons)
             pos = pos || mouseButtons[m].on();
         for (const Pad& p : pads) {

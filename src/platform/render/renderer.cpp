@@ -212,7 +212,15 @@ void Renderer::startRecord() {
 void Renderer::render() {
     if (!uses_.window.isOpen()) return;
     std::string shot = uses_.window.takeScreenshotRequest();
-    if (!shot.empty() && saveScreenshot(shot)) uses_.log.info("screenshot saved to " + shot);
+    if (!shot.empty()) {
+        // Said on screen as well: a player who pressed the key looks there, not at a log.
+        if (saveScreenshot(shot)) {
+            uses_.log.info("screenshot saved to " + shot);
+            uses_.ui.notice("Screenshot saved to " + shot);
+        } else {
+            uses_.ui.notice("The screenshot could not be saved; see the log.");
+        }
+    }
     drawFrame();
     uses_.window.swap();
     FrameStats& fs = uses_.frameStats;

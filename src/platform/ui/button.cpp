@@ -85,6 +85,9 @@ SKY_CLASS(Button, r) {
     r.field("size", &Button::size);
     r.field("interactable", &Button::interactable);
     r.field("focusable", &Button::focusable);
+    r.field("pressOnFocus", &Button::pressOnFocus);
+    r.field("marker", &Button::marker);
+    r.field("focusDown", &Button::focusDown);
     r.field("target", &Button::target);
     r.field("operation", &Button::operation);
     r.field("hasArg", &Button::hasArg);

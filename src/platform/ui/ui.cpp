@@ -8,6 +8,7 @@
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
@@ -27,8 +28,8 @@ constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 } // namespace
 
 Ui::Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
-       NamedStates& states)
-    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window),
+       NamedStates& states, const Time& time)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window), time_(time),
       focus_(std::make_unique<UiFocus>(*this, input, states)) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
@@ -343,6 +344,7 @@ void Ui::build(bool hitBoxesOnly) {
 }
 
 void Ui::endFrame() {
+    drawNotice(time_.unscaledDeltaTime);
     // Headless nothing draws the list: it is built only when something asks for it.
     if (opts_.headless) {
         stale_ = true;
@@ -353,8 +355,32 @@ void Ui::endFrame() {
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
-void Ui::suspendedFrame(float) {
+void Ui::suspendedFrame(float realDelta) {
+    drawNotice(realDelta);
     build();
+}
+
+void Ui::notice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
+void Ui::drawNotice(float realDelta) {
+    if (notice_.empty()) return;
+    noticeLeft_ -= realDelta;
+    if (noticeLeft_ <= 0) {
+        notice_.clear();
+        return;
+    }
+    const Vec2 screen = screenSize();
+    const float s = fitScale();
+    // Up in the view, below the timer and the banner, where no HUD text or button sits.
+    // As wide as the words (about 11 pixels a letter at this size) and a margin.
+    const float h = 40 * s,
+                w = std::min(screen.x - 20 * s, (static_cast<float>(notice_.size()) * 11 + 40) * s);
+    const UiRect r{(screen.x - w) * 0.5f, screen.y * 0.3f, w, h};
+    overlayRect(r, Color(0.05f, 0.07f, 0.1f, 0.85f));
+    overlayLabel(r, notice_, 20 * s, Color(1, 1, 1, 1));
 }
 
 void Ui::onSceneUnloaded() {

@@ -75,6 +75,10 @@ void UiFocus::focus(Button& b) {
 Button* UiFocus::nearest(Vec2 dir) const {
     Button* cur = focused_.get();
     if (!cur) return nullptr;
+    if (dir.y > 0 && cur->focusDown)
+        if (auto* b = cur->focusDown->getBehaviour<Button>();
+            b && std::find(candidates_.begin(), candidates_.end(), b) != candidates_.end())
+            return b;
     Vec2 from = centre(cur->hitRect());
     // First the buttons within 45 degrees of the direction, then any on that side: a
     // button straight below is "down" even when one beside is nearer.
@@ -170,6 +174,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
             focused_ = next;
             moved_ = true;
             in.consumeButtonDown(d.binding);
+            if (next->pressOnFocus) next->tap();
         }
     }
     if (in.unmutedButtonDown("Submit")) {
@@ -186,6 +191,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
 void UiFocus::draw(Ui& ui) {
     Button* b = focused_.get();
     if (!b || !b->isActiveAndEnabled()) return;
+    if (b->marker && b->marker->activeInHierarchy()) return; // it shows its choice itself
     const UiRect& r = b->hitRect();
     float k = std::max(1.f, ui.screenScale());
     float gap = 5 * k, line = 4 * k, edge = 1.5f * k;
