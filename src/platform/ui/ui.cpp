@@ -265,7 +265,7 @@ void emitPlaced(Ui& ui, UiElement& e, const UiXform& xf) {
     e.emit(ui, xf);
 }
 
-void visit(Ui& ui, const Transform& t, const UiXform& parent) {
+void visit(Ui& ui, const Transform& t, const UiXform& parent, bool hitBoxesOnly) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
         if (!o.activeSelf() || o.destroyed()) continue;
@@ -286,6 +286,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
             }
         }
         if (nestedCanvas) continue; // it draws as a canvas of its own
+        if (hitBoxesOnly && !ui.pointerBelow(*ct)) continue;
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         const size_t behaviours = o.behaviours().size();
         if (many) {
@@ -300,18 +301,52 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) emitPlaced(ui, *e, xf);
+                if (auto* e = ui.asElement(*b);
+                    e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                    emitPlaced(ui, *e, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
-                if (elements[i]->isActiveAndEnabled()) emitPlaced(ui, *elements[i], xf);
+                if (elements[i]->isActiveAndEnabled() && (!hitBoxesOnly || elements[i]->takesPointers()))
+                    emitPlaced(ui, *elements[i], xf);
         }
-        visit(ui, *ct, xf);
+        visit(ui, *ct, xf, hitBoxesOnly);
     }
 }
 } // namespace
 
 void Ui::layout() {
+    // As in a window: the frame's own layout took its overlay.
+    if (stale_) build();
+    build();
+}
+
+namespace {
+bool markPointers(Ui& ui, const Transform& t, std::unordered_set<const Transform*>& out) {
+    bool any = false;
+    for (auto& b : t.sceneObject().behaviours())
+        if (UiElement* e = ui.asElement(*b); e && e->takesPointers()) any = true;
+    for (const Transform* c : t.children())
+        any = markPointers(ui, *c, out) || any;
+    if (any) out.insert(&t);
+    return any;
+}
+} // namespace
+
+void Ui::findPointerElements() {
+    uint64_t key = pointerElements_ * 1000003ull;
+    for (const HudCanvas* c : canvases_)
+        key = key * 31 + c->transform().structure();
+    if (key == pointerKey_) return;
+    pointerKey_ = key;
+    pointerBelow_.clear();
+    for (HudCanvas* c : canvases_)
+        markPointers(*this, c->transform(), pointerBelow_);
+}
+
+void Ui::build(bool hitBoxesOnly) {
     ++layouts_;
+    if (hitBoxesOnly) findPointerElements();
+    drawing_ = !hitBoxesOnly;
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -323,25 +358,40 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) emitPlaced(*this, *e, root);
-        visit(*this, c->transform(), root);
+            if (auto* e = asElement(*b);
+                e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                emitPlaced(*this, *e, root);
+        visit(*this, c->transform(), root, hitBoxesOnly);
     }
+    if (hitBoxesOnly) {
+        drawList_.clear();
+        whole_ = false;
+        drawing_ = true;
+        return;
+    }
+    whole_ = true;
     focus_->draw(*this);
     drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
     overlay_.clear();
     built_ = true;
+    stale_ = false;
 }
 
 void Ui::endFrame() {
     drawNotice(time_.unscaledDeltaTime);
-    layout();
+    // Headless nothing draws the list: it is built only when something asks for it.
+    if (opts_.headless) {
+        stale_ = true;
+        return;
+    }
+    build();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
 void Ui::suspendedFrame(float realDelta) {
     drawNotice(realDelta);
-    layout();
+    build();
 }
 
 void Ui::notice(std::string text, float seconds) {
@@ -375,11 +425,18 @@ void Ui::onSceneUnloaded() {
 // ---- pointers ----
 
 void Ui::beginFrame() {
-    built_ = false;
     blocks_.swap(nextBlocks_);
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
+    // Pointers and focus go by the last frame's hit boxes: laid out now if that frame left
+    // them. Its overlay was never asked for.
+    if (stale_) {
+        overlay_.clear();
+        stale_ = false;
+        if (!pointers_.empty() || focus_->anyScope()) build(true);
+    }
+    built_ = false;
     if (!run_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.

@@ -120,6 +120,9 @@ bool UiElement::drawnRect(UiRect& r) const {
     return true;
 }
 
+void UiElement::onEnable() {
+    if (takesPointers()) world().service<Ui>().notePointerElement();
+}
 void UiElement::onDisable() {
     world().service<Ui>().releasePointers(*this);
 }

@@ -49,6 +49,9 @@ class UiElement : public Behaviour {
     // Whether modify runs while the element itself is disabled (a disabled button still
     // has to look disabled).
     virtual bool modifiesWhileDisabled() const { return false; }
+    // Whether emit notes the element for pointers: a layout for hit boxes alone (headless,
+    // where nothing is drawn) runs emit only on these.
+    virtual bool takesPointers() const { return false; }
     // The local rectangle the element covers, if it has one.
     virtual bool localBounds(Vec2& min, Vec2& max) const { return false; }
 
@@ -59,6 +62,8 @@ class UiElement : public Behaviour {
     virtual void pointerMove(const UiPointer& p) {}
     virtual void pointerUp(const UiPointer& p, bool cancelled) {}
 
+    // Subclasses that have their own call these first.
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
