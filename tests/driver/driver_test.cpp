@@ -40,6 +40,7 @@ class Tally : public Behaviour {
   public:
     int count = 0;
     float speed = 1.5f;
+    int twice() const { return count * 2; }
     std::string label = "a";
     Vec3 offset{0};
     Ref<SceneObject> aim;
@@ -58,6 +59,7 @@ SKY_CLASS(Tally, r) {
     r.op("Rename", &Tally::Rename);
     r.op("Aim", &Tally::Aim);
     r.op("Bump", &Tally::Bump);
+    r.readout("twice", &Tally::twice);
 }
 
 // Tells the game to quit after a few frames, as a closed window or a signal does.
@@ -171,6 +173,16 @@ get Heli
     EXPECT_EQ((*whole)["value"]["behaviours"]["Tally"]["count"], 5);
     EXPECT_EQ((*whole)["value"]["behaviours"]["Tally"]["aim"], "UICamera/label");
     EXPECT_EQ((*whole)["value"]["position"], Json::parse("[0, 12.5, 0]"));
+}
+
+// A readout (a sound playing, a car waiting) is there to be checked, not written.
+TEST_F(DriverTest, AReadoutIsReadButAWriteIsRefusedWithAReason) {
+    Output o = run("expect Heli Tally.twice == 4\nset Heli Tally.twice 10\n");
+    EXPECT_EQ(o.rc, 1);
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_EQ(o.lines[0]["ok"], true);
+    EXPECT_NE(o.lines[1].dump().find("is only read"), std::string::npos) << o.lines[1].dump();
+    EXPECT_EQ(tally().count, 2);
 }
 
 TEST_F(DriverTest, AFailedExpectationGivesOneButTheRunGoesOn) {
