@@ -270,6 +270,7 @@ TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
     sky::Vec3 log = at("Level4/Log1");
     const float y = log.y - 21 + 4.5f;
     sky::Vec3 under(log.x, 0, log.z);
+    hurdles.watch(engine, log, 60);
     ASSERT_TRUE(flyUntil(
         under, y, [&] { return gm().game_over; }, 40));
     expectCrash("Level4/Log1/Arm");
@@ -283,6 +284,7 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     begin(9);
     sky::Vec3 spot = at("Level9/LandingSpot1");
     sky::Vec3 jib = at("Level9/Crane1/Slew/Jib");
+    hurdles.watch(engine, spot, 80);
     // hang over the ledge at the jib's height and wait for it to come round
     ASSERT_TRUE(flyUntil(
         spot, jib.y, [&] { return gm().game_over; }, 60));

@@ -59,6 +59,11 @@ struct HurdleWatch {
         float last;
         float still = 0; // seconds without movement
         bool moved = false;
+        float moving = 0;      // seconds of the leg under way
+        bool fromRest = false; // the leg under way began at a rest the watch saw begin
+        bool restFromLeg = false;
+        float leg = -1, rest = -1;                // the last whole leg and rest seen, seconds
+        bool legEnded = false, restEnded = false; // on this frame
     };
     std::vector<Item> items;
     static float value(HurdlesMovement* h) {
@@ -77,10 +82,27 @@ struct HurdleWatch {
     void tick(float dt) {
         for (Item& i : items) {
             const float v = value(i.h);
+            i.legEnded = i.restEnded = false;
             if (std::fabs(v - i.last) > 1e-3f) {
+                if (i.moving == 0) { // a rest ended
+                    if (i.restFromLeg) {
+                        i.rest = i.still;
+                        i.restEnded = true;
+                    }
+                    i.fromRest = i.moved || i.still > 0;
+                }
+                i.moving += dt;
                 i.still = 0;
                 i.moved = true;
             } else {
+                if (i.moving > 0) { // a leg ended
+                    if (i.fromRest) {
+                        i.leg = i.moving;
+                        i.legEnded = true;
+                    }
+                    i.restFromLeg = true;
+                }
+                i.moving = 0;
                 i.still += dt;
             }
             i.last = v;
@@ -126,6 +148,39 @@ struct Pilot : PlayFixture {
         engine.frame(kFrame);
         ++rec.pending;
         hurdles.tick(kFrame);
+        checkLegs();
+    }
+    // The first whole leg and rest of each watched hurdle keep to its timing; the script
+    // checks where the leg ended.
+    std::map<HurdlesMovement*, int> timed;
+    void checkLegs() {
+        if (gm().game_over) return; // the hurdles froze where they were
+        for (HurdleWatch::Item& i : hurdles.items) {
+            int& done = timed[i.h];
+            const std::string path = i.h->sceneObject().path();
+            // A leg is seen to move from the frame after it starts to the frame it ends.
+            if (i.legEnded && !(done & 1)) {
+                done |= 1;
+                EXPECT_NEAR(i.leg, i.h->time, 2.5f * kFrame) << path << ": a leg of " << i.h->time << " s";
+                const char* axis[] = {"x", "y", "z"};
+                const std::string field =
+                    std::string(i.h->work == HurdlesMovement::WhatToDo::Rotation ? "localRotation."
+                                                                                 : "localPosition.") +
+                    axis[static_cast<int>(i.h->axis)];
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "expect %s %s >= %.3f", path.c_str(), field.c_str(),
+                              i.last - 0.05f);
+                rec.line(buf);
+                std::snprintf(buf, sizeof buf, "expect %s %s <= %.3f", path.c_str(), field.c_str(),
+                              i.last + 0.05f);
+                rec.line(buf);
+            }
+            if (i.restEnded && !(done & 2)) {
+                done |= 2;
+                EXPECT_NEAR(i.rest, i.h->delay, 2.5f * kFrame)
+                    << path << ": a rest of " << i.h->delay << " s";
+            }
+        }
     }
     // Hovers where it is until the hurdles near `at` have just come to rest.
     bool waitForRest(sky::Vec3 at, float radius, float limit) {
