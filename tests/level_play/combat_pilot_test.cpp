@@ -100,12 +100,14 @@ struct CombatPilot : Pilot {
         return out;
     }
     void holdHeightAt(float y) {
+        y += courseOffset().y;
         const float h = heli->transform().position().y;
         hold("Shift", h < y - 0.6f ? 1.f : (h > y + 0.6f ? -1.f : 0.f));
     }
     // One frame facing `at` from `range` away, sliding from side to side, firing the
     // moment the rockets have a lock.
     void engage(Vec3 at, float range, float y) {
+        at = offCourse(at, heli->transform().position());
         sky::Transform& t = heli->transform();
         Vec3 e = at - t.position();
         e.y = 0;

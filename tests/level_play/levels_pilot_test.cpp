@@ -25,6 +25,7 @@ struct LevelPilot : Pilot {
     }
     // One frame towards (x, z) at height y.
     float steerAt(sky::Vec3 target, float y) {
+        y += courseOffset().y;
         const float h = craftY();
         hold("Shift", h < y - 0.6f ? 1.f : (h > y + 0.6f ? -1.f : 0.f));
         return steer(target);
@@ -293,4 +294,22 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     rec.save("level_9_crane",
              header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
                     "# which sweeps round into it.\n"));
+}
+
+TEST_F(LevelPilot, ThreeLandingsIsAlsoWonByLiftingTheHikersOffTheSlopes) {
+    begin(7);
+    deliverAll("Level7");
+    expectWon(7, 0);
+    rec.save(
+        "level_7_deliveries",
+        header("# Level 7 won the other way: the pilot lifts the six off the slopes between the ledges.\n"));
+}
+
+TEST_F(LevelPilot, CoastalCliffsIsAlsoWonByLiftingEveryoneOffTheBeach) {
+    begin(9);
+    deliverAll("Level9");
+    expectWon(9, 0);
+    rec.save(
+        "level_9_deliveries",
+        header("# Level 9 won the other way: the pilot lifts the eight off the beach below the cliffs.\n"));
 }

@@ -117,7 +117,65 @@ struct HurdleWatch {
     bool atTarget(const Item& i) const { return std::fabs(i.last - i.h->targetValue) < 0.01f; }
 };
 
+// A slightly wrong course for the fairness runs: PILOT_OFFSET="dx,dy,dz" moves every point
+// the pilot steers for by (dx, dz) and every height it holds by dy. Unset, the course is
+// the pilot's own.
+inline sky::Vec3 courseOffset() {
+    static const sky::Vec3 off = [] {
+        sky::Vec3 v(0);
+        if (const char* s = std::getenv("PILOT_OFFSET")) std::sscanf(s, "%f,%f,%f", &v.x, &v.y, &v.z);
+        return v;
+    }();
+    return off;
+}
+
+// The point a slightly wrong pilot steers for: off by the whole offset on the way, less
+// as it closes in, as a player who sees the target corrects at the last moment.
+inline sky::Vec3 offCourse(sky::Vec3 target, sky::Vec3 craft) {
+    const sky::Vec3 o = courseOffset();
+    const float d = std::hypot(target.x - craft.x, target.z - craft.z);
+    const float k = std::min(1.f, d / 15.f);
+    return target + sky::Vec3(o.x * k, 0, o.z * k);
+}
+
+// What one flight came to, for the fairness table: with PILOT_REPORT=FILE each flight adds
+// a line (level, test, offset, won or lost, seconds from the start to the win, countdown
+// left, health at the win, lowest health on the way).
+struct FlightLog {
+    int level = 0;
+    float startedAt = -1, wonAt = -1, leftAtWin = 0, healthAtWin = 0, lowest = 1;
+    void tick(sky::Engine& e) {
+        const GameManager& gm = GameManager::Instance();
+        const play* p = play::playScript;
+        if (!p) return;
+        if (startedAt < 0 && p->levelStarted) startedAt = e.time().time;
+        if (p->UFOfilling && !gm.game_over && !gm.level_completed)
+            lowest = std::min(lowest, hud::clipWidth(p->UFOfilling.get()));
+        if (wonAt < 0 && gm.level_completed) {
+            wonAt = e.time().time;
+            if (sky::SceneObject* ui = e.findPath("UICamera"))
+                if (auto* h = ui->getBehaviour<HudCamera>()) leftAtWin = h->count;
+            if (p->UFOfilling) healthAtWin = hud::clipWidth(p->UFOfilling.get());
+        }
+    }
+    void report() const {
+        const char* file = std::getenv("PILOT_REPORT");
+        if (!file || level == 0) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const GameManager& gm = GameManager::Instance();
+        const sky::Vec3 o = courseOffset();
+        std::ofstream out(file, std::ios::app);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%d\t%s\t%g,%g,%g\t%s\t%.1f\t%.1f\t%.2f\t%.2f\n", level,
+                      info ? info->name() : "?", o.x, o.y, o.z,
+                      wonAt >= 0 && !gm.game_over ? "won" : (gm.game_over ? "lost" : "unfinished"),
+                      wonAt >= 0 ? wonAt - startedAt : -1.f, leftAtWin, healthAtWin, lowest);
+        out << buf;
+    }
+};
+
 struct Pilot : PlayFixture {
+    FlightLog flight;
     HurdleWatch hurdles;
     sky::SceneObject* heli = nullptr;
     Recorder rec;
@@ -128,6 +186,7 @@ struct Pilot : PlayFixture {
         engine.prefs().setInt("rateUs", 1);
     }
     void begin(int level) {
+        flight.level = level;
         engine.prefs().setInt("levelConditions", level);
         if (level != 1) rec.line("pref levelConditions " + std::to_string(level));
         ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
@@ -148,6 +207,7 @@ struct Pilot : PlayFixture {
         engine.frame(kFrame);
         ++rec.pending;
         hurdles.tick(kFrame);
+        flight.tick(engine);
         checkLegs();
     }
     // The first whole leg and rest of each watched hurdle keep to its timing; the script
@@ -198,6 +258,7 @@ struct Pilot : PlayFixture {
             tick();
     }
     void TearDown() override {
+        flight.report();
         for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
             engine.input().setVirtualAxis(a, 0);
     }
@@ -211,6 +272,7 @@ struct Pilot : PlayFixture {
     // early, the craft keeps turning a little), then stick forward; it stops quickly.
     float steer(sky::Vec3 target) {
         sky::Transform& t = heli->transform();
+        target = offCourse(target, t.position());
         sky::Vec3 e = target - t.position();
         e.y = 0;
         sky::Vec3 f = t.forward(), r = t.right();
@@ -234,7 +296,8 @@ struct Pilot : PlayFixture {
         hold("Vertical", fwd);
         if (holdHeight) {
             // Over the target close enough for the beam; higher on the way over hills.
-            const float want = dist > 25 ? std::max(30.f, target.y + 16) : std::min(34.f, target.y + 12);
+            const float want = (dist > 25 ? std::max(30.f, target.y + 16) : std::min(34.f, target.y + 12)) +
+                               courseOffset().y;
             const float y = t.position().y;
             hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
         }

@@ -27,6 +27,7 @@ using sky::Vec3;
 namespace {
 
 struct ChasePilot : PlayFixture {
+    FlightLog flight;
     sky::SceneObject* heli = nullptr;
     Recorder rec;
     bool holdHeight = true;
@@ -36,10 +37,12 @@ struct ChasePilot : PlayFixture {
         engine.prefs().setInt("rateUs", 1);
     }
     void TearDown() override {
+        flight.report();
         for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
             engine.input().setVirtualAxis(a, 0);
     }
     void begin(int level) {
+        flight.level = level;
         engine.prefs().setInt("levelConditions", level);
         rec.line("pref levelConditions " + std::to_string(level));
         ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
@@ -58,6 +61,7 @@ struct ChasePilot : PlayFixture {
     void tick() {
         engine.frame(kFrame);
         ++rec.pending;
+        flight.tick(engine);
         watchHazards();
     }
     // The level's hazards at work, each written into the script the first frame it shows:
@@ -164,6 +168,7 @@ struct ChasePilot : PlayFixture {
     // One frame of steering towards (x, z) as a player would (see the level 1 pilot).
     float steer(Vec3 target, float cruise = 30) {
         sky::Transform& t = heli->transform();
+        target = offCourse(target, t.position());
         Vec3 e = target - t.position();
         e.y = 0;
         Vec3 f = t.forward(), r = t.right();
@@ -185,7 +190,8 @@ struct ChasePilot : PlayFixture {
         hold("TurnForce", turn);
         hold("Vertical", fwd);
         if (holdHeight) {
-            const float want = dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12);
+            const float want = (dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12)) +
+                               courseOffset().y;
             const float y = t.position().y;
             hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
         }
