@@ -15,6 +15,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -175,6 +176,15 @@ get Heli
     EXPECT_EQ((*whole)["value"]["position"], Json::parse("[0, 12.5, 0]"));
 }
 
+TEST_F(DriverTest, AScrollTurnsTheMouseWheelForTheNextFrame) {
+    Output o = run("scroll -2\n");
+    EXPECT_EQ(o.rc, 0);
+    engine.frame(1.f / 60);
+    EXPECT_LT(engine.input().getAxis("Mouse ScrollWheel"), 0.f);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.input().getAxis("Mouse ScrollWheel"), 0.f) << "one turn, read once";
+}
+
 // A readout (a sound playing, a car waiting) is there to be checked, not written.
 TEST_F(DriverTest, AReadoutIsReadButAWriteIsRefusedWithAReason) {
     Output o = run("expect Heli Tally.twice == 4\nset Heli Tally.twice 10\n");
@@ -198,6 +208,8 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
     const char* scripts[] = {
         "call Heli Bump\nfly to the moon\n",
         "call Heli Bump\nkey Escape sideways\n",
+        "call Heli Bump\nscroll 500\n",
+        "call Heli Bump\nscroll up\n",
         "call Heli Bump\nexpect Heli Tally.count ~ 3\n",
         "call Heli Bump\nrun soon\n",
         "call Heli Bump\nscreenshot ../../escape\n",

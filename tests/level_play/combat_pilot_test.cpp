@@ -1,6 +1,6 @@
-// Level 10 of the real play scene and the training range flown by the scripted pilot: it
-// picks the rockets with the on-screen switch, closes in on each turret, turns to face it
-// until the rockets lock, fires with the on-screen fire button and bobs up and down so the
+// Level 10 of the real play scene and the training range flown by the scripted pilot: on
+// the keyboard it picks the rockets with the mouse wheel, closes in on each turret, turns
+// to face it until the rockets lock, fires with the rocket key and bobs up and down so the
 // turrets' straight missiles go by; then it lifts the prisoners. With
 // PILOT_RECORD=tests/e2e the flights become the level_10_*.sky scripts.
 #include "aircraft/controllers/follow_target_camera.h"
@@ -18,7 +18,6 @@ using sky::Vec3;
 namespace {
 
 constexpr const char* kBar = "UICamera/TopLeft/UFOfilling";
-constexpr const char* kSwitch = "UICamera/heliUI/MobileControls/SwitchWeapon";
 
 struct CombatPilot : Pilot {
     bool firing = false;
@@ -34,14 +33,17 @@ struct CombatPilot : Pilot {
     void fire(bool on) {
         if (on == firing) return;
         firing = on;
+        // The rocket key, with the rockets picked by the wheel so that they lock before
+        // they fly. (Return, the gun's key, also presses the hidden task screen's start
+        // button again while the craft flies, which restarts the countdown.)
+        if (onKeys) {
+            key("Left Alt", on);
+            return;
+        }
         sky::Input& in = engine.input();
         if (!in.virtualButtonRegistered("Fire2")) in.registerVirtualButton("Fire2");
         in.setVirtualButton("Fire2", on);
         rec.line(std::string("hold Fire2 ") + (on ? "down" : "up"));
-    }
-    void tap(const char* path) {
-        obj(path)->getBehaviour<sky::Button>()->tap();
-        rec.line(std::string("tap ") + path);
     }
     // The HUD's combat tells, each written into the script the first frame it shows.
     std::map<std::string, bool> seen;
@@ -64,6 +66,9 @@ struct CombatPilot : Pilot {
             rec.line("expect " + hudPath + "/Panel/ReloadBar UiImage.fillAmount > 0");
             rec.line("expect " + hudPath + "/Panel/ReloadBar UiImage.fillAmount < 1");
         }
+        if (weapons()->CurrentWeapon == 1)
+            tell("rockets", true, "expect Helicopter/Weapons WeaponController.CurrentWeapon == 1");
+        if (GameManager::Instance().level_completed) return;
         if (!seen["magazine"] && !w->Reloading && w->Ammo == 4) {
             tell("magazine", true, "expect " + hudPath + "/Panel/BulletCount TextMesh.text == \"4/6\"");
         }
@@ -173,8 +178,17 @@ struct CombatPilot : Pilot {
         return turrets().empty() && !gm().game_over;
     }
     void deliverPrisoners() {
-        p().ParticlesOnOff();
-        rec.line("call play ParticlesOnOff");
+        if (onKeys) { // the beam key
+            key("B", true);
+            frame();
+            key("B", false);
+            frame();
+        } else {
+            p().ParticlesOnOff();
+            rec.line("call play ParticlesOnOff");
+        }
+        ASSERT_TRUE(obj("Helicopter/P")->activeSelf() || obj("Helicopter/P2")->activeSelf())
+            << "the beam is off";
         for (int i = 1; i <= 10; ++i) {
             sky::SceneObject* o = obj("Level10/Men" + std::to_string(i));
             ASSERT_NE(o, nullptr);
@@ -192,6 +206,7 @@ const char* kHeader = "# Recorded by tests/level_play/combat_pilot_test.cpp (PIL
 TEST_F(CombatPilot, TheEnemyBaseIsWonByShootingEveryTurretAndLiftingThePrisoners) {
     engine.prefs().setInt("Level", 10);
     rec.line("pref Level 10");
+    onKeys = true;
     begin(10);
     // The start lies outside every turret's reach, the base ahead.
     const Vec3 start = heli->transform().position();
@@ -202,11 +217,13 @@ TEST_F(CombatPilot, TheEnemyBaseIsWonByShootingEveryTurretAndLiftingThePrisoners
     rec.line("expect UICamera/heliUI/CombatHUD/RadarAlarm active == false");
     ASSERT_TRUE(obj("Combat")->getBehaviour<CraftCombat>()->armed);
     rec.line("expect Combat CraftCombat.armed == true");
-    // The rockets, with the on-screen switch.
-    tap(kSwitch);
+    EXPECT_EQ(weapons()->CurrentWeapon, 0) << "the gun first";
+    // The rockets, with a turn of the mouse wheel.
+    engine.input().addScroll(1);
+    rec.line("scroll 1");
+    frame();
     frame();
     ASSERT_EQ(weapons()->CurrentWeapon, 1);
-    rec.line("expect Helicopter/Weapons WeaponController.CurrentWeapon == 1");
     ASSERT_TRUE(clearTheBase(40, 33, 400))
         << "health " << bar() << "; " << turrets().size() << " turrets left";
     EXPECT_LT(minHealth, 1.f) << "the turrets got some shots in";

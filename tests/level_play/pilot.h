@@ -179,7 +179,9 @@ struct Pilot : PlayFixture {
     HurdleWatch hurdles;
     sky::SceneObject* heli = nullptr;
     Recorder rec;
-    bool holdHeight = true; // off while a test works the lift itself (landings)
+    bool holdHeight = true;                     // off while a test works the lift itself (landings)
+    bool onKeys = false;                        // flies on the keyboard instead of the touch controls
+    std::map<std::string, std::string> keyHeld; // by axis: the key the pilot holds for it
 
     void SetUp() override {
         PlayFixture::SetUp();
@@ -199,8 +201,10 @@ struct Pilot : PlayFixture {
         rec.line("frames 1");
         obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
         rec.line("tap UICamera/level_task_screen/StartButton");
-        obj("Input")->sendMessage("ChangeCotroller"); // the touch controls, which the pilot holds
-        rec.line("call Input ChangeCotroller");
+        if (!onKeys) {
+            obj("Input")->sendMessage("ChangeCotroller"); // the touch controls, which the pilot holds
+            rec.line("call Input ChangeCotroller");
+        }
         fly(3); // up to the hover height
     }
     void tick() {
@@ -259,10 +263,36 @@ struct Pilot : PlayFixture {
     }
     void TearDown() override {
         flight.report();
+        for (auto& [axis, k] : keyHeld)
+            if (!k.empty()) engine.input().setKey(k, false);
         for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
             engine.input().setVirtualAxis(a, 0);
     }
+    void key(const std::string& k, bool down) {
+        engine.input().setKey(k, down);
+        rec.line("key \"" + k + "\" " + (down ? "down" : "up"));
+    }
+    // On the keyboard an axis is a pair of keys: the pilot lets go of one before the other.
+    void holdKey(const char* axis, float v) {
+        static const std::map<std::string, std::pair<std::string, std::string>> keys = {
+            {"Vertical", {"W", "S"}},
+            {"TurnForce", {"Q", "E"}},
+            {"Shift", {"Space", "C"}},
+            {"Horizontal", {"D", "A"}}};
+        auto it = keys.find(axis);
+        if (it == keys.end()) return;
+        const std::string want = v > 0 ? it->second.first : v < 0 ? it->second.second : "";
+        std::string& held = keyHeld[axis];
+        if (held == want) return;
+        if (!held.empty()) key(held, false);
+        if (!want.empty()) key(want, true);
+        held = want;
+    }
     void hold(const char* axis, float v) {
+        if (onKeys) {
+            holdKey(axis, v);
+            return;
+        }
         sky::Input& in = engine.input();
         if (!in.virtualAxisRegistered(axis)) in.registerVirtualAxis(axis);
         in.setVirtualAxis(axis, v);

@@ -209,6 +209,9 @@ bool checkSyntax(const Line& l, std::string& why) {
     if (c == "key" || c == "hold")
         return need(n == 2 && (t[2] == "down" || t[2] == "up"),
                     c == "key" ? "key NAME down|up" : "hold NAME down|up");
+    if (c == "scroll")
+        return need(n == 1 && parseNumber(t[1], num) && num >= -100 && num <= 100,
+                    "scroll NOTCHES (-100 to 100)");
     if (c == "axis")
         return need(n == 2 && parseNumber(t[2], num) && num >= -1 && num <= 1, "axis NAME VALUE (-1 to 1)");
     if (c == "tap") return need(n == 1, "tap PATH");
@@ -563,6 +566,12 @@ struct Driver::Impl : RefResolver {
         } else if (c == "key") {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
+        } else if (c == "scroll") {
+            // The mouse wheel, as the window's event pump hands it on: it reads in the next frame.
+            double d = 0;
+            parseNumber(t[1], d);
+            engine.input().addScroll(static_cast<float>(d));
+            emit({{"line", line}, {"scroll", d}});
         } else if (c == "axis") {
             double d = 0;
             parseNumber(t[2], d);
