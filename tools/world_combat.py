@@ -216,8 +216,13 @@ def alarm(k, name, label, y, color, clip):
         k.text("Label", label, 0.1, bold=True)])
 
 
-def combat_hud(k, path):
-    """The weapon panel below the minimap, the radar and the two alarms beside it."""
+HP_READOUT = (2.16, -0.22, 0)  # just right of the play scene's health bar
+
+
+def combat_hud(k, path, hp_readout=True):
+    """The weapon panel below the minimap, the radar and the two alarms beside it; with
+    hp_readout, the health readout beside the play scene's bar (a scene with its own health
+    display wires that instead)."""
     p = path + "/CombatHUD"
     panel = k.obj("Panel", children=[
         k.obj("Back", pos=(0.62, -1.52, 0), behaviours=[k.beh(
@@ -229,11 +234,18 @@ def combat_hud(k, path):
         k.obj("ReloadBar", pos=(0.3, -1.645, 0), behaviours=[k.beh("UiImage", sprite="bar", size=[0.66, 0.05],
                                                                   pivot=[0, 0.5], color="#4fc3f7")]),
     ])
+    # The health readout at the bar's right end: a small heart that drains from the top as
+    # the craft is hit, and the points left.
+    hp_icon = k.obj("HpIcon", pos=HP_READOUT, behaviours=[k.beh("UiImage", sprite="heart", size=[0.17, 0.17],
+                                                              color="#ff5c5c", fillMethod="Vertical")])
+    hp_text = k.text("HpValue", "100", 0.11, (HP_READOUT[0] + 0.12, HP_READOUT[1]), bold=True, align="MiddleLeft")
     return k.obj("CombatHUD", behaviours=[
         k.beh("UiAnchor", anchor="TopLeft"),
         k.beh("UIGameController", PlayerUI=p + "/Panel", WeaponIcon=p + "/Panel/WeaponIcon",
               BulletCount=p + "/Panel/BulletCount", ReloadProcess=p + "/Panel/ReloadBar", WeaponIcons=WEAPON_ICONS,
-              EnemyRadarAlarm=p + "/RadarAlarm", RocketAlarm=p + "/RocketAlarm")], children=[
+              EnemyRadarAlarm=p + "/RadarAlarm", RocketAlarm=p + "/RocketAlarm",
+              **(dict(HpValueText=p + "/HpValue", HpIcon=p + "/HpIcon") if hp_readout else {}))],
+        children=([hp_icon, hp_text] if hp_readout else []) + [
         panel, radar(k, p),
         alarm(k, "RadarAlarm", "RADAR LOCK", -1.42, [0.75, 0.55, 0.1, 0.9], "radar"),
         alarm(k, "RocketAlarm", "MISSILE ALERT", -1.64, [0.85, 0.15, 0.12, 0.92], "missile_alarm"),

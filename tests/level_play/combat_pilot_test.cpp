@@ -9,6 +9,7 @@
 #include "aircraft/weapons/weapon_launcher.h"
 #include "level_play/craft_combat.h"
 #include "level_play/pilot.h"
+#include "platform/ui/text_mesh.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -26,6 +27,8 @@ struct CombatPilot : Pilot {
     float minHealth = 1;
 
     float bar() { return hud::clipWidth(obj(kBar)); }
+    const std::string kHp = "UICamera/heliUI/CombatHUD/HpValue";
+    std::string hpText() { return obj(kHp)->getBehaviour<sky::TextMesh>()->text; }
     WeaponLauncher* rockets() { return obj("Helicopter/Weapons/Rockets")->getBehaviour<WeaponLauncher>(); }
     Aerokit::Weapons::WeaponController* weapons() {
         return obj("Helicopter/Weapons")->getBehaviour<Aerokit::Weapons::WeaponController>();
@@ -58,6 +61,12 @@ struct CombatPilot : Pilot {
              "expect " + hudPath + "/RadarAlarm active == true");
         tell("missile alert", active(hudPath + "/RocketAlarm"),
              "expect " + hudPath + "/RocketAlarm active == true");
+        if (bar() < 1 && !seen["hit"]) {
+            EXPECT_EQ(hpText(), std::to_string(static_cast<int>(bar() * 100 + 0.5f)))
+                << "the readout follows a hit";
+            rec.line("expect " + kHp + " TextMesh.text == \"" + hpText() + "\"");
+            rec.line("expect " + hudPath + "/HpIcon UiImage.fillAmount < 1");
+        }
         tell("hit", bar() < 1, std::string("expect ") + kBar + " ClippedSprite.clipWidth < 1");
         WeaponLauncher* w = rockets();
         if (w->Reloading && w->ReloadingProcess < 0.9f && !seen["reload"]) {
@@ -195,6 +204,11 @@ struct CombatPilot : Pilot {
             ASSERT_TRUE(hoverOver(
                 o->transform().position(), [&] { return !o->activeSelf(); }, 60))
                 << o->name();
+            // The readout beside the bar counts the fifth each capture gives back.
+            frame();
+            const std::string shown = std::to_string(static_cast<int>(bar() * 100 + 0.5f));
+            EXPECT_EQ(hpText(), shown) << "after " << o->name();
+            if (i == 1) rec.line("expect " + kHp + " TextMesh.text == \"" + shown + "\"");
         }
     }
 };
