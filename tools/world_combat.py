@@ -96,12 +96,27 @@ def rocket_blast(k):
                    startSpeed=2.5, startLifetime=1.8, gravityModifier=-0.12, radius=0.8, maxParticles=20)])
 
 
+def chain_spark(k):
+    # What a destroyed turret's blast throws at the nearest turret in front of it: a hot
+    # spark that flies straight at its foot and bursts there, taking a share of its armour.
+    return k.obj("ChainSpark", tag="Projectile", layer=PROJECTILE, behaviours=[
+        _body(k, 0.05), k.beh("SphereCollider", radius=0.6, isTrigger=True),
+        k.beh("MoverBullet", Lifetime=2, Speed=90, SpeedMax=90),
+        k.beh("Damage", Damage=15, Explosive=True, ExplosionRadius=5, ExplosionForce=300, IgnoreTag=["Player"],
+              Effect="RocketBlast")], children=[
+        k.part("Glow", "sphere", "#ffb347", (0, 0, 0), (0.5, 0.5, 1.4), emission=True, emissionColor="#ff8c1a",
+               castShadows=False)])
+
+
 def turret_explosion(k):
-    # A destroyed turret: a bigger blast, thrown debris, and it clears itself away.
+    # A destroyed turret: a bigger blast, thrown debris, and it clears itself away; its
+    # sparks chain to the nearest turret in front of it (thrown from above the wreck).
     return k.obj("TurretExplosion", behaviours=[
         k.beh("ExplosionObject", Prefab="Debris", Num=9, Scale=1, Force=[420, 700, 420], Sounds=["blast"],
               LifeTimeObject=4),
         k.beh("Explosion", Force=1500, Radius=14), k.beh("HitCheck")] + _flash(k, [1, 0.55, 0.2], 8, 45, 5), children=[
+        k.obj("Chain", pos=(0, 4, 0), behaviours=[k.beh("ChainDamage", ChainObject="ChainSpark", TargetTag=["Enemy"],
+                                                         NumberChain=1, Distance=75, Direction=0.5, Damage=15)]),
         _particles(k, "Fire", burstCount=120, startColor="#ffd24a", endColor="#d2381a00", startSize=2.2, endSize=7,
                    startSpeed=11, startLifetime=1.2, gravityModifier=-0.1, radius=1.5, maxParticles=130, additive=True),
         _particles(k, "Smoke", burstCount=60, startColor="#333333dd", endColor="#77777700", startSize=3, endSize=12,
@@ -130,7 +145,7 @@ def templates(k):
     return [tracer_round(k),
             missile(k, "PlayerRocket", "#2e86de", 3000, 30, True, 7, True, 4, 5, 160),
             missile(k, "TurretMissile", "#c0392b", 1700, 2, False, 0, False, 6, 2.2, 0),
-            bullet_hit(k), rocket_blast(k), turret_explosion(k), debris(k), shell(k), muzzle_flash(k)]
+            bullet_hit(k), rocket_blast(k), chain_spark(k), turret_explosion(k), debris(k), shell(k), muzzle_flash(k)]
 
 
 def write_templates(g, write_json, assets):
@@ -152,6 +167,9 @@ def craft_weapons(k, prefix):
               SoundGun=["minigun"], SoundReloading="reload", SoundReloaded="reload", IgnoreTag=["Player"],
               TorqueObject=w + "/Minigun/Barrels", TorqueSpeedAxis=[0, 0, 1440], ShowCrosshair=True,
               CrosshairTexture="crosshair", CrosshairTopBand=72, MaxAimRange=120, AimLayerMask=AIM_MASK),
+        # Aim assist: the gun mount swings towards the nearest enemy ahead, so a burst need
+        # not wait for the whole craft to line up.
+        k.beh("AutoLook", HeadBase=w + "/Minigun", TargetTag=["Enemy"], Distance=120, Smooth=3, AimDirection=0.85),
         k.beh("AudioSource", spatialBlend=1, minDistance=6, maxDistance=400, volume=0.8)], children=[
         k.obj("Barrels", children=[k.part("Barrel%d" % i, "cylinder", "#3a3f44",
                                           (0.09 * math.cos(i * 2.094), 0.09 * math.sin(i * 2.094), 0.1),

@@ -4,6 +4,7 @@
 // turrets' straight missiles go by; then it lifts the prisoners. With
 // PILOT_RECORD=tests/e2e the flights become the level_10_*.sky scripts.
 #include "aircraft/controllers/follow_target_camera.h"
+#include "aircraft/weapons/damage_manager.h"
 #include "aircraft/weapons/player_damage_manager.h"
 #include "aircraft/weapons/weapon_controller.h"
 #include "aircraft/weapons/weapon_launcher.h"
@@ -81,6 +82,11 @@ struct CombatPilot : Pilot {
         if (!seen["magazine"] && !w->Reloading && w->Ammo == 4) {
             tell("magazine", true, "expect " + hudPath + "/Panel/BulletCount TextMesh.text == \"4/6\"");
         }
+        // A destroyed turret's sparks chain to a neighbour: 15 off its 40, with no rocket.
+        for (int i = 1; i <= 8 && !seen["chained"]; ++i)
+            if (sky::SceneObject* t = obj("Level10/Turret" + std::to_string(i)))
+                if (auto* d = t->getBehaviour<Aerokit::Weapons::DamageManager>(); d && d->HP == 25)
+                    tell("chained", true, "expect " + t->path() + " DamageManager.HP == 25");
         if (!seen["marker"]) {
             sky::SceneObject* markers = obj(hudPath + "/Radar/Markers");
             if (markers && markers->transform().childCount() > 0) {
@@ -241,7 +247,7 @@ TEST_F(CombatPilot, TheEnemyBaseIsWonByShootingEveryTurretAndLiftingThePrisoners
     ASSERT_TRUE(clearTheBase(40, 33, 400))
         << "health " << bar() << "; " << turrets().size() << " turrets left";
     EXPECT_LT(minHealth, 1.f) << "the turrets got some shots in";
-    for (const char* t : {"radar lock", "missile alert", "hit", "reload", "magazine", "marker"})
+    for (const char* t : {"radar lock", "missile alert", "hit", "reload", "magazine", "marker", "chained"})
         EXPECT_TRUE(seen[t]) << t << " never showed";
     EXPECT_GT(bar(), 0.f);
     fly(1);
