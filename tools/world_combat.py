@@ -144,7 +144,7 @@ def muzzle_flash(k):
 def templates(k):
     return [tracer_round(k),
             missile(k, "PlayerRocket", "#2e86de", 3000, 30, True, 7, True, 4, 5, 160),
-            missile(k, "TurretMissile", "#c0392b", 1700, 2, False, 0, False, 6, 2.2, 0),
+            missile(k, "TurretMissile", "#c0392b", 1700, 3, False, 0, False, 6, 2.2, 0),
             bullet_hit(k), rocket_blast(k), chain_spark(k), turret_explosion(k), debris(k), shell(k), muzzle_flash(k)]
 
 

@@ -351,7 +351,7 @@ TEST_F(TrainingPilot, ATurretShootsTheCraftDownAndANewOneStandsOnThePad) {
     }
     ASSERT_FALSE(first) << "still flying after " << waited << " s, HP " << lastHp;
     EXPECT_TRUE(hit);
-    EXPECT_LE(lastHp, 2) << "the last hit emptied it";
+    EXPECT_LE(lastHp, 3) << "the last missile (3 points) emptied it";
     frames(kFrame);
     EXPECT_EQ(followed(), nullptr);
     rec.line("expect CameraRig FollowTargetCamera.Target == null");
