@@ -16,6 +16,7 @@
 #include "missions/chase_target.h"
 #include "missions/siren_play.h"
 #include "platform/audio/audio.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/traffic/traffic_car.h"
 #include "platform/ui/button.h"
