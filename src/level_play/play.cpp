@@ -517,6 +517,8 @@ void play::releaseGame() {
 
 void play::addHealthWithReward() {
     if (hud::clipWidth(UFOfilling.get()) >= 1) return;
+    // No offer once the level has ended: it would hold the game over its end screen.
+    if (GameManager::Instance().game_over || GameManager::Instance().level_completed) return;
     holdGame();
     setActive(RewardedHealthPopup, true);
     engine().time().timeScale = 0;
