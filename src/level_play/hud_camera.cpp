@@ -118,9 +118,6 @@ void HudCamera::PlayHorn() {
 }
 
 void HudCamera::addTimeWithReward() {
-    // Once the level has ended its end screen is on its way; an offer opened in that gap
-    // held the game while the screen's timed call came, and the screen never showed.
-    if (GameManager::Instance().game_over || GameManager::Instance().level_completed) return;
     if (play::playScript)
         play::playScript->holdGame();
     else

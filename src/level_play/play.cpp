@@ -277,7 +277,14 @@ void play::levelComplete() {
 
 void play::GameOver() {
     GameManager& gm = GameManager::Instance();
-    if (gm.level_completed || gm.pause) return;
+    if (gm.level_completed) return;
+    if (gm.pause) {
+        // A loss while an offer holds the game (one opened between the crash and this
+        // screen) shows its screen at the release, as a win does.
+        if (gm.game_over) gameOverDeferred_ = true;
+        return;
+    }
+    gameOverDeferred_ = false;
     setActive(LoadingAd, true);
     gm.loseLevel();
     setHeliKinematic(true);
@@ -511,14 +518,13 @@ void play::releaseGame() {
         HideControlles();
         levelComplete();
     }
+    if (gameOverDeferred_) GameOver();
 }
 
 // ---- health offer --------------------------------------------------------------------
 
 void play::addHealthWithReward() {
     if (hud::clipWidth(UFOfilling.get()) >= 1) return;
-    // No offer once the level has ended: it would hold the game over its end screen.
-    if (GameManager::Instance().game_over || GameManager::Instance().level_completed) return;
     holdGame();
     setActive(RewardedHealthPopup, true);
     engine().time().timeScale = 0;
