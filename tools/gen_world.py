@@ -708,12 +708,16 @@ def scene(hf):
     objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
+        # Swings behind the craft within about half a second of the end of a turn.
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8),
         beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener"),
             beh("FollowCameraPitch", Rig="CameraRig", BasePitch=30, PitchFollowRate=2.5),
-            beh("SpeedFieldOfView", Target="Helicopter", BaseFieldOfView=60, ExtraFieldOfView=9, FullSpeed=30)])]))
+            beh("SpeedFieldOfView", Target="Helicopter", BaseFieldOfView=60, ExtraFieldOfView=9, FullSpeed=30),
+            # after the pitch: out of the walls, hills and roofs along the tilted view
+            beh("FollowCameraClearance", Rig="CameraRig", Radius=0.6, EaseOutRate=2.5,
+                LayerMask=(1 << 0) | (1 << GROUND))])]))
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
         beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",

@@ -14,6 +14,9 @@ SHOWN_PATH = "tools/levels.json"
 COUNT = 10
 OBJECT_SETS = ("scattered", "world_levels_a", "world_levels_b", "world_combat")
 PICKUP_KINDS = ("Men", "Cow", "Sheep", "Goat")
+# What a level's HUD may show beyond its counter, clock and health; the order is the bits of
+# the game's level table.
+HUD_PARTS = ("combat", "rings", "ledges", "turrets")
 
 
 class LevelDataError(Exception):
@@ -49,6 +52,8 @@ def check(doc, where=SHOWN_PATH):
         "landingSpots": (lambda v: isinstance(v, list) and all(_point(p, (2,)) for p in v), "a list of [x, z]"),
         "objectSet": (lambda v: v in OBJECT_SETS, "one of " + ", ".join(OBJECT_SETS)),
         "pickUps": (lambda v: isinstance(v, list), "a list"),
+        "hud": (lambda v: isinstance(v, list) and all(p in HUD_PARTS for p in v) and len(set(v)) == len(v),
+                "a list of distinct parts out of " + ", ".join(HUD_PARTS)),
     }
     for i, lv in enumerate(levels):
         if not isinstance(lv, dict):
@@ -108,6 +113,7 @@ NAMES = [lv["name"] for lv in LEVELS]
 TASKS = [lv["task"] for lv in LEVELS]
 QUOTAS = [lv["quota"] for lv in LEVELS]
 COUNTDOWNS = [lv["countdown"] for lv in LEVELS]
+HUDS = [lv["hud"] for lv in LEVELS]
 
 
 def object_set(n):

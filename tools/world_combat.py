@@ -351,7 +351,9 @@ def extend_play_scene(g, doc, hf):
               shadowOffset=[0.008, -0.008])]))
     objects.append(k.obj("Combat", behaviours=[k.beh(
         "CraftCombat", craft="Helicopter", hud="UICamera/heliUI/CombatHUD",
-        radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons")]))
+        radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons",
+        panels=["UICamera/heliUI/CombatHUD", "UICamera/heliUI/MobileControls/FireButton",
+                "UICamera/heliUI/MobileControls/SwitchWeapon", "UICamera/heliUI/KeyboardHelp/CombatKeys"])]))
     for lv in level_data.using("world_combat"):
         LEVEL_SETS[lv](k, hf, _find(objects, "Level%d" % lv))
     ignored = doc["settings"]["physics"]["ignoreLayers"]
