@@ -241,13 +241,13 @@ def combat_hud(k, path):
 
 
 def touch_buttons(k, hud_path):
-    # Above the lift and engine pads, under the controls switch at 16:9: hold FIRE for the
-    # selected weapon, tap to switch.
+    # With the right thumb's group: FIRE above the beam button, the switch above the engine
+    # pad. Hold FIRE for the selected weapon, tap to switch.
     return [
-        k.obj("FireButton", pos=(-1.0, 2.13, 0), behaviours=[
+        k.obj("FireButton", pos=(-0.5, 1.78, 0), behaviours=[
             k.beh("UiAnchor", anchor="BottomRight"),
             k.beh("VirtualButton", button="Fire2", size=0.5, icon="fire", color=[0.86, 0.22, 0.18, 0.9])]),
-        k.obj("SwitchWeapon", pos=(-1.62, 2.13, 0), behaviours=[
+        k.obj("SwitchWeapon", pos=(-1.6, 2.2, 0), behaviours=[
             k.beh("UiAnchor", anchor="BottomRight"),
             k.beh("Sprite", sprite="button_round", size=[0.4, 0.4], color="#34495e"),
             k.beh("Button", target=hud_path, operation="SwitchUpWeapon", size=[0.4, 0.4])], children=[

@@ -1,0 +1,64 @@
+#include "level_play/tutorial_steps.h"
+
+#include "level_play/game_manager.h"
+#include "platform/engine.h"
+#include "platform/ui/text_mesh.h"
+
+namespace skylift {
+
+void TutorialSteps::onEnable() {
+    quota = GameManager::Instance().totalPickUps;
+    show(beamOn() ? Hover : Beam);
+}
+
+bool TutorialSteps::beamOn() const {
+    for (const auto& b : beams)
+        if (b && b->activeSelf()) return true;
+    return false;
+}
+
+void TutorialSteps::show(int s) {
+    step = s;
+    shownAt_ = engine().time().time;
+    const auto i = static_cast<size_t>(s);
+    if (i < texts.size())
+        if (sky::SceneObject* t = text.get())
+            if (auto* mesh = t->getBehaviour<sky::TextMesh>()) mesh->text = texts[i];
+    if (i < anchors.size())
+        if (auto* a = getBehaviour<sky::UiAnchor>()) a->anchor = anchors[i];
+    if (i < places.size()) transform().setLocalPosition(places[i]);
+}
+
+void TutorialSteps::update() {
+    const int left = GameManager::Instance().totalPickUps;
+    switch (step) {
+    case Beam:
+        if (left < quota)
+            show(Delivered);
+        else if (beamOn())
+            show(Hover);
+        break;
+    case Hover:
+        if (left < quota)
+            show(Delivered);
+        else if (!beamOn())
+            show(Beam); // switched off again before anything was drawn up
+        break;
+    default:
+        if (engine().time().time - shownAt_ >= deliveredFor) sceneObject().setActive(false);
+        break;
+    }
+}
+
+SKY_CLASS(TutorialSteps, r) {
+    r.field("beams", &TutorialSteps::beams);
+    r.field("text", &TutorialSteps::text);
+    r.field("texts", &TutorialSteps::texts);
+    r.field("anchors", &TutorialSteps::anchors);
+    r.field("places", &TutorialSteps::places);
+    r.field("deliveredFor", &TutorialSteps::deliveredFor);
+    r.field("step", &TutorialSteps::step);
+    r.field("quota", &TutorialSteps::quota);
+}
+
+} // namespace skylift
