@@ -55,8 +55,25 @@ def apply(W, hud_root):
             W.beh("PickUpCounter")]),
     ]))
 
-    # health by colour, and a red flash over the whole view on each hit
-    kids.insert(0, W.sprite("HitFlash", "white", (40, 24), color=[0.9, 0.08, 0.05, 0], active=False))
+    # what else the level asks, beside the counter: rings, landings or turrets left
+    kids.append(W.obj("GoalTell", behaviours=[
+        W.beh("LevelGoalCounter", panel=C + "/TopLeft/Goal", label=C + "/TopLeft/Goal/Count",
+              icon=C + "/TopLeft/Goal/Icon", combat="Combat")]))
+    top_left["children"].append(W.obj("Goal", pos=(2.67, -1.93, 0), active=False, children=[
+        W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
+                                        color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
+        W.sprite("Icon", "ring", (0.22, 0.22), (-0.3, 0), color="#5ce1ff"),
+        W.obj("Count", pos=(0.1, 0, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.15, bold=True, color="#ffffff")]),
+    ]))
+
+    # health by colour, and a red edge round the view on each hit (the view itself stays
+    # clear: the player needs it most just then)
+    red = [0.9, 0.08, 0.05, 0]
+    edge = 0.36  # half of it shows: each strip's middle lies on the screen's edge
+    kids.insert(0, W.obj("HitFlash", active=False, children=[
+        W.obj(name, behaviours=[W.beh("UiAnchor", anchor=name), W.beh("Sprite", sprite="white", size=size, color=red)])
+        for name, size in [("Top", [40, edge]), ("Bottom", [40, edge]), ("Left", [edge, 24]), ("Right", [edge, 24])]]))
     kids.append(W.obj("HealthTell", behaviours=[W.beh("HealthBarColour", bar=C + "/TopLeft/UFOfilling",
                                                      flash=C + "/HitFlash")]))
 
@@ -92,7 +109,7 @@ def apply(W, hud_root):
         t.setdefault("children", []).append(W.text(
             "Quota", "Rescue %d   Time %d:%02d" % (PICKUPS[i], m, s), 0.15, (0, -0.78), bold=True, color="#ffd21f"))
 
-    # the lost level says why
+    # the lost level says why, in words and by its icon
     over = find(hud_root, "game_over_screen_1")
     sub = find(over, "Sub")
-    sub.setdefault("behaviours", []).append(W.beh("GameOverReason"))
+    sub.setdefault("behaviours", []).append(W.beh("GameOverReason", icon=C + "/game_over_screen_1/Heart"))

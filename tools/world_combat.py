@@ -337,7 +337,8 @@ def extend_play_scene(g, doc, hf):
     heli = _find(objects, "Helicopter")
     heli["behaviours"] = heli.get("behaviours", []) + [
         k.beh("WeaponAlarm"),
-        k.beh("CraftDamage", HP=100, GroundDamage=0, HitSound=["enemy_shot"])]
+        k.beh("CraftDamage", HP=100, GroundDamage=0, HitSound=["enemy_shot"]),
+        k.beh("ExhaustSmoke")]
     heli["children"] = heli.get("children", []) + [craft_weapons(k, "Helicopter")]
     ui = _find(objects, "UICamera")
     heli_ui = _child(ui, "heliUI")
