@@ -109,6 +109,12 @@ def apply(W, hud_root):
         t.setdefault("children", []).append(W.text(
             "Quota", "Rescue %d   Time %d:%02d" % (PICKUPS[i], m, s), 0.15, (0, -0.78), bold=True, color="#ffd21f"))
 
+    # every end screen: the time and health left and the level's best time
+    for screen, y in [("level_complete_screen", -0.5), ("game_complete_screen", -0.5), ("game_over_screen", -0.42),
+                      ("game_over_screen_1", -0.42)]:
+        find(hud_root, screen)["children"].append(W.obj("Result", pos=(0, y, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.12, color="#cfd8e3"), W.beh("ResultLine")]))
+
     # the lost level says why, in words and by its icon
     over = find(hud_root, "game_over_screen_1")
     sub = find(over, "Sub")

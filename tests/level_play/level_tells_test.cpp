@@ -1,5 +1,6 @@
 // The real play scene tells what each level asks beside the pick-up counter, a hit by a
-// red edge round a clear view, and the craft's health by its exhaust.
+// red edge round a clear view, the craft's health by its exhaust, and on its end screens
+// the time and health left and the best time.
 #include "play_fixture.h"
 
 #include "support/drawn_rect.h"
@@ -7,6 +8,7 @@
 #include "aircraft/controllers/exhaust_controller.h"
 #include "level_play/exhaust_smoke.h"
 #include "level_play/level_goal_counter.h"
+#include "level_play/result_line.h"
 #include "platform/effects/particle_system.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -112,6 +114,55 @@ TEST_F(LevelTells, TheExhaustDarkensAsTheHealthGoes) {
             EXPECT_EQ(plume->startColor.vec(), exhaust->Exhaust[0]->startColor.vec()) << "both plumes alike";
     }
     EXPECT_GT(exhaust->Exhaust[0]->startColor.a, 0.5f) << "thick near the end";
+}
+
+TEST(ResultLineText, TimeHealthAndTheBest) {
+    struct Case {
+        float timeLeft, health;
+        int best;
+        bool newBest;
+        const char* want;
+    } cases[] = {
+        {83.9f, 0.784f, 0, false, "Time left 1:23   Health 78%"},
+        {83.9f, 0.784f, 100, false, "Time left 1:23   Health 78%   Best 1:40"},
+        {125, 1, 100, true, "Time left 2:05   Health 100%   New best time!"},
+        {-3, -0.2f, 59, false, "Time left 0:00   Health 0%   Best 0:59"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultLine::line(c.timeLeft, c.health, c.best, c.newBest), c.want);
+}
+
+TEST_F(LevelTells, AWinKeepsTheBestTimeAndTheEndScreensShowIt) {
+    play(1);
+    auto win = [&](float timeLeft) {
+        hud().count = timeLeft;
+        gm().totalPickUps = 0;
+        p().CheckForComplete();
+        run(3.5f);
+    };
+    auto result = [&](const char* screen) {
+        return obj(std::string("UICamera/") + screen + "/Result")->getBehaviour<sky::TextMesh>()->text;
+    };
+    setBar(0.5f);
+    win(100.4f);
+    EXPECT_EQ(result("level_complete_screen"), "Time left 1:40   Health 50%   New best time!");
+    EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100);
+
+    // Played again: a slower win keeps the best, and so does a loss.
+    engine.clearScene();
+    resetGameManager();
+    play(1);
+    win(70);
+    EXPECT_EQ(result("level_complete_screen"), "Time left 1:10   Health 100%   Best 1:40");
+    EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100);
+    engine.clearScene();
+    resetGameManager();
+    play(1);
+    hud().count = 150;
+    p().GameOver();
+    run(0.5f);
+    EXPECT_EQ(result("game_over_screen_1"), "Time left 2:30   Health 100%   Best 1:40");
+    EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100) << "a loss sets no best";
 }
 
 } // namespace
