@@ -101,13 +101,38 @@ def apply(W, hud_root):
         touchControls=C + "/heliUI/MobileControls", keepOut=KEEP_OUT)], children=[
         arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
 
-    # the task screen: each level's quota and time under its story
+    # the task screen: each level's number and name over its story, the stars and best time
+    # earned so far, the hazards by icon, and the quota and time
     task = find(hud_root, "level_task_screen")
+    find(task, "Title")["behaviours"][0]["fields"]["text"] = ""
     for i in range(10):
         t = find(task, "Task%d" % (i + 1))
         m, s = divmod(SECONDS[i], 60)
-        t.setdefault("children", []).append(W.text(
+        kids_t = t.setdefault("children", [])
+        kids_t.append(W.text("Heading", "LEVEL %d: %s" % (i + 1, level_data.NAMES[i].upper()), 0.22, (0, 0.95),
+                             bold=True, color="#ffffff"))
+        kids_t.append(W.text(
             "Quota", "Rescue %d   Time %d:%02d" % (PICKUPS[i], m, s), 0.15, (0, -0.78), bold=True, color="#ffd21f"))
+        hazards = level_data.HAZARD_LISTS[i]
+        width = 1.25
+        row = []
+        for j, h in enumerate(hazards):
+            icon, label = level_data.HAZARDS[h]
+            x = (j - (len(hazards) - 1) / 2) * width
+            row += [W.sprite("Icon" + label, icon, (0.22, 0.22), (x - 0.35, 0), color="#ff8a65"),
+                    W.text("Name" + label, label, 0.12, (x - 0.18, 0), color="#ffccbc", align="MiddleLeft")]
+        if row:
+            kids_t.append(W.obj("Hazards", pos=(0, -0.5, 0), children=row))
+    # the record sits over the stories: the stars the best time earns, and that time
+    task["children"].append(W.obj("Record", pos=(0, 0.78, 0), behaviours=[
+        W.beh("TaskRecord", line=C + "/level_task_screen/Record/Line",
+              stars=[C + "/level_task_screen/Record/Star%d" % (k + 1) for k in range(3)])], children=[
+        W.sprite("Slot%d" % (k + 1), "star_empty", (0.2, 0.2), (-1.05 + k * 0.24, 0), color=[1, 1, 1, 0.5])
+        for k in range(3)] + [
+        W.sprite("Star%d" % (k + 1), "star", (0.2, 0.2), (-1.05 + k * 0.24, 0), color="#ffd21f", active=False)
+        for k in range(3)] + [
+        W.obj("Line", pos=(-0.38, 0, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.12, alignment="MiddleLeft", color="#cfd8e3")])]))
 
     # every end screen: the time and health left and the level's best time
     for screen, y in [("level_complete_screen", -0.5), ("game_complete_screen", -0.5), ("game_over_screen", -0.42),

@@ -17,6 +17,9 @@ PICKUP_KINDS = ("Men", "Cow", "Sheep", "Goat")
 # What a level's HUD may show beyond its counter, clock and health; the order is the bits of
 # the game's level table.
 HUD_PARTS = ("combat", "rings", "ledges", "turrets")
+# What can end a level besides the clock, as the task screen names it: (icon, label) by name.
+HAZARDS = {"water": ("water", "Water"), "obstacles": ("barrier", "Obstacles"), "traffic": ("car", "Traffic"),
+           "gunners": ("fire", "Gunners"), "turrets": ("turret", "Turrets")}
 
 
 class LevelDataError(Exception):
@@ -54,6 +57,8 @@ def check(doc, where=SHOWN_PATH):
         "pickUps": (lambda v: isinstance(v, list), "a list"),
         "hud": (lambda v: isinstance(v, list) and all(p in HUD_PARTS for p in v) and len(set(v)) == len(v),
                 "a list of distinct parts out of " + ", ".join(HUD_PARTS)),
+        "hazards": (lambda v: isinstance(v, list) and all(h in HAZARDS for h in v) and len(set(v)) == len(v),
+                    "a list of distinct hazards out of " + ", ".join(HAZARDS)),
     }
     for i, lv in enumerate(levels):
         if not isinstance(lv, dict):
@@ -114,6 +119,7 @@ TASKS = [lv["task"] for lv in LEVELS]
 QUOTAS = [lv["quota"] for lv in LEVELS]
 COUNTDOWNS = [lv["countdown"] for lv in LEVELS]
 HUDS = [lv["hud"] for lv in LEVELS]
+HAZARD_LISTS = [lv["hazards"] for lv in LEVELS]
 
 
 def object_set(n):

@@ -141,6 +141,7 @@ class ABrokenDescriptionIsRefused(unittest.TestCase):
             (lambda d: d["levels"][2].update(hud=["rings", "rings"]), "level 3: \"hud\": expected a list of distinct"),
             (lambda d: d["levels"][9].update(hud=["radar"]), "level 10: \"hud\": expected a list of distinct"),
             (lambda d: d["levels"][5].pop("hud"), "level 6: \"hud\" is missing"),
+            (lambda d: d["levels"][1].update(hazards=["sharks"]), "level 2: \"hazards\": expected a list of distinct"),
             (lambda d: d["levels"][3].update(quota_=1), "level 4: unknown key \"quota_\""),
             (lambda d: d["levels"][0]["pickUps"].append({"kind": "Dog", "at": [0, 0]}), "level 1: pickUps[4]: \"kind\""),
             (lambda d: d["levels"][0]["pickUps"][0].update(on="Roof1"), "level 1: pickUps[0]: give either \"at\" or \"on\""),

@@ -16,6 +16,7 @@
 #include "platform/ui/text_mesh.h"
 
 #include <functional>
+#include <vector>
 
 namespace skylift::testing {
 namespace {
@@ -114,6 +115,47 @@ TEST_F(LevelTells, TheExhaustDarkensAsTheHealthGoes) {
             EXPECT_EQ(plume->startColor.vec(), exhaust->Exhaust[0]->startColor.vec()) << "both plumes alike";
     }
     EXPECT_GT(exhaust->Exhaust[0]->startColor.a, 0.5f) << "thick near the end";
+}
+
+TEST_F(LevelTells, TheTaskScreenNamesTheLevelItsHazardsAndItsRecord) {
+    struct Case {
+        int level;
+        int best; // saved seconds left at the best win; 0: never won
+        const char* heading;
+        std::vector<const char*> hazards;
+        int stars;
+        const char* record;
+    } cases[] = {
+        {5, 0, "LEVEL 5: HARBOUR CITY", {"car", "water"}, 0, "Not won yet"},
+        {9, 95, "LEVEL 9: COASTAL CLIFFS", {"barrier", "water"}, 3, "Best time left 1:35"},
+        {9, 15, "LEVEL 9: COASTAL CLIFFS", {"barrier", "water"}, 2, "Best time left 0:15"},
+        {1, 4, "LEVEL 1: FARM VALLEY", {}, 1, "Best time left 0:04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        engine.clearScene();
+        resetGameManager();
+        engine.prefs().setInt("BestTime" + std::to_string(c.level), c.best);
+        engine.prefs().setInt("Tutorial", 1);
+        engine.prefs().setInt("levelConditions", c.level);
+        ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
+        run(0.5f);
+        const std::string task = "UICamera/level_task_screen/Task" + std::to_string(c.level);
+        ASSERT_TRUE(active(task));
+        EXPECT_EQ(obj(task + "/Heading")->getBehaviour<sky::TextMesh>()->text, c.heading);
+        std::vector<std::string> icons;
+        if (sky::SceneObject* row = obj(task + "/Hazards"))
+            for (sky::Transform* part : row->transform().children())
+                if (part->sceneObject().getBehaviour<sky::Sprite>())
+                    icons.push_back(hud::sprite(&part->sceneObject()));
+        EXPECT_EQ(icons, std::vector<std::string>(c.hazards.begin(), c.hazards.end()));
+        int lit = 0;
+        for (int k = 1; k <= 3; ++k)
+            lit += active("UICamera/level_task_screen/Record/Star" + std::to_string(k));
+        EXPECT_EQ(lit, c.stars);
+        EXPECT_EQ(obj("UICamera/level_task_screen/Record/Line")->getBehaviour<sky::TextMesh>()->text,
+                  c.record);
+    }
 }
 
 TEST(ResultLineText, TimeHealthAndTheBest) {
