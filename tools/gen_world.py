@@ -541,8 +541,8 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    # Stepped through the first rescue. The beam step sits beside the beam button, left of
-    # the touch pads; the
+    # Stepped through the first rescue. The beam step sits above the beam button (with the
+    # touch pads up, beside them on the left); the
     # hover and delivery steps low in the middle, between the stick and the pads and above
     # the key help: the craft flies in the upper half of the view, and the rescue below it
     # must stay in sight. The countdown holds while it is up.
@@ -552,7 +552,8 @@ def hud():
             texts=["Switch the lift beam on: the orange button on the right, or B.",
                    "Now hover low over a beacon and hold still until the rescue is drawn up into the craft.",
                    "Rescued! Fly on to the next beacon; the arrows on the screen's edge point the way."],
-            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-3.2, 1.0, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.95, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            touchControls=C + "/heliUI/MobileControls", touchPlaces=[[-3.2, 1.0, 0], [0, 1.05, 0], [0, 1.05, 0]],
             deliveredFor=4)], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
@@ -593,11 +594,11 @@ def hud():
         mobile, keys,
         anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.45, 0.97), "BottomRight", 0.66, "#f39c12"),
         # in the top-right row with the pause and controls buttons, away from the thumbs
+        # (the horn too)
         anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-1.6, -0.95), "TopRight", 0.42, "#8e44ad"),
         anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-2.1, -0.95), "TopRight", 0.42,
                        "#c0392b"),
-        # the left thumb's group: up beside the stick
-        anchored_round("Horn", "arrow_up", C, "PlayHorn", (1.95, 1.3), "BottomLeft", 0.36, "#34495e"),
+        anchored_round("Horn", "arrow_up", C, "PlayHorn", (-2.6, -0.95), "TopRight", 0.36, "#34495e"),
     ])
 
     top_left = obj("TopLeft", behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[
@@ -630,8 +631,8 @@ def hud():
             borderScale=BORDER),
         beh("TextMesh", text="", fontSize=0.22, bold=True, color="#ffffff")], children=[
         sprite("Clock", "clock", (0.2, 0.2), (-0.42, 0))])
-    # below the clock, above the craft: no control and no panel is there
-    notice = obj("Notice", pos=(0, 1.0, 0), behaviours=[
+    # below the clock and the top-right row, over the craft: no control and no panel is there
+    notice = obj("Notice", pos=(0, 0.35, 0), behaviours=[
         beh("ShowWhileActive", source=C + "/RightTop/pause_button/Captured", shown=C + "/TopRow/Notice/Rescued")],
         children=[obj("Rescued", active=False, behaviours=[
             beh("TextMesh", text="RESCUED!", fontSize=0.2, color="#ffd21f", bold=True, shadow=True,

@@ -26,10 +26,18 @@ void TutorialSteps::show(int s) {
             if (auto* mesh = t->getBehaviour<sky::TextMesh>()) mesh->text = texts[i];
     if (i < anchors.size())
         if (auto* a = getBehaviour<sky::UiAnchor>()) a->anchor = anchors[i];
-    if (i < places.size()) transform().setLocalPosition(places[i]);
+    place();
+}
+
+void TutorialSteps::place() {
+    const auto i = static_cast<size_t>(step);
+    touchPlaced_ = touchControls && touchControls->activeInHierarchy();
+    const std::vector<sky::Vec3>& at = touchPlaced_ && i < touchPlaces.size() ? touchPlaces : places;
+    if (i < at.size()) transform().setLocalPosition(at[i]);
 }
 
 void TutorialSteps::update() {
+    if ((touchControls && touchControls->activeInHierarchy()) != touchPlaced_) place();
     const int left = GameManager::Instance().totalPickUps;
     switch (step) {
     case Beam:
@@ -56,6 +64,8 @@ SKY_CLASS(TutorialSteps, r) {
     r.field("texts", &TutorialSteps::texts);
     r.field("anchors", &TutorialSteps::anchors);
     r.field("places", &TutorialSteps::places);
+    r.field("touchControls", &TutorialSteps::touchControls);
+    r.field("touchPlaces", &TutorialSteps::touchPlaces);
     r.field("deliveredFor", &TutorialSteps::deliveredFor);
     r.field("step", &TutorialSteps::step);
     r.field("quota", &TutorialSteps::quota);

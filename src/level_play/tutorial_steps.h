@@ -22,6 +22,8 @@ class TutorialSteps : public sky::Behaviour {
     std::vector<std::string> texts;                // one per step
     std::vector<sky::UiAnchorPoint> anchors;       // one per step
     std::vector<sky::Vec3> places;                 // one per step, from its anchor
+    sky::Ref<sky::SceneObject> touchControls;      // while these show, `touchPlaces` hold
+    std::vector<sky::Vec3> touchPlaces;            // one per step: clear of the touch pads
     float deliveredFor = 4;                        // seconds the last word stays
     int step = Beam;
     int quota = 0; // pick-ups left when the tutorial came up
@@ -31,8 +33,10 @@ class TutorialSteps : public sky::Behaviour {
 
   private:
     void show(int s);
+    void place();
     bool beamOn() const;
     float shownAt_ = 0;
+    bool touchPlaced_ = false;
 };
 
 } // namespace skylift

@@ -50,6 +50,15 @@ TEST_F(FlightHelp, TheTutorialStepsThroughTheFirstRescueWhileTheClockWaits) {
         {"the first delivery", [&] { --gm().totalPickUps; }, TutorialSteps::Delivered,
          sky::UiAnchorPoint::Bottom},
     };
+    // With the touch pads up the beam step stands clear of them, and back again without.
+    TutorialSteps& t = tutorial();
+    for (int mode = 0; mode < 2; ++mode) {
+        obj("Input")->sendMessage("ChangeCotroller");
+        run(0.1f);
+        const bool touch = active("UICamera/heliUI/MobileControls");
+        EXPECT_EQ(obj("UICamera/Tutorial")->transform().localPosition(),
+                  (touch ? t.touchPlaces : t.places)[0]);
+    }
     std::string said;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.doing);
