@@ -168,5 +168,74 @@ TEST(FlightHudLayout, NoTouchControlCoversAnotherOrANoticeOnAnyWindow) {
     }
 }
 
+// The task and end screens' parts, each screen shown on its own: none covers another on
+// any window. Buttons are measured by their captions: hiding a whole button moves the
+// focus ring, which the measure would take for the button's own.
+TEST(FlightHudLayout, TheTaskAndEndScreensKeepTheirPartsApart) {
+    struct Screen {
+        const char* show;
+        std::vector<std::string> parts;
+    };
+    const std::string task = "UICamera/level_task_screen/", t5 = task + "Task5/";
+    const Screen screens[] = {
+        {"UICamera/level_task_screen",
+         {t5 + "Heading", task + "Record", "UICamera/level_task_screen/Task5", t5 + "Hazards", t5 + "Quota",
+          task + "StartButton/Label"}},
+        {"UICamera/level_complete_screen",
+         {"UICamera/level_complete_screen/Sub", "UICamera/level_complete_screen/Result",
+          "UICamera/level_complete_screen/Replay/Label", "UICamera/level_complete_screen/Next/Label",
+          "UICamera/level_complete_screen/Menu/Label"}},
+        {"UICamera/game_over_screen_1",
+         {"UICamera/game_over_screen_1/Heart", "UICamera/game_over_screen_1/Sub",
+          "UICamera/game_over_screen_1/Result", "UICamera/game_over_screen_1/Replay",
+          "UICamera/game_over_screen_1/Menu"}},
+    };
+    for (sky::Vec2 size :
+         {sky::Vec2(1280, 720), sky::Vec2(1920, 1080), sky::Vec2(800, 600), sky::Vec2(720, 720)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        resetGameManager();
+        sky::Engine engine{quietOptions()};
+        engine.input().setScreenSize(size);
+        engine.prefs().setInt("Tutorial", 1);
+        engine.prefs().setInt("levelConditions", 5);
+        ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
+        for (int i = 0; i < 30; ++i)
+            engine.frame(1.f / 60);
+        for (const Screen& s : screens) {
+            SCOPED_TRACE(s.show);
+            sky::SceneObject* screen = engine.findPath(s.show);
+            ASSERT_NE(screen, nullptr);
+            screen->setActive(true);
+            hud::placeY(screen, 0);
+            // Only the text of a part that has one: a story's own line, not its children.
+            std::vector<sky::UiRect> rects;
+            for (const std::string& p : s.parts) {
+                sky::SceneObject* o = engine.findPath(p);
+                ASSERT_NE(o, nullptr) << p;
+                std::vector<sky::SceneObject*> hidden;
+                if (p == "UICamera/level_task_screen/Task5")
+                    for (sky::Transform* c : o->transform().children())
+                        if (c->sceneObject().activeSelf()) {
+                            c->sceneObject().setActive(false);
+                            hidden.push_back(&c->sceneObject());
+                        }
+                rects.push_back(testsupport::drawnRect(engine, p));
+                for (sky::SceneObject* h : hidden)
+                    h->setActive(true);
+            }
+            for (size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_GE(rects[i].x, 0.f) << s.parts[i] << " inside the window";
+                EXPECT_LE(rects[i].x + rects[i].w, size.x) << s.parts[i] << " inside the window";
+                for (size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(testsupport::overlap(rects[i], rects[j]))
+                        << s.parts[i] << " (" << rects[i].x << "," << rects[i].y << " " << rects[i].w << "x"
+                        << rects[i].h << ") and " << s.parts[j] << " (" << rects[j].x << "," << rects[j].y
+                        << " " << rects[j].w << "x" << rects[j].h << ")";
+            }
+            screen->setActive(false);
+        }
+    }
+}
+
 } // namespace
 } // namespace skylift::testing
