@@ -5,17 +5,18 @@
 #include <string>
 
 #include "platform/scene/behaviour.h"
+#include "platform/ui/translator.h"
 
 namespace skylift {
 
 class GameOverReason : public sky::Behaviour {
   public:
     sky::Ref<sky::SceneObject> label; // a text; this object itself when empty
-    std::string water = "The helicopter went down in the water.";
-    std::string obstacle = "The helicopter crashed into an obstacle.";
-    std::string traffic = "The helicopter crashed into the traffic.";
-    std::string health = "The helicopter was shot down: no health left.";
-    std::string other = "The helicopter is lost.";
+    std::string water = sky::N_("The helicopter went down in the water.");
+    std::string obstacle = sky::N_("The helicopter crashed into an obstacle.");
+    std::string traffic = sky::N_("The helicopter crashed into the traffic.");
+    std::string health = sky::N_("The helicopter was shot down: no health left.");
+    std::string other = sky::N_("The helicopter is lost.");
     sky::Ref<sky::SceneObject> icon; // a sprite; left alone when empty
     std::string waterIcon = "water";
     std::string obstacleIcon = "barrier";

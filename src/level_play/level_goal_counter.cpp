@@ -11,6 +11,8 @@
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -59,9 +61,12 @@ void LevelGoalCounter::update() {
         left = -2; // written below
     }
     const int n = count();
-    if (n == left) return;
+    const sky::Translator& tr = engine().ui().translator();
+    if (n == left && tr.generation() == generation_) return;
     left = n;
-    if (n >= 0) hud::setText(label ? label.get() : &sceneObject(), std::to_string(n) + " left");
+    generation_ = tr.generation();
+    // TRANSLATORS: how many of the level's rings, landings or turrets are still to go
+    if (n >= 0) hud::setText(label ? label.get() : &sceneObject(), tr.fill("{} left", {std::to_string(n)}));
 }
 
 SKY_CLASS(LevelGoalCounter, r) {

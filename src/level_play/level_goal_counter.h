@@ -4,6 +4,8 @@
 // turrets still standing (10). Which of them, if any, comes from the level's row; the
 // panel stays hidden in the levels that ask for none. The rings and the landing spots are
 // the level's own object set's.
+#include <cstdint>
+
 #include "platform/scene/behaviour.h"
 
 namespace skylift {
@@ -29,6 +31,7 @@ class LevelGoalCounter : public sky::Behaviour {
     unsigned part_ = 0;
     int ringTotal_ = 0;
     sky::Ref<LandingPhase> landings_; // the level's landing spots, landed in order
+    uint64_t generation_ = 0;         // the language the label was written in
 };
 
 } // namespace skylift

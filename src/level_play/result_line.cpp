@@ -10,6 +10,8 @@
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -20,11 +22,14 @@ std::string ResultLine::clock(float seconds) {
     return buf;
 }
 
-std::string ResultLine::line(float timeLeft, float health, int best, bool newBest) {
+std::string ResultLine::line(const sky::Translator& tr, float timeLeft, float health, int best,
+                             bool newBest) {
     const int percent = static_cast<int>(std::lround(std::clamp(health, 0.f, 1.f) * 100));
-    std::string out = "Time left " + clock(timeLeft) + "   Health " + std::to_string(percent) + "%";
-    if (newBest) return out + "   New best time!";
-    if (best > 0) out += "   Best " + clock(static_cast<float>(best));
+    // TRANSLATORS: the time left on the clock (1:23), then the health left in per cent
+    std::string out = tr.fill("Time left {}   Health {}%", {clock(timeLeft), std::to_string(percent)});
+    if (newBest) return out + "   " + tr.translate("New best time!");
+    // TRANSLATORS: the level's best time left (1:40)
+    if (best > 0) out += "   " + tr.fill("Best {}", {clock(static_cast<float>(best))});
     return out;
 }
 
@@ -43,7 +48,8 @@ void ResultLine::onEnable() {
     const int now = static_cast<int>(std::floor(timeLeft));
     const bool newBest = won && now > best;
     if (newBest) e.prefs().setInt(key, now);
-    hud::setText(label ? label.get() : &sceneObject(), line(timeLeft, health, best, newBest));
+    hud::setText(label ? label.get() : &sceneObject(),
+                 line(e.ui().translator(), timeLeft, health, best, newBest));
 }
 
 SKY_CLASS(ResultLine, r) {

@@ -7,6 +7,10 @@
 
 #include "platform/scene/behaviour.h"
 
+namespace sky {
+class Translator;
+}
+
 namespace skylift {
 
 class ResultLine : public sky::Behaviour {
@@ -18,8 +22,9 @@ class ResultLine : public sky::Behaviour {
     // "1:23" for 83.4 seconds; whole seconds, rounded down.
     static std::string clock(float seconds);
     // The line for a level ended with `timeLeft` seconds and `health` (0..1) left, whose
-    // best was `best` seconds (0: none yet); `newBest` when this end set it.
-    static std::string line(float timeLeft, float health, int best, bool newBest);
+    // best was `best` seconds (0: none yet); `newBest` when this end set it. In the
+    // language of `tr`.
+    static std::string line(const sky::Translator& tr, float timeLeft, float health, int best, bool newBest);
 };
 
 } // namespace skylift

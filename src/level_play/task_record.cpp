@@ -8,6 +8,8 @@
 #include "level_play/result_line.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -19,8 +21,11 @@ void TaskRecord::update() {
     const int earned = best > 0 ? GiveStars::starsFor(best) : 0;
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->setActive(static_cast<int>(i) < earned);
+    // TRANSLATORS: the most time ever left on the clock at a win of this level (1:35)
     hud::setText(line.get(),
-                 best > 0 ? "Best time left " + ResultLine::clock(static_cast<float>(best)) : never);
+                 best > 0 ? engine().ui().translator().fill("Best time left {}",
+                                                            {ResultLine::clock(static_cast<float>(best))})
+                          : never);
 }
 
 SKY_CLASS(TaskRecord, r) {

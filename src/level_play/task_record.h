@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/behaviour.h"
+#include "platform/ui/translator.h"
 
 namespace skylift {
 
@@ -12,7 +13,7 @@ class TaskRecord : public sky::Behaviour {
   public:
     sky::Ref<sky::SceneObject> line;               // a text
     std::vector<sky::Ref<sky::SceneObject>> stars; // lit from the first, one per star earned
-    std::string never = "Not won yet";
+    std::string never = sky::N_("Not won yet");
 
     void update() override;
 

@@ -1,5 +1,6 @@
 #include "level_play/tutorial_steps.h"
 
+#include "frontend/settings/controls_text.h"
 #include "level_play/game_manager.h"
 #include "platform/engine.h"
 #include "platform/ui/text_mesh.h"
@@ -21,9 +22,14 @@ void TutorialSteps::show(int s) {
     step = s;
     shownAt_ = engine().time().time;
     const auto i = static_cast<size_t>(s);
+    // The steps name their controls by action, filled from the live bindings.
     if (i < texts.size())
-        if (sky::SceneObject* t = text.get())
-            if (auto* mesh = t->getBehaviour<sky::TextMesh>()) mesh->text = texts[i];
+        if (sky::SceneObject* t = text.get()) {
+            if (auto* words = t->getBehaviour<ControlsText>())
+                words->setFormat(texts[i]);
+            else if (auto* mesh = t->getBehaviour<sky::TextMesh>())
+                mesh->text = texts[i];
+        }
     if (i < anchors.size())
         if (auto* a = getBehaviour<sky::UiAnchor>()) a->anchor = anchors[i];
     place();

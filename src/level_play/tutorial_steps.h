@@ -19,7 +19,7 @@ class TutorialSteps : public sky::Behaviour {
 
     std::vector<sky::Ref<sky::SceneObject>> beams; // the craft's beam effects: one shows while it is on
     sky::Ref<sky::SceneObject> text;               // carries the TextMesh the step's words go to
-    std::vector<std::string> texts;                // one per step
+    std::vector<std::string> texts;                // one per step; {Action} names a control
     std::vector<sky::UiAnchorPoint> anchors;       // one per step
     std::vector<sky::Vec3> places;                 // one per step, from its anchor
     sky::Ref<sky::SceneObject> touchControls;      // while these show, `touchPlaces` hold

@@ -69,6 +69,10 @@ TEST_F(FlightHelp, TheTutorialStepsThroughTheFirstRescueWhileTheClockWaits) {
         EXPECT_EQ(obj("UICamera/Tutorial")->getBehaviour<sky::UiAnchor>()->anchor, c.corner);
         EXPECT_NE(textOf("UICamera/Tutorial/Text"), said) << "each step its own words";
         said = textOf("UICamera/Tutorial/Text");
+        EXPECT_EQ(said.find('{'), std::string::npos) << "controls named by their keys: " << said;
+        if (c.step == TutorialSteps::Beam) {
+            EXPECT_NE(said.find("or B."), std::string::npos) << said;
+        }
         EXPECT_EQ(hud().count, clock) << "the clock waits";
     }
     run(4);

@@ -11,9 +11,11 @@
 #include "level_play/result_line.h"
 #include "platform/effects/particle_system.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translator.h"
 
 #include <functional>
 #include <vector>
@@ -170,8 +172,10 @@ TEST(ResultLineText, TimeHealthAndTheBest) {
         {125, 1, 100, true, "Time left 2:05   Health 100%   New best time!"},
         {-3, -0.2f, 59, false, "Time left 0:00   Health 0%   Best 0:59"},
     };
+    sky::Log log;
+    const sky::Translator english(log);
     for (const Case& c : cases)
-        EXPECT_EQ(ResultLine::line(c.timeLeft, c.health, c.best, c.newBest), c.want);
+        EXPECT_EQ(ResultLine::line(english, c.timeLeft, c.health, c.best, c.newBest), c.want);
 }
 
 TEST_F(LevelTells, AWinKeepsTheBestTimeAndTheEndScreensShowIt) {
