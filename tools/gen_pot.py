@@ -4,7 +4,8 @@
 The texts come from two places:
 - the scenes and templates (assets/scenes, assets/templates): the "text" of every
   TextMesh and UiText, which the toolkit looks up in the player's language as it shows
-  it, and the "format" of every ControlsText (a text naming keys by their actions);
+  it, and the "format" of every ControlsText (a text naming keys by their actions) and
+  the "texts" of a TutorialSteps (the formats its steps hand to their ControlsText);
 - the code (src/): the English literal of each `N_("...")` (a text handed to a label
   as it stands, translated when shown), `translate("...")`, `fill("...", ...)` (a text
   with {} for the values put in) and `plural("one", "many", n)`.
@@ -25,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(ROOT, "po", "skylift.pot")
 TEXT_CLASSES = {"TextMesh", "UiText"}
+FORMAT_NOTE = "{Action} and {Action|Action} become the keys of those actions: keep them as they are"
 
 # A C++ string literal, possibly several side by side ("a" "b").
 LIT = r'"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*'
@@ -71,8 +73,11 @@ def walk_scene(node, ref, cat):
             if isinstance(beh, dict) and beh.get("class") == "ControlsText":
                 t = (beh.get("fields") or {}).get("format")
                 if worth(t):
-                    cat.add(t, ref, comment="{Action} and {Action|Action} become the keys of those actions: "
-                                            "keep them as they are")
+                    cat.add(t, ref, comment=FORMAT_NOTE)
+            if isinstance(beh, dict) and beh.get("class") == "TutorialSteps":
+                for t in (beh.get("fields") or {}).get("texts") or []:
+                    if worth(t):
+                        cat.add(t, ref, comment=FORMAT_NOTE)
         for v in node.values():
             if isinstance(v, (dict, list)):
                 walk_scene(v, ref, cat)

@@ -530,6 +530,11 @@ def hud():
     pause = panel("pause_screen", (4.6, 2.4), "PAUSED", [
         button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
         settings,
+        # the flight's key help, hidden with the flight HUD, repeated below the panel
+        obj("Keys", pos=(0, -1.32, 0), behaviours=[
+            beh("TextMesh", text="", fontSize=0.1, alignment="UpperCenter", color=[1, 1, 1, 0.9], shadow=True,
+                shadowOffset=[0.008, -0.008]),
+            beh("TextEcho", source=C + "/heliUI/KeyboardHelp")]),
     ] + end_buttons(-0.6, more=[credits]))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
@@ -550,14 +555,24 @@ def hud():
         button("No", "NO", P, "noBtnRewarded", (0.8, -0.55), face="#7f8c8d", icon="close")], pos=(0, 0))
     health_none = panel("NoInternetHealth", (3.6, 1.4), "NO VIDEO AVAILABLE", [
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
-    # low in the middle, between the stick and the pads and above the key help: the craft
-    # flies in the upper half of the view, and the rescue below it must stay in sight
-    tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
+    # Stepped through the first rescue. The beam step sits above the beam button (with the
+    # touch pads up, beside them on the left); the hover and delivery steps low in the
+    # middle, between the stick and the pads and above the key help: the craft flies in the upper half of the view, and the rescue below it
+    # must stay in sight. The countdown holds while it is up.
+    tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[
+        beh("UiAnchor", anchor="Bottom"),
+        beh("TutorialSteps", beams=["Helicopter/P", "Helicopter/P2"], text=C + "/Tutorial/Text",
+            texts=["Switch the lift beam on: the orange button on the right, or {Lift beam}.",
+                   "Now hover low over a beacon and hold still until the rescue is drawn up into the craft.",
+                   "Rescued! Fly on to the next beacon; the arrows on the screen's edge point the way."],
+            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.95, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            touchControls=C + "/heliUI/MobileControls", touchPlaces=[[-3.2, 1.0, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            deliveredFor=4)], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
+        # the words of the step shown (TutorialSteps sets the pattern)
         controls_text(text("Text", "", 0.095, (-0.38, 0.0), max_width=1.8),
-                      "Fly to a beacon and switch the lift beam on (orange button, or {Lift beam}). Hover over "
-                      "the beacon until the rescue is drawn up into the craft."),
+                      "Switch the lift beam on: the orange button on the right, or {Lift beam}."),
         button("Close", "GOT IT", P, "setTutorialoff", (0.92, 0), size=(0.7, 0.32), face="#27ae60",
                label_size=0.11),
     ])
@@ -565,11 +580,11 @@ def hud():
     # the flight controls overlay; its on-screen sticks show in the touch mode, the key
     # help in the keyboard mode (Tab switches)
     mobile = obj("MobileControls", active=False, children=[
-        obj("Stick", pos=(1.05, 0.98, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
+        obj("Stick", pos=(0.95, 0.85, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"),
                                                        beh("VirtualStick", size=1.3, knobSize=0.55)]),
-        # centred under the engine and lift pads, clear of the lift button's caption
-        obj("TurnPad", pos=(-1.33, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
-            "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.25, 0.5], invert=True,
+        # under the engine and lift pads, clear of the beam button's caption
+        obj("TurnPad", pos=(-1.4, 0.34, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
+            "VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[1.15, 0.5], invert=True,
             label="TURN", labelSize=0.12, minusSprite="rotate_right", plusSprite="rotate_left")]),
         obj("ShiftPad", pos=(-1.05, 1.3, 0), behaviours=[beh("UiAnchor", anchor="BottomRight"), beh(
             "VirtualAxisPad", axis="Shift", orientation="Vertical", size=[0.5, 1.15], label="LIFT",
@@ -580,7 +595,9 @@ def hud():
     ])
     keys = obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh(
         "TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
-        shadowOffset=[0.008, -0.008]), beh("ControlsText", format=world_combat.FLIGHT_HELP)])
+        shadowOffset=[0.008, -0.008]), beh("ControlsText", format=world_combat.FLIGHT_HELP),
+        # a minute to read it, then out of the way; H (or the pause screen) shows it again
+        beh("KeyHelpFade", shownFor=60, fadeTime=1.5, againFor=8, key="H")])
 
     def anchored_round(name, spr, target, op, pos, anchor, size, face):
         b = round_button(name, spr, target, op, pos, size=size, face=face)
@@ -589,9 +606,12 @@ def hud():
     heli_ui = obj("heliUI", children=[
         mobile, keys,
         anchored_round("LiftMode", "lift", P, "ParticlesOnOff", (-0.45, 0.97), "BottomRight", 0.66, "#f39c12"),
-        anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-0.4, 0.25), "Right", 0.42, "#8e44ad"),
-        anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-0.4, -0.25), "Right", 0.42, "#c0392b"),
-        anchored_round("Horn", "arrow_up", C, "PlayHorn", (0.35, -0.1), "Left", 0.36, "#34495e"),
+        # in the top-right row with the pause and controls buttons, away from the thumbs
+        # (the horn too)
+        anchored_round("ExtraTime", "clock", C, "addTimeWithReward", (-1.6, -0.95), "TopRight", 0.42, "#8e44ad"),
+        anchored_round("ExtraHealth", "heart", P, "addHealthWithReward", (-2.1, -0.95), "TopRight", 0.42,
+                       "#c0392b"),
+        anchored_round("Horn", "arrow_up", C, "PlayHorn", (-2.6, -0.95), "TopRight", 0.36, "#34495e"),
     ])
 
     top_left = obj("TopLeft", behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[
@@ -615,10 +635,8 @@ def hud():
             obj("ChangeControlBt", pos=(-0.6, 0, 0), behaviours=[
                 beh("Sprite", sprite="LR", size=[0.38, 0.38]),
                 beh("Button", target=P, operation="ChangeControlles", size=[0.42, 0.42])]),
-            obj("Captured", pos=(-1.6, 0, 0), active=False, behaviours=[
-                beh("TextMesh", text="RESCUED!", fontSize=0.2, color="#ffd21f", bold=True, shadow=True,
-                    shadowOffset=[0.012, -0.012]),
-                beh("AutoHide", seconds=2.0)]),
+            # the rescue notice's state; TopRow/Notice draws it, clear of the controls
+            obj("Captured", active=False, behaviours=[beh("AutoHide", seconds=2.0)]),
         ]),
     ])
     timer = obj("timer", pos=(0, HIDDEN, 0), behaviours=[
@@ -626,6 +644,12 @@ def hud():
             borderScale=BORDER),
         beh("TextMesh", text="", fontSize=0.22, bold=True, color="#ffffff")], children=[
         sprite("Clock", "clock", (0.2, 0.2), (-0.42, 0))])
+    # below the clock and the top-right row, over the craft: no control and no panel is there
+    notice = obj("Notice", pos=(0, 0.35, 0), behaviours=[
+        beh("ShowWhileActive", source=C + "/RightTop/pause_button/Captured", shown=C + "/TopRow/Notice/Rescued")],
+        children=[obj("Rescued", active=False, behaviours=[
+            beh("TextMesh", text="RESCUED!", fontSize=0.2, color="#ffd21f", bold=True, shadow=True,
+                shadowOffset=[0.012, -0.012])])])
     landing = obj("LandingBar", pos=(0, -1.1, 0), active=False, children=[
         text("Label", "HOLD STEADY", 0.15, (0, 0.22), bold=True, color="#ffcf33"),
         obj("Frame", behaviours=[beh("SlicedSprite", sprite="bar_bg", size=[2.4, 0.22], color="#1b1b1b",
@@ -647,7 +671,7 @@ def hud():
         beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
         children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
-                                                  children=[timer]), landing, tutorial, task, complete, game_complete, over_time,
+                                                  children=[timer, notice]), landing, tutorial, task, complete, game_complete, over_time,
                   over, pause, rate, time_offer, time_none, health_offer, health_none, loading, loading_ad, fade])
     hud_tells.apply(sys.modules[__name__], root)
     return root
@@ -722,12 +746,16 @@ def scene(hf):
     objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=3),
+        # Swings behind the craft within about half a second of the end of a turn.
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8),
         beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener"),
             beh("FollowCameraPitch", Rig="CameraRig", BasePitch=30, PitchFollowRate=2.5),
-            beh("SpeedFieldOfView", Target="Helicopter", BaseFieldOfView=60, ExtraFieldOfView=9, FullSpeed=30)])]))
+            beh("SpeedFieldOfView", Target="Helicopter", BaseFieldOfView=60, ExtraFieldOfView=9, FullSpeed=30),
+            # after the pitch: out of the walls, hills and roofs along the tilted view
+            beh("FollowCameraClearance", Rig="CameraRig", Radius=0.6, EaseOutRate=2.5,
+                LayerMask=(1 << 0) | (1 << GROUND))])]))
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
         beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",

@@ -55,8 +55,25 @@ def apply(W, hud_root):
             W.beh("PickUpCounter")]),
     ]))
 
-    # health by colour, and a red flash over the whole view on each hit
-    kids.insert(0, W.sprite("HitFlash", "white", (40, 24), color=[0.9, 0.08, 0.05, 0], active=False))
+    # what else the level asks, beside the counter: rings, landings or turrets left
+    kids.append(W.obj("GoalTell", behaviours=[
+        W.beh("LevelGoalCounter", panel=C + "/TopLeft/Goal", label=C + "/TopLeft/Goal/Count",
+              icon=C + "/TopLeft/Goal/Icon", combat="Combat")]))
+    top_left["children"].append(W.obj("Goal", pos=(2.67, -1.93, 0), active=False, children=[
+        W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
+                                        color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
+        W.sprite("Icon", "ring", (0.22, 0.22), (-0.3, 0), color="#5ce1ff"),
+        W.obj("Count", pos=(0.1, 0, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.15, bold=True, color="#ffffff")]),
+    ]))
+
+    # health by colour, and a red edge round the view on each hit (the view itself stays
+    # clear: the player needs it most just then)
+    red = [0.9, 0.08, 0.05, 0]
+    edge = 0.36  # half of it shows: each strip's middle lies on the screen's edge
+    kids.insert(0, W.obj("HitFlash", active=False, children=[
+        W.obj(name, behaviours=[W.beh("UiAnchor", anchor=name), W.beh("Sprite", sprite="white", size=size, color=red)])
+        for name, size in [("Top", [40, edge]), ("Bottom", [40, edge]), ("Left", [edge, 24]), ("Right", [edge, 24])]]))
     kids.append(W.obj("HealthTell", behaviours=[W.beh("HealthBarColour", bar=C + "/TopLeft/UFOfilling",
                                                      flash=C + "/HitFlash")]))
 
@@ -84,15 +101,46 @@ def apply(W, hud_root):
         touchControls=C + "/heliUI/MobileControls", keepOut=KEEP_OUT)], children=[
         arrow(W, "PickupArrow", "#ffd21f"), arrow(W, "LandingArrow", "#5ce1ff")]))
 
-    # the task screen: each level's quota and time under its story
+    # the task screen: each level's number and name over its story, the stars and best time
+    # earned so far, the hazards by icon, and the quota and time
     task = find(hud_root, "level_task_screen")
+    find(task, "Title")["behaviours"][0]["fields"]["text"] = ""
     for i in range(10):
         t = find(task, "Task%d" % (i + 1))
         m, s = divmod(SECONDS[i], 60)
-        t.setdefault("children", []).append(W.text(
+        kids_t = t.setdefault("children", [])
+        kids_t.append(W.text("Heading", "LEVEL %d: %s" % (i + 1, level_data.NAMES[i].upper()), 0.22, (0, 0.95),
+                             bold=True, color="#ffffff"))
+        kids_t.append(W.text(
             "Quota", "Rescue %d   Time %d:%02d" % (PICKUPS[i], m, s), 0.15, (0, -0.78), bold=True, color="#ffd21f"))
+        hazards = level_data.HAZARD_LISTS[i]
+        width = 1.25
+        row = []
+        for j, h in enumerate(hazards):
+            icon, label = level_data.HAZARDS[h]
+            x = (j - (len(hazards) - 1) / 2) * width
+            row += [W.sprite("Icon" + label, icon, (0.22, 0.22), (x - 0.35, 0), color="#ff8a65"),
+                    W.text("Name" + label, label, 0.12, (x - 0.18, 0), color="#ffccbc", align="MiddleLeft")]
+        if row:
+            kids_t.append(W.obj("Hazards", pos=(0, -0.5, 0), children=row))
+    # the record sits over the stories: the stars the best time earns, and that time
+    task["children"].append(W.obj("Record", pos=(0, 0.78, 0), behaviours=[
+        W.beh("TaskRecord", line=C + "/level_task_screen/Record/Line",
+              stars=[C + "/level_task_screen/Record/Star%d" % (k + 1) for k in range(3)])], children=[
+        W.sprite("Slot%d" % (k + 1), "star_empty", (0.2, 0.2), (-1.05 + k * 0.24, 0), color=[1, 1, 1, 0.5])
+        for k in range(3)] + [
+        W.sprite("Star%d" % (k + 1), "star", (0.2, 0.2), (-1.05 + k * 0.24, 0), color="#ffd21f", active=False)
+        for k in range(3)] + [
+        W.obj("Line", pos=(-0.38, 0, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.12, alignment="MiddleLeft", color="#cfd8e3")])]))
 
-    # the lost level says why
+    # every end screen: the time and health left and the level's best time
+    for screen, y in [("level_complete_screen", -0.5), ("game_complete_screen", -0.5), ("game_over_screen", -0.42),
+                      ("game_over_screen_1", -0.42)]:
+        find(hud_root, screen)["children"].append(W.obj("Result", pos=(0, y, 0), behaviours=[
+            W.beh("TextMesh", text="", fontSize=0.12, color="#cfd8e3"), W.beh("ResultLine")]))
+
+    # the lost level says why, in words and by its icon
     over = find(hud_root, "game_over_screen_1")
     sub = find(over, "Sub")
-    sub.setdefault("behaviours", []).append(W.beh("GameOverReason"))
+    sub.setdefault("behaviours", []).append(W.beh("GameOverReason", icon=C + "/game_over_screen_1/Heart"))

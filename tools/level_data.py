@@ -14,6 +14,12 @@ SHOWN_PATH = "tools/levels.json"
 COUNT = 10
 OBJECT_SETS = ("scattered", "world_levels_a", "world_levels_b", "world_combat")
 PICKUP_KINDS = ("Men", "Cow", "Sheep", "Goat")
+# What a level's HUD may show beyond its counter, clock and health; the order is the bits of
+# the game's level table.
+HUD_PARTS = ("combat", "rings", "ledges", "turrets")
+# What can end a level besides the clock, as the task screen names it: (icon, label) by name.
+HAZARDS = {"water": ("water", "Water"), "obstacles": ("barrier", "Obstacles"), "traffic": ("car", "Traffic"),
+           "gunners": ("fire", "Gunners"), "turrets": ("turret", "Turrets")}
 # The screens a win may show; the first is the default.
 END_SCREENS = ("level_complete_screen", "game_complete_screen")
 
@@ -51,6 +57,10 @@ def check(doc, where=SHOWN_PATH):
         "landingSpots": (lambda v: isinstance(v, list) and all(_point(p, (2,)) for p in v), "a list of [x, z]"),
         "objectSet": (lambda v: v in OBJECT_SETS, "one of " + ", ".join(OBJECT_SETS)),
         "pickUps": (lambda v: isinstance(v, list), "a list"),
+        "hud": (lambda v: isinstance(v, list) and all(p in HUD_PARTS for p in v) and len(set(v)) == len(v),
+                "a list of distinct parts out of " + ", ".join(HUD_PARTS)),
+        "hazards": (lambda v: isinstance(v, list) and all(h in HAZARDS for h in v) and len(set(v)) == len(v),
+                    "a list of distinct hazards out of " + ", ".join(HAZARDS)),
         "landingsToWin": (lambda v: isinstance(v, int) and not isinstance(v, bool) and v >= 0,
                           "a whole number, 0 or more"),
     }
@@ -123,6 +133,8 @@ NAMES = [lv["name"] for lv in LEVELS]
 TASKS = [lv["task"] for lv in LEVELS]
 QUOTAS = [lv["quota"] for lv in LEVELS]
 COUNTDOWNS = [lv["countdown"] for lv in LEVELS]
+HUDS = [lv["hud"] for lv in LEVELS]
+HAZARD_LISTS = [lv["hazards"] for lv in LEVELS]
 
 
 def object_set(n):

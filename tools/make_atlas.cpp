@@ -511,6 +511,49 @@ void drawMarkers(Sheet& sheet) {
                                 box(c, {s * 0.13f, s * 0.04f}, 0));
                   return unite(r, h);
               }));
+    // what a level asks and what ended it: a ring to fly through, waves, a car, a turret,
+    // a striped barrier
+    sheet.add("ring", icon(64, [](float s, V2 c) { return ring(circle(c, s * 0.3f), s * 0.08f); }));
+    sheet.add("water", icon(64, [](float s, V2 c) {
+                  Sdf waves = [](V2) { return 1e9f; };
+                  for (int row = 0; row < 3; ++row) {
+                      const float y = c.y - s * 0.22f + row * s * 0.22f;
+                      for (int i = 0; i < 3; ++i) {
+                          const float x = c.x - s * 0.3f + i * s * 0.2f;
+                          waves = unite(
+                              waves, segment({x, y + s * 0.04f}, {x + s * 0.1f, y - s * 0.04f}, s * 0.045f));
+                          waves = unite(waves, segment({x + s * 0.1f, y - s * 0.04f},
+                                                       {x + s * 0.2f, y + s * 0.04f}, s * 0.045f));
+                      }
+                  }
+                  return waves;
+              }));
+    sheet.add("car", icon(64, [](float s, V2 c) {
+                  Sdf body = box({c.x, c.y + s * 0.05f}, {s * 0.36f, s * 0.12f}, s * 0.05f);
+                  Sdf cabin = box({c.x - s * 0.02f, c.y - s * 0.12f}, {s * 0.2f, s * 0.1f}, s * 0.06f);
+                  Sdf wheels = unite(circle({c.x - s * 0.2f, c.y + s * 0.2f}, s * 0.09f),
+                                     circle({c.x + s * 0.2f, c.y + s * 0.2f}, s * 0.09f));
+                  return unite(unite(body, cabin), wheels);
+              }));
+    sheet.add("turret", icon(64, [](float s, V2 c) {
+                  Sdf dome = intersect(circle({c.x, c.y + s * 0.08f}, s * 0.24f),
+                                       box({c.x, c.y - s * 0.04f}, {s * 0.3f, s * 0.14f}, 0));
+                  Sdf foot = box({c.x, c.y + s * 0.2f}, {s * 0.3f, s * 0.08f}, s * 0.02f);
+                  Sdf barrel = segment({c.x + s * 0.05f, c.y - s * 0.06f}, {c.x + s * 0.36f, c.y - s * 0.3f},
+                                       s * 0.05f);
+                  return unite(unite(dome, foot), barrel);
+              }));
+    sheet.add("barrier", icon(64, [](float s, V2 c) {
+                  Sdf bar = box(c, {s * 0.38f, s * 0.12f}, s * 0.03f);
+                  Sdf stripes = [](V2) { return 1e9f; };
+                  for (int i = -2; i <= 2; ++i)
+                      stripes = unite(stripes, segment({c.x + i * s * 0.16f - s * 0.05f, c.y + s * 0.12f},
+                                                       {c.x + i * s * 0.16f + s * 0.05f, c.y - s * 0.12f},
+                                                       s * 0.035f));
+                  Sdf legs = unite(box({c.x - s * 0.26f, c.y + s * 0.24f}, {s * 0.04f, s * 0.14f}, 0),
+                                   box({c.x + s * 0.26f, c.y + s * 0.24f}, {s * 0.04f, s * 0.14f}, 0));
+                  return unite(subtract(bar, stripes), legs);
+              }));
 }
 
 std::vector<Entry> drawAll() {

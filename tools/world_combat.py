@@ -271,13 +271,13 @@ def combat_hud(k, path, hp_readout=True):
 
 
 def touch_buttons(k, hud_path):
-    # Above the lift and engine pads, under the controls switch at 16:9: hold FIRE for the
-    # selected weapon, tap to switch.
+    # With the right thumb's group: FIRE above the beam button, the switch above the engine
+    # pad. Hold FIRE for the selected weapon, tap to switch.
     return [
-        k.obj("FireButton", pos=(-1.0, 2.13, 0), behaviours=[
+        k.obj("FireButton", pos=(-0.5, 1.78, 0), behaviours=[
             k.beh("UiAnchor", anchor="BottomRight"),
             k.beh("VirtualButton", button="Fire2", size=0.5, icon="fire", color=[0.86, 0.22, 0.18, 0.9])]),
-        k.obj("SwitchWeapon", pos=(-1.62, 2.13, 0), behaviours=[
+        k.obj("SwitchWeapon", pos=(-1.6, 2.2, 0), behaviours=[
             k.beh("UiAnchor", anchor="BottomRight"),
             k.beh("Sprite", sprite="button_round", size=[0.4, 0.4], color="#34495e"),
             k.beh("Button", target=hud_path, operation="SwitchUpWeapon", size=[0.4, 0.4])], children=[
@@ -372,7 +372,8 @@ def extend_play_scene(g, doc, hf):
     heli = _find(objects, "Helicopter")
     heli["behaviours"] = heli.get("behaviours", []) + [
         k.beh("WeaponAlarm"),
-        k.beh("CraftDamage", HP=100, GroundDamage=0, HitSound=["enemy_shot"])]
+        k.beh("CraftDamage", HP=100, GroundDamage=0, HitSound=["enemy_shot"]),
+        k.beh("ExhaustSmoke")]
     heli["children"] = heli.get("children", []) + [craft_weapons(k, "Helicopter")]
     ui = _find(objects, "UICamera")
     heli_ui = _child(ui, "heliUI")
@@ -386,7 +387,9 @@ def extend_play_scene(g, doc, hf):
               shadowOffset=[0.008, -0.008]), k.beh("ControlsText", format=KEYS_HELP)]))
     objects.append(k.obj("Combat", behaviours=[k.beh(
         "CraftCombat", craft="Helicopter", hud="UICamera/heliUI/CombatHUD",
-        radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons")]))
+        radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons",
+        panels=["UICamera/heliUI/CombatHUD", "UICamera/heliUI/MobileControls/FireButton",
+                "UICamera/heliUI/MobileControls/SwitchWeapon", "UICamera/heliUI/KeyboardHelp/CombatKeys"])]))
     for lv in level_data.using("world_combat"):
         LEVEL_SETS[lv](k, hf, _find(objects, "Level%d" % lv))
     ignored = doc["settings"]["physics"]["ignoreLayers"]

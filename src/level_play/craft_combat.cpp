@@ -7,6 +7,7 @@
 #include "aircraft/weapons/weapon_controller.h"
 #include "aircraft/weapons/weapon_launcher.h"
 #include "level_play/game_manager.h"
+#include "level_play/level_table.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -58,9 +59,22 @@ const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& CraftCombat::looks() 
     return looks_;
 }
 
+void CraftCombat::showPanels() {
+    const play* p = play::playScript;
+    // The level is known once the play behaviour has set it up; a replay sets up anew.
+    if (!p || p->level == panelsFor) return;
+    const auto row = levelRow(p->level);
+    if (!row) return;
+    panelsFor = p->level;
+    const bool fights = row->shows(level_hud::Combat);
+    for (const auto& o : panels)
+        if (o) o->setActive(fights);
+}
+
 void CraftCombat::update() {
     const GameManager& gm = GameManager::Instance();
     const play* p = play::playScript;
+    showPanels();
     arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
     // The aim mark is drawn over everything: it shows only while the combat HUD does, so
     // the task, pause and end screens are not marked by it.
@@ -108,10 +122,12 @@ SKY_CLASS(CraftCombat, r) {
     r.field("hud", &CraftCombat::hud);
     r.field("radar", &CraftCombat::radar);
     r.field("weapons", &CraftCombat::weapons);
+    r.field("panels", &CraftCombat::panels);
     r.field("gunWeapon", &CraftCombat::gunWeapon);
     r.field("rocketWeapon", &CraftCombat::rocketWeapon);
     r.field("armed", &CraftCombat::armed);
     r.field("turretsLeft", &CraftCombat::turretsLeft);
+    r.field("panelsFor", &CraftCombat::panelsFor);
 }
 
 } // namespace skylift

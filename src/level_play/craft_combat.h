@@ -2,7 +2,9 @@
 // Joins the play scene's craft to the combat kit: the combat HUD and the radar follow it,
 // its weapons and the enemy turrets work only while the level runs, and the second fire
 // button fires the rockets (the first fires the minigun) on the keyboard, mouse and
-// gamepad; in the touch mode the on-screen fire button fires the selected weapon.
+// gamepad; in the touch mode the on-screen fire button fires the selected weapon. The
+// combat kit's panels (`panels`) show only in the levels whose row says they fight: a
+// rescue level has nothing to shoot at, and a magazine and a radar there only crowd it.
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -29,10 +31,12 @@ class CraftCombat : public sky::Behaviour {
     sky::Ref<Aerokit::Controllers::UIGameController> hud;
     sky::Ref<Aerokit::Radar::RadarSystem> radar;
     sky::Ref<Aerokit::Weapons::WeaponController> weapons;
+    std::vector<sky::Ref<sky::SceneObject>> panels; // the combat HUD's parts, shown where the level fights
     int gunWeapon = 0;
     int rocketWeapon = 1;
     bool armed = false;  // the level runs: weapons and turrets are live
     int turretsLeft = 0; // enemy turrets still standing, for the level's HUD and scripts
+    int panelsFor = 0;   // the level the panels were last set for (0: not yet)
 
     void start() override;
     void update() override;
@@ -40,6 +44,7 @@ class CraftCombat : public sky::Behaviour {
 
   private:
     void arm(bool on);
+    void showPanels();
     // The level's turrets, inactive ones included, looked up once: they are scene content,
     // and counting them must not walk the whole scene.
     const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& looks();

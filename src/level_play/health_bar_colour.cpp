@@ -30,9 +30,16 @@ void HealthBarColour::update() {
     if (flash && (flashLeft_ > 0 || flash->activeSelf())) {
         flashLeft_ = std::max(0.f, flashLeft_ - engine().time().unscaledDeltaTime);
         flash->setActive(flashLeft_ > 0);
-        sky::Color c = hud::color(flash.get());
-        c.a = flashAlpha * (flashLeft_ / std::max(1e-3f, flashSeconds));
-        hud::setColor(flash.get(), c);
+        // The flash is an edge round the view: its own sprite, if any, and its parts fade.
+        const float a = flashAlpha * (flashLeft_ / std::max(1e-3f, flashSeconds));
+        auto fade = [a](sky::SceneObject* o) {
+            sky::Color c = hud::color(o);
+            c.a = a;
+            hud::setColor(o, c);
+        };
+        fade(flash.get());
+        for (sky::Transform* part : flash->transform().children())
+            fade(&part->sceneObject());
     }
 }
 

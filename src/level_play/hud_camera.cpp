@@ -63,7 +63,9 @@ void HudCamera::update() {
         setHeliKinematic(true);
     }
     if (started && count > 0 && !gm.game_over && !gm.pause && !gm.level_completed) {
-        count -= engine().time().deltaTime;
+        // The first flight's tutorial holds the clock while the player reads and tries it.
+        const bool tutorial = p->Tutorial && p->Tutorial->activeInHierarchy();
+        if (!tutorial) count -= engine().time().deltaTime;
         const int minutes = static_cast<int>(std::floor(count / 60));
         const int seconds = static_cast<int>(std::floor(std::fmod(count, 60.f)));
         char buf[32];

@@ -5,18 +5,30 @@
 
 namespace skylift::level_rows {
 
-// Start position, heading, quota, countdown and rules of levels 1 to 10.
+using namespace level_hud;
+
+// Start position, heading, quota, countdown, rules and HUD parts of levels 1 to 10.
 inline const LevelRow kRows[] = {
-    {{580.f, 14.f, 166.f}, -90.f, 4, 180.f, 1, false, "level_complete_screen"},    // 1 Farm valley
-    {{25.f, 0.f, 23.f}, 78.f, 4, 240.f, 0, false, "level_complete_screen"},        // 2 River flood
-    {{848.4f, 16.7f, -88.5f}, -11.5f, 4, 360.f, 0, true, "level_complete_screen"}, // 3 Ring run
-    {{262.6f, 19.8f, 489.f}, 205.f, 4, 360.f, 0, false, "level_complete_screen"},  // 4 Mountain pass
-    {{574.4f, 0.6f, -378.7f}, 90.f, 5, 370.f, 0, false, "level_complete_screen"},  // 5 Harbour city
-    {{854.f, 8.f, 503.f}, -105.f, 6, 420.f, 0, false, "level_complete_screen"},    // 6 Police pursuit
-    {{231.f, 18.9f, 512.f}, 180.f, 6, 460.f, 3, false, "level_complete_screen"},   // 7 Three landings
-    {{-57.f, -8.7f, 155.f}, 180.f, 8, 400.f, 0, false, "level_complete_screen"},   // 8 Marsh lowlands
-    {{-18.f, -3.9f, -158.f}, 0.f, 8, 500.f, 3, false, "level_complete_screen"},    // 9 Coastal cliffs
-    {{1009.f, 18.2f, -100.f}, 0.f, 10, 600.f, 0, false, "game_complete_screen"},   // 10 Enemy base
+    // 1 Farm valley
+    {{580.f, 14.f, 166.f}, -90.f, 4, 180.f, 1, false, "level_complete_screen", 0},
+    // 2 River flood
+    {{25.f, 0.f, 23.f}, 78.f, 4, 240.f, 0, false, "level_complete_screen", 0},
+    // 3 Ring run
+    {{848.4f, 16.7f, -88.5f}, -11.5f, 4, 360.f, 0, true, "level_complete_screen", Rings},
+    // 4 Mountain pass
+    {{262.6f, 19.8f, 489.f}, 205.f, 4, 360.f, 0, false, "level_complete_screen", 0},
+    // 5 Harbour city
+    {{574.4f, 0.6f, -378.7f}, 90.f, 5, 370.f, 0, false, "level_complete_screen", 0},
+    // 6 Police pursuit
+    {{854.f, 8.f, 503.f}, -105.f, 6, 420.f, 0, false, "level_complete_screen", Combat},
+    // 7 Three landings
+    {{231.f, 18.9f, 512.f}, 180.f, 6, 460.f, 3, false, "level_complete_screen", Ledges},
+    // 8 Marsh lowlands
+    {{-57.f, -8.7f, 155.f}, 180.f, 8, 400.f, 0, false, "level_complete_screen", 0},
+    // 9 Coastal cliffs
+    {{-18.f, -3.9f, -158.f}, 0.f, 8, 500.f, 3, false, "level_complete_screen", Ledges},
+    // 10 Enemy base
+    {{1009.f, 18.2f, -100.f}, 0.f, 10, 600.f, 0, false, "game_complete_screen", Combat | Turrets},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kLevelCount, "one row for every level");
 

@@ -9,6 +9,15 @@
 
 namespace skylift {
 
+// The parts a level's HUD shows beyond the pick-up counter, the clock and the health: the
+// combat kit's panels where something shoots, and what is left of the level's own task.
+namespace level_hud {
+constexpr unsigned Combat = 1u;  // weapon panel, radar, crosshair, fire and switch buttons, weapon keys
+constexpr unsigned Rings = 2u;   // rings left to fly through
+constexpr unsigned Ledges = 4u;  // landings left
+constexpr unsigned Turrets = 8u; // enemy turrets still standing
+} // namespace level_hud
+
 struct LevelRow {
     sky::Vec3 position;
     float yaw;
@@ -19,6 +28,9 @@ struct LevelRow {
     int landingsToWin;
     bool pauseMarker;      // the pause button shows its "Ind" marker from the start
     const char* endScreen; // the child of "UICamera" a win shows
+    unsigned hud = 0;      // level_hud bits
+
+    bool shows(unsigned part) const { return (hud & part) != 0; }
 };
 
 constexpr int kLevelCount = 10;

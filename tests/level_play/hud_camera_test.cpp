@@ -71,6 +71,7 @@ TEST_F(PlayFixture, ChoosingTheMenuRightAfterATimeOutKeepsTheWorldRunning) {
 }
 
 TEST_F(PlayFixture, TheCountdownWaitsForTheStartAndStopsForEveryFlag) {
+    engine.prefs().setInt("Tutorial", 1); // the first flight's tutorial holds the clock too
     load(1);
     run(1);
     EXPECT_EQ(hud().count, 200) << "idle before the start";
@@ -110,6 +111,7 @@ TEST_F(PlayFixture, PauseHoldsTheGameAndFreezesItAbout1Point3SecondsLater) {
 }
 
 TEST_F(PlayFixture, AResumeBeforeTheFreezeDoesNotLeaveTheGameFrozen) {
+    engine.prefs().setInt("Tutorial", 1); // the first flight's tutorial holds the clock too
     for (float resumeAfter : {0.1f, 0.5f, 1.25f}) {
         engine.clearScene();
         resetGameManager();

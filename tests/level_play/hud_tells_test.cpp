@@ -1,5 +1,6 @@
 // What the play HUD tells beyond the level code: the pick-up counter, the health colour
-// and hit flash, why a level was lost, and where the off-screen arrows stand.
+// and hit flash, why a level was lost (in words and by icon), and where the off-screen
+// arrows stand.
 #include "play_fixture.h"
 
 #include "level_play/collision_script.h"
@@ -72,22 +73,28 @@ TEST_F(HudTells, TheGameOverLineSaysWhy) {
     load(2);
     auto& cs = obj("Heli")->addBehaviour<CollisionScript>();
     auto& reason = add("Why").addBehaviour<GameOverReason>();
+    sky::Json extra = {{"objects", {{{"name", "WhyIcon"}, {"behaviours", {{{"class", "Sprite"}}}}}}}};
+    std::string err;
+    ASSERT_TRUE(engine.scenes().buildJson(extra, "icon.json", err)) << err;
+    reason.icon = sky::Ref<sky::SceneObject>(obj("WhyIcon"));
     startLevel();
     struct Case {
         const char* cause;
         float health;
         const std::string& line;
-    } cases[] = {{"water", 1, reason.water},
-                 {"obstacle", 1, reason.obstacle},
-                 {"traffic", 0.5f, reason.traffic},
-                 {"", 0, reason.health},
-                 {"", 0.5f, reason.other}};
+        const char* icon;
+    } cases[] = {{"water", 1, reason.water, "water"},
+                 {"obstacle", 1, reason.obstacle, "barrier"},
+                 {"traffic", 0.5f, reason.traffic, "car"},
+                 {"", 0, reason.health, "fire"},
+                 {"", 0.5f, reason.other, "heart"}};
     for (const Case& c : cases) {
         cs.lastCause = c.cause;
         setHealth(c.health);
         obj("Why")->setActive(false);
         obj("Why")->setActive(true);
         EXPECT_EQ(textOf("Why"), c.line) << c.cause << " " << c.health;
+        EXPECT_EQ(hud::sprite(obj("WhyIcon")), c.icon) << c.cause << " " << c.health;
     }
 }
 

@@ -472,6 +472,46 @@ TEST_F(PhysicsTest, MaskedRaysHitOnlyTheirLayers) {
     EXPECT_EQ(names, (std::vector<std::string>{"near", "zone", "ground", "hull", "skid"}));
 }
 
+TEST_F(PhysicsTest, ASweptSphereMeetsWhatARayWouldMissAndKeepsTheRaysFilters) {
+    // Three lanes along +z: a wall, a trigger before a ground block, and a block beside the
+    // lane that only the sphere's side reaches.
+    box("wall", Vec3(0, 0, 5), Vec3(1), false, layers::Default);
+    box("zone", Vec3(10, 0, 3), Vec3(1), true, layers::Trigger);
+    box("ground", Vec3(10, 0, 8), Vec3(1), false, layers::Ground);
+    box("beside", Vec3(20.8f, 0, 5), Vec3(1), false, layers::Default);
+    struct Case {
+        float lane;
+        uint32_t mask;
+        QueryTriggers triggers;
+        float maxDistance;
+        const char* want; // nullptr: no hit
+        float distance;   // how far the centre travelled
+    } cases[] = {
+        {0, kAllLayers, QueryTriggers::Ignore, 100, "wall", 4.0f},
+        {0, kAllLayers, QueryTriggers::Ignore, 3.9f, nullptr, 0},
+        {0, layerBit(layers::Ground), QueryTriggers::Ignore, 100, nullptr, 0},
+        {10, kAllLayers, QueryTriggers::Ignore, 100, "ground", 7.0f},
+        {10, kAllLayers, QueryTriggers::Collide, 100, "zone", 2.0f},
+        {20, kAllLayers, QueryTriggers::Ignore, 100, "beside", 4.1f}, // its corner, 0.3 off the lane
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lane) + (c.want ? c.want : " none"));
+        RaycastHit hit;
+        const bool got = engine.physics().sphereCast(Vec3(c.lane, 0, 0), 0.5f, Vec3(0, 0, 3), hit,
+                                                     c.maxDistance, c.mask, c.triggers);
+        ASSERT_EQ(got, c.want != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.sceneObject->name(), c.want);
+        EXPECT_NEAR(hit.distance, c.distance, 0.05f); // the sweep stops within its tolerance
+        EXPECT_EQ(hit.root, &hit.sceneObject->transform());
+    }
+    EXPECT_FALSE(engine.physics().raycast(Vec3(20, 0, 0), Vec3(0, 0, 1), 100)) << "a ray passes beside";
+    RaycastHit hit;
+    EXPECT_FALSE(engine.physics().sphereCast(Vec3(0, 0, 5), 0.5f, Vec3(0, 0, 1), hit, 10))
+        << "what the sphere starts in is no hit";
+    EXPECT_FALSE(engine.physics().sphereCast(Vec3(0), 0.f, Vec3(0, 0, 1), hit, 10)) << "no sphere";
+}
+
 TEST_F(PhysicsTest, OverlapSphereAndClosestPoint) {
     box("a", Vec3(0), Vec3(2));
     box("b", Vec3(5, 0, 0), Vec3(2), false, layers::Ground);

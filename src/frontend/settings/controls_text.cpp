@@ -76,6 +76,11 @@ void ControlsText::update() {
     refresh();
 }
 
+void ControlsText::setFormat(std::string f) {
+    format = std::move(f);
+    refresh();
+}
+
 void ControlsText::refresh() {
     revision_ = engine().settings().revision();
     device_ = engine().input().lastDevice();

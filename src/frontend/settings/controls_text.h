@@ -24,6 +24,8 @@ class ControlsText : public sky::Behaviour {
 
     void start() override;
     void update() override;
+    // Another text for the same element (a tutorial's next step), made at once.
+    void setFormat(std::string f);
 
     // `format` filled for the bindings given and the device in hand (for tests too).
     // With a translator, the names of keys, buttons and sticks are in its language.

@@ -30,6 +30,12 @@ class Physics : public EngineModule {
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
+    // A sphere of `radius` swept from `origin` along `direction`: the first collider it
+    // touches, `hit.distance` being how far its centre travelled. What it already touches
+    // at the start is not a hit.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                    float maxDistance = std::numeric_limits<float>::infinity(),
+                    uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
     // The same into a list the caller keeps, so a query every frame need not allocate.

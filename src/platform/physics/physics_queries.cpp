@@ -183,6 +183,50 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
 }
 
 namespace {
+// Closest hit of a sphere swept along a segment, with the layers and triggers filtered as
+// the rays filter them.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    uint32_t mask;
+    bool triggers;
+    Collider* collider = nullptr;
+    SweepCallback(uint32_t m, bool t, const btVector3& f, const btVector3& to)
+        : ClosestConvexResultCallback(f, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               (triggers || proxy->m_collisionFilterMask == 0);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderFromObject(r.m_hitCollisionObject, index);
+        if (!c || !((mask >> static_cast<uint32_t>(c->state()->layer & 31)) & 1u))
+            return m_closestHitFraction;
+        collider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+} // namespace
+
+bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                         uint32_t layerMask, QueryTriggers triggers) {
+    impl_->syncStructure();
+    float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance > 0) || !(radius > 0)) return false;
+    float dist = std::min(maxDistance, kFarRay);
+    btVector3 from = bt(origin), to = bt(origin + direction * (dist / len));
+    btSphereShape sphere(radius);
+    SweepCallback cb(layerMask, triggers == QueryTriggers::Collide, from, to);
+    impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit() || !cb.collider) return false;
+    hit.point = v3(cb.m_hitPointWorld);
+    hit.normal = math::normalizeSafe(v3(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.collider = cb.collider;
+    fillHit(hit);
+    return true;
+}
+
+namespace {
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     uint32_t mask;
     bool triggers;

@@ -1,0 +1,59 @@
+#include "level_play/result_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "level_play/hud_camera.h"
+#include "level_play/play.h"
+#include "platform/engine.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
+
+namespace skylift {
+
+std::string ResultLine::clock(float seconds) {
+    const int s = std::max(0, static_cast<int>(std::floor(std::isfinite(seconds) ? seconds : 0.f)));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+    return buf;
+}
+
+std::string ResultLine::line(const sky::Translator& tr, float timeLeft, float health, int best,
+                             bool newBest) {
+    const int percent = static_cast<int>(std::lround(std::clamp(health, 0.f, 1.f) * 100));
+    // TRANSLATORS: the time left on the clock (1:23), then the health left in per cent
+    std::string out = tr.fill("Time left {}   Health {}%", {clock(timeLeft), std::to_string(percent)});
+    if (newBest) return out + "   " + tr.translate("New best time!");
+    // TRANSLATORS: the level's best time left (1:40)
+    if (best > 0) out += "   " + tr.fill("Best {}", {clock(static_cast<float>(best))});
+    return out;
+}
+
+void ResultLine::onEnable() {
+    sky::Engine& e = engine();
+    const play* p = play::playScript;
+    if (!p) return;
+    float timeLeft = 0;
+    if (sky::SceneObject* ui = e.find("UICamera"))
+        if (const auto* hc = ui->getBehaviour<HudCamera>()) timeLeft = std::max(0.f, hc->count);
+    const float health = p->UFOfilling ? hud::clipWidth(p->UFOfilling.get()) : 0.f;
+    const std::string key = "BestTime" + std::to_string(p->level);
+    const int best = e.prefs().getInt(key);
+    const GameManager& gm = GameManager::Instance();
+    const bool won = gm.level_completed && !gm.game_over;
+    const int now = static_cast<int>(std::floor(timeLeft));
+    const bool newBest = won && now > best;
+    if (newBest) e.prefs().setInt(key, now);
+    hud::setText(label ? label.get() : &sceneObject(),
+                 line(e.ui().translator(), timeLeft, health, best, newBest));
+}
+
+SKY_CLASS(ResultLine, r) {
+    r.field("label", &ResultLine::label);
+}
+
+} // namespace skylift
