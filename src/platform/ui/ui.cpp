@@ -350,6 +350,15 @@ bool Ui::blockedByOverlay(Vec2 p) const {
     return false;
 }
 
+UiElement* Ui::topAt(Vec2 pixel) const {
+    if (blockedByOverlay(pixel)) return nullptr;
+    for (size_t i = interactive_.size(); i-- > 0;) {
+        UiElement* e = interactive_[i].get();
+        if (e && e->isActiveAndEnabled() && e->hitTest(pixel)) return e;
+    }
+    return nullptr;
+}
+
 void Ui::dispatchPointers() {
     for (const UiPointer& p : pointers_) {
         if (p.phase == UiPointer::Began) {

@@ -110,6 +110,9 @@ class Ui : public EngineModule {
     void releasePointers(UiElement& e);
     // The pointer changes of this frame, after overlay buttons took theirs.
     const std::vector<UiPointer>& pointers() const { return pointers_; }
+    // The element a press at `pixel` would reach (the topmost under it at the last
+    // layout), or null where nothing takes it or an ad's overlay covers it.
+    UiElement* topAt(Vec2 pixel) const;
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
     // The behaviour as an element, or null. Asked of each behaviour on the HUD every
