@@ -227,6 +227,45 @@ TEST_F(TurretTest, TurnsFiresWhenAlignedAtTheLaunchersRate) {
     (void)p;
 }
 
+struct TurnCase {
+    float from, to; // headings in degrees, 0 = +z
+};
+class TurretTurn : public TurretTest, public testing::WithParamInterface<std::tuple<TurnCase, bool>> {};
+
+// The head turns the short way from its heading to the target's, whichever of the two
+// quaternions of its rotation it holds, stays level on the way and fires once aligned.
+TEST_P(TurretTurn, TakesTheShortWayRoundAcrossTheSeamAndEitherSign) {
+    const auto [c, negated] = GetParam();
+    sky::Quat q = sky::math::euler(0, c.from, 0);
+    head->transform().setRotation(negated ? -q : q);
+    const float rad = c.to * sky::math::kDeg2Rad;
+    target("Heli", {100 * std::sin(rad), 0, 100 * std::cos(rad)}, "Player");
+    auto heading = [&] {
+        const sky::Vec3 f = head->transform().forward();
+        return std::atan2(f.x, f.z) * sky::math::kRad2Deg;
+    };
+    const float turn = std::fabs(sky::math::deltaAngle(c.from, c.to));
+    float widest = 0, lowestUp = 1;
+    int shots = 0;
+    for (int i = 0; i < 120; ++i) {
+        const float before = gun->nextFireTime;
+        engine.frame(kFrame);
+        if (gun->nextFireTime != before) ++shots;
+        widest = std::max(widest, std::fabs(sky::math::deltaAngle(c.from, heading())));
+        lowestUp = std::min(lowestUp, head->transform().up().y);
+    }
+    EXPECT_LE(widest, turn + 1) << "swung past the target";
+    EXPECT_NEAR(sky::math::deltaAngle(heading(), c.to), 0, 2);
+    EXPECT_GT(lowestUp, 0.999f) << "rolled or pitched on the way";
+    EXPECT_GT(shots, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurretTurn,
+                         testing::Combine(testing::Values(TurnCase{270, 300}, TurnCase{350, 15},
+                                                          TurnCase{15, 345}, TurnCase{181, 179},
+                                                          TurnCase{90, 60}, TurnCase{0, 40}),
+                                          testing::Bool()));
+
 TEST_F(TurretTest, ReselectsItsTargetEveryThreeSecondsAndCancelsTheAlarmWhenDestroyed) {
     auto& p = target("Heli", {0, 0, 100}, "Player");
     auto& alarm = p.addBehaviour<Alarm::WeaponAlarm>();
