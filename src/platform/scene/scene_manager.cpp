@@ -155,6 +155,8 @@ class Builder : public RefResolver {
             }
             if (!PropertyPath::writeField(*b, *f, v, nullptr, why)) throw BuildError(fptr, why);
         }
+        std::string why;
+        if (!b->assetsReady(why)) throw BuildError(ptr, why);
     }
 
     void resolveRefs() {
