@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -124,6 +126,7 @@ struct Input::Impl {
     Vec2 screen{1280, 720};
     float deadzone = 0.2f;
     bool controllerSubsystem = false;
+    bool warn = false; // reading the player's settings: say what is odd in them
 
     int findKey(std::string_view name) const {
         Folded f(name);
@@ -366,11 +369,18 @@ struct Input::Impl {
     }
 
     // ---- bindings ----
-    static std::vector<std::string> names(const Json& e, const char* key) {
+    // A hand-edited entry: a text where a list belongs is read as a list of one, and said.
+    std::vector<std::string> names(const std::string& binding, const Json& e, const char* key) {
         std::vector<std::string> out;
         if (!e.contains(key)) return out;
         const Json& v = e[key];
-        if (v.is_string()) return {v.get<std::string>()};
+        if (v.is_string()) {
+            if (warn)
+                engine.log().warning("input: binding \"" + binding + "\": \"" + key +
+                                     "\" is a text where a list belongs; read as [\"" + v.get<std::string>() +
+                                     "\"]");
+            return {v.get<std::string>()};
+        }
         if (!v.is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
         for (const Json& s : v) {
             if (!s.is_string())
@@ -381,15 +391,39 @@ struct Input::Impl {
     }
     Binding parse(const std::string& name, const Json& e) {
         if (!e.is_object()) throw std::runtime_error("not an object");
+        static constexpr std::string_view kFields[] = {"positive",
+                                                       "negative",
+                                                       "mouseButtons",
+                                                       "gamepadPositive",
+                                                       "gamepadNegative",
+                                                       "gamepadAxis",
+                                                       "gamepadAxisNegative",
+                                                       "invert",
+                                                       "mouse",
+                                                       "scale",
+                                                       "sensitivity",
+                                                       "gravity",
+                                                       "snap"};
+        if (warn)
+            for (auto it = e.begin(); it != e.end(); ++it)
+                if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields))
+                    engine.log().warning("input: binding \"" + name + "\" has an unknown field \"" +
+                                         it.key() + "\"; ignored");
         Binding b;
         for (const char* side : {"positive", "negative"})
-            for (auto& k : names(e, side))
+            for (auto& k : names(name, e, side))
                 if (SDL_GetKeyFromName(k.c_str()) == SDLK_UNKNOWN)
                     throw std::runtime_error("\"" + k + "\" is not the name of a key");
-        for (auto& k : names(e, "positive"))
-            b.posKeys.push_back(keyId(k));
-        for (auto& k : names(e, "negative"))
-            b.negKeys.push_back(keyId(k));
+        {
+            // The names were read (and any text said) above.
+            const bool said = warn;
+            warn = false;
+            for (auto& k : names(name, e, "positive"))
+                b.posKeys.push_back(keyId(k));
+            for (auto& k : names(name, e, "negative"))
+                b.negKeys.push_back(keyId(k));
+            warn = said;
+        }
         if (e.contains("mouseButtons")) {
             if (!e["mouseButtons"].is_array()) throw std::runtime_error("\"mouseButtons\" is not a list");
             for (const Json& m : e["mouseButtons"]) {
@@ -399,7 +433,7 @@ struct Input::Impl {
             }
         }
         auto padButtons = [&](const char* key, std::vector<int>& out) {
-            for (auto& s : names(e, key)) {
+            for (auto& s : names(name, e, key)) {
                 SDL_GameControllerButton gb = SDL_GameControllerGetButtonFromString(s.c_str());
                 if (gb == SDL_CONTROLLER_BUTTON_INVALID)
                     engine.log().warning("input: binding \"" + name + "\" names unknown gamepad button \"" +
@@ -442,6 +476,49 @@ struct Input::Impl {
             throw std::runtime_error("sensitivity and gravity must be above 0");
         return b;
     }
+    // The keyboard keys of each entry, by key: the actions that share a key.
+    static std::map<int, std::vector<std::string>>
+    sharers(const std::vector<std::pair<std::string, const Binding*>>& all) {
+        std::map<int, std::vector<std::string>> out;
+        for (const auto& [name, b] : all)
+            for (const auto* side : {&b->posKeys, &b->negKeys})
+                for (int k : *side) {
+                    auto& v = out[k];
+                    if (std::find(v.begin(), v.end(), name) == v.end()) v.push_back(name);
+                }
+        return out;
+    }
+
+    // A key the settings put on several actions, where the game's own bindings do not share
+    // it between them (Return fires and confirms by design), is named in the log.
+    void reportSharedKeys(const Json& defaults) {
+        std::vector<Binding> own;
+        std::vector<std::pair<std::string, const Binding*>> mine, theirs;
+        own.reserve(defaults.size());
+        for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+            own.push_back(parse(it.key(), it.value()));
+            theirs.emplace_back(it.key(), &own.back());
+        }
+        for (const auto& [name, id] : bindingIds)
+            mine.emplace_back(name, &bindings[static_cast<size_t>(id)]);
+        std::sort(mine.begin(), mine.end());
+        const auto usual = sharers(theirs);
+        for (const auto& [key, names] : sharers(mine)) {
+            if (names.size() < 2) continue;
+            auto d = usual.find(key);
+            bool usualShare = d != usual.end();
+            for (const std::string& n : names)
+                usualShare =
+                    usualShare && std::find(d->second.begin(), d->second.end(), n) != d->second.end();
+            if (usualShare) continue;
+            std::string list;
+            for (size_t i = 0; i < names.size(); ++i)
+                list += (i == 0 ? "\"" : i + 1 == names.size() ? "\" and \"" : "\", \"") + names[i];
+            engine.log().warning("input: the key \"" + keyNames[static_cast<size_t>(key)] +
+                                 "\" is bound to " + list + "\" at once; each press acts on all of them");
+        }
+    }
+
     void load(const Settings& settings) {
         bindings.clear();
         bindingIds.clear();
@@ -453,10 +530,15 @@ struct Input::Impl {
                     "input: \"/input/bindings\" in the settings is not an object; using the defaults");
             all = defaults;
         }
+        warn = true;
         for (auto it = all.begin(); it != all.end(); ++it) {
             Binding b;
             try {
                 b = parse(it.key(), it.value());
+                if (!defaults.contains(it.key()))
+                    engine.log().warning("input: binding \"" + it.key() +
+                                         "\" in the settings is not an action of the game; kept, but "
+                                         "nothing of the game reads it");
             } catch (const std::exception& ex) {
                 if (!defaults.contains(it.key())) {
                     engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
@@ -470,6 +552,8 @@ struct Input::Impl {
             bindingIds.emplace(it.key(), static_cast<int>(bindings.size()));
             bindings.push_back(std::move(b));
         }
+        warn = false;
+        reportSharedKeys(defaults);
         float dz = settings.get<float>("/input/gamepadDeadzone");
         deadzone = (dz >= 0 && dz < 1) ? dz : 0.2f;
     }
