@@ -59,20 +59,20 @@ void checkDistance::CheckForAnimation() {
     if (gm.game_over) return;
     const int L = p ? p->level : 0;
     if (L == 1) {
-        gm.winLevel();
+        gm.winLevel(GameManager::Win::Landing);
         invoke("CallLevelComplete", 4);
     } else if ((L == 7 || L == 9) && p) {
         if (p->int_Counter == 0 || p->int_Counter == 1) {
             invoke("BackToControlles", 4);
         } else if (p->int_Counter == 2) {
-            gm.winLevel();
+            gm.winLevel(GameManager::Win::Landing);
             invoke("CallLevelComplete", 4);
         }
     }
 }
 
 void checkDistance::CallLevelComplete() {
-    if (!GameManager::Instance().winLevel()) return;
+    if (!GameManager::Instance().winLevel(GameManager::Win::Landing)) return;
     if (play::playScript) play::playScript->levelComplete();
 }
 
@@ -80,7 +80,7 @@ void checkDistance::BackToControlles() {
     play* p = play::playScript;
     if (p) p->ShowControlles();
     once = false;
-    if (p) ++p->int_Counter;
+    if (p) p->int_Counter = sky::math::addSaturated(p->int_Counter, 1);
 }
 
 } // namespace skylift

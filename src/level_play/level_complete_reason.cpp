@@ -1,0 +1,40 @@
+#include "level_play/level_complete_reason.h"
+
+#include "level_play/game_manager.h"
+#include "level_play/hud_access.h"
+#include "level_play/play.h"
+
+namespace skylift {
+
+std::string LevelCompleteReason::reason() const {
+    const GameManager& gm = GameManager::Instance();
+    switch (gm.wonBy) {
+    case GameManager::Win::Deliveries:
+        return deliveries;
+    case GameManager::Win::Landing: {
+        // Levels with several landing spots are won on the last of them.
+        const play* p = play::playScript;
+        return p && p->int_Counter > 0 ? landings : landing;
+    }
+    case GameManager::Win::Finish:
+        return finish;
+    case GameManager::Win::None:
+        break;
+    }
+    return gm.totalPickUps <= 0 ? deliveries : other;
+}
+
+void LevelCompleteReason::onEnable() {
+    hud::setText(label ? label.get() : &sceneObject(), reason());
+}
+
+SKY_CLASS(LevelCompleteReason, r) {
+    r.field("label", &LevelCompleteReason::label);
+    r.field("deliveries", &LevelCompleteReason::deliveries);
+    r.field("landing", &LevelCompleteReason::landing);
+    r.field("landings", &LevelCompleteReason::landings);
+    r.field("finish", &LevelCompleteReason::finish);
+    r.field("other", &LevelCompleteReason::other);
+}
+
+} // namespace skylift
