@@ -202,9 +202,11 @@ def level5(hf, blocked):
 # ---------------------------------------------------------------------------------------
 # level 6: police pursuit
 
+# Every car starts chasing: it deploys its gunners once it is near the craft, as a
+# pursuer does, instead of standing at the station with them out.
 POLICE = [  # (x, z, yaw, deployed at the start)
-    (918, 560, 200, True),
-    (905, 590, 160, True),
+    (918, 560, 200, False),
+    (905, 590, 160, False),
     (790, 410, 40, False),
 ]
 
