@@ -190,6 +190,8 @@ TEST_F(InputTest, OddHandEditedBindingsAreLoggedByName) {
          "the key \"Return\" is bound to \"Beam\", \"Fire1\" and \"Submit\" at once"},
         {R"("Slow": {"positive": ["B"]})", "B", "Slow",
          "the key \"B\" is bound to \"Beam\" and \"Slow\" at once"},
+        {R"("Slow": {"positive": ["X"], "gamepadPositive": ["a"]})", "X", "Slow",
+         "the gamepad button \"a\" is bound to \"Fire1\", \"Slow\" and \"Submit\" at once"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bindings);

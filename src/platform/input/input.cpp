@@ -476,14 +476,16 @@ struct Input::Impl {
             throw std::runtime_error("sensitivity and gravity must be above 0");
         return b;
     }
-    // The keyboard keys of each entry, by key: the actions that share a key.
+    // The keys and gamepad buttons of each entry (buttons after every key id): the actions
+    // that share each.
+    static constexpr int kPadIds = 1 << 24;
     static std::map<int, std::vector<std::string>>
     sharers(const std::vector<std::pair<std::string, const Binding*>>& all) {
         std::map<int, std::vector<std::string>> out;
         for (const auto& [name, b] : all)
-            for (const auto* side : {&b->posKeys, &b->negKeys})
+            for (const auto* side : {&b->posKeys, &b->negKeys, &b->padPos, &b->padNeg})
                 for (int k : *side) {
-                    auto& v = out[k];
+                    auto& v = out[side == &b->padPos || side == &b->padNeg ? kPadIds + k : k];
                     if (std::find(v.begin(), v.end(), name) == v.end()) v.push_back(name);
                 }
         return out;
@@ -514,8 +516,13 @@ struct Input::Impl {
             std::string list;
             for (size_t i = 0; i < names.size(); ++i)
                 list += (i == 0 ? "\"" : i + 1 == names.size() ? "\" and \"" : "\", \"") + names[i];
-            engine.log().warning("input: the key \"" + keyNames[static_cast<size_t>(key)] +
-                                 "\" is bound to " + list + "\" at once; each press acts on all of them");
+            const std::string what = key >= kPadIds
+                                         ? std::string("the gamepad button \"") +
+                                               SDL_GameControllerGetStringForButton(
+                                                   static_cast<SDL_GameControllerButton>(key - kPadIds))
+                                         : "the key \"" + keyNames[static_cast<size_t>(key)];
+            engine.log().warning("input: " + what + "\" is bound to " + list +
+                                 "\" at once; each press acts on all of them");
         }
     }
 
