@@ -62,9 +62,9 @@ TEST(TerrainFile, ARefusedFileIsReportedOnceAndAGoodOneAfterItLoads) {
     }
 }
 
-// A scene whose ground cannot be read is a failed load like a bad field: the switch at
-// once (start-up, --scene) answers the error, and a switch in steps leaves the scene that
-// runs as it was.
+// A scene whose ground cannot be read is a failed load like a bad field: whether the
+// switch is at once (start-up, --scene, replay) or in steps, the scene that runs stays and
+// the error says why.
 TEST(TerrainFile, AScenesGroundThatCannotBeReadFailsItsLoad) {
     const std::string assets = testsupport::testDir("terrain-scenes");
     std::filesystem::create_directories(assets + "/terrain");
@@ -97,9 +97,10 @@ TEST(TerrainFile, AScenesGroundThatCannotBeReadFailsItsLoad) {
         EXPECT_FALSE(engine.scenes().loadNow(c.scene, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find("/objects/0/behaviours/0"), std::string::npos) << error;
+        EXPECT_EQ(engine.scenes().activeScene(), "first");
+        EXPECT_NE(engine.find("FirstThing"), nullptr) << "the running scene stays";
 
-        // In steps, as the game switches: the scene that runs stays.
-        ASSERT_TRUE(engine.scenes().loadNow("first", error)) << error;
+        // In steps, as the level selection switches: the same.
         SceneLoad* load = engine.scenes().loadSceneAsync(c.scene);
         ASSERT_NE(load, nullptr);
         for (int i = 0; i < 20 && !load->failed && !load->isDone; ++i)
