@@ -2,6 +2,7 @@
 
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
+#include "level_play/level_table.h"
 #include "level_play/play.h"
 
 namespace skylift {
@@ -12,9 +13,10 @@ std::string LevelCompleteReason::reason() const {
     case GameManager::Win::Deliveries:
         return deliveries;
     case GameManager::Win::Landing: {
-        // Levels with several landing spots are won on the last of them.
+        // A level that asks for several landings is won on the last of them.
         const play* p = play::playScript;
-        return p && p->int_Counter > 0 ? landings : landing;
+        const auto row = levelRow(p ? p->level : 0);
+        return row && row->landingsToWin > 1 ? landings : landing;
     }
     case GameManager::Win::Finish:
         return finish;

@@ -1,17 +1,20 @@
 #include "platform/ui/button.h"
 
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 
 namespace sky {
 
 void Button::tap() {
     if (!sceneObject().activeInHierarchy() || !enabled()) {
-        engine().log().warning("Button \"" + name() + "\": tap refused, the button is inactive or disabled");
+        world().service<Log>().warning("Button \"" + name() +
+                                       "\": tap refused, the button is inactive or disabled");
         return;
     }
     if (!interactable) {
-        engine().log().warning("Button \"" + name() + "\": tap refused, the button is not interactable");
+        world().service<Log>().warning("Button \"" + name() +
+                                       "\": tap refused, the button is not interactable");
         return;
     }
     fire();
@@ -22,13 +25,14 @@ void Button::fire() {
     if (operation.empty()) return;
     SceneObject* to = target.get();
     if (!to) {
-        engine().log().warning("Button \"" + name() + "\": no target object for \"" + operation + "\"");
+        world().service<Log>().warning("Button \"" + name() + "\": no target object for \"" + operation +
+                                       "\"");
         return;
     }
     int ran = hasArg ? to->sendMessage(operation, OpArg(intArg)) : to->sendMessage(operation);
     if (ran == 0)
-        engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() +
-                               "\" has the operation \"" + operation + "\"");
+        world().service<Log>().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() +
+                                       "\" has the operation \"" + operation + "\"");
 }
 
 void Button::modify(const UiXform&, UiXform& self) {
@@ -62,9 +66,10 @@ void Button::emit(Ui& ui, const UiXform& xf) {
 
 bool Button::reachable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
+    Ui& ui = world().service<Ui>();
+    ui.needHitBoxes();
     if (hit_.w < 2 || hit_.h < 2) return false; // scaled flat: a panel folded away
     const Vec2 c(hit_.x + hit_.w * 0.5f, hit_.y + hit_.h * 0.5f);
-    Ui& ui = engine().ui();
     const Vec2 screen = ui.screenSize();
     if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;
     return ui.topAt(c) == this;
@@ -92,6 +97,9 @@ SKY_CLASS(Button, r) {
     r.field("size", &Button::size);
     r.field("interactable", &Button::interactable);
     r.field("focusable", &Button::focusable);
+    r.field("pressOnFocus", &Button::pressOnFocus);
+    r.field("marker", &Button::marker);
+    r.field("focusDown", &Button::focusDown);
     r.field("target", &Button::target);
     r.field("operation", &Button::operation);
     r.field("hasArg", &Button::hasArg);
