@@ -51,9 +51,6 @@ def target(name, x, z):
 
 def hud():
     h = "UICamera"
-    telemetry = G.obj("Telemetry", pos=(-0.12, -0.7, 0), behaviours=[G.beh("UiAnchor", anchor="TopRight")], children=[
-        G.text(n, "", 0.11, (0, -0.16 * i), align="UpperRight") for i, n in
-        enumerate(["HeigthView", "HeigthUpView", "UpDragView", "EngineForceView"])])
     health = G.obj("Health", behaviours=[G.beh("UiAnchor", anchor="TopLeft")], children=[
         G.sprite("HealthIcon", "heart", (0.26, 0.26), (0.25, -0.22), color="#ff5c5c"),
         G.obj("HpBack", pos=(0.45, -0.22, 0), behaviours=[G.beh("Sprite", sprite="bar_bg", size=[1.6, 0.2],
@@ -63,9 +60,9 @@ def hud():
         G.text("HpValue", "100", 0.12, (1.25, -0.22), bold=True)])
     combat = W.combat_hud(K, h, hp_readout=False)
     ui = next(b for b in combat["behaviours"] if b["class"] == "UIGameController")["fields"]
-    ui.update(HpValueText=h + "/Health/HpValue", HpIcon=h + "/Health/HpBar", UpDragView=h + "/Telemetry/UpDragView",
-              HeigthUpView=h + "/Telemetry/HeigthUpView", HeigthView=h + "/Telemetry/HeigthView",
-              EngineForceView=h + "/Telemetry/EngineForceView")
+    # The kit's telemetry texts are an engineer's readout; the range shows the player
+    # health, weapon and radar only, so those views stay unset.
+    ui.update(HpValueText=h + "/Health/HpValue", HpIcon=h + "/Health/HpBar")
     mobile = G.obj("MobileControls", active=False, children=[
         G.obj("Stick", pos=(1.05, 1.05, 0), behaviours=[G.beh("UiAnchor", anchor="BottomLeft"),
                                                        G.beh("VirtualStick", size=1.3, knobSize=0.55)]),
@@ -88,7 +85,7 @@ def hud():
         G.beh("Button", target=h + "/MenuButton", operation="Open", size=[0.46, 0.46]),
         G.beh("SceneButton", scene="menu")], children=[G.sprite("Icon", "home", (0.28, 0.28))])
     return G.obj(h, behaviours=[G.beh("HudCanvas", pixelsPerUnit=G.PPU, sortingOrder=0)],
-                 children=[health, telemetry, combat, mobile, keys, title, menu])
+                 children=[health, combat, mobile, keys, title, menu])
 
 
 def scene():

@@ -144,3 +144,7 @@ def apply(W, hud_root):
     over = find(hud_root, "game_over_screen_1")
     sub = find(over, "Sub")
     sub.setdefault("behaviours", []).append(W.beh("GameOverReason", icon=C + "/game_over_screen_1/Heart"))
+
+    # and the won one how
+    won = find(hud_root, "level_complete_screen")
+    find(won, "Sub").setdefault("behaviours", []).append(W.beh("LevelCompleteReason"))

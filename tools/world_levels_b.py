@@ -17,10 +17,12 @@ import level_data
 import world_roads as R
 
 LEVELS = (5, 6, 8)  # the levels whose object sets this module builds
-GROUND, PICKUP = 8, 10
-# The chasers walk the Ground layer: roads, pads and roofs.
+GROUND, PICKUP, WATER = 8, 10, 4
+# The chasers walk the Ground layer: roads, pads and roofs; ground under more than a metre
+# of the sea, the river or a flood is no road, so a chase after a craft over the water
+# stops at the shore (the marsh's channels are shallower and stay walkable).
 NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 40,
-                "walkableLayers": [GROUND]}
+                "walkableLayers": [GROUND], "waterLayers": [WATER], "wadeDepth": 1.0}
 
 rng = random.Random(58)
 scenery = []  # set by gen_world.py before the level sets are built
@@ -202,9 +204,11 @@ def level5(hf, blocked):
 # ---------------------------------------------------------------------------------------
 # level 6: police pursuit
 
+# Every car starts chasing: it deploys its gunners once it is near the craft, as a
+# pursuer does, instead of standing at the station with them out.
 POLICE = [  # (x, z, yaw, deployed at the start)
-    (918, 560, 200, True),
-    (905, 590, 160, True),
+    (918, 560, 200, False),
+    (905, 590, 160, False),
     (790, 410, 40, False),
 ]
 

@@ -20,7 +20,7 @@ void BeamHold::update() {
         if (b && b->activeSelf()) on = true;
     sky::SceneObject* o = button.get();
     if (!on || !o || !o->activeInHierarchy()) return;
-    if (auto* b = o->getBehaviour<sky::Button>(); b && b->isActiveAndEnabled() && b->interactable) b->tap();
+    if (auto* b = o->getBehaviour<sky::Button>(); b && b->reachable()) b->tap();
 }
 
 } // namespace skylift

@@ -62,20 +62,20 @@ void checkDistance::CheckForAnimation() {
     // One landing wins at once; of several, the earlier ones (counted in int_Counter)
     // hand the controls back for the next pad.
     if (needed == 1) {
-        gm.winLevel();
+        gm.winLevel(GameManager::Win::Landing);
         invoke("CallLevelComplete", 4);
     } else if (needed > 1 && p) {
         if (p->int_Counter >= 0 && p->int_Counter < needed - 1) {
             invoke("BackToControlles", 4);
         } else if (p->int_Counter == needed - 1) {
-            gm.winLevel();
+            gm.winLevel(GameManager::Win::Landing);
             invoke("CallLevelComplete", 4);
         }
     }
 }
 
 void checkDistance::CallLevelComplete() {
-    if (!GameManager::Instance().winLevel()) return;
+    if (!GameManager::Instance().winLevel(GameManager::Win::Landing)) return;
     if (play::playScript) play::playScript->levelComplete();
 }
 
@@ -83,7 +83,7 @@ void checkDistance::BackToControlles() {
     play* p = play::playScript;
     if (p) p->ShowControlles();
     once = false;
-    if (p) ++p->int_Counter;
+    if (p) p->int_Counter = sky::math::addSaturated(p->int_Counter, 1);
 }
 
 } // namespace skylift

@@ -35,7 +35,7 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
         once = true;
         invoke("FalseOnce", 5);
-        gm.winLevel();
+        gm.winLevel(GameManager::Win::Finish);
         if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
         if (play::playScript) play::playScript->HideControlles();
         // The level is already won and the controls are gone: bring up its end screen.

@@ -17,6 +17,13 @@ namespace skylift {
 
 using Aerokit::Controllers::HelicopterPlayerController;
 
+// The level runs: started, and neither paused (nor held by an offer), lost nor won.
+bool CraftCombat::levelRunning() {
+    const GameManager& gm = GameManager::Instance();
+    const play* p = play::playScript;
+    return p && p->levelStarted && !gm.pause && !gm.game_over && !gm.level_completed;
+}
+
 void CraftCombat::start() {
     if (!craft && play::playScript) craft = play::playScript->heli;
     if (!craft) {
@@ -24,6 +31,12 @@ void CraftCombat::start() {
         return;
     }
     pilot_ = craft->getBehaviour<HelicopterPlayerController>();
+    if (pilot_) {
+        auto* input = pilot_->InputController.get();
+        if (!input) input = Aerokit::InputModel::InputController::runtime;
+        // Paused, held by an offer, ended or not yet started: no key flies or fires.
+        if (input) input->holding = [] { return !levelRunning(); };
+    }
     if (!weapons) weapons = craft->getBehaviourInChildren<Aerokit::Weapons::WeaponController>(true);
     if (pilot_) {
         if (hud) hud->SetPlayer(pilot_.get());
@@ -72,10 +85,8 @@ void CraftCombat::showPanels() {
 }
 
 void CraftCombat::update() {
-    const GameManager& gm = GameManager::Instance();
-    const play* p = play::playScript;
     showPanels();
-    arm(p && p->levelStarted && !gm.game_over && !gm.level_completed);
+    arm(levelRunning());
     // The aim mark is drawn over everything: it shows only while the combat HUD does, so
     // the task, pause and end screens are not marked by it.
     if (weapons) {
@@ -99,7 +110,7 @@ void CraftCombat::update() {
 }
 
 void CraftCombat::fixedUpdate() {
-    if (!armed || !weapons || !pilot_) return;
+    if (!armed || !levelRunning() || !weapons || !pilot_) return;
     auto* input = pilot_->InputController.get();
     if (!input) input = Aerokit::InputModel::InputController::runtime;
     if (input && input->isMobile) return;

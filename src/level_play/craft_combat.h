@@ -1,6 +1,7 @@
 #pragma once
 // Joins the play scene's craft to the combat kit: the combat HUD and the radar follow it,
-// its weapons and the enemy turrets work only while the level runs, and the second fire
+// its weapons, its flight keys and the enemy turrets work only while the level runs (not
+// before the start, nor while paused or held by an offer, nor after the end), and the second fire
 // button fires the rockets (the first fires the minigun) on the keyboard, mouse and
 // gamepad; in the touch mode the on-screen fire button fires the selected weapon. The
 // combat kit's panels (`panels`) show only in the levels whose row says they fight: a
@@ -34,13 +35,14 @@ class CraftCombat : public sky::Behaviour {
     std::vector<sky::Ref<sky::SceneObject>> panels; // the combat HUD's parts, shown where the level fights
     int gunWeapon = 0;
     int rocketWeapon = 1;
-    bool armed = false;  // the level runs: weapons and turrets are live
+    bool armed = false;  // the level runs: weapons, flight keys and turrets are live
     int turretsLeft = 0; // enemy turrets still standing, for the level's HUD and scripts
     int panelsFor = 0;   // the level the panels were last set for (0: not yet)
 
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    static bool levelRunning();
 
   private:
     void arm(bool on);

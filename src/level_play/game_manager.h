@@ -17,12 +17,16 @@ class GameManager {
     int rings_collected = 0;
     int rateUsCount = 0;
     bool pressed = false;
+    // How the level was won, for the end screen's words.
+    enum class Win { None, Deliveries, Landing, Finish };
+    Win wonBy = Win::None;
 
     // A level ends once: a lost level cannot be won afterwards, nor a won one lost (a
     // delivery in the 1.5 s between a crash and its screen would otherwise leave both
     // flags up and neither end screen). Each marks the end unless the other came first,
     // and answers whether the level now ends that way.
-    bool winLevel() {
+    bool winLevel(Win how) {
+        if (!game_over && !level_completed) wonBy = how;
         if (!game_over) level_completed = true;
         return level_completed;
     }

@@ -20,8 +20,10 @@ void HudKeys::update() {
         if (keys[i] == done || !pressed) continue;
         sky::SceneObject* o = buttons[i].get();
         if (!o || !o->activeInHierarchy()) continue;
+        // Only a button a finger could press: one on a panel that slid away (the task
+        // screen in flight) or lies under another panel is not there for its key either.
         auto* b = o->getBehaviour<sky::Button>();
-        if (!b || !b->isActiveAndEnabled() || !b->interactable) continue;
+        if (!b || !b->reachable()) continue;
         b->tap();
         done = keys[i];
     }

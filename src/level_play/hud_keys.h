@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard shortcuts for the HUD's buttons, for players at a desk: a key taps the first
-// of its buttons that is shown, as a finger would (refused while it is disabled).
+// of its buttons that a finger could press now: shown on the screen, not covered by
+// another panel, enabled and interactable.
 #include <string>
 #include <vector>
 

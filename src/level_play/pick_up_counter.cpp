@@ -18,7 +18,9 @@ void PickUpCounter::update() {
     const int left = GameManager::Instance().totalPickUps;
     // The setup sets the quota before the first frame; a later rise is a new setup.
     if (quota_ < 0 || left > quota_) quota_ = std::max(0, left);
-    const int done = std::clamp(quota_ - left, 0, quota_);
+    // Wide arithmetic: a script may set the count to either end of the range.
+    const int done = static_cast<int>(
+        std::clamp(static_cast<long long>(quota_) - left, 0LL, static_cast<long long>(quota_)));
     sky::SceneObject* o = label ? label.get() : &sceneObject();
     if (done != shown_) {
         if (shown_ >= 0 && done > shown_) pop_ = 1;

@@ -129,6 +129,7 @@ void play::start() {
     gm.rings_collected = 0;
     gm.level_completed = false;
     gm.game_over = false;
+    gm.wonBy = GameManager::Win::None;
     gm.pause = false;
     gm.pressed = false; // no prompt is open in a level that has just been set up
     e.audio().setPaused(false);
@@ -238,7 +239,8 @@ void play::ShowTaskScreen() {
 void play::CheckForComplete() {
     GameManager& gm = GameManager::Instance();
     if (gm.totalPickUps > 0) return;
-    if (!gm.winLevel()) return; // the craft was lost first: its game-over screen follows
+    if (!gm.winLevel(GameManager::Win::Deliveries))
+        return; // the craft was lost first: its game-over screen follows
     HideControlles();
     invoke("levelComplete", 3);
 }
@@ -354,7 +356,7 @@ void play::ActiveRateUs() {
     sky::Engine& e = engine();
     if (e.prefs().getInt("rateUs") != 0) return;
     GameManager& gm = GameManager::Instance();
-    ++gm.rateUsCount;
+    gm.rateUsCount = sky::math::addSaturated(gm.rateUsCount, 1);
     if (gm.rateUsCount < 3 || gm.pressed) return;
     gm.rateUsCount = 0;
     gm.pressed = true;

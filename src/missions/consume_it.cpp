@@ -32,7 +32,7 @@ void ConsumeIt::onTriggerEnter(sky::Collider& other) {
     if (sky::SceneObject* pb = e.find("pause_button"))
         if (sky::Transform* c = pb->transform().find("Captured")) c->sceneObject().setActive(true);
     if (transform().childCount() > 0) transform().child(0)->sceneObject().setActive(true);
-    --gm.totalPickUps;
+    gm.totalPickUps = sky::math::addSaturated(gm.totalPickUps, -1);
     const float w = hud::clipWidth(p->UFOfilling.get()) + 0.2f;
     if (w <= 1) hud::setClip(p->UFOfilling.get(), 0, 0, w, 1);
     p->CheckForComplete();

@@ -50,8 +50,8 @@ void rings_collect::onTriggerEnter(sky::Collider& other) {
     }
     if (!sceneObject().compareTag("point")) return;
     GameManager& gm = GameManager::Instance();
-    ++gm.rings_collected;
-    const int next = gm.rings_collected + 1;
+    gm.rings_collected = sky::math::addSaturated(gm.rings_collected, 1);
+    const int next = sky::math::addSaturated(gm.rings_collected, 1);
     const std::string chainName = "Level" + std::to_string(playedLevel());
     sky::SceneObject* chain = engine().find(chainName);
     sky::Transform* found = chain ? chain->transform().find(ringName(next)) : nullptr;

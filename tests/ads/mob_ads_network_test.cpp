@@ -510,6 +510,10 @@ TEST(AdsOptions, CommandLineChoosesHowTheNetworksBehave) {
         {"sometimes", "\"sometimes\" is not online, offline, nofill or KEY=VALUE"},
         {"offline,fill=2", "\"fill=2\": fill takes a share from 0 to 1"},
         {"latency=2..1", "latency takes seconds, or a range MIN..MAX"},
+        {"latency=nan", "latency takes seconds, or a range MIN..MAX"},
+        {"latency=1..infinity", "latency takes seconds, or a range MIN..MAX"},
+        {"autoclose=inf", "autoclose takes seconds, 0 or more"},
+        {"showfail=-nan", "showfail takes a share from 0 to 1"},
         {"colour=red", "unknown key \"colour\""},
         {"", "an empty list"},
     };

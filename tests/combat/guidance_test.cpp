@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "aircraft/weapons/ai/ai_look.h"
+#include "aircraft/weapons/ai/auto_look.h"
 #include "aircraft/weapons/alarm/weapon_alarm.h"
 #include "aircraft/weapons/damage_manager.h"
 #include "aircraft/weapons/mover_missile.h"
@@ -227,6 +228,79 @@ TEST_F(TurretTest, TurnsFiresWhenAlignedAtTheLaunchersRate) {
     EXPECT_GT(glm::dot(head->transform().forward(), sky::Vec3(0, 0, 1)), 0.95f);
     (void)p;
 }
+
+struct TurnCase {
+    float from, to; // headings in degrees, 0 = +z
+    friend void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
+};
+class TurretTurn : public TurretTest, public testing::WithParamInterface<std::tuple<TurnCase, bool>> {};
+
+// The head turns the short way from its heading to the target's, whichever of the two
+// quaternions of its rotation it holds, stays level on the way and fires once aligned.
+TEST_P(TurretTurn, TakesTheShortWayRoundAcrossTheSeamAndEitherSign) {
+    const auto [c, negated] = GetParam();
+    sky::Quat q = sky::math::euler(0, c.from, 0);
+    head->transform().setRotation(negated ? -q : q);
+    const float rad = c.to * sky::math::kDeg2Rad;
+    target("Heli", {100 * std::sin(rad), 0, 100 * std::cos(rad)}, "Player");
+    auto heading = [&] {
+        const sky::Vec3 f = head->transform().forward();
+        return std::atan2(f.x, f.z) * sky::math::kRad2Deg;
+    };
+    const float turn = std::fabs(sky::math::deltaAngle(c.from, c.to));
+    float widest = 0, lowestUp = 1;
+    int shots = 0;
+    for (int i = 0; i < 120; ++i) {
+        const float before = gun->nextFireTime;
+        engine.frame(kFrame);
+        if (gun->nextFireTime != before) ++shots;
+        widest = std::max(widest, std::fabs(sky::math::deltaAngle(c.from, heading())));
+        lowestUp = std::min(lowestUp, head->transform().up().y);
+    }
+    EXPECT_LE(widest, turn + 1) << "swung past the target";
+    EXPECT_NEAR(sky::math::deltaAngle(heading(), c.to), 0, 2);
+    EXPECT_GT(lowestUp, 0.999f) << "rolled or pitched on the way";
+    EXPECT_GT(shots, 3);
+}
+
+// The aim-only head blends the same way: its mount faces the target, the head starts at
+// the other heading.
+TEST_P(TurretTurn, TheAimOnlyHeadTakesTheShortWayToo) {
+    const auto [c, negated] = GetParam();
+    auto& mount = engine.createObject("Mount");
+    mount.setActive(false);
+    mount.transform().setPosition({0, 0, -300}); // out of the turret's way
+    mount.transform().setEulerAngles({0, c.to, 0});
+    auto& headObj = engine.createObject("Head");
+    headObj.transform().setParent(&mount.transform(), false);
+    sky::Quat q = sky::math::euler(0, c.from, 0);
+    headObj.transform().setRotation(negated ? -q : q);
+    auto& look = mount.addBehaviour<AI::AutoLook>();
+    look.HeadBase = &headObj;
+    look.TargetTag = {"Player"};
+    mount.setActive(true);
+    const float rad = c.to * sky::math::kDeg2Rad;
+    target("Heli", {100 * std::sin(rad), 0, -300 + 100 * std::cos(rad)}, "Player");
+    const float turn = std::fabs(sky::math::deltaAngle(c.from, c.to));
+    float widest = 0, lowestUp = 1;
+    for (int i = 0; i < 120; ++i) {
+        engine.frame(kFrame);
+        const sky::Vec3 f = headObj.transform().forward();
+        widest = std::max(
+            widest, std::fabs(sky::math::deltaAngle(c.from, std::atan2(f.x, f.z) * sky::math::kRad2Deg)));
+        lowestUp = std::min(lowestUp, headObj.transform().up().y);
+    }
+    const sky::Vec3 f = headObj.transform().forward();
+    EXPECT_LE(widest, turn + 1) << "swung past the target";
+    EXPECT_NEAR(sky::math::deltaAngle(std::atan2(f.x, f.z) * sky::math::kRad2Deg, c.to), 0, 2);
+    EXPECT_GT(lowestUp, 0.999f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurretTurn,
+                         testing::Combine(testing::Values(TurnCase{270, 300}, TurnCase{350, 15},
+                                                          TurnCase{15, 345}, TurnCase{181, 179},
+                                                          TurnCase{90, 60}, TurnCase{0, 40}),
+                                          testing::Bool()));
 
 TEST_F(TurretTest, ReselectsItsTargetEveryThreeSecondsAndCancelsTheAlarmWhenDestroyed) {
     auto& p = target("Heli", {0, 0, 100}, "Player");

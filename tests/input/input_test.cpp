@@ -165,6 +165,48 @@ TEST_F(InputTest, BindingToAKeyThatDoesNotExistUsesTheDefault) {
     EXPECT_EQ(kept, file);
 }
 
+// Hand-edited bindings that load but are probably not what the player meant: each is
+// named in the log, and what can be read is used as written.
+TEST_F(InputTest, OddHandEditedBindingsAreLoggedByName) {
+    struct Case {
+        const char* bindings;
+        const char* key; // a key that now acts on `binding`
+        const char* binding;
+        const char* logged;
+    } cases[] = {
+        {R"("Beam": {"positive": "N"})", "N", "Beam",
+         "binding \"Beam\": \"positive\" is a text where a list belongs; read as [\"N\"]"},
+        {R"("Slow": {"positive": ["X"], "gamepadPositive": "y"})", "X", "Slow",
+         "binding \"Slow\": \"gamepadPositive\" is a text where a list belongs"},
+        {R"("Hover": {"positive": ["H"]})", "H", "Hover",
+         "binding \"Hover\" in the settings is not an action of the game"},
+        {R"("Beam": {"positive": ["B"], "postive": ["V"], "colour": 3})", "B", "Beam",
+         "binding \"Beam\" has an unknown field \"postive\"; ignored"},
+        {R"("Beam": {"positive": ["B"], "postive": ["V"], "colour": 3})", "B", "Beam",
+         "binding \"Beam\" has an unknown field \"colour\"; ignored"},
+        {R"("Beam": {"positive": ["W"]})", "W", "Beam",
+         "the key \"W\" is bound to \"Beam\" and \"Vertical\" at once"},
+        {R"("Beam": {"positive": ["Return"]})", "Return", "Beam",
+         "the key \"Return\" is bound to \"Beam\", \"Fire1\" and \"Submit\" at once"},
+        {R"("Slow": {"positive": ["B"]})", "B", "Slow",
+         "the key \"B\" is bound to \"Beam\" and \"Slow\" at once"},
+        {R"("Slow": {"positive": ["X"], "gamepadPositive": ["a"]})", "X", "Slow",
+         "the gamepad button \"a\" is bound to \"Fire1\", \"Slow\" and \"Submit\" at once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bindings);
+        start(std::string(R"({"input": {"bindings": {)") + c.bindings + "}}}");
+        in().setKey(c.key, true);
+        frame();
+        EXPECT_TRUE(in().getButton(c.binding)) << "read as written";
+        EXPECT_TRUE(engine->log().contains(c.logged));
+    }
+    // The game's own bindings share keys by design (Return fires and confirms): no word.
+    start();
+    for (const LogLine& l : engine->log().lines())
+        EXPECT_EQ(l.text.find("input:"), std::string::npos) << l.text;
+}
+
 TEST_F(InputTest, SmoothedAxisEasesSnapsThroughZeroAndRawDoesNot) {
     start();
     in().setKey("D", true);

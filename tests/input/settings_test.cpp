@@ -427,6 +427,14 @@ TEST(SettingsCommandLine, OptionsAreCheckedByTheSettingsOwnDeclaration) {
         {{"--height", "tall"}, nullptr, "--height needs a whole number"},
         {{"--size", "12"}, nullptr, "--size needs WIDTHxHEIGHT"},
         {{"--size", "20000x720"}, nullptr, "a width of a whole number from 64 to 16384"},
+        // Not numbers at all, however strtod reads them.
+        {{"--width", "nan"}, nullptr, "--width needs a whole number"},
+        {{"--width", "inf"}, nullptr, "--width needs a whole number"},
+        {{"--width", "1e999"}, nullptr, "--width needs a whole number"},
+        {{"--ads", "latency=nan"}, nullptr, "\"latency=nan\": latency takes seconds"},
+        {{"--ads", "latency=0..inf"}, nullptr, "\"latency=0..inf\": latency takes seconds"},
+        {{"--ads", "expire=inf"}, nullptr, "\"expire=inf\": expire takes seconds"},
+        {{"--ads", "fill=nan"}, nullptr, "\"fill=nan\": fill takes a share from 0 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));

@@ -5,6 +5,8 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 
+#include <functional>
+
 using namespace skylift;
 using namespace skylift::testing;
 
@@ -12,24 +14,39 @@ namespace {
 
 struct Keys : PlayFixture {
     HudKeys* keys = nullptr;
+    static sky::Json button(const char* name, float x, const char* op, bool active = true) {
+        return {
+            {"name", name},
+            {"active", active},
+            {"position", {x, 0, 0}},
+            {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", op}, {"size", {100, 60}}}}}}}};
+    }
     void SetUp() override {
         PlayFixture::SetUp();
+        // Two buttons side by side on a canvas, and a panel that can be laid over the
+        // pause button (a popup's click blocker).
         sky::Json extra = {
             {"objects",
-             {{{"name", "Resume"},
-               {"active", false},
-               {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "resume_game"}}}}}}},
-              {{"name", "Pause"},
-               {"behaviours", {{{"class", "Button"}, {"fields", {{"operation", "pause_game"}}}}}}},
+             {{{"name", "Hud"},
+               {"behaviours", {{{"class", "HudCanvas"}}}},
+               {"children",
+                {button("Resume", -200, "resume_game", false),
+                 button("Pause", 200, "pause_game"),
+                 {{"name", "Cover"},
+                  {"active", false},
+                  {"position", {200, 0, 0}},
+                  {"behaviours", {{{"class", "TapBlocker"}, {"fields", {{"size", {300, 300}}}}}}}}}}},
               {{"name", "Keys"},
                {"behaviours",
                 {{{"class", "HudKeys"},
-                  {"fields", {{"keys", {"Cancel", "Cancel"}}, {"buttons", {"Resume", "Pause"}}}}}}}}}}};
+                  {"fields",
+                   {{"keys", {"Cancel", "Cancel"}}, {"buttons", {"Hud/Resume", "Hud/Pause"}}}}}}}}}}};
         load(1);
         std::string err;
         ASSERT_TRUE(engine.scenes().buildJson(extra, "keys.json", err)) << err;
-        obj("Resume")->getBehaviour<sky::Button>()->target = sky::Ref<sky::SceneObject>(obj("play"));
-        obj("Pause")->getBehaviour<sky::Button>()->target = sky::Ref<sky::SceneObject>(obj("UICamera"));
+        obj("Hud/Resume")->getBehaviour<sky::Button>()->target = sky::Ref<sky::SceneObject>(obj("play"));
+        obj("Hud/Pause")->getBehaviour<sky::Button>()->target = sky::Ref<sky::SceneObject>(obj("UICamera"));
+        engine.frame(kFrame); // laid out
     }
     void press(const char* key) {
         engine.input().setKey(key, true);
@@ -44,15 +61,47 @@ struct Keys : PlayFixture {
 TEST_F(Keys, AKeyTapsTheFirstShownButtonOfItsBindingsOnly) {
     press("Escape");
     EXPECT_TRUE(gm().pause) << "the resume button is hidden, so the pause button takes it";
-    obj("Resume")->setActive(true);
+    obj("Hud/Resume")->setActive(true);
+    engine.frame(kFrame);
     press("Escape");
     EXPECT_FALSE(gm().pause) << "now resume comes first, and the same press does not pause again";
 }
 
-TEST_F(Keys, ADisabledButtonRefusesItsKey) {
-    obj("Pause")->getBehaviour<sky::Button>()->interactable = false;
-    press("Escape");
-    EXPECT_FALSE(gm().pause);
+// A finger could not press these, so neither can the key.
+TEST_F(Keys, AButtonThatIsDisabledSlidAwayOrCoveredRefusesItsKey) {
+    struct Case {
+        const char* what;
+        std::function<void(sky::SceneObject& pause)> make;
+    } cases[] = {
+        {"not interactable",
+         [](sky::SceneObject& b) { b.getBehaviour<sky::Button>()->interactable = false; }},
+        {"slid off the top",
+         [](sky::SceneObject& b) {
+             b.transform().setLocalPosition({200, 1500, 0});
+         }},
+        {"folded flat",
+         [](sky::SceneObject& b) {
+             b.transform().setLocalScale({1, 0, 1});
+         }},
+        {"under a panel", [this](sky::SceneObject&) { obj("Hud/Cover")->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sky::SceneObject& pause = *obj("Hud/Pause");
+        c.make(pause);
+        engine.frame(kFrame);
+        press("Escape");
+        EXPECT_FALSE(gm().pause);
+        // put back: the key works again
+        pause.getBehaviour<sky::Button>()->interactable = true;
+        pause.transform().setLocalPosition({200, 0, 0});
+        pause.transform().setLocalScale({1, 1, 1});
+        obj("Hud/Cover")->setActive(false);
+        engine.frame(kFrame);
+        press("Escape");
+        EXPECT_TRUE(gm().pause);
+        gm().pause = false;
+    }
 }
 
 TEST_F(PlayFixture, ANoticeHidesItselfAfterItsTimeEachTimeItIsShown) {

@@ -87,6 +87,9 @@ struct LevelPilot : Pilot {
         rec.line("expect GameManager totalPickUps == " + std::to_string(pickUpsLeft));
         rec.line("expect UICamera/level_complete_screen active == true");
         rec.line("expect pref Level == 0");
+        // Everyone delivered, or (the mountain pass) through the finish gate with them waiting.
+        expectWonLine(pickUpsLeft == 0 ? "Everyone is safe."
+                                       : "Through the finish gate: the pass is behind you.");
         (void)level;
     }
     // Every hurdle of the level froze where the crash found it, and stays there.

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_mesh.h"
 
 namespace skylift::testing {
 
@@ -187,6 +188,13 @@ struct Pilot : PlayFixture {
     void SetUp() override {
         PlayFixture::SetUp();
         engine.prefs().setInt("rateUs", 1);
+    }
+    // The won level's screen says how it was won, in so many words.
+    void expectWonLine(const std::string& line) {
+        sky::SceneObject* sub = obj("UICamera/level_complete_screen/Sub");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->getBehaviour<sky::TextMesh>()->text, line);
+        rec.line("expect UICamera/level_complete_screen/Sub TextMesh.text == \"" + line + "\"");
     }
     void begin(int level) {
         flight.level = level;

@@ -40,6 +40,7 @@ TEST_F(Pilot, LevelOneIsWonByFourDeliveriesInLiftMode) {
     for (const char* path : pickUps)
         rec.line(std::string("expect ") + path + " activeSelf == false");
     rec.line("expect pref Level == 2");
+    expectWonLine("Everyone is safe.");
     rec.save("level_1_deliveries",
              "# Level 1 flown by a scripted pilot on the touch controls: in lift mode it hovers over\n"
              "# each of the four pick-ups until it is drawn up and delivered; the last delivery wins.\n"
@@ -77,6 +78,7 @@ TEST_F(Pilot, LevelOneIsWonByLandingOnThePad) {
     rec.line("expect GameManager totalPickUps == 4");
     rec.line("expect UICamera/level_complete_screen active == true");
     rec.line("expect pref Level == 2");
+    expectWonLine("A clean landing on the pad.");
     rec.save("level_1_landing",
              "# Level 1 won by landing: a scripted pilot flies to the marked pad and sinks onto it;\n"
              "# the landing bar fills, the screen fades and the level-complete screen follows.\n"
@@ -151,6 +153,7 @@ TEST_P(ThreeLandings, TheThirdLedgeWinsTheLevel) {
     rec.line("expect play play.int_Counter == 2");
     rec.line("expect UICamera/level_complete_screen active == true");
     rec.line("expect pref Level == 0");
+    expectWonLine("All three landings made.");
     rec.save("level_" + std::to_string(level) + "_landings",
              "# Level " + std::to_string(level) + " won by landing on its three ledges in turn" +
                  (level == 9 ? ", each under a swinging crane:\n# the pilot waits above the jib until it "

@@ -391,3 +391,47 @@ TEST(NavigationAhead, NothingIsBuiltAheadWithoutAnAgentInPlay) {
         EXPECT_FALSE(e.navigation().lastBuildAhead());
     }
 }
+
+// Ground under water deeper than the wading depth is no ground: a walker sent across a
+// deep pond stops at its edge; a shallow one it wades through. Only boxes on the water
+// layers count.
+TEST_F(NavigationTest, GroundUnderDeepWaterIsNotWalked) {
+    struct Case {
+        const char* what;
+        float surface; // the pond's top; the ground is at 0
+        int layer;
+        bool crosses;
+    } cases[] = {
+        {"shallow pond", 0.5f, 4, true},
+        {"deep pond", 2.5f, 4, false},
+        {"deep box on another layer", 2.5f, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e(quiet());
+        Json doc = yard();
+        doc["settings"]["navigation"]["waterLayers"] = {4};
+        doc["settings"]["navigation"]["wadeDepth"] = 1;
+        doc["objects"].erase(1); // no wall
+        // a pond across the whole yard, 8 m wide, between the walker and its goal
+        doc["objects"].push_back(
+            {{"name", "pond"},
+             {"layer", c.layer},
+             {"position", {0, c.surface - 3, 0}},
+             {"behaviours",
+              {{{"class", "BoxCollider"}, {"fields", {{"size", {40, 6, 8}}, {"isTrigger", true}}}}}}});
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(doc, "pond.json", err)) << err;
+        auto* a = e.find("walker")->getBehaviour<NavMeshAgent>();
+        a->setDestination(Vec3(0, 0, 10));
+        for (int i = 0; i < 60 * 8; ++i)
+            e.frame(1.f / 60);
+        const float z = a->transform().position().z;
+        if (c.crosses)
+            EXPECT_GT(z, 9.f);
+        else {
+            EXPECT_LT(z, -3.5f) << "waits at the near edge";
+            EXPECT_GT(z, -5.f) << "as near to the goal as the ground goes";
+        }
+    }
+}

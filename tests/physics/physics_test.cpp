@@ -656,6 +656,8 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
         {R"({"objects": [{"name": "x", "behaviours": [{"class": "TerrainCollider"}]}]})", "needs a Terrain"},
         {R"({"settings": {"physics": {"gravity": [0, "down", 0]}}, "objects": []})",
          "\"gravity\" expects [x, y, z]"},
+        {R"({"settings": {"physics": {"gravity": [0, -1e300, 0]}}, "objects": []})",
+         "\"gravity\" expects [x, y, z] of finite numbers"},
         {R"({"settings": {"physics": {"ignoreLayers": [[4, 40]]}}, "objects": []})", "bad pair [4,40]"},
         {R"({"settings": {"physics": {"gravty": [0, -1, 0]}}, "objects": []})", "unknown key \"gravty\""},
     };

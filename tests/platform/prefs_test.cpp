@@ -80,6 +80,27 @@ TEST_F(PrefsTest, ValuesSurviveReopeningAndKeysAreExactText) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A store edited by hand may hold numbers past an int: they read as the nearest end.
+TEST_F(PrefsTest, StoredNumbersPastAnIntReadAsItsEnds) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Coins", 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "UPDATE prefs SET value = 4294967396 WHERE key = 'Coins';"
+                  "INSERT INTO prefs (key, value) VALUES ('Debt', -9000000000), ('Big', 9223372036854775807)",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Coins"), INT32_MAX);
+    EXPECT_EQ(p.getInt("Debt"), INT32_MIN);
+    EXPECT_EQ(p.getInt("Big"), INT32_MAX);
+}
+
 TEST_F(PrefsTest, AnEmptyFolderMeansMemoryOnly) {
     Prefs p("", log);
     p.setInt("Coins", 10);

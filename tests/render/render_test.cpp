@@ -403,6 +403,11 @@ TEST_F(RenderScene, SceneRenderSettingsAndBadValues) {
     EXPECT_FLOAT_EQ(s.fogEnd, 20);
     EXPECT_EQ(s.ambient, RenderSettings{}.ambient) << "a bad colour keeps the default";
     EXPECT_TRUE(e.log().contains("ambient"));
+    // A number past a float's range is no distance: the fog keeps what it had.
+    ASSERT_TRUE(build(R"({"settings": {"render": {"fog": {"start": 5, "end": 1e300}}}, "objects": []})"));
+    EXPECT_FLOAT_EQ(s.fogStart, 5);
+    EXPECT_FLOAT_EQ(s.fogEnd, RenderSettings{}.fogEnd);
+    EXPECT_TRUE(e.log().contains("fog \"end\" is not a finite number"));
     // The next scene starts from the defaults again.
     ASSERT_TRUE(build(R"({"settings": {}, "objects": []})"));
     EXPECT_FLOAT_EQ(e.renderer().settings().fogStart, RenderSettings{}.fogStart);

@@ -33,7 +33,8 @@ void InputController::fixedUpdate() {
         warnedNoModel_ = true;
         return;
     }
-    const ActionList& list = InputModel->ProcessingInput();
+    static const ActionList nothing;
+    const ActionList& list = holding && holding() ? nothing : InputModel->ProcessingInput();
     if (!AcionPressed.empty()) AcionPressed(list);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "aircraft/input_model/input_model.h"
+#include <functional>
+
 #include "aircraft/multicast.h"
 #include "platform/scene/behaviour.h"
 
@@ -14,6 +16,11 @@ class InputController : public sky::Behaviour {
 
     sky::Ref<::Aerokit::InputModel::InputModel> InputModel;
     bool isMobile = false;
+    // While this answers true, each step hands out an empty list: the game holds the pilot
+    // (a pause, an offer on screen, a level that has ended), so no key flies or fires
+    // meanwhile. It is asked at each step, so a pause that comes in the frame's input
+    // already holds the physics steps of that frame.
+    std::function<bool()> holding;
     Multicast<const ActionList&> AcionPressed;
 
     void ChangeControllers(bool isSetMobile);

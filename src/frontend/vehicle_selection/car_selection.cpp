@@ -157,7 +157,8 @@ void CarSelection::giveReward() {
     setActive(adimage, false);
     setActive(notEnoughCoins, false);
     sky::Prefs& prefs = engine().prefs();
-    prefs.setInt("Coins", prefs.getInt("Coins") + 100);
+    // The saved count may stand at the top already: it stays there.
+    prefs.setInt("Coins", sky::math::addSaturated(prefs.getInt("Coins"), 100));
     showCoins();
     if (sky::SceneObject* t = engine().find("CoinsText"))
         if (auto* fx = t->getBehaviour<TextEffect>()) fx->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/settings.h"
@@ -45,10 +46,11 @@ void readAdsSettings(const Settings& s, AdsConfig& c) {
 
 namespace {
 
+// A finite number: from_chars reads "nan" and "inf" too, which no delay or share is.
 std::optional<float> number(const std::string& text) {
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <limits>
 
 namespace sky {
 
@@ -48,6 +49,13 @@ inline float moveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
 }
+// Counters that a save file, a reward or a script can push to the ends of the range
+// stop there instead of wrapping round.
+inline int addSaturated(int a, int b) {
+    int r = 0;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 // Wraps an angle to (-180, 180].
 inline float wrapAngle(float a) {
     a = std::fmod(a, 360.f);
@@ -76,6 +84,15 @@ inline Quat angleAxis(float deg, Vec3 axis) {
 }
 // Rotation whose forward (+z) is `forward` and whose up is as near `up` as it can be.
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
+// A linear blend of two rotations, renormalised, the shorter way round: q and -q are the
+// same rotation, and blending towards the one on the far side would swing almost a full
+// turn to arrive where a few degrees would have done.
+inline Quat blendRotation(const Quat& from, Quat to, float t) {
+    if (glm::dot(from, to) < 0) to = -to;
+    const Quat q = glm::lerp(from, to, t);
+    const float l = glm::length(q);
+    return l > 1e-6f ? q / l : to;
+}
 inline float length(Vec3 v) {
     return glm::length(v);
 }

@@ -131,6 +131,7 @@ struct Input::Impl {
     Vec2 screen{1280, 720};
     float deadzone = 0.2f;
     bool controllerSubsystem = false;
+    bool warn = false; // reading the player's settings: say what is odd in them
 
     int findKey(std::string_view name) const {
         Folded f(name);
@@ -377,9 +378,13 @@ struct Input::Impl {
     }
 
     // ---- bindings (input_bindings.cpp) ----
-    static std::vector<std::string> names(const Json& e, const char* key);
+    // A hand-edited entry: a text where a list belongs is read as a list of one, and said.
+    std::vector<std::string> names(const std::string& binding, const Json& e, const char* key);
     // One entry of "/input/bindings"; throws with the reason when it is not a binding.
     Binding parse(const std::string& name, const Json& e);
+    // A key the settings put on several actions, where the game's own bindings do not share
+    // it between them (Return fires and confirms by design), is named in the log.
+    void reportSharedKeys(const Json& defaults);
     // Every binding of the settings, a broken entry replaced by its default.
     void load(const Settings& settings);
 };

@@ -42,6 +42,12 @@ struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    // Deep water: ground within a footprint and below `below` is carved out of the tiles.
+    struct Water {
+        float footprint[12]; // four corners, x y z, in order round the box's top
+        float below;
+    };
+    std::vector<Water> water;
     float bmin[3] = {1e30f, 1e30f, 1e30f};
     float bmax[3] = {-1e30f, -1e30f, -1e30f};
 
@@ -200,6 +206,13 @@ struct Sources {
         ColliderShape collider;
     };
     std::vector<Item> items;
+    // Trigger boxes on the water layers, copied: the geometry is gathered on the build's
+    // thread, where the scene's own objects may be gone.
+    struct WaterBox {
+        Mat4 toWorld;
+        Vec3 center, size;
+    };
+    std::vector<WaterBox> water;
     std::string signature; // bytes
 
     template <class T> void note(const T& v) {
@@ -256,10 +269,12 @@ void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
 
 void collectSources(const World& world, const NavSettings& s, Sources& out) {
     out.items.clear();
+    out.water.clear();
     out.signature.clear();
-    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
+    const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.wadeDepth};
     out.note(knobs);
     out.note(s.walkableLayers);
+    out.note(s.waterLayers);
     for (SceneObject* o : world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
@@ -281,10 +296,40 @@ void collectSources(const World& world, const NavSettings& s, Sources& out) {
         }
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
+            if (c && c->enabled() && c->isTrigger && o->layer() >= 0 && o->layer() < 32 &&
+                (s.waterLayers & layerBit(o->layer())) != 0)
+                if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+                    out.water.push_back({o->transform().localToWorld(), box->center, box->size});
+                    out.note('w');
+                    out.note(out.water.back().toWorld);
+                    out.note(box->center);
+                    out.note(box->size);
+                }
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
             out.items.emplace_back();
             noteCollider(out, *c, s.walkableLayers);
         }
+    }
+}
+
+// The water boxes as the tiles carve them: the footprint of each box's top in the world,
+// and the height below which ground is under more than the wading depth (the lowest
+// corner of the top, for a box that slopes with a river).
+void addWater(Geometry& g, const std::vector<Sources::WaterBox>& water, float wadeDepth) {
+    for (const Sources::WaterBox& b : water) {
+        const Mat4& m = b.toWorld;
+        const Vec3 lo = b.center - b.size * 0.5f, hi = b.center + b.size * 0.5f;
+        Geometry::Water w;
+        w.below = 1e30f;
+        const Vec2 corners[4] = {{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 top(m * Vec4(corners[i].x, hi.y, corners[i].y, 1));
+            w.footprint[3 * i] = top.x;
+            w.footprint[3 * i + 1] = top.y;
+            w.footprint[3 * i + 2] = top.z;
+            w.below = std::min(w.below, top.y - wadeDepth);
+        }
+        g.water.push_back(w);
     }
 }
 
@@ -296,6 +341,7 @@ void gather(Geometry& g, const Sources& src, const std::string& assets, const Na
         else
             addCollider(g, it.collider, assets, cosSlope);
     }
+    addWater(g, src.water, s.wadeDepth);
 }
 
 bool walkable(const Geometry& g) {
@@ -319,6 +365,7 @@ uint64_t geometryKey(const Geometry& g, const NavSettings& s) {
     mix(g.verts.data(), g.verts.size() * sizeof(float));
     mix(g.tris.data(), g.tris.size() * sizeof(int));
     mix(g.areas.data(), g.areas.size());
+    mix(g.water.data(), g.water.size() * sizeof(Geometry::Water));
     const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
     mix(knobs, sizeof knobs);
     return key;
@@ -439,6 +486,19 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
         Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
         if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return;
+        // Before the erosion, so that agents keep their radius off the water's edge too.
+        for (const Geometry::Water& w : g.water) {
+            float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+            for (int i = 0; i < 4; ++i) {
+                lo[0] = std::min(lo[0], w.footprint[3 * i]);
+                hi[0] = std::max(hi[0], w.footprint[3 * i]);
+                lo[1] = std::min(lo[1], w.footprint[3 * i + 2]);
+                hi[1] = std::max(hi[1], w.footprint[3 * i + 2]);
+            }
+            if (hi[0] < cfg.bmin[0] || lo[0] > cfg.bmax[0] || hi[1] < cfg.bmin[2] || lo[1] > cfg.bmax[2])
+                continue;
+            rcMarkConvexPolyArea(&ctx, w.footprint, 4, cfg.bmin[1] - 1, w.below, RC_NULL_AREA, *chf);
+        }
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return;
         if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
             return;
@@ -741,13 +801,12 @@ void Navigation::onSceneSettings(const Json& settings) {
         float* value;
         float lo, hi;
     };
-    const Key keys[] = {{"agentRadius", &s.agentRadius, 0.01f, 50},
-                        {"agentHeight", &s.agentHeight, 0.05f, 100},
-                        {"agentClimb", &s.agentClimb, 0, 50},
-                        {"agentSlope", &s.agentSlope, 0, 89},
-                        {"cellSize", &s.cellSize, 0.05f, 10}};
+    const Key keys[] = {
+        {"agentRadius", &s.agentRadius, 0.01f, 50}, {"agentHeight", &s.agentHeight, 0.05f, 100},
+        {"agentClimb", &s.agentClimb, 0, 50},       {"agentSlope", &s.agentSlope, 0, 89},
+        {"cellSize", &s.cellSize, 0.05f, 10},       {"wadeDepth", &s.wadeDepth, 0, 1000}};
     for (auto& [key, value] : n.items()) {
-        if (key == "walkableLayers") {
+        if (key == "walkableLayers" || key == "waterLayers") {
             uint32_t mask = 0;
             bool good = value.is_array();
             for (size_t i = 0; good && i < value.size(); ++i) {
@@ -756,9 +815,9 @@ void Navigation::onSceneSettings(const Json& settings) {
                 if (good) mask |= layerBit(static_cast<int>(layer));
             }
             if (good)
-                s.walkableLayers = mask;
+                (key == "walkableLayers" ? s.walkableLayers : s.waterLayers) = mask;
             else
-                log.error("navigation settings: \"walkableLayers\" must be a list of layers from 0 to 31");
+                log.error("navigation settings: \"" + key + "\" must be a list of layers from 0 to 31");
             continue;
         }
         const Key* k = nullptr;

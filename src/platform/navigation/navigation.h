@@ -31,6 +31,11 @@ struct NavSettings {
     // A bit per layer: static colliders on these layers are ground to walk on (besides
     // terrain and what a NavMeshSource marks). Which layers those are is the game's choice.
     uint32_t walkableLayers = 0;
+    // A bit per layer: trigger boxes on these layers are water. Ground under more than
+    // `wadeDepth` of it is no ground to walk on (a chaser stops at the shore instead of
+    // driving along the sea bed); the game says which layers hold its water.
+    uint32_t waterLayers = 0;
+    float wadeDepth = 1;
 };
 
 class Navigation : public EngineModule {
@@ -40,7 +45,7 @@ class Navigation : public EngineModule {
 
     // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize":
     // 0.5,
-    //                 "walkableLayers": [8]}}
+    //                 "walkableLayers": [8], "waterLayers": [4], "wadeDepth": 1}}
     void onSceneSettings(const Json& settings) override;
     void onSceneUnloaded() override;
     void beginFrame() override;

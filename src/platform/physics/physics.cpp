@@ -2,6 +2,7 @@
 // the scene's settings. The world it keeps is described in physics_impl.h.
 #include "platform/physics/physics_impl.h"
 
+#include "platform/core/json_read.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
 
@@ -110,11 +111,13 @@ void Physics::onSceneSettings(const Json& settings) {
     }
     for (auto& [key, value] : p.items()) {
         if (key == "gravity") {
-            if (value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
-                value[2].is_number())
-                setGravity(Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>()));
+            Vec3 g(0);
+            if (value.is_array() && value.size() == 3 && jsonFloat(value[0], g.x) &&
+                jsonFloat(value[1], g.y) && jsonFloat(value[2], g.z))
+                setGravity(g);
             else
-                log.error("physics settings: \"gravity\" expects [x, y, z]");
+                log.error(
+                    "physics settings: \"gravity\" expects [x, y, z] of finite numbers; kept as it was");
         } else if (key == "ignoreLayers") {
             if (!value.is_array()) {
                 log.error("physics settings: \"ignoreLayers\" expects a list of [a, b] pairs");

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -111,9 +113,13 @@ struct Prefs::Impl {
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             const unsigned char* k = sqlite3_column_text(all, 0);
             int n = sqlite3_column_bytes(all, 0);
+            // A value the game never wrote (an edited store) past an int stops at its end:
+            // taking the low 32 bits would turn a huge coin count into a small or negative one.
+            const sqlite3_int64 v =
+                std::clamp<sqlite3_int64>(sqlite3_column_int64(all, 1), INT32_MIN, INT32_MAX);
             if (k)
                 values[std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(n))] =
-                    sqlite3_column_int(all, 1);
+                    static_cast<int>(v);
         }
         sqlite3_finalize(all);
         if (rc != SQLITE_DONE) {

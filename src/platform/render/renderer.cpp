@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/core/json_read.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/draw/process_memory.h"
@@ -102,8 +103,16 @@ void Renderer::onSceneSettings(const Json& all) {
                 uses_.log.warning(std::string("render settings: fog colour: ") + e.what());
             }
         }
-        if (f.contains("start") && f["start"].is_number()) settings_.fogStart = f["start"].get<float>();
-        if (f.contains("end") && f["end"].is_number()) settings_.fogEnd = f["end"].get<float>();
+        for (auto [key, out] :
+             {std::pair{"start", &settings_.fogStart}, std::pair{"end", &settings_.fogEnd}}) {
+            if (!f.contains(key)) continue;
+            float v = 0;
+            if (jsonFloat(f[key], v))
+                *out = v;
+            else
+                uses_.log.warning(std::string("render settings: fog \"") + key +
+                                  "\" is not a finite number; kept as it was");
+        }
     }
 }
 

@@ -45,6 +45,11 @@ class Behaviour {
     virtual bool reusable() const { return false; }
     virtual void onReuse() {}
 
+    // Asked once the behaviour's fields are read from a scene or template file: whether
+    // what it must read from the assets (a terrain's heights) is there. False, with the
+    // reason, fails the whole load as a bad field would; the running scene stays.
+    virtual bool assetsReady(std::string& why) { return true; }
+
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     World& world() const { return object_->world(); }

@@ -157,6 +157,8 @@ class Builder : public RefResolver {
             }
             if (!PropertyPath::writeField(*b, *f, v, nullptr, why)) throw BuildError(fptr, why);
         }
+        std::string why;
+        if (!b->assetsReady(why)) throw BuildError(ptr, why);
     }
 
     void resolveRefs() {
@@ -592,28 +594,27 @@ bool SceneManager::readScene(const std::string& file, std::shared_ptr<const Json
 }
 
 bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {
-    // A switch asked for at once replaces a background load under way.
+    // Built beside the running scene, as a load in steps is, and all at once: the running
+    // scene goes only when the new one stands, so a scene that fails to load (a bad field,
+    // a required asset that cannot be read) leaves the running one as it was.
+    if (!loadSceneAsync(name)) {
+        if (errorOut) *errorOut = scenePath(name) + ": : no such scene";
+        return false;
+    }
+    while (load_ && stepAsync()) {
+    }
     if (load_) {
-        if (load_->builder) load_->builder->abandon();
+        // A step that could not finish now (it never should): the switch is refused whole.
+        load_->builder ? load_->builder->abandon() : void();
         load_.reset();
+        async_.failed = true;
+        async_.error = scenePath(name) + ": : the load did not finish";
+        log_.error(async_.error);
     }
-    std::shared_ptr<const Json> parsed;
-    std::string why, error;
-    if (!readScene(scenePath(name), parsed, why)) {
-        error = scenePath(name) + ": : " + why;
-        log_.error(error);
-        if (errorOut) *errorOut = error;
+    if (async_.failed) {
+        if (errorOut) *errorOut = async_.error;
         return false;
     }
-    world_.clearScene();
-    active_ = name;
-    if (!buildJson(*parsed, scenePath(name), error)) {
-        log_.error(error);
-        if (errorOut) *errorOut = error;
-        return false;
-    }
-    async_.progress = 1;
-    async_.isDone = true;
     return true;
 }
 

@@ -30,8 +30,9 @@ struct SceneLoad {
 };
 
 // Scenes by name or build position (assets/scenes/build.json orders them). A switch
-// happens at the end of the frame and destroys every object of the old scene except
-// those kept across loads.
+// happens at the end of the frame: the new scene is built beside the old one, which is
+// then destroyed except for the objects kept across loads. A scene that fails to build
+// leaves the old one running.
 class SceneManager {
   public:
     SceneManager(World& world, Templates& templates, Log& log, const EngineOptions& opts);
@@ -39,7 +40,8 @@ class SceneManager {
 
     bool loadScene(const std::string& name); // false (and an error log) when unknown
     bool loadScene(int buildIndex);
-    // Switches to the scene at once (start-up); false with "FILE: POINTER: reason".
+    // Switches to the scene at once (start-up); false with "FILE: POINTER: reason", the
+    // running scene (if any) left as it was.
     bool loadNow(const std::string& name, std::string& error);
     SceneLoad* loadSceneAsync(const std::string& name);
     // Starts loading `name` ahead of need while the running scene goes on: the file is read

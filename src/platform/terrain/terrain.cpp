@@ -61,12 +61,15 @@ void Terrain::loadHeights() {
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t n = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
     if (!in.good() && raw.empty()) {
-        world().service<Log>().error("terrain: cannot read " + file);
+        refusal_ = "cannot read the heights file " + file;
+        world().service<Log>().error("terrain: " + refusal_);
         return;
     }
     if (raw.size() != n * 2) {
-        world().service<Log>().error("terrain: " + file + " holds " + std::to_string(raw.size()) +
-                                     " bytes, expected " + std::to_string(n * 2));
+        refusal_ = "the heights file " + file + " holds " + std::to_string(raw.size()) + " bytes, expected " +
+                   std::to_string(n * 2) + " (" + std::to_string(resolution) + " x " +
+                   std::to_string(resolution) + " heights)";
+        world().service<Log>().error("terrain: " + refusal_);
         return;
     }
     std::vector<float> h(n);
@@ -74,6 +77,14 @@ void Terrain::loadHeights() {
         h[i] = static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8)) / 65535.f;
     refused_.clear();
     setHeights(resolution, std::move(h));
+}
+
+bool Terrain::assetsReady(std::string& why) {
+    if (source.empty()) return true;
+    loadHeights();
+    if (!heights_.empty()) return true;
+    why = refusal_.empty() ? "the terrain has no heights" : refusal_;
+    return false;
 }
 
 void Terrain::setHeights(int res, std::vector<float> h) {

@@ -40,6 +40,9 @@ class Terrain : public Behaviour {
     // The heights from the source or the generator, unless they are there already (awake
     // does it; a load that prepares the scene's ground ahead may do it first).
     void loadHeights();
+    // A named source must give its heights: a file that is missing, empty or cut short
+    // fails the scene's load.
+    bool assetsReady(std::string& why) override;
     // Heights normalised 0..1 (times size.y), row-major, rows along +z.
     void setHeights(int resolution, std::vector<float> heights01);
     // Optional per-vertex colours (same layout as the heights).
@@ -56,6 +59,7 @@ class Terrain : public Behaviour {
     std::vector<Color> colors_;
     uint64_t revision_ = 0;
     std::string refused_; // the file (and resolution) last refused, read only once
+    std::string refusal_; // why it was refused
 };
 
 } // namespace sky

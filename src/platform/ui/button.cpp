@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 namespace sky {
 
@@ -61,6 +62,17 @@ void Button::emit(Ui& ui, const UiXform& xf) {
     }
     hit_ = pixelBounds(x, min, max);
     ui.noteInteractive(*this);
+}
+
+bool Button::reachable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    Ui& ui = world().service<Ui>();
+    ui.needHitBoxes();
+    if (hit_.w < 2 || hit_.h < 2) return false; // scaled flat: a panel folded away
+    const Vec2 c(hit_.x + hit_.w * 0.5f, hit_.y + hit_.h * 0.5f);
+    const Vec2 screen = ui.screenSize();
+    if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;
+    return ui.topAt(c) == this;
 }
 
 bool Button::hitTest(Vec2 p) const {

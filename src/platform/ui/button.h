@@ -36,6 +36,10 @@ class Button : public UiElement {
     // not interactable (logged as refused).
     void tap();
     bool pressed() const { return pressCount_ > 0; }
+    // Whether a finger could press it now: laid out at a size, its centre on the screen
+    // and nothing drawn over it there (a panel slid away or covered by a popup is not).
+    // Keys and the focus press only such buttons.
+    bool reachable() const;
     void setInteractable(bool on) { interactable = on; }
     int clicks() const { return clicks_; }
     // Window pixels covered at the last layout.

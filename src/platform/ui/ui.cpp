@@ -345,6 +345,7 @@ void Ui::findPointerElements() {
 
 void Ui::build(bool hitBoxesOnly) {
     ++layouts_;
+    hitBoxesLeft_ = false;
     if (hitBoxesOnly) findPointerElements();
     drawing_ = !hitBoxesOnly;
     drawList_.clear();
@@ -429,12 +430,17 @@ void Ui::beginFrame() {
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
+    hitBoxesLeft_ = false;
     // Pointers and focus go by the last frame's hit boxes: laid out now if that frame left
     // them. Its overlay was never asked for.
+    bool left = false;
     if (stale_) {
         overlay_.clear();
         stale_ = false;
-        if (!pointers_.empty() || focus_->anyScope()) build(true);
+        if (!pointers_.empty() || focus_->anyScope())
+            build(true);
+        else
+            left = true;
     }
     built_ = false;
     if (!run_.suspended()) {
@@ -446,6 +452,14 @@ void Ui::beginFrame() {
             covered = covered || r.w * r.h > 0.5f * screen.x * screen.y;
         focus_->update(interactive_, covered);
     }
+    // Only now: the focus has gone through the list of buttons it was handed.
+    hitBoxesLeft_ = left;
+}
+
+void Ui::needHitBoxes() {
+    if (!hitBoxesLeft_) return;
+    hitBoxesLeft_ = false;
+    build(true);
 }
 
 // The mouse arrives as the touch Input::kMouseTouchId, so one list covers both.
@@ -467,6 +481,15 @@ bool Ui::blockedByOverlay(Vec2 p) const {
     for (const UiRect& r : blocks_)
         if (r.contains(p)) return true;
     return false;
+}
+
+UiElement* Ui::topAt(Vec2 pixel) const {
+    if (blockedByOverlay(pixel)) return nullptr;
+    for (size_t i = interactive_.size(); i-- > 0;) {
+        UiElement* e = interactive_[i].get();
+        if (e && e->isActiveAndEnabled() && e->hitTest(pixel)) return e;
+    }
+    return nullptr;
 }
 
 void Ui::dispatchPointers() {

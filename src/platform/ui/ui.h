@@ -135,6 +135,9 @@ class Ui : public EngineModule {
     void releasePointers(UiElement& e);
     // The pointer changes of this frame, after overlay buttons took theirs.
     const std::vector<UiPointer>& pointers() const { return pointers_; }
+    // The element a press at `pixel` would reach (the topmost under it at the last
+    // layout), or null where nothing takes it or an ad's overlay covers it.
+    UiElement* topAt(Vec2 pixel) const;
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
     // False while a layout makes only hit boxes: an element notes itself and leaves its
@@ -158,6 +161,9 @@ class Ui : public EngineModule {
 
     // Rebuilds the draw list at once (tests, and the driver after a change).
     void layout();
+    // Headless, the hit boxes of the frame before, laid out now if nothing needed them at
+    // the frame's start: a key that presses a button asks first whether a finger could.
+    void needHitBoxes();
     // How many layouts have been made: an element drawn by the last one was placed in it.
     uint64_t layoutCount() const { return layouts_; }
 
@@ -207,9 +213,10 @@ class Ui : public EngineModule {
     std::unique_ptr<Font> fonts_[2];
     std::vector<HudCanvas*> canvases_;
     std::vector<UiQuad> drawList_, overlay_;
-    bool built_ = false; // this frame's list is built; later overlay calls append to it
-    bool stale_ = false; // headless: the last frame was not laid out (its overlay waits)
-    bool whole_ = true;  // the list holds a whole layout, not only hit boxes
+    bool built_ = false;        // this frame's list is built; later overlay calls append to it
+    bool stale_ = false;        // headless: the last frame was not laid out (its overlay waits)
+    bool whole_ = true;         // the list holds a whole layout, not only hit boxes
+    bool hitBoxesLeft_ = false; // headless: this frame has not laid out its hit boxes yet
     bool drawing_ = true;
     // The objects a hit-box layout goes down to, found again when an element that takes
     // pointers comes in or a canvas's hierarchy changes.

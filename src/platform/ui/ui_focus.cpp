@@ -58,13 +58,10 @@ FocusScope* UiFocus::scopeOf(const Button& b) const {
     return nullptr;
 }
 
-// A button a player could press: shown on screen, at a size, enabled and interactable.
-bool UiFocus::candidate(const Button& b, Vec2 screen) const {
-    if (!b.focusable || !b.interactable || !b.isActiveAndEnabled()) return false;
-    const UiRect& r = b.hitRect();
-    if (r.w < 2 || r.h < 2) return false; // scaled flat: a panel folded away
-    Vec2 c = centre(r);
-    return c.x >= 0 && c.y >= 0 && c.x <= screen.x && c.y <= screen.y;
+// A button a player could press: shown on screen, at a size, enabled, interactable and
+// not under another panel (a prompt over an end screen leaves the screen's buttons be).
+bool UiFocus::candidate(const Button& b) const {
+    return b.focusable && b.reachable();
 }
 
 void UiFocus::focus(Button& b) {
@@ -115,7 +112,6 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
     FocusScope* top = nullptr;
     // An ad or consent form over the game takes its own keys.
     if (!overlayUp) {
-        Vec2 screen = ui_.screenSize();
         for (auto& r : scopes_) {
             FocusScope* s = r.get();
             if (!s || !s->isActiveAndEnabled()) continue;
@@ -123,7 +119,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
             bool any = false;
             for (auto& e : interactive) {
                 auto* b = dynamic_cast<Button*>(e.get());
-                if (b && candidate(*b, screen) && scopeOf(*b) == s) {
+                if (b && candidate(*b) && scopeOf(*b) == s) {
                     any = true;
                     break;
                 }
@@ -133,8 +129,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
         }
         if (top)
             for (auto& e : interactive)
-                if (auto* b = dynamic_cast<Button*>(e.get());
-                    b && candidate(*b, screen) && scopeOf(*b) == top)
+                if (auto* b = dynamic_cast<Button*>(e.get()); b && candidate(*b) && scopeOf(*b) == top)
                     candidates_.push_back(b);
     }
     in.setMuted(top && top->modal);

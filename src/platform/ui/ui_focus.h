@@ -44,7 +44,7 @@ class UiFocus {
 
   private:
     FocusScope* scopeOf(const Button& b) const;
-    bool candidate(const Button& b, Vec2 screen) const;
+    bool candidate(const Button& b) const;
     Button* nearest(Vec2 dir) const;
 
     Ui& ui_;

@@ -50,10 +50,8 @@ void AILook::LookProcessing() {
         const Vec3 to = target_->transform().position() - me;
         if (glm::length(to) > 1e-6f) {
             sky::Quat look = sky::math::lookRotation(glm::normalize(to));
-            // A linear blend of the two rotations, renormalised.
-            sky::Quat q = glm::normalize(
-                glm::lerp(transform().rotation(), look, sky::math::clamp01(e.time().deltaTime * 3)));
-            transform().setRotation(q);
+            transform().setRotation(sky::math::blendRotation(transform().rotation(), look,
+                                                             sky::math::clamp01(e.time().deltaTime * 3)));
         }
         if (directionCosine(transform().forward(), me, target_->transform().position()) > 0.9f &&
             WeaponController)

@@ -24,7 +24,7 @@ void AutoLook::LookProcessing() {
         Vec3 to = target->transform().position() - head.position();
         if (glm::length(to) > 1e-6f)
             head.setRotation(
-                glm::normalize(glm::lerp(head.rotation(), sky::math::lookRotation(glm::normalize(to)), f)));
+                sky::math::blendRotation(head.rotation(), sky::math::lookRotation(glm::normalize(to)), f));
         if (t > timeAIattack + 3) target.reset();
         return;
     }
