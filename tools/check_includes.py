@@ -37,6 +37,7 @@ ENGINE = {
     "render": {"core", "device", "draw", "effects", "input", "log", "scene", "terrain", "ui", "window"},
     "ads": {"audio", "core", "input", "log", "scene", "time", "ui"},
     "driver": {"core", "input", "log", "prefs", "render", "scene", "time", "ui"},
+    "replay": {"core", "driver", "input", "log", "prefs", "scene", "time"},
 }
 GAME = {"level_play", "missions", "aircraft", "frontend", "ads", "app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

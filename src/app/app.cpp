@@ -7,9 +7,12 @@
 
 #include "app/bench_flight.h"
 #include "app/command_line.h"
+#include "app/replay_run.h"
+#include "level_play/run_keeper.h"
 #include "platform/audio/audio.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 
 namespace skylift {
@@ -45,6 +48,7 @@ int runApp(const std::vector<std::string>& args) {
         return 0;
     }
     sky::EngineOptions& opts = cl.engine;
+    if (!cl.replay.empty()) return runReplay(cl);
 
     if (opts.benchLevel > 0) {
         // The course is played by the driver at its fixed frame length in a window, so
@@ -70,7 +74,10 @@ int runApp(const std::vector<std::string>& args) {
         // Log lines reach standard output as JSON; repeating them on stderr would only clutter.
         opts.logToStderr = false;
         sky::Engine engine(opts);
+        RunKeeper::install(engine);
         sky::Driver driver(engine, std::cout);
+        // A script's taps and calls reach the game past its input: the run's recording keeps them.
+        driver.onAction = [&engine](const std::string& line) { engine.replays().recordAction(line); };
         // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
         engine.namedStates().add("Audio", {[&engine] {
                                                sky::Audio& a = engine.audio();
@@ -93,6 +100,7 @@ int runApp(const std::vector<std::string>& args) {
     }
 
     sky::Engine engine(opts);
+    RunKeeper::install(engine);
     if (!cl.scene.empty()) {
         if (!startIn(engine, cl.scene)) return 2;
     } else {

@@ -133,6 +133,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         ->type_name("FILE");
     app.add_option("--screenshot", out.screenshotDir, "with --script: 'screenshot NAME' saves DIR/NAME.png")
         ->type_name("DIR");
+    app.add_option("--replay", out.replay, "play the recorded run FILE (a .skyrun from the runs folder)")
+        ->type_name("FILE");
+    app.add_flag("--verify", out.verify,
+                 "with --replay: replay headless as fast as it goes; exit 0 when it ends as recorded");
     // The settings that have an option: flags by their on and off names, the others by value.
     std::map<std::string, std::string> values;
     bool ignored = false;
@@ -192,6 +196,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return true;
     }
     out.version = version;
+    if (out.verify && out.replay.empty()) return error = "--verify needs --replay FILE", false;
+    if (!out.replay.empty() && !out.script.empty())
+        return error = "--replay and --script cannot go together", false;
     nlohmann::json& set = o.settings;
     if (!size.empty()) {
         nlohmann::json w, h;

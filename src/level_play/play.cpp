@@ -1,5 +1,6 @@
 #include "level_play/play.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aircraft/controllers/follow_target_camera.h"
@@ -15,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
 
@@ -162,6 +164,8 @@ void play::start() {
     // The craft waits on its spot while the task screen is up: the countdown is not
     // running yet, so it must not fly (the keys reach the flight model without the HUD).
     setHeliKinematic(true);
+    e.replays().track(heli.get());
+    e.replays().setRunLevel(level);
     gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size())
         setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
@@ -224,7 +228,14 @@ void play::start_level() {
         if (SceneObject* pb = e.find("pause_button"))
             if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     levelStarted = true;
+    startedAt_ = e.time().time;
     setHeliKinematic(false);
+}
+
+void play::endRun(bool won) {
+    sky::Engine& e = engine();
+    const float seconds = levelStarted ? e.time().time - startedAt_ : 0.f;
+    e.replays().finishRun(won, seconds, std::max(0.f, hud::clipWidth(UFOfilling.get(), 0.f)));
 }
 
 void play::ShowTaskScreen() {
@@ -257,6 +268,7 @@ void play::levelComplete() {
     if (endScreenShown_) return;
     endScreenShown_ = true;
     completionDeferred_ = false;
+    endRun(true);
     if (e.prefs().getInt("rateUs") == 0) ActiveRateUs();
     HideControlles();
     e.audio().setPaused(true);
@@ -278,6 +290,7 @@ void play::levelComplete() {
 void play::GameOver() {
     GameManager& gm = GameManager::Instance();
     if (gm.level_completed || gm.pause) return;
+    endRun(false);
     setActive(LoadingAd, true);
     gm.loseLevel();
     setHeliKinematic(true);

@@ -96,8 +96,11 @@ class play : public sky::Behaviour {
     sky::Sequence fadeOutSlow();
     sky::Sequence fadeInSlow();
     sky::Sequence fadeQuick();
+    // The run's recording hears how it ended, once.
+    void endRun(bool won);
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
+    float startedAt_ = 0; // game time of the start, for the run's length
     bool endScreenShown_ = false;
 };
 

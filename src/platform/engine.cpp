@@ -17,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/scheduler.h"
 #include "platform/tween/tweens.h"
@@ -80,8 +81,9 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(opts_.seed) {
     ui_ = std::make_unique<Ui>(*this);
     device_ = std::make_unique<Device>(*this);
     ads_ = std::make_unique<AdsPlatform>(*this);
+    replays_ = std::make_unique<Replays>(*this);
     modules_ = {window_.get(), input_.get(),  physics_.get(), navigation_.get(), ui_.get(),
-                audio_.get(),  device_.get(), ads_.get(),     renderer_.get()};
+                audio_.get(),  device_.get(), ads_.get(),     replays_.get(),    renderer_.get()};
 }
 
 Engine::~Engine() {
@@ -95,6 +97,7 @@ Engine::~Engine() {
     flushDestroys();
     scheduler_->clear();
     tweens_->clear();
+    replays_.reset();
     ads_.reset();
     device_.reset();
     ui_.reset();
@@ -553,6 +556,10 @@ void Engine::tickList(std::vector<Behaviour*>& list, void (Behaviour::*step)()) 
 // ---- the frame ------------------------------------------------------------------------
 
 void Engine::frame(float realDelta) {
+    frame(realDelta, true);
+}
+
+void Engine::frame(float realDelta, bool draw) {
     Time& t = time_;
     if (suspended_) {
         for (EngineModule* m : modules_)
@@ -560,11 +567,13 @@ void Engine::frame(float realDelta) {
         for (EngineModule* m : modules_)
             m->suspendedFrame(realDelta);
         if (afterFrame) afterFrame();
-        if (!opts_.headless)
+        if (!opts_.headless && draw)
             for (EngineModule* m : modules_)
                 m->render();
         return;
     }
+    // What a replay's script did before this frame's input, as it did it.
+    replays_->beforeFrame();
     t.unscaledDeltaTime = realDelta;
     t.unscaledTime += realDelta;
     float scaled = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
@@ -627,7 +636,7 @@ void Engine::frame(float realDelta) {
     // 7. render. Not in the frame of a switch: the new scene has not started yet (nothing
     // is where its start puts it), and drawing it would cost a whole frame's uploads for
     // a picture that the next frame replaces; the old screen stays up one frame more.
-    if (!opts_.headless && sceneGeneration_ == generation)
+    if (!opts_.headless && draw && sceneGeneration_ == generation)
         for (EngineModule* m : modules_)
             m->render();
 }
@@ -640,11 +649,28 @@ void Engine::run() {
     }
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    float owed = 0;
     while (!quit_) {
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
-        frame(std::min(dt, 0.25f));
+        if (!replays_->active()) {
+            owed = 0;
+            frame(std::min(dt, 0.25f));
+            continue;
+        }
+        // A run that is recorded or replayed goes in frames of one fixed length, so that
+        // its replay is the same run: as many as the clock owes, drawing the last one.
+        const float step = opts_.headlessFrame;
+        owed = std::min(owed + dt, 0.25f);
+        int n = static_cast<int>(owed / step);
+        if (n == 0) {
+            SDL_Delay(1);
+            continue;
+        }
+        owed -= static_cast<float>(n) * step;
+        for (int i = 0; i < n && !quit_; ++i)
+            frame(step, i == n - 1);
     }
 }
 

@@ -34,6 +34,7 @@ class Ui;
 class Device;
 class Settings;
 class AdsPlatform;
+class Replays;
 
 // A service with hooks at fixed points of the frame. Services are created by the engine
 // in a fixed order and called in that order.
@@ -48,6 +49,9 @@ class EngineModule {
     virtual void onSceneUnloaded() {}
     // The "settings" object of a scene file that is being loaded (physics layers, navigation...).
     virtual void onSceneSettings(const Json& settings) {}
+    // A scene's objects are built and about to wake (awake, on-enable); the scene manager
+    // already names it the active scene.
+    virtual void onSceneStarting() {}
     // A background load has built the objects of the next scene (still inert prototypes):
     // a module may start making ready what they will need on their first frame, so that
     // the first frame does not do it. Then preparing() is asked each step until it says
@@ -121,6 +125,8 @@ class Engine {
     // ---- the loop ----
     // One frame of `realDelta` seconds (headless runs pass a fixed length).
     void frame(float realDelta);
+    // The same without drawing it (a frame of a batch that catches up with the clock).
+    void frame(float realDelta, bool draw);
     // Runs frames until quit: fixed-length frames headless, wall-clock frames in a window.
     void run();
     void quit() { quit_ = true; }
@@ -140,6 +146,9 @@ class Engine {
                                         : 1.f;
     }
     std::mt19937_64& random() { return rng_; }
+    // The share of a physics step that the frames so far owe (a replay sets it back).
+    float fixedAccumulator() const { return fixedAccumulator_; }
+    void setFixedAccumulator(float a) { fixedAccumulator_ = a; }
     float randomRange(float lo, float hi);
     int randomRange(int lo, int hiExclusive);
 
@@ -167,6 +176,7 @@ class Engine {
     Device& device() { return *device_; }
     Settings& settings() { return *settings_; }
     AdsPlatform& ads() { return *ads_; }
+    Replays& replays() { return *replays_; }
 
     // ---- used by the scene model ----
     void onActivated(Behaviour& b);   // entered active-and-enabled
@@ -259,6 +269,7 @@ class Engine {
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AdsPlatform> ads_;
+    std::unique_ptr<Replays> replays_;
     std::vector<EngineModule*> modules_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/driver/driver.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -332,16 +334,21 @@ void dumpForHash(const SceneObject& o, std::string& s) {
 
 } // namespace
 
-std::string Driver::stateHash(Engine& engine) {
+std::string Driver::stateHash(Engine& engine, bool sceneOnly, const std::vector<const SceneObject*>& skip) {
     std::string s;
-    for (SceneObject* r : engine.roots())
+    for (SceneObject* r : engine.roots()) {
+        if (sceneOnly && r->keptAcrossLoads()) continue;
+        if (std::find(skip.begin(), skip.end(), r) != skip.end()) continue;
         dumpForHash(*r, s);
-    s += "#prefs";
-    for (auto& [k, v] : engine.prefs().all()) {
-        s += k;
-        s += '=';
-        s += std::to_string(v);
-        s += ';';
+    }
+    if (!sceneOnly) {
+        s += "#prefs";
+        for (auto& [k, v] : engine.prefs().all()) {
+            s += k;
+            s += '=';
+            s += std::to_string(v);
+            s += ';';
+        }
     }
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
@@ -361,6 +368,9 @@ struct Driver::Impl : RefResolver {
     std::string screenshotDir;
     int line = 0;
     bool failed = false;
+
+    std::function<void(const std::string&)> onAction;
+    std::string lineText;
 
     Impl(Engine& e, std::ostream& o, std::string dir) : engine(e), out(o), screenshotDir(std::move(dir)) {}
 
@@ -577,12 +587,14 @@ struct Driver::Impl : RefResolver {
             call(l);
         } else if (c == "set") {
             Json v = parseValue(restAfter(l, 3));
+            if (onAction) onAction(lineText);
             if (!write(t[1], t[2], v, why)) return fail(why);
             emit({{"line", line}, {"set", t[1] + " " + t[2]}, {"value", v}});
         } else if (c == "pref") {
             // A write is acknowledged only once it is on disk; otherwise the answer says so.
             double d = 0;
             if (t.size() == 3) parseNumber(t[2], d);
+            if (t.size() == 3 && onAction) onAction(lineText);
             if (t.size() == 3 && !engine.prefs().setInt(t[1], static_cast<int>(d), &why)) {
                 failed = true;
                 emit({{"line", line},
@@ -652,6 +664,7 @@ struct Driver::Impl : RefResolver {
             if (v.is_boolean() && !v.get<bool>())
                 return fail("tap refused: the button on \"" + path + "\" is not interactable");
         }
+        if (onAction) onAction(lineText);
         button->call("Tap");
         emit({{"line", line}, {"tap", path}, {"ok", true}});
     }
@@ -691,6 +704,7 @@ struct Driver::Impl : RefResolver {
                 return fail("an operation takes an int, float, bool, text or object path");
             }
         }
+        if (onAction) onAction(lineText);
         int n = o->sendMessage(t[2], arg);
         emit({{"line", line}, {"call", t[1] + " " + t[2]}, {"ran", n}});
     }
@@ -763,6 +777,7 @@ int Driver::runFile(const std::string& path) {
 
 int Driver::run(std::istream& script) {
     Impl impl(engine_, out_, screenshotDir_);
+    impl.onAction = onAction;
     // The whole script is checked first, so that a typo stops it before anything runs.
     std::vector<Line> lines;
     std::string text;
@@ -803,6 +818,7 @@ int Driver::run(std::istream& script) {
             break;
         }
         impl.line = lines[i].number;
+        impl.lineText = lines[i].text;
         impl.runCommand(lines[i]);
         if (impl.failed) status = 1;
     }

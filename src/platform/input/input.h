@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input/input_tape.h"
 
 namespace sky {
 
@@ -111,6 +112,15 @@ class Input : public EngineModule {
 
     void beginFrame() override;
 
+    // Replays: the tape records each frame's input, or plays it back in place of the
+    // devices (their events are then set aside). While the playback is held (a viewer
+    // paused it) the devices count again and the tape waits.
+    InputTape& tape() { return tape_; }
+    void holdTape(bool held) { tapeHeld_ = held; }
+    bool tapeHeld() const { return tapeHeld_; }
+    // The devices' events reach the game (no playback, or one that is held or over).
+    bool devicesLive() const { return !tape_.playing() || tapeHeld_ || tape_.finished(); }
+
     struct Impl;
     Impl& impl() { return *impl_; }
 
@@ -118,6 +128,8 @@ class Input : public EngineModule {
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     bool muted_ = false;
+    InputTape tape_;
+    bool tapeHeld_ = false;
 };
 
 } // namespace sky

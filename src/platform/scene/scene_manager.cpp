@@ -259,6 +259,8 @@ void finishBuild(Engine& engine, const Json& doc, Builder& b) {
     b.finishFlags();
     for (SceneObject* o : b.keep_)
         engine.keepAcrossLoads(*o);
+    for (EngineModule* m : engine.modules())
+        m->onSceneStarting();
     for (SceneObject* r : b.roots())
         engine.adopt(*r);
 }
