@@ -85,7 +85,8 @@ std::optional<sky::RunFile> RunKeeper::best(sky::Engine& e, int level) {
     sky::RunFile run;
     std::string why;
     if (!sky::RunFile::load(path, run, why)) {
-        e.log().warning("replay: " + why);
+        e.log().warning("replay: the best run of level " + std::to_string(level) + " (" + path +
+                        ") is not used: " + why);
         return std::nullopt;
     }
     // A best of another version flew another game; it is beaten by any win of this one.

@@ -1,5 +1,6 @@
 #include "platform/replay/replays.h"
 
+#include <bit>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -244,13 +245,13 @@ void Replays::beforeFrame() {
     }
 }
 
-RunSample Replays::sample() const {
+RunSample Replays::sample(bool withChecksum) const {
     RunSample s;
     if (SceneObject* c = tracked_.get()) {
         s.position = c->transform().position();
         s.rotation = c->transform().rotation();
     }
-    s.checksum = checksum();
+    if (withChecksum) s.checksum = checksum();
     return s;
 }
 
@@ -261,13 +262,18 @@ void Replays::endFrame() {
     RunFile& r = rec_ ? *rec_ : *played_;
     if (f == 0 || f % r.sampleEvery != 0) return;
     const size_t k = static_cast<size_t>(f / r.sampleEvery) - 1;
+    const bool check = r.checksumAt(k);
     if (rec_) {
-        if (rec_->samples.size() == k) rec_->samples.push_back(sample());
+        if (rec_->samples.size() == k) rec_->samples.push_back(sample(check));
         return;
     }
     if (k != nextSample_ || k >= played_->samples.size()) return;
     ++nextSample_;
-    if (verdict_.firstDiff == 0 && checksum() != played_->samples[k].checksum) verdict_.firstDiff = f - 1;
+    if (verdict_.firstDiff != 0) return;
+    const RunSample now = sample(check);
+    if (!RunFile::samePose(now, played_->samples[k]) ||
+        (check && now.checksum != played_->samples[k].checksum))
+        verdict_.firstDiff = f - 1;
 }
 
 void Replays::finishRun(bool won, float seconds, float health) {
@@ -301,29 +307,30 @@ void Replays::finishRun(bool won, float seconds, float health) {
     held_ = false;
 }
 
+namespace {
+uint32_t hashTree(const Transform& t, uint32_t h) {
+    const SceneObject& o = t.sceneObject();
+    const Vec3 p = t.localPosition();
+    const Quat q = t.localRotation();
+    // One step of the chain per object: its words are folded first, side by side.
+    const uint32_t v = bitsOf(p.x) ^ std::rotl(bitsOf(p.y), 5) ^ std::rotl(bitsOf(p.z), 11) ^
+                       std::rotl(bitsOf(q.w), 17) ^ std::rotl(bitsOf(q.x), 23) ^ std::rotl(bitsOf(q.y), 27) ^
+                       std::rotl(bitsOf(q.z), 30) ^ (o.activeSelf() ? 0x9e3779b9u : 0u);
+    h = mix(h, v);
+    for (const Transform* c : t.children())
+        h = hashTree(*c, h);
+    return h;
+}
+} // namespace
+
 uint32_t Replays::checksum() const {
     uint32_t h = 2166136261u;
     for (const SceneObject* o : engine_.allObjects()) {
-        if (o->isPrototype() || o->destroyed()) continue;
-        const Transform* root = &o->transform();
-        while (root->parent())
-            root = root->parent();
-        const SceneObject& r = root->sceneObject();
-        if (r.keptAcrossLoads()) continue;
+        if (o->isPrototype() || o->destroyed() || o->transform().parent() || o->keptAcrossLoads()) continue;
         bool skip = false;
         for (const Ref<SceneObject>& g : ignored_)
-            if (g.get() == &r) skip = true;
-        if (skip) continue;
-        const Transform& t = o->transform();
-        Vec3 p = t.localPosition();
-        Quat q = t.localRotation();
-        h = mix(h, o->activeSelf() ? 1u : 2u);
-        for (int i = 0; i < 3; ++i)
-            h = mix(h, bitsOf(p[i]));
-        h = mix(h, bitsOf(q.w));
-        h = mix(h, bitsOf(q.x));
-        h = mix(h, bitsOf(q.y));
-        h = mix(h, bitsOf(q.z));
+            if (g.get() == o) skip = true;
+        if (!skip) h = hashTree(o->transform(), h);
     }
     return h;
 }

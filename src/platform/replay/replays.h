@@ -90,7 +90,7 @@ class Replays : public EngineModule {
   private:
     void startRecording();
     void startPlayback();
-    RunSample sample() const;
+    RunSample sample(bool withChecksum) const;
 
     Engine& engine_;
     std::string scene_;

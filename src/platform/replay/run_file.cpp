@@ -26,6 +26,19 @@ int64_t quantise(float v, float step) {
 
 } // namespace
 
+bool RunFile::samePose(const RunSample& a, const RunSample& b) {
+    // Within the steps kept, and the float's own spacing far from the origin.
+    for (int i = 0; i < 3; ++i) {
+        const float tol = 1.5f * kPositionStep + 2e-7f * std::fabs(a.position[i]);
+        if (!(std::fabs(a.position[i] - b.position[i]) <= tol)) return false;
+    }
+    // q and -q are the same turn.
+    const float sign = glm::dot(a.rotation, b.rotation) < 0 ? -1.f : 1.f;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(a.rotation[i] - sign * b.rotation[i]) <= 1.5f * kTurnStep + 1e-7f)) return false;
+    return true;
+}
+
 bool RunFile::betterThan(const RunFile& o) const {
     if (won() != o.won()) return won();
     if (seconds != o.seconds) return seconds < o.seconds;
@@ -84,9 +97,11 @@ std::string RunFile::encode() const {
         // Each sample as the change from the one before, in fixed steps: small numbers.
         ByteWriter s(b);
         s.varint(sampleEvery);
+        s.varint(checkEvery);
         s.varint(samples.size());
         int64_t prev[7] = {0, 0, 0, 0, 0, 0, 0};
-        for (const RunSample& x : samples) {
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const RunSample& x = samples[k];
             int64_t q[7] = {quantise(x.position.x, kPositionStep), quantise(x.position.y, kPositionStep),
                             quantise(x.position.z, kPositionStep), quantise(x.rotation.w, kTurnStep),
                             quantise(x.rotation.x, kTurnStep),     quantise(x.rotation.y, kTurnStep),
@@ -95,7 +110,7 @@ std::string RunFile::encode() const {
                 s.svarint(q[i] - prev[i]);
                 prev[i] = q[i];
             }
-            s.u32(x.checksum);
+            if (checksumAt(k)) s.u32(x.checksum);
         }
         part(Samples, b);
     }
@@ -200,8 +215,10 @@ bool RunFile::decode(std::string_view bytes, RunFile& out, std::string& why) {
         }
         case Samples: {
             f.sampleEvery = static_cast<uint32_t>(b.varint());
+            f.checkEvery = static_cast<uint32_t>(b.varint());
             uint64_t count = b.varint();
-            if (b.failed || f.sampleEvery == 0 || f.sampleEvery > 6000 || count > n)
+            if (b.failed || f.sampleEvery == 0 || f.sampleEvery > 6000 || f.checkEvery == 0 ||
+                f.checkEvery > 6000 || count > n)
                 return (why = "the run's path is damaged", false);
             int64_t q[7] = {0, 0, 0, 0, 0, 0, 0};
             for (uint64_t i = 0; i < count; ++i) {
@@ -221,7 +238,7 @@ bool RunFile::decode(std::string_view bytes, RunFile& out, std::string& why) {
                                   static_cast<float>(static_cast<double>(q[4]) * kTurnStep),
                                   static_cast<float>(static_cast<double>(q[5]) * kTurnStep),
                                   static_cast<float>(static_cast<double>(q[6]) * kTurnStep));
-                s.checksum = b.u32();
+                if (f.checksumAt(static_cast<size_t>(i))) s.checksum = b.u32();
                 if (b.failed) return (why = "the run's path is damaged", false);
                 float len = glm::length(s.rotation);
                 if (!(len > 0.5f && len < 1.5f)) return (why = "the run's path holds a broken turn", false);
@@ -257,16 +274,15 @@ bool RunFile::decode(std::string_view bytes, RunFile& out, std::string& why) {
 
 bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return (why = "cannot open " + path, false);
+    if (!in) return (why = "the file cannot be opened", false);
     std::string bytes;
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         bytes.append(buf, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > kMaxFile) return (why = path + " is too large to be a run", false);
+        if (bytes.size() > kMaxFile) return (why = "the file is too large to be a run", false);
     }
-    if (in.bad()) return (why = "cannot read " + path, false);
-    if (!decode(bytes, out, why)) return (why = path + ": " + why, false);
-    return true;
+    if (in.bad()) return (why = "the file cannot be read", false);
+    return decode(bytes, out, why);
 }
 
 bool RunFile::save(const std::string& path, std::string& why) const {

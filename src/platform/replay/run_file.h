@@ -53,7 +53,13 @@ struct RunFile {
     std::vector<uint8_t> input;
     std::vector<RunAction> actions;
     uint32_t sampleEvery = 15; // frames between samples; sample k is taken after frame (k+1)*sampleEvery-1
+    // Samples between scene checksums (a checksum walks the whole scene, so only every few
+    // seconds): sample k has one when (k+1) % checkEvery == 0.
+    uint32_t checkEvery = 16;
     std::vector<RunSample> samples;
+    bool checksumAt(size_t k) const { return (k + 1) % checkEvery == 0; }
+    // The same pose to the steps the file keeps.
+    static bool samePose(const RunSample& a, const RunSample& b);
     Result result = Result::Lost;
     uint64_t frames = 0; // frames of input, up to the end
     float seconds = 0;   // the level's own time to its end
@@ -63,7 +69,7 @@ struct RunFile {
     std::string encode() const;
     // False with a reason when `bytes` is not a whole run of a known format.
     static bool decode(std::string_view bytes, RunFile& out, std::string& why);
-    // Reads a file; false with a reason (missing, unreadable, damaged).
+    // Reads a file; false with a reason (missing, unreadable, damaged), which does not name it.
     static bool load(const std::string& path, RunFile& out, std::string& why);
     // Written atomically: a kill leaves the old file or the new one.
     bool save(const std::string& path, std::string& why) const;
