@@ -30,7 +30,7 @@ ROOT = "."
 # Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
 GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
            (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
-           (6, "Touch controls", "choice")]
+           (6, "Touch controls", "choice"), (7, "Ghost of your best run", "choice")]
 ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
           (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
           (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),

@@ -10,8 +10,11 @@
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
 #include "level_play/level_table.h"
+#include "level_play/run_ghost.h"
+#include "level_play/run_keeper.h"
 #include "missions/drop_down.h"
 #include "platform/audio/audio.h"
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
@@ -166,6 +169,10 @@ void play::start() {
     setHeliKinematic(true);
     e.replays().track(heli.get());
     e.replays().setRunLevel(level);
+    // The best run flies beside this one, unless it is the one being watched.
+    if (heli && !e.replays().playing() && e.settings().get<bool>("/game/ghost"))
+        if (auto best = RunKeeper::best(e, level))
+            if (RunGhost* g = RunGhost::spawn(e, *heli, *best)) ghost_ = &g->sceneObject();
     gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size())
         setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
@@ -229,6 +236,9 @@ void play::start_level() {
             if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     levelStarted = true;
     startedAt_ = e.time().time;
+    e.replays().markStart();
+    if (ghost_)
+        if (auto* g = ghost_->getBehaviour<RunGhost>()) g->begin(startedAt_);
     setHeliKinematic(false);
 }
 

@@ -48,6 +48,8 @@ class play : public sky::Behaviour {
 
     // Level flow
     void start_level();
+    // The game time the level started at (start_level).
+    float startedAt() const { return startedAt_; }
     void ShowTaskScreen();
     void CheckForComplete();
     void levelComplete();
@@ -100,7 +102,8 @@ class play : public sky::Behaviour {
     void endRun(bool won);
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
-    float startedAt_ = 0; // game time of the start, for the run's length
+    float startedAt_ = 0;              // game time of the start, for the run's length
+    sky::Ref<sky::SceneObject> ghost_; // the best run's ghost, flying from the start
     bool endScreenShown_ = false;
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "level_play/play.h"
+#include "level_play/run_ghost.h"
 #include "level_play/run_keeper.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
@@ -239,4 +241,57 @@ TEST(RunFile, TheBestRunIsTheFastestWinThenTheMostHealth) {
     for (const Case& c : cases)
         EXPECT_EQ(c.a.betterThan(c.b), c.aBetter)
             << c.a.seconds << " s/" << c.a.health << " against " << c.b.seconds << " s/" << c.b.health;
+}
+
+TEST(Ghost, FollowsTheRecordedPathWithinAMillimetre) {
+    // The run is played back (the same flight), and a ghost of it started with the level:
+    // at every sample of the path the ghost is where the craft is.
+    SecondHashes flown, replayed;
+    RunFile run = fly("level_7_landings.sky", flown);
+    ASSERT_GT(run.samples.size(), 100u);
+
+    Engine e(testsupport::quietOptions());
+    skylift::RunKeeper::install(e);
+    for (auto& [k, v] : run.prefs)
+        e.prefs().setInt(k, v);
+    std::string why;
+    ASSERT_TRUE(e.replays().play(run, why)) << why;
+    e.frame(run.frameSeconds);
+    ASSERT_TRUE(e.scenes().loadNow(run.scene, why)) << why;
+    EXPECT_EQ(e.findPath("Ghost"), nullptr) << "no ghost over the run being watched";
+    SceneObject* craft = e.findPath("Helicopter");
+    ASSERT_NE(craft, nullptr);
+    skylift::RunGhost* ghost = nullptr;
+    size_t checked = 0;
+    float worst = 0, worstBetween = 0, longestStep = 0;
+    Vec3 last = craft->transform().position();
+    e.afterFrame = [&] {
+        const uint64_t f = e.replays().frame() - 1; // the frame just run
+        longestStep = std::max(longestStep, glm::length(craft->transform().position() - last));
+        last = craft->transform().position();
+        if (ghost) {
+            const float d = glm::length(ghost->transform().position() - craft->transform().position());
+            if ((f + 1) % run.sampleEvery == 0) {
+                worst = std::max(worst, d);
+                ++checked;
+            } else {
+                worstBetween = std::max(worstBetween, d);
+            }
+        }
+        if (!ghost && skylift::play::playScript && skylift::play::playScript->levelStarted) {
+            ghost = skylift::RunGhost::spawn(e, *craft, run);
+            ASSERT_NE(ghost, nullptr);
+            ghost->begin(skylift::play::playScript->startedAt());
+        }
+    };
+    while (e.replays().playing())
+        e.frame(run.frameSeconds);
+    e.afterFrame = nullptr;
+    EXPECT_GT(checked, run.samples.size() / 2);
+    EXPECT_LT(worst, 1e-3f) << "metres between the ghost and the craft at a sample";
+    // Between samples the ghost glides on a curve through them, while the craft itself
+    // moves in physics steps (the picture blends those): apart by at most about a step.
+    testing::Test::RecordProperty("worst_between_samples_mm", static_cast<int>(worstBetween * 1000));
+    EXPECT_LT(worstBetween, 1.5f * longestStep + 0.05f)
+        << "the longest step of the craft was " << longestStep;
 }

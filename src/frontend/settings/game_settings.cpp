@@ -10,6 +10,9 @@ namespace {
 const sky::DeclareSettings kGameSettings({
     sky::wordSetting("/ui/touchOverlay", "auto", {"auto", "on", "off"},
                      "the on-screen flight controls: as the controls button says, always, or never"),
+    // Newer than the settings files players have: read when present, written once chosen.
+    sky::flagSetting("/game/ghost", true, "a see-through craft flies the level's best run beside yours")
+        .notWritten(),
     sky::flagSetting("/accessibility/reducedFlashing", false, "calm the blinking lights and markers"),
     sky::wordSetting("/accessibility/beamMode", "toggle", {"toggle", "hold"},
                      "the lift beam key switches the beam, or works while held"),

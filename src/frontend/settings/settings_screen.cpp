@@ -45,6 +45,7 @@ constexpr Choice kRows[] = {
     {4, "/window/vsync", "General"},
     {5, "/ui/scale", "General"},
     {6, "/ui/touchOverlay", "General"},
+    {7, "/game/ghost", "General"},
     {10, "/accessibility/reducedShake", "Access"},
     {11, "/accessibility/reducedFlashing", "Access"},
     {12, "/accessibility/beamMode", "Access"},

@@ -83,6 +83,10 @@ void Replays::setRunLevel(int level) {
     if (rec_) rec_->level = level;
 }
 
+void Replays::markStart() {
+    if (rec_) rec_->startFrame = engine_.input().tape().frames();
+}
+
 void Replays::ignore(SceneObject* o) {
     std::erase_if(ignored_, [](const Ref<SceneObject>& r) { return !r; });
     if (o) ignored_.emplace_back(o);

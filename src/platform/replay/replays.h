@@ -37,6 +37,8 @@ class Replays : public EngineModule {
     SceneObject* tracked() const { return tracked_.get(); }
     // The level the scene set up, for the run being recorded.
     void setRunLevel(int level);
+    // The level itself starts now (its task screen is done): the run's clock for ghosts.
+    void markStart();
     // Objects that only show something (a ghost) and are no part of the run's state.
     void ignore(SceneObject* o);
 

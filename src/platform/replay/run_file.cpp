@@ -119,6 +119,7 @@ std::string RunFile::encode() const {
         ByteWriter e(b);
         e.byte(static_cast<uint8_t>(result));
         e.varint(frames);
+        e.varint(startFrame);
         e.f32(seconds);
         e.f32(health);
         e.text(endHash);
@@ -251,11 +252,13 @@ bool RunFile::decode(std::string_view bytes, RunFile& out, std::string& why) {
         case End: {
             uint8_t res = b.byte();
             f.frames = b.varint();
+            f.startFrame = b.varint();
             f.seconds = b.f32();
             f.health = b.f32();
             f.endHash = b.text(64);
             if (b.failed || !b.atEnd() || (res != 1 && res != 2) || f.frames > kMaxFrames ||
-                !std::isfinite(f.seconds) || f.seconds < 0 || !std::isfinite(f.health))
+                f.startFrame > f.frames || !std::isfinite(f.seconds) || f.seconds < 0 ||
+                !std::isfinite(f.health))
                 return (why = "the run's end is damaged", false);
             f.result = static_cast<Result>(res);
             break;

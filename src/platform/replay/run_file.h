@@ -62,8 +62,12 @@ struct RunFile {
     static bool samePose(const RunSample& a, const RunSample& b);
     Result result = Result::Lost;
     uint64_t frames = 0; // frames of input, up to the end
-    float seconds = 0;   // the level's own time to its end
-    float health = 0;    // 0..1 left at the end
+    // Frames counted when the level itself started (after its task screen): the game time
+    // of the start is the end of frame startFrame - 1, so n frame lengths after it the
+    // craft was where frame startFrame - 1 + n left it.
+    uint64_t startFrame = 0;
+    float seconds = 0; // the level's own time to its end
+    float health = 0;  // 0..1 left at the end
     std::string endHash;
 
     std::string encode() const;
