@@ -16,6 +16,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
@@ -68,6 +69,7 @@ SKY_CLASS(play, r) {
     r.op("chartAdd", &play::chartAdd);
     r.op("vexaAdd", &play::vexaAdd);
     r.op("replay_game", &play::replay_game);
+    r.op("watch_replay", &play::watch_replay);
     r.op("next_level", &play::next_level);
     r.op("goto_menu", &play::goto_menu);
     r.op("game_finished", &play::game_finished);
@@ -179,6 +181,14 @@ void play::start() {
 }
 
 void play::update() {
+    sky::Engine& e = engine();
+    // A run being watched: a key, a click or a tap of the viewer pauses it, and the pause
+    // screen's buttons act on it (resume, watch again from the start, leave).
+    if (e.replays().playing() && !e.replays().held() && e.input().takeLivePress()) {
+        if (SceneObject* ui = e.find("UICamera"))
+            if (auto* hc = ui->getBehaviour<HudCamera>()) hc->pause_game();
+        if (GameManager::Instance().pause) e.replays().hold(true);
+    }
     if (hud::clipWidth(UFOfilling.get()) > 0) return;
     GameManager& gm = GameManager::Instance();
     if (gm.game_over || gm.level_completed || gm.pause) return;
@@ -278,6 +288,7 @@ void play::levelComplete() {
     if (endScreenShown_) return;
     endScreenShown_ = true;
     completionDeferred_ = false;
+    const bool watched = e.replays().playing();
     endRun(true);
     if (e.prefs().getInt("rateUs") == 0) ActiveRateUs();
     HideControlles();
@@ -289,6 +300,16 @@ void play::levelComplete() {
     if (SceneObject* screen = uiChild(screenName)) {
         screen->setActive(true);
         hud::slideY(screen, 0, 0.2f, 0, "chartAdd", &sceneObject());
+        // The run just flown against the best before it; a replay being watched says nothing.
+        std::string gain;
+        if (!watched) {
+            auto g = RunKeeper::lastGain(e);
+            gain = g ? RunKeeper::gainText(*g) : "Your best run of this level so far";
+        }
+        if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
+        const sky::RunFile* last = e.replays().lastRun();
+        if (sky::Transform* t = screen->transform().find("Watch"))
+            t->sceneObject().setActive(last && last->level == level);
     }
 
     const int highest = savedLevel(e.prefs(), "Level");
@@ -332,6 +353,27 @@ void play::vexaAdd() {
 void play::replay_game() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
+    // Watching a run: it starts again from its start.
+    if (const sky::RunFile* watched = e.replays().playedRun();
+        watched && (e.replays().playing() || e.replays().held())) {
+        std::string why;
+        if (!e.replays().play(*watched, why)) e.log().warning("replay: " + why);
+    }
+    e.time().timeScale = 1;
+    e.prefs().setInt("levelConditions", level);
+    e.scenes().loadScene("playscreen");
+}
+
+void play::watch_replay() {
+    if (GameManager::Instance().pressed || pressing) return;
+    sky::Engine& e = engine();
+    const sky::RunFile* run = e.replays().lastRun();
+    if (!run || run->level != level) return;
+    std::string why;
+    if (!e.replays().play(*run, why)) {
+        e.log().warning("replay: " + why);
+        return;
+    }
     e.time().timeScale = 1;
     e.prefs().setInt("levelConditions", level);
     e.scenes().loadScene("playscreen");
@@ -465,6 +507,7 @@ void play::SpeedFading() {
 void play::resume_game() {
     if (pressing) return;
     sky::Engine& e = engine();
+    e.replays().hold(false); // a run being watched goes on
     GameManager::Instance().pause = false;
     SceneObject* ui = e.find("UICamera");
     // A resume inside the 1.3 s before the pause's freeze would otherwise be frozen by

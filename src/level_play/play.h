@@ -59,6 +59,8 @@ class play : public sky::Behaviour {
     void chartAdd();
     void vexaAdd();
     void replay_game();
+    // Plays the run just flown from its start, with the HUD; the pause screen acts on it.
+    void watch_replay();
     void next_level();
     void goto_menu();
     void game_finished();

@@ -236,6 +236,9 @@ void Input::handleEvent(const void* ev) {
     Impl& m = *impl_;
     if (!devicesLive()) {
         // A replay plays: the devices' input waits, only the window's own events count.
+        if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+            e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN)
+            livePress_ = true;
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -120,6 +120,13 @@ class Input : public EngineModule {
     bool tapeHeld() const { return tapeHeld_; }
     // The devices' events reach the game (no playback, or one that is held or over).
     bool devicesLive() const { return !tape_.playing() || tapeHeld_ || tape_.finished(); }
+    // A key, button, click or touch of the devices that was set aside since the last
+    // call (someone watching a playback wants it paused).
+    bool takeLivePress() {
+        bool p = livePress_;
+        livePress_ = false;
+        return p;
+    }
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -130,6 +137,7 @@ class Input : public EngineModule {
     bool muted_ = false;
     InputTape tape_;
     bool tapeHeld_ = false;
+    bool livePress_ = false;
 };
 
 } // namespace sky
