@@ -18,6 +18,7 @@
 #include "level_play/run_keeper.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
@@ -294,4 +295,62 @@ TEST(Ghost, FollowsTheRecordedPathWithinAMillimetre) {
     testing::Test::RecordProperty("worst_between_samples_mm", static_cast<int>(worstBetween * 1000));
     EXPECT_LT(worstBetween, 1.5f * longestStep + 0.05f)
         << "the longest step of the craft was " << longestStep;
+}
+
+TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
+    // Finished runs handed to the keeper one after another, in a data folder on disk.
+    EngineOptions o = testsupport::quietOptions();
+    o.dataDir = testsupport::testDir("data");
+    Engine e(o);
+    skylift::RunKeeper::install(e);
+    auto run = [](int level, bool won, float seconds, float health, const char* version = SKYLIFT_VERSION) {
+        RunFile r;
+        r.version = version;
+        r.scene = "playscreen";
+        r.level = level;
+        r.result = won ? RunFile::Result::Won : RunFile::Result::Lost;
+        r.seconds = seconds;
+        r.health = health;
+        return r;
+    };
+    struct Step {
+        RunFile finished;
+        float bestAfter; // seconds of level 3's best run afterwards; 0 = none
+        float healthAfter;
+        const char* gain; // the end screen's comparison; "" = none
+    } steps[] = {
+        {run(3, false, 20, 0), 0, 0, ""},       // a loss is no best
+        {run(3, true, 60, 0.5f), 60, 0.5f, ""}, // the first win is the best
+        {run(3, true, 58.2f, 0.1f), 58.2f, 0.1f, "1.8 s faster than your best"},
+        {run(3, true, 59.f, 1.f), 58.2f, 0.1f, "0.8 s slower than your best"}, // slower: kept
+        {run(3, true, 58.2f, 0.4f), 58.2f, 0.4f, "as fast as your best"},      // a tie, more health
+        {run(4, true, 10, 1), 58.2f, 0.4f, ""},                                // another level's own
+    };
+    for (const Step& s : steps) {
+        e.replays().onRunFinished(s.finished);
+        auto best = skylift::RunKeeper::best(e, 3);
+        EXPECT_EQ(best.has_value(), s.bestAfter > 0) << s.finished.seconds;
+        if (best) {
+            EXPECT_EQ(best->seconds, s.bestAfter);
+            EXPECT_EQ(best->health, s.healthAfter);
+        }
+        auto gain = skylift::RunKeeper::lastGain(e);
+        EXPECT_EQ(gain ? skylift::RunKeeper::gainText(*gain) : std::string(), s.gain) << s.finished.seconds;
+        RunFile last;
+        std::string why;
+        ASSERT_TRUE(RunFile::load(skylift::RunKeeper::lastPath(e), last, why)) << why;
+        EXPECT_EQ(last.level, s.finished.level);
+        EXPECT_EQ(last.seconds, s.finished.seconds);
+    }
+    // A damaged best, or one of another version, counts as none: the next win replaces it.
+    std::ofstream(skylift::RunKeeper::bestPath(e, 4), std::ios::binary) << "SKYRUN\x01\x05";
+    EXPECT_FALSE(skylift::RunKeeper::best(e, 4).has_value());
+    EXPECT_TRUE(e.log().contains("is not used"));
+    e.replays().onRunFinished(run(4, true, 30, 1));
+    ASSERT_TRUE(skylift::RunKeeper::best(e, 4).has_value());
+    EXPECT_EQ(skylift::RunKeeper::best(e, 4)->seconds, 30);
+    RunFile other = run(4, true, 5, 1, "0.0.9");
+    std::string why;
+    ASSERT_TRUE(other.save(skylift::RunKeeper::bestPath(e, 4), why)) << why;
+    EXPECT_FALSE(skylift::RunKeeper::best(e, 4).has_value()) << "another version's run flew another game";
 }
