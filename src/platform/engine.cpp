@@ -561,6 +561,7 @@ void Engine::frame(float realDelta) {
 
 void Engine::frame(float realDelta, bool draw) {
     Time& t = time_;
+    stillFrame_ = suspended_;
     if (suspended_) {
         for (EngineModule* m : modules_)
             m->beginFrame();

@@ -134,6 +134,8 @@ class Engine {
     // only events, suspendedFrame hooks and rendering run; the time scale is untouched.
     void setSuspended(bool s) { suspended_ = s; }
     bool suspended() const { return suspended_; }
+    // The frame under way is one of those that stand still (it began suspended).
+    bool frameStandsStill() const { return stillFrame_; }
     bool quitRequested() const { return quit_; }
     // Called once per frame, after step 6; used by the driver and tools.
     std::function<void()> afterFrame;
@@ -223,6 +225,7 @@ class Engine {
     std::mt19937_64 rng_;
     bool quit_ = false;
     bool suspended_ = false;
+    bool stillFrame_ = false;
     bool unloading_ = false;
     float fixedAccumulator_ = 0;
     uint32_t nextId_ = 1;

@@ -411,8 +411,9 @@ void Input::beginFrame() {
         m.emitTouch(m.fingers[i], i);
     m.emitTouch(m.mouseTouch, kMouseTouchId);
 
-    // A frame that a full-screen ad holds is no frame of the run.
-    if (!engine_.suspended()) {
+    // A frame that a full-screen ad (or a window without focus) holds is no frame of the
+    // run; one that goes on is, even if it is the last before the hold.
+    if (!engine_.frameStandsStill()) {
         if (tape_.playing() && !tapeHeld_) tape_.apply(*this);
         tape_.capture(*this);
     }
