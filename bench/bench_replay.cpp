@@ -1,6 +1,7 @@
 // What recording a run costs: the input tape's work in each frame (steady input, input
 // that changes every few frames as a pilot's does, a touch being dragged), and the
-// checksum of a level's scene that goes with every sample of the craft's path.
+// checksum of a level's scene taken with every 16th sample of the craft's path, and the
+// state hash a run keeps at its end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -93,6 +94,24 @@ void BM_LevelChecksum(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(e.allObjects().size());
 }
 BENCHMARK(BM_LevelChecksum)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The state hash of the whole scene that a run keeps at its end (once per run).
+void BM_LevelEndHash(benchmark::State& state) {
+    Engine e(quiet());
+    skylift::RunKeeper::install(e);
+    e.prefs().setInt("levelConditions", static_cast<int>(state.range(0)));
+    std::string error;
+    e.frame(1.f / 60);
+    if (!e.scenes().loadNow("playscreen", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 30; ++i)
+        e.frame(1.f / 60);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.replays().endHash());
+}
+BENCHMARK(BM_LevelEndHash)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
