@@ -184,11 +184,7 @@ void play::update() {
     sky::Engine& e = engine();
     // A run being watched: a key, a click or a tap of the viewer pauses it, and the pause
     // screen's buttons act on it (resume, watch again from the start, leave).
-    if (e.replays().playing() && !e.replays().held() && e.input().takeLivePress()) {
-        if (SceneObject* ui = e.find("UICamera"))
-            if (auto* hc = ui->getBehaviour<HudCamera>()) hc->pause_game();
-        if (GameManager::Instance().pause) e.replays().hold(true);
-    }
+    if (e.replays().playing() && !e.replays().held() && e.input().takeLivePress()) pauseWatched();
     if (hud::clipWidth(UFOfilling.get()) > 0) return;
     GameManager& gm = GameManager::Instance();
     if (gm.game_over || gm.level_completed || gm.pause) return;
@@ -504,10 +500,39 @@ void play::SpeedFading() {
 
 // ---- pause and controls mode ---------------------------------------------------------
 
+void play::pauseWatched() {
+    // At once and touching nothing of the run: the clock stops, the pause screen shows,
+    // and the tape waits (the game's own pause would freeze the craft and let the world run
+    // on a moment, and the run would no longer be the one recorded).
+    sky::Engine& e = engine();
+    GameManager& gm = GameManager::Instance();
+    if (gm.pause || gm.game_over || gm.level_completed) return;
+    gm.pause = true;
+    watchedScale_ = e.time().timeScale;
+    e.time().timeScale = 0;
+    e.audio().setPaused(true);
+    if (SceneObject* screen = uiChild("pause_screen")) {
+        screen->setActive(true);
+        hud::placeY(screen, 0);
+    }
+    e.replays().hold(true);
+}
+
 void play::resume_game() {
     if (pressing) return;
     sky::Engine& e = engine();
-    e.replays().hold(false); // a run being watched goes on
+    if (e.replays().held()) {
+        // A run being watched goes on where it stopped, as it was recorded.
+        GameManager::Instance().pause = false;
+        if (SceneObject* screen = uiChild("pause_screen")) {
+            hud::placeY(screen, 15);
+            screen->setActive(false);
+        }
+        e.time().timeScale = watchedScale_;
+        e.audio().setPaused(false);
+        e.replays().hold(false);
+        return;
+    }
     GameManager::Instance().pause = false;
     SceneObject* ui = e.find("UICamera");
     // A resume inside the 1.3 s before the pause's freeze would otherwise be frozen by

@@ -102,6 +102,9 @@ class play : public sky::Behaviour {
     sky::Sequence fadeQuick();
     // The run's recording hears how it ended, once.
     void endRun(bool won);
+    // The viewer of a watched run paused it.
+    void pauseWatched();
+    float watchedScale_ = 1;
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
     float startedAt_ = 0;              // game time of the start, for the run's length

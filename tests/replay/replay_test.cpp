@@ -1,6 +1,7 @@
 // Recorded runs: a replay is the run it recorded (the whole scene's state hash at every
 // second of it), and a run file that is damaged, foreign or of another version is refused
 // with a reason and exit status 2, while one whose run went another way says where.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
@@ -18,6 +19,7 @@
 #include "level_play/run_keeper.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
@@ -353,4 +355,54 @@ TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
     std::string why;
     ASSERT_TRUE(other.save(skylift::RunKeeper::bestPath(e, 4), why)) << why;
     EXPECT_FALSE(skylift::RunKeeper::best(e, 4).has_value()) << "another version's run flew another game";
+}
+
+TEST(WatchReplay, APauseOfTheViewerHoldsTheRunWhichThenGoesOnAsRecorded) {
+    Engine e(testsupport::quietOptions());
+    skylift::RunKeeper::install(e);
+    std::ostringstream out;
+    Driver d(e, out);
+    d.onAction = [&e](const std::string& line) { e.replays().recordAction(line); };
+    std::ifstream flight(kE2e + "/level_1_landing.sky");
+    std::stringstream script;
+    script << "pref Tutorial 1\n" << flight.rdbuf() << "run 4\n";
+    ASSERT_EQ(d.run(script), 0) << out.str().substr(0, 2000);
+    ASSERT_NE(e.replays().lastRun(), nullptr);
+    const RunFile run = *e.replays().lastRun();
+    std::istringstream watch("tap UICamera/level_complete_screen/Watch\nframes 1\n");
+    ASSERT_EQ(d.run(watch), 0) << out.str().substr(0, 2000);
+    ASSERT_TRUE(e.replays().playing());
+    while (e.replays().frame() < 400)
+        e.frame(run.frameSeconds);
+
+    // The viewer presses a key: the run stops where it is, the pause screen shows.
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = SDLK_ESCAPE;
+    e.input().handleEvent(&press);
+    e.frame(run.frameSeconds);
+    EXPECT_TRUE(e.replays().held());
+    EXPECT_EQ(e.time().timeScale, 0.f);
+    SceneObject* screen = e.findPath("UICamera/pause_screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->activeSelf());
+    const uint64_t at = e.replays().frame();
+    const Vec3 where = e.findPath("Helicopter")->transform().position();
+    for (int i = 0; i < 120; ++i)
+        e.frame(run.frameSeconds);
+    EXPECT_EQ(e.replays().frame(), at) << "the run waits while paused";
+    EXPECT_EQ(e.findPath("Helicopter")->transform().position(), where);
+
+    // Resumed from the pause screen, it goes on and ends as it did when it was flown.
+    std::istringstream resume("tap UICamera/pause_screen/Resume\n");
+    ASSERT_EQ(d.run(resume), 0) << out.str().substr(0, 2000);
+    EXPECT_FALSE(e.replays().held());
+    while (e.replays().playing())
+        e.frame(run.frameSeconds);
+    // (The HUD's own animations went on while paused: only the run is compared.)
+    const Replays::Verdict& v = e.replays().verdict();
+    EXPECT_TRUE(v.ended);
+    EXPECT_TRUE(v.pathMatched) << "the craft's path and the scene, sample by sample, as recorded";
+    EXPECT_EQ(v.endFrame, run.frames);
+    EXPECT_TRUE(v.wonAsRecorded);
 }

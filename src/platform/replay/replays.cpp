@@ -302,6 +302,7 @@ void Replays::finishRun(bool won, float seconds, float health) {
     verdict_.wonAsRecorded = result == played_->result;
     verdict_.matched = verdict_.wonAsRecorded && verdict_.endFrame == played_->frames &&
                        verdict_.endHash == played_->endHash;
+    verdict_.pathMatched = verdict_.firstDiff == 0 && nextSample_ == played_->samples.size();
     if (!verdict_.matched && verdict_.firstDiff == 0)
         verdict_.firstDiff = verdict_.endFrame > 0 ? verdict_.endFrame - 1 : 0;
     // The rest (the end screen, the player's own taps there) is live again.

@@ -72,6 +72,7 @@ class Replays : public EngineModule {
         uint64_t endFrame = 0;  // the frame of the end, as played
         std::string endHash;    // the state at the end, as played
         bool wonAsRecorded = false;
+        bool pathMatched = false; // every sample of the craft's path and the scene was as recorded
     };
     const Verdict& verdict() const { return verdict_; }
 
