@@ -170,6 +170,7 @@ void Replays::startPlayback() {
     playOn_ = true;
     held_ = false;
     engine_.input().holdTape(false);
+    engine_.input().takeLivePress(); // a press from before the playback is no viewer's
     nextAction_ = 0;
     nextSample_ = 0;
     verdict_ = Verdict{};
