@@ -62,9 +62,10 @@ std::string RunFile::encode() const {
         h.text(version);
         h.text(scene);
         h.svarint(level);
+        // The generator's words are as random as bits get: whole, not as varints.
         h.varint(random.size());
         for (uint64_t v : random)
-            h.varint(v);
+            h.u64(v);
         h.varint(prefs.size());
         for (auto& [k, v] : prefs) {
             h.text(k);
@@ -159,7 +160,7 @@ bool RunFile::decode(std::string_view bytes, RunFile& out, std::string& why) {
             uint64_t words = b.varint();
             if (b.failed || words > 1000) return (why = "the run's start is damaged", false);
             for (uint64_t i = 0; i < words && !b.failed; ++i)
-                f.random.push_back(b.varint());
+                f.random.push_back(b.u64());
             uint64_t count = b.varint();
             if (b.failed || count > 1000) return (why = "the run's start is damaged", false);
             for (uint64_t i = 0; i < count && !b.failed; ++i) {
