@@ -411,6 +411,12 @@ HIDDEN = 15
 BORDER = 1.0
 
 
+def controls_text(o, fmt):
+    """The text object `o` with its words made from the live bindings (ControlsText)."""
+    o["behaviours"].append(beh("ControlsText", format=fmt))
+    return o
+
+
 def text(name, s, size, pos=(0, 0), color="#ffffff", bold=False, align=None, max_width=0, active=None):
     f = {"text": s, "fontSize": size, "color": color, "bold": bold, "shadow": True,
          "shadowOffset": [0.012, -0.012], "outlineWidth": 0.01}
@@ -546,8 +552,9 @@ def hud():
     tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
-        text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
-             "beacon until the rescue is drawn up into the craft.", 0.095, (-0.38, 0.0), max_width=1.8),
+        controls_text(text("Text", "", 0.095, (-0.38, 0.0), max_width=1.8),
+                      "Fly to a beacon and switch the lift beam on (orange button, or {Lift beam}). Hover over "
+                      "the beacon until the rescue is drawn up into the craft."),
         button("Close", "GOT IT", P, "setTutorialoff", (0.92, 0), size=(0.7, 0.32), face="#27ae60",
                label_size=0.11),
     ])
@@ -569,9 +576,8 @@ def hud():
             labelSize=0.12)]),
     ])
     keys = obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh(
-        "TextMesh", text="W/S forward, back   A/D bank   Q/E turn\nSpace/C lift up, down   R/F engine   "
-        "B beam   Tab touch controls", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
-        shadowOffset=[0.008, -0.008])])
+        "TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
+        shadowOffset=[0.008, -0.008]), beh("ControlsText", format=world_combat.FLIGHT_HELP)])
 
     def anchored_round(name, spr, target, op, pos, anchor, size, face):
         b = round_button(name, spr, target, op, pos, size=size, face=face)
@@ -722,7 +728,7 @@ def scene(hf):
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
         beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",
-            keyboardHelp="UICamera/heliUI/KeyboardHelp", switchKey="Tab")]))
+            keyboardHelp="UICamera/heliUI/KeyboardHelp", switchKey="ControlsMode")]))
     objects.append(obj("play", behaviours=[beh("play",
         map="UICamera/TopLeft/map", heli="Helicopter", heliUI="UICamera/heliUI", heliCam="CameraRig",
         Tutorial="UICamera/Tutorial", UFOfilling="UICamera/TopLeft/UFOfilling",

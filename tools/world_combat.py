@@ -255,7 +255,12 @@ def touch_buttons(k, hud_path):
     ]
 
 
-KEYS_HELP = "Return/left click minigun   right click/Left Alt rockets   wheel: switch"
+# Texts that name controls are formats: ControlsText fills each {Action} ({A|B} a pair) from
+# the live bindings and the device the player used last.
+FLIGHT_HELP = ("{Forward|Back} forward, back   {Bank left|Bank right} bank   {Turn left|Turn right} turn\n"
+               "{Lift up|Lift down} lift up, down   {Engine up|Engine down} engine   {Lift beam} beam   "
+               "{Touch controls} touch controls")
+KEYS_HELP = "{Fire} minigun   {Weapon 2} rockets   {Next weapon|Previous weapon} switch weapon"
 
 
 # ---------------------------------------------------------------------------------------
@@ -347,8 +352,8 @@ def extend_play_scene(g, doc, hf):
     # Under the key help, so it shows in the keyboard mode only.
     keys = _child(heli_ui, "KeyboardHelp")
     keys.setdefault("children", []).append(k.obj("CombatKeys", pos=(0, 0.3, 0), behaviours=[
-        k.beh("TextMesh", text=KEYS_HELP, fontSize=0.1, alignment="LowerLeft", color=[1, 0.9, 0.6, 0.9], shadow=True,
-              shadowOffset=[0.008, -0.008])]))
+        k.beh("TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 0.9, 0.6, 0.9], shadow=True,
+              shadowOffset=[0.008, -0.008]), k.beh("ControlsText", format=KEYS_HELP)]))
     objects.append(k.obj("Combat", behaviours=[k.beh(
         "CraftCombat", craft="Helicopter", hud="UICamera/heliUI/CombatHUD",
         radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons")]))

@@ -10,10 +10,12 @@
 #include "app/replay_run.h"
 #include "level_play/run_keeper.h"
 #include "platform/audio/audio.h"
+#include "platform/core/stop_signals.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 
 namespace skylift {
 
@@ -35,6 +37,16 @@ bool startIn(sky::Engine& engine, const std::string& scene) {
 
 } // namespace
 
+bool windowMissing(sky::Engine& engine) {
+    if (engine.headless() || engine.window().isOpen()) return false;
+    const std::string why = "Skylift cannot start: " + engine.window().failure() + ".";
+    std::fprintf(stderr, "skylift: %s\n(--headless runs without a window)\n", why.c_str());
+    // A script or a benchmark runs unattended: no box to wait for a click.
+    if (!engine.options().scripted && engine.options().benchFrames == 0)
+        sky::Window::showError("Skylift", why);
+    return true;
+}
+
 int runApp(const std::vector<std::string>& args) {
     CommandLine cl;
     std::string error;
@@ -48,6 +60,7 @@ int runApp(const std::vector<std::string>& args) {
         return 0;
     }
     sky::EngineOptions& opts = cl.engine;
+    sky::StopSignals::install();
     if (!cl.replay.empty()) return runReplay(cl);
 
     if (opts.benchLevel > 0) {
@@ -56,6 +69,7 @@ int runApp(const std::vector<std::string>& args) {
         if (opts.dataDir.empty()) opts.dataDir = ":memory:";
         opts.scripted = true;
         sky::Engine engine(opts);
+        if (windowMissing(engine)) return 1;
         std::ostream none(nullptr);
         sky::Driver driver(engine, none);
         std::istringstream script(benchFlightScript(opts.benchLevel, opts.benchFrames + 60));
@@ -74,6 +88,7 @@ int runApp(const std::vector<std::string>& args) {
         // Log lines reach standard output as JSON; repeating them on stderr would only clutter.
         opts.logToStderr = false;
         sky::Engine engine(opts);
+        if (windowMissing(engine)) return 1;
         RunKeeper::install(engine);
         sky::Driver driver(engine, std::cout);
         // A script's taps and calls reach the game past its input: the run's recording keeps them.
@@ -100,6 +115,7 @@ int runApp(const std::vector<std::string>& args) {
     }
 
     sky::Engine engine(opts);
+    if (windowMissing(engine)) return 1;
     RunKeeper::install(engine);
     if (!cl.scene.empty()) {
         if (!startIn(engine, cl.scene)) return 2;

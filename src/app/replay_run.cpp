@@ -4,6 +4,7 @@
 
 #include "level_play/run_keeper.h"
 #include "platform/core/json_read.h"
+#include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
@@ -45,6 +46,7 @@ int runReplay(CommandLine& cl) {
         opts.settings[it.key()] = it.value();
     if (cl.verify) opts.logToStderr = false;
     sky::Engine engine(opts);
+    if (windowMissing(engine)) return 1;
     RunKeeper::install(engine);
     for (auto& [k, v] : run.prefs)
         engine.prefs().setInt(k, v);
@@ -62,6 +64,11 @@ int runReplay(CommandLine& cl) {
     while (!r.verdict().ended && r.playing() && r.frame() <= limit && !engine.quitRequested())
         engine.frame(engine.options().headlessFrame);
     const auto& v = r.verdict();
+    if (!v.ended && engine.quitRequested()) {
+        std::printf("replay: %s stopped at frame %llu before its end\n", cl.replay.c_str(),
+                    static_cast<unsigned long long>(r.frame()));
+        return sky::Driver::kStopped;
+    }
     const char* result = run.won() ? "won" : "lost";
     if (v.matched) {
         std::printf("replay: %s ends as recorded: level %d %s after %s, %llu frames, state %s\n",

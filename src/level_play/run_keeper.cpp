@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
+#include <sstream>
 
+#include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -56,6 +59,14 @@ void RunKeeper::install(sky::Engine& e) {
     // The game state that outlives a level (the rate prompt's count, ...) steers it too.
     e.replays().keepState("GameManager");
     e.replays().onRunFinished = [&e](const sky::RunFile& run) { finished(e, run); };
+    // A run flown by a script holds its taps and calls, which reached the game past its
+    // input; a playback runs them again as the script did, with nobody to answer.
+    e.replays().runAction = [&e](const std::string& line) {
+        std::ostream none(nullptr);
+        sky::Driver d(e, none);
+        std::istringstream in(line);
+        d.run(in);
+    };
 }
 
 std::string RunKeeper::folder(const sky::Engine& e) {

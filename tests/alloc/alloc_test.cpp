@@ -15,7 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 #include "platform/tween/tweens.h"
 
 using testsupport::gAllocations;

@@ -9,6 +9,7 @@
 #include "aircraft/weapons/alarm/weapon_alarm.h"
 #include "aircraft/weapons/player_damage_manager.h"
 #include "combat_fixture.h"
+#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_image.h"

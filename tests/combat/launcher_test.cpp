@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 

@@ -2,6 +2,7 @@
 // scene flown by the scripted pilot: each is won its own way, and each one's own hazard
 // ends it. With PILOT_RECORD=tests/e2e the flights become the level_*.sky scripts.
 #include "level_play/pilot.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

@@ -12,6 +12,7 @@
 
 #include "level_play/play_fixture.h"
 #include "missions/hurdles_movement.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 

@@ -13,6 +13,7 @@
 #include "level_play/pilot.h"
 #include "level_play/play_fixture.h"
 #include "missions/chase_different_target.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/traffic/traffic_car.h"
 #include "platform/ui/button.h"

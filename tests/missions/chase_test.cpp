@@ -9,6 +9,7 @@
 #include "missions/reset_car.h"
 #include "missions/siren_play.h"
 #include "platform/animation/animator.h"
+#include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/traffic/traffic_car.h"
 

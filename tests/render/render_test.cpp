@@ -457,7 +457,7 @@ namespace {
 
 TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
     Engine e{quiet()};
-    EXPECT_EQ(Camera::main(e), nullptr);
+    EXPECT_EQ(Camera::main(e.drawLists()), nullptr);
     SceneObject& a = e.createObject("A");
     SceneObject& b = e.createObject("B");
     SceneObject& c = e.createObject("C");
@@ -466,19 +466,19 @@ TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
     auto& cd = d.addBehaviour<Camera>();
     auto& cb = b.addBehaviour<Camera>();
     auto& ca = a.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca); // none tagged: the first
+    EXPECT_EQ(Camera::main(e.drawLists()), &ca); // none tagged: the first
     b.setTag("MainCamera");
     d.setTag("MainCamera");
-    EXPECT_EQ(Camera::main(e), &cb);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cb);
     cd.depth = 2;
-    EXPECT_EQ(Camera::main(e), &cd); // the deepest tagged one
+    EXPECT_EQ(Camera::main(e.drawLists()), &cd); // the deepest tagged one
     cd.setEnabled(false);
-    EXPECT_EQ(Camera::main(e), &cb);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cb);
     b.setActive(false);
     auto& cc = c.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca); // no tagged one left
+    EXPECT_EQ(Camera::main(e.drawLists()), &ca); // no tagged one left
     a.setActive(false);
-    EXPECT_EQ(Camera::main(e), &cc);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cc);
 }
 
 } // namespace

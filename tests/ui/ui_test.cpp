@@ -740,3 +740,38 @@ TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) 
 }
 
 } // namespace
+
+// A dialog's shade covers the whole window, whatever its shape, and stays off screen
+// with its dialog while that waits below the view.
+TEST_F(UiTest, AScreenFillCoversEveryWindowShape) {
+    const char* scene =
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"pixelsPerUnit": 100}}],
+      "children": [{"name": "Dialog", "position": [0, -15, 0], "children": [{"name": "Shade", "behaviours": [
+        {"class": "Sprite", "fields": {"sprite": "white", "size": [30, 8]}}, {"class": "ScreenFill"}]}]}]}]})";
+    // Landscape and square windows: the game holds the landscape orientation.
+    for (Vec2 screen :
+         {Vec2(1280, 720), Vec2(700, 700), Vec2(800, 600), Vec2(1920, 1080), Vec2(2560, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        Engine e{quiet()};
+        e.input().setScreenSize(screen);
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(Json::parse(scene), "test.json", err)) << err;
+        SceneObject* dialog = e.findPath("UICamera/Dialog");
+        e.frame(1.f / 60);
+        auto covered = [&] {
+            const auto& list = e.ui().drawList();
+            EXPECT_EQ(list.size(), 1u);
+            return list.empty() ? UiQuad{} : list[0];
+        };
+        const auto& waiting = e.ui().drawList();
+        EXPECT_TRUE(waiting.empty() || waiting[0].p1.x - waiting[0].p0.x < 1 || waiting[0].p0.y >= screen.y)
+            << "nothing shows while the dialog waits below the view";
+        dialog->transform().setLocalPosition({0, 0, 0});
+        e.frame(1.f / 60);
+        UiQuad shown = covered();
+        EXPECT_LE(shown.p0.x, 0);
+        EXPECT_LE(shown.p0.y, 0);
+        EXPECT_GE(shown.p1.x, screen.x);
+        EXPECT_GE(shown.p1.y, screen.y);
+    }
+}

@@ -47,7 +47,7 @@ void WeaponLauncher::Initialize() {
             audioSource = &a;
         }
     }
-    if (!CurrentCamera) CurrentCamera = sky::Camera::main(engine());
+    if (!CurrentCamera) CurrentCamera = sky::Camera::main(engine().drawLists());
     // A launcher that can never fire is a scene mistake worth one clear line.
     if (!missileTemplate() && !reportedNoMissile_) {
         reportedNoMissile_ = true;

@@ -26,6 +26,11 @@ const sky::DeclareSettings kGameSettings({
                      "the developer's page, opened from the main menu"),
 });
 
+// The engine shakes the camera and rumbles the gamepad on a jolt; in this game that is a hit.
+const sky::DescribeSetting kShake("/accessibility/reducedShake",
+                                  "shake the camera less when the helicopter is hit");
+const sky::DescribeSetting kRumble("/device/rumble", "rumble the gamepad when the helicopter is hit");
+
 } // namespace
 
 } // namespace skylift

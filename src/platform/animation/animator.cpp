@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -168,7 +168,7 @@ void Animator::awake() {
 }
 
 void Animator::update() {
-    const float dt = engine().time().deltaTime;
+    const float dt = world().time().deltaTime;
     if (!pose.empty()) {
         phase_ += dt * poseSpeed;
         if (pose == "wave") {

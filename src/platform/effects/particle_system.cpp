@@ -1,6 +1,7 @@
 #include "platform/effects/particle_system.h"
 
-#include "platform/engine.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -67,7 +68,7 @@ void ParticleSystem::spawnOne() {
 }
 
 void ParticleSystem::update() {
-    simulate(engine().time().deltaTime);
+    simulate(world().time().deltaTime);
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -107,10 +108,10 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::onEnable() {
-    engine().drawLists().track(Drawable::Particles, this, true);
+    world().service<DrawLists>().track(Drawable::Particles, this, true);
 }
 void ParticleSystem::onDisable() {
-    engine().drawLists().track(Drawable::Particles, this, false);
+    world().service<DrawLists>().track(Drawable::Particles, this, false);
 }
 
 SKY_CLASS(ParticleSystem, r) {

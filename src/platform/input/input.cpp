@@ -10,19 +10,22 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 
 namespace sky {
 
-Input::Input(Engine& e) : engine_(e), impl_(std::make_unique<Impl>(e)) {
+Input::Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time, const RunControl& run)
+    : log_(log), settings_(settings), time_(time), run_(run), impl_(std::make_unique<Impl>(log)) {
     impl_->touches.reserve(kMaxFingers + 1);
-    impl_->load(e.settings());
-    if (!e.headless()) {
+    impl_->load(settings);
+    if (!opts.headless) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
             impl_->controllerSubsystem = true;
         else
-            e.log().warning(std::string("input: no gamepad support: ") + SDL_GetError());
+            log.warning(std::string("input: no gamepad support: ") + SDL_GetError());
     }
 }
 
@@ -33,7 +36,7 @@ Input::~Input() {
 }
 
 void Input::reloadBindings() {
-    impl_->load(engine_.settings());
+    impl_->load(settings_);
 }
 
 // ---- engine axes and buttons ------------------------------------------------------------
@@ -48,7 +51,8 @@ float Input::getAxis(std::string_view n) const {
     if (muted_) return 0;
     const Binding* b = impl_->binding(n);
     if (!b) return 0;
-    return Impl::stronger(b->smoothed, impl_->analog(*b)) + impl_->mouseValue(*b);
+    const float keys = b->mouse == MouseAxis::Wheel ? impl_->digital(*b) : b->smoothed;
+    return Impl::stronger(keys, impl_->analog(*b)) + impl_->mouseValue(*b);
 }
 bool Input::getButton(std::string_view n) const {
     if (muted_) return false;
@@ -217,9 +221,11 @@ bool Input::virtualButtonUp(std::string_view n) const {
 
 void Input::setKey(std::string_view k, bool down) {
     if (k.empty()) return;
+    if (down) lastDevice_ = InputDevice::Keyboard;
     impl_->keys[static_cast<size_t>(impl_->keyId(k))].set(down);
 }
 void Input::setMouse(Vec2 pos, int b, bool down) {
+    if (down) lastDevice_ = InputDevice::Mouse;
     impl_->mouseMove(pos, pos - impl_->mouse);
     impl_->mouseButton(pos, b, down, true);
 }
@@ -227,6 +233,7 @@ void Input::setMousePosition(Vec2 pos) {
     impl_->mouseMove(pos, pos - impl_->mouse);
 }
 void Input::addScroll(float a) {
+    if (a != 0) lastDevice_ = InputDevice::Mouse;
     impl_->scrollPending += a;
 }
 
@@ -289,6 +296,8 @@ void Input::handleEvent(const void* ev) {
                                                        : -1;
         Vec2 pos = m.toPixels(e.button.windowID, static_cast<float>(e.button.x),
                               static_cast<float>(e.button.y), false);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID)
+            lastDevice_ = InputDevice::Mouse;
         m.mouseButton(pos, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.which != SDL_TOUCH_MOUSEID);
         break;
     }
@@ -297,6 +306,7 @@ void Input::handleEvent(const void* ev) {
         float y = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         m.scrollPending += y;
+        if (y != 0) lastDevice_ = InputDevice::Mouse;
         break;
     }
     case SDL_FINGERDOWN:
@@ -325,7 +335,7 @@ void Input::handleEvent(const void* ev) {
         if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
         if (!c) {
-            engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
+            log_.warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
             break;
         }
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -336,7 +346,7 @@ void Input::handleEvent(const void* ev) {
         }
         p->controller = c;
         const char* name = SDL_GameControllerName(c);
-        engine_.log().info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+        log_.info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
         break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -344,14 +354,18 @@ void Input::handleEvent(const void* ev) {
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
-            if (Pad* p = m.pad(e.caxis.which))
+            if (Pad* p = m.pad(e.caxis.which)) {
                 p->axes[e.caxis.axis] = math::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1, 1);
+                if (std::fabs(p->axes[e.caxis.axis]) > m.deadzone) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-            if (Pad* p = m.pad(e.cbutton.which))
+            if (Pad* p = m.pad(e.cbutton.which)) {
                 p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_WINDOWEVENT: {
         // Every window event (shown, exposed, resized) refreshes the size in pixels, so
@@ -413,14 +427,14 @@ void Input::beginFrame() {
 
     // A frame that a full-screen ad (or a window without focus) holds is no frame of the
     // run; one that goes on is, even if it is the last before the hold.
-    if (!engine_.frameStandsStill()) {
+    if (!run_.frameStandsStill()) {
         if (tape_.playing() && !tapeHeld_) tape_.apply(*this);
         tape_.capture(*this);
     }
 
     // Key axes ease towards their target in real time, the way players expect from
     // keyboard steering; through zero they snap so a reversal is immediate.
-    float dt = engine_.time().unscaledDeltaTime;
+    float dt = time_.unscaledDeltaTime;
     for (Binding& b : m.bindings) {
         float target = m.digital(b);
         float v = b.smoothed;

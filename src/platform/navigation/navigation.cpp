@@ -1,4 +1,5 @@
-// The navigation mesh: Recast tiles over the scene's static geometry, queried with Detour.
+// The navigation mesh: Recast tiles over the scene's static geometry (queried with Detour
+// in navigation_queries.cpp).
 // Walkable ground is terrain, static colliders on the scene's walkable layers and anything
 // under a NavMeshSource; other static colliders are obstacles that the mesh flows round.
 #include "platform/navigation/navigation.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -21,6 +23,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/primitive_meshes.h"
+#include "platform/scene/world.h"
 #include "platform/terrain/terrain.h"
 
 namespace sky {
@@ -132,7 +135,7 @@ template <class T, void (*Free)(T*)> struct Owned {
 
 } // namespace
 
-Navigation::Impl::Impl(Engine& e) : engine(e) {
+Navigation::Impl::Impl(World& w, Log& l, const EngineOptions& o) : world(w), log(l), opts(o) {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
     crowd.reserve(256);
@@ -223,13 +226,13 @@ void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
     }
 }
 
-void collectSources(Engine& engine, const NavSettings& s, Sources& out) {
+void collectSources(const World& world, const NavSettings& s, Sources& out) {
     out.items.clear();
     out.signature.clear();
     const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
     out.note(knobs);
     out.note(s.walkableLayers);
-    for (SceneObject* o : engine.allObjects()) {
+    for (SceneObject* o : world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
             out.items.push_back({t, nullptr});
@@ -557,9 +560,9 @@ void Navigation::Impl::startPrebuild() {
     auto p = std::make_unique<Prebuild>();
     p->settings = settings;
     p->since = wantedSince;
-    p->cacheDir = engine.options().cacheDir;
-    collectSources(engine, settings, p->sources);
-    gather(p->geometry, p->sources, engine.options().assetsDir, settings);
+    p->cacheDir = opts.cacheDir;
+    collectSources(world, settings, p->sources);
+    gather(p->geometry, p->sources, opts.assetsDir, settings);
     if (walkable(p->geometry)) {
         p->key = geometryKey(p->geometry, settings);
         // A replay over the same ground takes the kept mesh anyway.
@@ -581,13 +584,13 @@ bool Navigation::Impl::build() {
     ++serial;
     const NavSettings& s = settings;
     Sources src;
-    collectSources(engine, s, src);
+    collectSources(world, s, src);
     for (const Sources::Item& it : src.items)
         if (it.terrain) terrains.emplace_back(Ref<Terrain>(it.terrain), it.terrain->revision());
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     lastAhead = false;
@@ -596,7 +599,7 @@ bool Navigation::Impl::build() {
     if (ahead && ahead->started && ahead->sources.signature == src.signature) {
         ahead->thread.join();
         for (const std::string& note : ahead->notes)
-            engine.log().warning(note);
+            log.warning(note);
         if (ahead->ok && !(cachedMesh && ahead->key == cachedKey)) {
             lastFromCache = false;
             lastAhead = true;
@@ -614,7 +617,7 @@ bool Navigation::Impl::build() {
     ahead.reset();
 
     Geometry g;
-    gather(g, src, engine.options().assetsDir, s);
+    gather(g, src, opts.assetsDir, s);
     if (!walkable(g)) return fail("the scene has no walkable ground");
     const uint64_t key = geometryKey(g, s);
     lastFromCache = key == cachedKey && cachedMesh;
@@ -628,10 +631,10 @@ bool Navigation::Impl::build() {
     dtNavMesh* fresh = nullptr;
     int freshTiles = 0;
     std::vector<std::string> notes;
-    const bool ok = obtainTiles(g, s, key, engine.options().cacheDir, fresh, freshTiles, why, nullptr,
-                                lastFromDisk, notes);
+    const bool ok =
+        obtainTiles(g, s, key, opts.cacheDir, fresh, freshTiles, why, nullptr, lastFromDisk, notes);
     for (const std::string& note : notes)
-        engine.log().warning(note);
+        log.warning(note);
     if (!ok) return fail(why);
     if (cachedMesh) dtFreeNavMesh(cachedMesh);
     cachedMesh = nullptr;
@@ -644,8 +647,8 @@ bool Navigation::Impl::build() {
 bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s) {
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
@@ -657,24 +660,24 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: " +
-                      std::string(lastFromCache  ? "took "
-                                  : lastFromDisk ? "loaded "
-                                                 : "built ") +
-                      std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
-                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    log.info("navigation: " +
+             std::string(lastFromCache  ? "took "
+                         : lastFromDisk ? "loaded "
+                                        : "built ") +
+             std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
+             std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
 
 // ---- Navigation ----------------------------------------------------------------------------
 
-Navigation::Navigation(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
+Navigation::Navigation(World& w, Log& l, const EngineOptions& o) : impl_(std::make_unique<Impl>(w, l, o)) {}
 Navigation::~Navigation() = default;
 
 void Navigation::onSceneSettings(const Json& settings) {
     if (!settings.is_object() || !settings.contains("navigation")) return;
     const Json& n = settings["navigation"];
-    Log& log = impl_->engine.log();
+    Log& log = impl_->log;
     if (!n.is_object()) {
         log.error("navigation settings: expected an object");
         return;
@@ -735,14 +738,14 @@ void Navigation::beginFrame() {
     // An agent that came in after the start may have come with more of the scene.
     // Agents that came in with a level that was put away at once (its level was not the
     // one chosen) want nothing.
-    if (m.wantedSince < 0 || m.engine.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
+    if (m.wantedSince < 0 || m.world.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
     bool present = false;
     for (const Ref<NavMeshAgent>& a : m.arrivals)
         present = present || (a && !a->sceneObject().destroyed() && a->sceneObject().activeInHierarchy());
     m.arrivals.clear();
     if (!present || m.built) return;
     if (m.prebuild && m.prebuild->since < m.wantedSince) m.prebuild.reset();
-    if (!m.prebuild && !(m.failed && m.failedGeneration == m.engine.sceneGeneration())) m.startPrebuild();
+    if (!m.prebuild && !(m.failed && m.failedGeneration == m.world.sceneGeneration())) m.startPrebuild();
 }
 
 void Navigation::onSceneUnloaded() {
@@ -764,7 +767,7 @@ void Navigation::setSettings(const NavSettings& s) {
 bool Navigation::ensureBuilt() {
     Impl& m = *impl_;
     if (m.built) return true;
-    if (m.failed && m.failedGeneration == m.engine.sceneGeneration()) return false;
+    if (m.failed && m.failedGeneration == m.world.sceneGeneration()) return false;
     return m.build();
 }
 
@@ -798,67 +801,6 @@ bool Navigation::lastBuildAhead() const {
 }
 int Navigation::tileCount() const {
     return impl_->tiles;
-}
-
-bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
-    if (!ensureBuilt()) return false;
-    Impl& m = *impl_;
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float out[3];
-    if (dtStatusFailed(m.query->findNearestPoly(&p.x, ext, &m.filter, &ref, out)) || !ref) return false;
-    onMesh = Vec3(out[0], out[1], out[2]);
-    return glm::length(onMesh - p) <= maxDistance;
-}
-
-int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners,
-                           bool& complete) {
-    constexpr int kMax = 512;
-    complete = false;
-    dtPolyRef startRef = 0, endRef = 0;
-    float start[3], end[3];
-    query->findNearestPoly(from, extents, &filter, &startRef, start);
-    if (!startRef) return 0;
-    // A destination off the mesh aims at the mesh point nearest to it, searched ever wider.
-    query->findNearestPoly(to, extents, &filter, &endRef, end);
-    if (!endRef) {
-        // Most often the goal is above the ground (a craft in the air): look straight
-        // down first, which is cheap, before searching ever wider round it.
-        float down[3] = {extents[0], 256.f, extents[2]};
-        query->findNearestPoly(to, down, &filter, &endRef, end);
-    }
-    for (float grow : {16.f, 128.f, 1024.f}) {
-        if (endRef) break;
-        float far[3] = {extents[0] * grow, extents[1] * grow, extents[2] * grow};
-        query->findNearestPoly(to, far, &filter, &endRef, end);
-    }
-    if (!endRef) {
-        endRef = startRef;
-        rcVcopy(end, start);
-    }
-    dtPolyRef path[kMax];
-    int n = 0;
-    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0)
-        return 0;
-    bool whole = path[n - 1] == endRef;
-    if (!whole) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
-    int np = 0;
-    query->findStraightPath(start, end, path, n, corners, nullptr, nullptr, &np, maxCorners);
-    float dx = end[0] - to[0], dy = end[1] - to[1], dz = end[2] - to[2];
-    complete = whole && dx * dx + dy * dy + dz * dz < 1.f;
-    return np;
-}
-
-bool Navigation::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* complete) {
-    corners.clear();
-    if (!ensureBuilt()) return false;
-    float pts[256 * 3];
-    bool whole = false;
-    int n = impl_->plan(&from.x, &to.x, pts, 256, whole);
-    for (int i = 0; i < n; ++i)
-        corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
-    if (complete) *complete = whole;
-    return n > 0;
 }
 
 } // namespace sky

@@ -8,9 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 
 namespace sky {
+
+struct EngineOptions;
+class Log;
+class World;
 
 struct NavSettings {
     float agentRadius = 0.5f;
@@ -25,7 +31,7 @@ struct NavSettings {
 
 class Navigation : public EngineModule {
   public:
-    explicit Navigation(Engine& e);
+    Navigation(World& world, Log& log, const EngineOptions& opts);
     ~Navigation() override;
 
     // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize":

@@ -16,7 +16,7 @@ namespace sky {
 class NavMeshAgent;
 
 struct Navigation::Impl {
-    explicit Impl(Engine& e);
+    Impl(World& world, Log& log, const EngineOptions& opts);
     ~Impl();
     void clear();
     bool build();
@@ -28,7 +28,9 @@ struct Navigation::Impl {
     // `corners` (xyz each); returns their count, 0 when `from` is off the mesh.
     int plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete);
 
-    Engine& engine;
+    World& world;
+    Log& log;
+    const EngineOptions& opts;
     NavSettings settings;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;

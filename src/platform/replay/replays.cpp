@@ -5,13 +5,16 @@
 #include <random>
 #include <sstream>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
 #include "platform/core/settings.h"
-#include "platform/driver/driver.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/named_states.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/state_hash.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 
 namespace sky {
@@ -67,7 +70,7 @@ uint32_t bitsOf(float f) {
 
 } // namespace
 
-Replays::Replays(Engine& e) : engine_(e) {}
+Replays::Replays(Uses uses) : u_(uses) {}
 Replays::~Replays() = default;
 
 void Replays::recordScene(std::string scene, std::function<int()> level) {
@@ -84,7 +87,7 @@ void Replays::setRunLevel(int level) {
 }
 
 void Replays::markStart() {
-    if (rec_) rec_->startFrame = engine_.input().tape().frames();
+    if (rec_) rec_->startFrame = u_.input.tape().frames();
 }
 
 void Replays::ignore(SceneObject* o) {
@@ -93,13 +96,13 @@ void Replays::ignore(SceneObject* o) {
 }
 
 bool Replays::recording() const {
-    return rec_ != nullptr && engine_.input().tape().recording();
+    return rec_ != nullptr && u_.input.tape().recording();
 }
 bool Replays::playing() const {
     return playOn_;
 }
 uint64_t Replays::frame() const {
-    return engine_.input().tape().frames();
+    return u_.input.tape().frames();
 }
 
 void Replays::startRecording() {
@@ -107,52 +110,51 @@ void Replays::startRecording() {
     r->version = SKYLIFT_VERSION;
     r->scene = scene_;
     r->level = level_ ? level_() : 0; // until the scene says which level it set up
-    r->random = randomState(engine_.random());
-    r->prefs = engine_.prefs().all();
+    r->random = randomState(u_.world.random());
+    r->prefs = u_.prefs.all();
     Json diff = Json::object();
-    settingsOffDefault(engine_.settings().data(), Settings::defaults(), "", diff);
+    settingsOffDefault(u_.settings.data(), Settings::defaults(), "", diff);
     r->settings = diff.dump();
     Json states = Json::object();
     for (const std::string& n : states_)
-        if (const NamedStates::State* st = engine_.namedStates().find(n)) {
+        if (const NamedStates::State* st = u_.states.find(n)) {
             Json v = st->get();
             if (v.is_object()) states[n] = std::move(v);
         }
     r->states = states.dump();
-    r->frameSeconds = engine_.options().headlessFrame;
-    const Time& t = engine_.time();
+    r->frameSeconds = u_.opts.headlessFrame;
+    const Time& t = u_.world.time();
     r->clock = {t.time,
                 t.unscaledTime,
                 t.fixedTime,
                 t.timeScale,
                 t.fixedDeltaTime,
                 t.maximumDeltaTime,
-                engine_.fixedAccumulator(),
+                t.fixedAccumulator,
                 t.deltaTime,
                 t.unscaledDeltaTime};
     r->frameCount = t.frameCount;
     r->samples.reserve(8192);
     r->actions.reserve(64);
     rec_ = std::move(r);
-    engine_.input().tape().startRecording();
+    u_.input.tape().startRecording();
 }
 
 void Replays::startPlayback() {
     std::string why;
-    if (!engine_.input().tape().startPlayback(played_->input, played_->frames, why)) {
-        engine_.log().error("replay: " + why);
+    if (!u_.input.tape().startPlayback(played_->input, played_->frames, why)) {
+        u_.log.error("replay: " + why);
         return;
     }
     Json states;
     std::string bad;
     if (parseJson(played_->states, states, bad) && states.is_object())
         for (auto it = states.begin(); it != states.end(); ++it)
-            if (const NamedStates::State* st = engine_.namedStates().find(it.key());
-                st && it.value().is_object())
+            if (const NamedStates::State* st = u_.states.find(it.key()); st && it.value().is_object())
                 for (auto f = it.value().begin(); f != it.value().end(); ++f)
                     st->set(f.key(), f.value());
     if (played_->clock.size() == 9) {
-        Time& t = engine_.time();
+        Time& t = u_.world.time();
         const auto& c = played_->clock;
         t.time = c[0];
         t.unscaledTime = c[1];
@@ -160,24 +162,24 @@ void Replays::startPlayback() {
         t.timeScale = c[3];
         t.fixedDeltaTime = c[4];
         t.maximumDeltaTime = c[5];
-        engine_.setFixedAccumulator(c[6]);
+        t.fixedAccumulator = c[6];
         t.deltaTime = c[7];
         t.unscaledDeltaTime = c[8];
         t.frameCount = played_->frameCount;
     }
-    if (!setRandomState(engine_.random(), played_->random))
-        engine_.log().error("replay: the run's random state does not fit this game's generator");
+    if (!setRandomState(u_.world.random(), played_->random))
+        u_.log.error("replay: the run's random state does not fit this game's generator");
     playOn_ = true;
     held_ = false;
-    engine_.input().holdTape(false);
-    engine_.input().takeLivePress(); // a press from before the playback is no viewer's
+    u_.input.holdTape(false);
+    u_.input.takeLivePress(); // a press from before the playback is no viewer's
     nextAction_ = 0;
     nextSample_ = 0;
     verdict_ = Verdict{};
 }
 
 void Replays::onSceneStarting() {
-    const std::string& active = engine_.scenes().activeScene();
+    const std::string& active = u_.scenes.activeScene();
     if (playArmed_ && played_ && active == played_->scene) {
         playArmed_ = false;
         rec_.reset();
@@ -191,12 +193,12 @@ void Replays::onSceneUnloaded() {
     // A run left before its end is no run: nothing of it is kept.
     if (rec_) {
         rec_.reset();
-        engine_.input().tape().stop();
+        u_.input.tape().stop();
     }
     if (playOn_) {
         playOn_ = false;
-        engine_.input().tape().stop();
-        engine_.input().holdTape(false);
+        u_.input.tape().stop();
+        u_.input.holdTape(false);
         held_ = false;
     }
     tracked_.reset();
@@ -218,7 +220,7 @@ bool Replays::play(const RunFile& run, std::string& why) {
 void Replays::hold(bool h) {
     if (!playOn_) h = false;
     held_ = h;
-    engine_.input().holdTape(h);
+    u_.input.holdTape(h);
 }
 
 void Replays::stop() {
@@ -226,27 +228,27 @@ void Replays::stop() {
     if (playOn_ || rec_) {
         playOn_ = false;
         rec_.reset();
-        engine_.input().tape().stop();
-        engine_.input().holdTape(false);
+        u_.input.tape().stop();
+        u_.input.holdTape(false);
         held_ = false;
     }
 }
 
 void Replays::recordAction(const std::string& line) {
     if (!recording()) return;
-    rec_->actions.push_back({engine_.input().tape().frames(), line});
+    rec_->actions.push_back({u_.input.tape().frames(), line});
 }
 
 void Replays::beforeFrame() {
     if (!playOn_ || held_) return;
     const auto& acts = played_->actions;
-    const uint64_t f = engine_.input().tape().frames();
+    const uint64_t f = u_.input.tape().frames();
     while (nextAction_ < acts.size() && acts[nextAction_].frame <= f) {
         const RunAction& a = acts[nextAction_++];
-        std::ostream none(nullptr);
-        Driver d(engine_, none);
-        std::istringstream line(a.line);
-        d.run(line);
+        if (runAction)
+            runAction(a.line);
+        else
+            u_.log.warning("replay: a script's line of the run cannot be run again here: " + a.line);
     }
 }
 
@@ -263,7 +265,7 @@ RunSample Replays::sample(bool withChecksum) const {
 void Replays::endFrame() {
     if (!recording() && !playOn_) return;
     if (held_) return;
-    const uint64_t f = engine_.input().tape().frames();
+    const uint64_t f = u_.input.tape().frames();
     RunFile& r = rec_ ? *rec_ : *played_;
     if (f == 0 || f % r.sampleEvery != 0) return;
     const size_t k = static_cast<size_t>(f / r.sampleEvery) - 1;
@@ -284,7 +286,7 @@ void Replays::endFrame() {
 void Replays::finishRun(bool won, float seconds, float health) {
     const RunFile::Result result = won ? RunFile::Result::Won : RunFile::Result::Lost;
     if (recording()) {
-        InputTape& tape = engine_.input().tape();
+        InputTape& tape = u_.input.tape();
         rec_->result = result;
         rec_->frames = tape.frames();
         rec_->seconds = seconds;
@@ -298,7 +300,7 @@ void Replays::finishRun(bool won, float seconds, float health) {
     }
     if (!playOn_ || verdict_.ended) return;
     verdict_.ended = true;
-    verdict_.endFrame = engine_.input().tape().frames();
+    verdict_.endFrame = u_.input.tape().frames();
     verdict_.endHash = endHash();
     verdict_.wonAsRecorded = result == played_->result;
     verdict_.matched = verdict_.wonAsRecorded && verdict_.endFrame == played_->frames &&
@@ -308,8 +310,8 @@ void Replays::finishRun(bool won, float seconds, float health) {
         verdict_.firstDiff = verdict_.endFrame > 0 ? verdict_.endFrame - 1 : 0;
     // The rest (the end screen, the player's own taps there) is live again.
     playOn_ = false;
-    engine_.input().tape().stop();
-    engine_.input().holdTape(false);
+    u_.input.tape().stop();
+    u_.input.holdTape(false);
     held_ = false;
 }
 
@@ -331,7 +333,7 @@ uint32_t hashTree(const Transform& t, uint32_t h) {
 
 uint32_t Replays::checksum() const {
     uint32_t h = 2166136261u;
-    for (const SceneObject* o : engine_.allObjects()) {
+    for (const SceneObject* o : u_.world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || o->transform().parent() || o->keptAcrossLoads()) continue;
         bool skip = false;
         for (const Ref<SceneObject>& g : ignored_)
@@ -345,7 +347,7 @@ std::string Replays::endHash() const {
     std::vector<const SceneObject*> skip;
     for (const Ref<SceneObject>& g : ignored_)
         if (g) skip.push_back(g.get());
-    return Driver::stateHash(engine_, true, skip);
+    return stateHash(u_.world, true, skip);
 }
 
 } // namespace sky

@@ -15,16 +15,40 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine_module.h"
 #include "platform/core/ref.h"
-#include "platform/engine.h"
 #include "platform/replay/run_file.h"
 
 namespace sky {
 
+struct EngineOptions;
+class World;
+class Log;
+class Settings;
+class Prefs;
+class Input;
+class SceneManager;
+class NamedStates;
+
 class Replays : public EngineModule {
   public:
-    explicit Replays(Engine& e);
+    struct Uses {
+        World& world;
+        const EngineOptions& opts;
+        Log& log;
+        Settings& settings;
+        Prefs& prefs;
+        Input& input;
+        SceneManager& scenes;
+        NamedStates& states;
+    };
+    explicit Replays(Uses uses);
     ~Replays() override;
+
+    // Runs one recorded line of a script again (a tap, call, set or saved-key write), as
+    // the driver does; whoever runs the engine with a driver sets it. A run recorded
+    // without a script holds no such lines.
+    std::function<void(const std::string& line)> runAction;
 
     // The scene whose runs are recorded, and what level a start of it plays.
     void recordScene(std::string scene, std::function<int()> level);
@@ -95,7 +119,7 @@ class Replays : public EngineModule {
     void startPlayback();
     RunSample sample(bool withChecksum) const;
 
-    Engine& engine_;
+    Uses u_;
     std::string scene_;
     std::function<int()> level_;
     Ref<SceneObject> tracked_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -208,8 +208,8 @@ void Transform::setSiblingIndex(int i) {
 
 // ---- SceneObject --------------------------------------------------------------------
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 void SceneObject::setName(std::string n) {
     name_ = std::move(n);
@@ -218,7 +218,11 @@ void SceneObject::setName(std::string n) {
 
 void SceneObject::setTag(std::string t) {
     tag_ = std::move(t);
-    engine_->onTagged(*this);
+    world_->onTagged(*this);
+}
+
+Engine& SceneObject::engine() const {
+    return world_->service<Engine>();
 }
 
 SceneObject::~SceneObject() {
@@ -265,9 +269,9 @@ void SceneObject::propagateActive(bool wasActive) {
                 b->awake();
             }
             if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && activeInHierarchy())
-                engine_->onActivated(*b);
+                world_->onActivated(*b);
         } else if (b->enabledCalled_) {
-            engine_->onDeactivated(*b);
+            world_->onDeactivated(*b);
         }
     }
     Transform* inlineKids[kInline];
@@ -297,7 +301,7 @@ void SceneObject::attach(std::unique_ptr<Behaviour> bp, const ClassInfo& info) {
         b->awoken_ = true;
         b->awake();
         if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_)
-            engine_->onActivated(*b);
+            world_->onActivated(*b);
     }
 }
 

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
@@ -25,7 +27,10 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 } // namespace
 
-Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
+Ui::Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states, const Time& time)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window), time_(time),
+      focus_(std::make_unique<UiFocus>(*this, input, states)) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
@@ -74,7 +79,7 @@ UiTexture& Ui::addTexture(int width, int height, bool alphaOnly) {
 // The atlas is texture 1. Without its files the toolkit still works: a small built-in
 // texture holds the white pixel and the placeholder, so a broken install shows boxes.
 void Ui::loadAtlas() {
-    std::string dir = engine_.options().assetsDir + "/ui/";
+    std::string dir = opts_.assetsDir + "/ui/";
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load((dir + "atlas.png").c_str(), &w, &h, &n, 4);
     nlohmann::json meta;
@@ -83,12 +88,11 @@ void Ui::loadAtlas() {
         try {
             meta = nlohmann::json::parse(in);
         } catch (const std::exception& e) {
-            engine_.log().error(std::string("UI: atlas.json cannot be read: ") + e.what());
+            log_.error(std::string("UI: atlas.json cannot be read: ") + e.what());
             meta = nlohmann::json();
         }
     } else {
-        engine_.log().error("UI: the sprite atlas " + dir +
-                            "atlas.png cannot be read; sprites draw as placeholders");
+        log_.error("UI: the sprite atlas " + dir + "atlas.png cannot be read; sprites draw as placeholders");
     }
     if (!pixels || !meta.is_object()) {
         if (pixels) stbi_image_free(pixels);
@@ -127,7 +131,7 @@ void Ui::loadAtlas() {
                 }
                 sprites_[name] = sp;
             } catch (const std::exception& e) {
-                engine_.log().error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
+                log_.error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
             }
         }
     }
@@ -146,8 +150,7 @@ const UiSprite& Ui::sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (std::find(missingLogged_.begin(), missingLogged_.end(), name) == missingLogged_.end()) {
         missingLogged_.emplace_back(name);
-        engine_.log().warning("UI: no sprite named \"" + std::string(name) +
-                              "\" in the atlas; drawing a placeholder");
+        log_.warning("UI: no sprite named \"" + std::string(name) + "\" in the atlas; drawing a placeholder");
     }
     return placeholder_;
 }
@@ -155,20 +158,20 @@ const UiSprite& Ui::sprite(std::string_view name) {
 Font& Ui::font(bool bold) {
     auto& f = fonts_[bold ? 1 : 0];
     if (!f) {
-        f = std::make_unique<Font>(*this, engine_.log());
+        f = std::make_unique<Font>(*this, log_);
         f->load(bold ? kFontBold : kFontRegular);
     }
     return *f;
 }
 
 Vec2 Ui::screenSize() const {
-    if (!engine_.headless()) {
-        Window& w = engine_.window();
+    if (!opts_.headless) {
+        Window& w = window_;
         if (w.width() > 0 && w.height() > 0)
             return {static_cast<float>(w.width()), static_cast<float>(w.height())};
     }
     // Headless: the input's screen (1280x720 unless a test or the driver sets another).
-    Vec2 s = engine_.input().screenSize();
+    Vec2 s = input_.screenSize();
     if (s.x > 0 && s.y > 0) return s;
     return {kReferenceWidth, kReferenceHeight};
 }
@@ -190,7 +193,7 @@ bool Ui::largeHudText() const {
 }
 
 const Ui::SettingsSeen& Ui::settingsSeen() const {
-    const Settings& s = engine_.settings();
+    const Settings& s = settings_;
     if (settingsSeen_.revision != s.revision()) {
         settingsSeen_.revision = s.revision();
         settingsSeen_.uiScale = s.number("ui", "scale");
@@ -296,13 +299,38 @@ void Ui::layout() {
 }
 
 void Ui::endFrame() {
+    drawNotice(time_.unscaledDeltaTime);
     layout();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
-void Ui::suspendedFrame(float) {
+void Ui::suspendedFrame(float realDelta) {
+    drawNotice(realDelta);
     layout();
+}
+
+void Ui::notice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
+void Ui::drawNotice(float realDelta) {
+    if (notice_.empty()) return;
+    noticeLeft_ -= realDelta;
+    if (noticeLeft_ <= 0) {
+        notice_.clear();
+        return;
+    }
+    const Vec2 screen = screenSize();
+    const float s = fitScale();
+    // Up in the view, below the timer and the banner, where no HUD text or button sits.
+    // As wide as the words (about 11 pixels a letter at this size) and a margin.
+    const float h = 40 * s,
+                w = std::min(screen.x - 20 * s, (static_cast<float>(notice_.size()) * 11 + 40) * s);
+    const UiRect r{(screen.x - w) * 0.5f, screen.y * 0.3f, w, h};
+    overlayRect(r, Color(0.05f, 0.07f, 0.1f, 0.85f));
+    overlayLabel(r, notice_, 20 * s, Color(1, 1, 1, 1));
 }
 
 void Ui::onSceneUnloaded() {
@@ -318,7 +346,7 @@ void Ui::beginFrame() {
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
-    if (!engine_.suspended()) {
+    if (!run_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.
         Vec2 screen = screenSize();
@@ -333,7 +361,7 @@ void Ui::beginFrame() {
 void Ui::gatherPointers() {
     pointers_.clear();
     float h = screenSize().y;
-    for (const Touch& t : engine_.input().touches()) {
+    for (const Touch& t : input_.touches()) {
         if (t.phase == Touch::Stationary) continue;
         UiPointer p{t.id, Vec2(t.position.x, h - t.position.y), UiPointer::Moved};
         if (t.phase == Touch::Began)

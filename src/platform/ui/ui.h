@@ -12,11 +12,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 #include "platform/ui/draw_list.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Input;
+class Log;
+class NamedStates;
+class RunControl;
+class Settings;
+struct Time;
+class Window;
 class HudCanvas;
 class UiElement;
 class UiFocus;
@@ -49,7 +59,8 @@ class Ui : public EngineModule {
     static constexpr int kAtlasTexture = 1;
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
-    explicit Ui(Engine& e);
+    Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states, const Time& time);
     ~Ui() override;
 
     // ---- what the renderer draws ----
@@ -99,6 +110,11 @@ class Ui : public EngineModule {
     // The press is consumed: no canvas element and no other overlay button sees it.
     bool overlayButton(UiRect r, std::string_view label, Color face = Color(0.16f, 0.45f, 0.85f, 1),
                        Color text = {});
+    // A line for the player at the foot of the screen, over everything, for `seconds` of
+    // real time ("Screenshot saved to ..."); a new one replaces it.
+    void notice(std::string text, float seconds = 3);
+    // The notice showing now, or empty.
+    const std::string& currentNotice() const { return notice_; }
     // An opaque region of the overlay: presses inside it never reach the canvases (an ad
     // or a consent form covering the game).
     void overlayBlock(UiRect r);
@@ -130,6 +146,9 @@ class Ui : public EngineModule {
     UiFocus& focus() { return *focus_; }
 
   private:
+    void drawNotice(float realDelta);
+    std::string notice_;
+    float noticeLeft_ = 0;
     // The settings the layout reads for every anchor and canvas, read again only after
     // a setting changed.
     struct SettingsSeen {
@@ -151,7 +170,13 @@ class Ui : public EngineModule {
     void pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c);
     std::vector<UiQuad>& overlayTarget() { return built_ ? drawList_ : overlay_; }
 
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Window& window_;
+    const Time& time_; // the notice counts real time
     std::vector<UiTexture> textures_;
     std::unordered_map<std::string, UiSprite, StringHash, std::equal_to<>> sprites_;
     std::vector<std::string> missingLogged_;

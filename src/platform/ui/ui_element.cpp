@@ -1,4 +1,6 @@
 #include "platform/ui/ui_element.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 #include <cmath>
 
@@ -111,10 +113,10 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
 }
 
 void UiElement::onDisable() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 void UiElement::onDestroy() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 
 } // namespace sky

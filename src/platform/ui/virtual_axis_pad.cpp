@@ -1,12 +1,13 @@
 #include "platform/ui/virtual_axis_pad.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 #include "platform/ui/font.h"
 
 namespace sky {
 
 void VirtualAxisPad::onEnable() {
-    engine().input().registerVirtualAxis(axis);
+    world().service<Input>().registerVirtualAxis(axis);
     registered_ = true;
     refresh();
 }
@@ -17,7 +18,7 @@ void VirtualAxisPad::onDisable() {
         h = {};
     if (registered_) {
         refresh();
-        engine().input().unregisterVirtualAxis(axis);
+        world().service<Input>().unregisterVirtualAxis(axis);
         registered_ = false;
     }
 }
@@ -27,7 +28,7 @@ void VirtualAxisPad::refresh() {
     for (const Held& h : held_)
         if (h.id != -2) sum += h.side;
     value_ = static_cast<float>(std::clamp(sum, -1, 1));
-    engine().input().setVirtualAxis(axis, value_);
+    world().service<Input>().setVirtualAxis(axis, value_);
 }
 
 bool VirtualAxisPad::localBounds(Vec2& min, Vec2& max) const {

@@ -1,22 +1,23 @@
 #include "platform/ui/virtual_button.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 #include "platform/ui/font.h"
 
 namespace sky {
 
 void VirtualButton::onEnable() {
-    engine().input().registerVirtualButton(button);
+    world().service<Input>().registerVirtualButton(button);
     registered_ = true;
-    engine().input().setVirtualButton(button, false);
+    world().service<Input>().setVirtualButton(button, false);
 }
 
 void VirtualButton::onDisable() {
     UiElement::onDisable();
     count_ = 0;
     if (registered_) {
-        engine().input().setVirtualButton(button, false);
-        engine().input().unregisterVirtualButton(button);
+        world().service<Input>().setVirtualButton(button, false);
+        world().service<Input>().unregisterVirtualButton(button);
         registered_ = false;
     }
 }
@@ -55,12 +56,12 @@ bool VirtualButton::hitTest(Vec2 p) const {
 
 void VirtualButton::pointerDown(const UiPointer&) {
     ++count_;
-    engine().input().setVirtualButton(button, true);
+    world().service<Input>().setVirtualButton(button, true);
 }
 
 void VirtualButton::pointerUp(const UiPointer&, bool) {
     if (count_ > 0) --count_;
-    if (count_ == 0) engine().input().setVirtualButton(button, false);
+    if (count_ == 0) world().service<Input>().setVirtualButton(button, false);
 }
 
 SKY_CLASS(VirtualButton, r) {

@@ -1,11 +1,12 @@
 #include "platform/ui/virtual_stick.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void VirtualStick::onEnable() {
-    Input& in = engine().input();
+    Input& in = world().service<Input>();
     in.registerVirtualAxis(horizontalAxis);
     in.registerVirtualAxis(verticalAxis);
     registered_ = true;
@@ -17,7 +18,7 @@ void VirtualStick::onDisable() {
     pointer_ = -2;
     if (registered_) {
         apply(Vec2(0));
-        Input& in = engine().input();
+        Input& in = world().service<Input>();
         in.unregisterVirtualAxis(horizontalAxis);
         in.unregisterVirtualAxis(verticalAxis);
         registered_ = false;
@@ -26,7 +27,7 @@ void VirtualStick::onDisable() {
 
 void VirtualStick::apply(Vec2 v) {
     value_ = v;
-    Input& in = engine().input();
+    Input& in = world().service<Input>();
     in.setVirtualAxis(horizontalAxis, v.x);
     in.setVirtualAxis(verticalAxis, v.y);
 }
