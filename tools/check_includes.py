@@ -31,7 +31,7 @@ ENGINE = {
     "window": {"audio", "core", "input", "log"},
     "tween": {"core", "log", "scene"},
     "animation": {"core", "scene"},
-    "effects": {"draw", "scene"},
+    "effects": {"core", "draw", "scene"},
     "terrain": {"core", "draw", "log", "scene"},
     "physics": {"core", "log", "scene", "terrain"},
     "navigation": {"core", "log", "physics", "scene", "terrain"},

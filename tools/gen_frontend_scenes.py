@@ -265,6 +265,8 @@ def menu():
                    color=RED, sliced=False),
             button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
                    label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
+            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.7, 0),
+                   label="Credits", color=[0.45, 0.5, 0.6, 1], label_size=0.3, extra=[b("OpenCredits")]),
         ]),
         privacy,
         consent_wall,

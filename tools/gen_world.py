@@ -483,7 +483,9 @@ def hud():
         button("StartButton", "START", P, "start_level", (0, -1.0), size=(1.6, 0.42), face="#27ae60", icon="play"),
     ], active=True)
 
-    def end_buttons(y, replay=True, next_=False, menu_op="goto_menu"):
+    def end_buttons(y, replay=True, next_=False, menu_op="goto_menu", more=()):
+        """The row of buttons along a screen's foot; `more` are extra buttons (with their own
+        behaviours) placed at the row's end."""
         row = []
         items = []
         if replay:
@@ -491,10 +493,13 @@ def hud():
         if next_:
             items.append(("Next", "NEXT", "next_level", "next", "#27ae60"))
         items.append(("Menu", "MENU", menu_op, "home", "#2e86de"))
-        n = len(items)
+        n = len(items) + len(more)
         for i, (nm, lb, op, ic, col) in enumerate(items):
             x = (i - (n - 1) / 2) * 1.45
             row.append(button(nm, lb, P, op, (x, y), size=(1.3, 0.4), face=col, icon=ic))
+        for i, extra in enumerate(more):
+            x = (len(items) + i - (n - 1) / 2) * 1.45
+            row.append(dict(extra, position=[round(x, 3), y, 0]))
         return row
 
     # empty slots, and the stars the time left earns (GiveStars lights one to three)
@@ -524,10 +529,13 @@ def hud():
     settings = button("Settings", "SETTINGS", C + "/pause_screen/Settings", "Open", (1.0, 0.2), size=(1.2, 0.45),
                       face="#2e86de", label_size=0.13)
     settings["behaviours"].append(beh("OpenSettings"))
-    pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
+    credits = button("Credits", "CREDITS", C + "/pause_screen/Credits", "Open", (0, 0), size=(1.3, 0.4),
+                     face="#7f8c8d")
+    credits["behaviours"].append(beh("OpenCredits"))
+    pause = panel("pause_screen", (4.6, 2.4), "PAUSED", [
         button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
         settings,
-    ] + end_buttons(-0.6))
+    ] + end_buttons(-0.6, more=[credits]))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
         text("Label", "LOADING...", 0.24, (0, 0), bold=True)])

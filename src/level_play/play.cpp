@@ -23,6 +23,8 @@
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -300,7 +302,8 @@ void play::levelComplete() {
         std::string gain;
         if (!watched) {
             auto g = RunKeeper::lastGain(e);
-            gain = g ? RunKeeper::gainText(*g) : "Your best run of this level so far";
+            gain = g ? RunKeeper::gainText(e.ui().translator(), *g)
+                     : sky::N_("Your best run of this level so far");
         }
         if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
         const sky::RunFile* last = e.replays().lastRun();

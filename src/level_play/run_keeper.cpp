@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
+#include "platform/ui/translator.h"
 
 namespace skylift {
 
@@ -109,13 +110,13 @@ std::optional<float> RunKeeper::lastGain(const sky::Engine& e) {
     return kept(e).gain;
 }
 
-std::string RunKeeper::gainText(float gain) {
-    char buf[64];
+std::string RunKeeper::gainText(const sky::Translator& tr, float gain) {
+    char buf[32];
     float a = std::fabs(gain);
-    if (a < 0.05f) return "as fast as your best";
-    std::snprintf(buf, sizeof buf, "%.1f s %s than your best", static_cast<double>(a),
-                  gain > 0 ? "faster" : "slower");
-    return buf;
+    if (a < 0.05f) return tr.translate("as fast as your best");
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(a));
+    return gain > 0 ? tr.fill("{} s faster than your best", {buf})
+                    : tr.fill("{} s slower than your best", {buf});
 }
 
 const sky::RunFile* RunKeeper::lastRun(sky::Engine& e) {

@@ -10,7 +10,8 @@
 
 namespace sky {
 class Engine;
-}
+class Translator;
+} // namespace sky
 
 namespace skylift {
 
@@ -26,8 +27,9 @@ class RunKeeper {
     // How the run just finished compared with the best before it: seconds it was faster
     // (negative: slower); empty when there was no best to beat or the run was lost.
     static std::optional<float> lastGain(const sky::Engine& e);
-    // "1.8 s faster than your best", "0.4 s slower than your best", "as fast as your best".
-    static std::string gainText(float gain);
+    // "1.8 s faster than your best", "0.4 s slower than your best", "as fast as your best",
+    // in the language of `tr`.
+    static std::string gainText(const sky::Translator& tr, float gain);
     // The run just finished, as recorded (for "Watch replay").
     static const sky::RunFile* lastRun(sky::Engine& e);
 };

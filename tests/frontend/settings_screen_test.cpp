@@ -221,11 +221,11 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
 // its first press turns it the other way.
 TEST_F(SettingsScreenTest, ASettingTheFileLacksShowsItsDefault) {
     ASSERT_TRUE(engine->settings().value("/game/ghost").is_null()) << "not written until chosen";
-    SceneObject* label = engine->find("SettingsScreen/Pages/General/Row7/Toggle/Label");
+    SceneObject* label = engine->find("SettingsScreen/Pages/General/Row8/Toggle/Label");
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->getBehaviour<TextMesh>(), nullptr);
     EXPECT_EQ(label->getBehaviour<TextMesh>()->text, "On");
-    screen().Toggle(7);
+    screen().Toggle(8);
     EXPECT_EQ(saved()["game"]["ghost"], false);
     EXPECT_EQ(label->getBehaviour<TextMesh>()->text, "Off");
     EXPECT_FALSE(engine->settings().get<bool>("/game/ghost"));

@@ -197,7 +197,7 @@ TEST(CameraViewport, RectAndPixelRect) {
 
 // ---- particles ----
 
-TEST_F(RenderScene, ParticlesSimulateWithoutAWindow) {
+TEST_F(RenderScene, ParticlesComeAndGoWithoutAWindow) {
     ASSERT_TRUE(build(R"({"objects": [{"name": "Fx", "behaviours": [{"class": "ParticleSystem", "fields": {
         "emissionRate": 100, "burstCount": 20, "startLifetime": 0.5, "duration": 1, "looping": false,
         "startSpeed": 2, "gravityModifier": 1, "maxParticles": 1000}}]}]})"));
@@ -211,9 +211,24 @@ TEST_F(RenderScene, ParticlesSimulateWithoutAWindow) {
     for (int i = 0; i < 30; ++i)
         e.frame(1.f / 60);
     EXPECT_NEAR(ps.particleCount(), 50, 3);
-    // Gravity pulls them down from an upward start.
-    for (const Particle& p : ps.particles())
-        EXPECT_LT(p.velocity.y, 2.01f);
+    // Gravity pulls them down from an upward start, and they move with their speed.
+    {
+        auto youngest = [&] {
+            const Particle* y = &ps.particles()[0];
+            for (const Particle& p : ps.particles())
+                if (p.age < y->age) y = &p;
+            return *y;
+        };
+        const Particle before = youngest();
+        ps.simulate(0.1f, true);
+        const Particle* after = nullptr;
+        // The one that came from where it was, at its new speed.
+        for (const Particle& p : ps.particles())
+            if (glm::length(p.position - p.velocity * 0.1f - before.position) < 1e-4f) after = &p;
+        ASSERT_NE(after, nullptr) << "it moved with its speed";
+        EXPECT_NEAR(after->velocity.y, before.velocity.y - 0.981f, 1e-4f);
+        EXPECT_NEAR(after->age, before.age + 0.1f, 1e-5f);
+    }
     // A cycle that does not loop ends; the living particles still finish.
     for (int i = 0; i < 20; ++i)
         e.frame(1.f / 60);

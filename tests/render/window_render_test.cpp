@@ -442,3 +442,51 @@ TEST_F(WindowRender, TheScreenshotKeySaysSoOnScreen) {
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(e->ui().currentNotice(), "Screenshot saved to " + file);
 }
+
+// Arabic drawn in a window: a joined word is one or two strokes along its baseline (reh
+// joins only to the letter before it), its letters set apart are five shapes.
+TEST_F(WindowRender, ArabicIsDrawnJoined) {
+    auto e = open({"--size", "640x240"});
+    ASSERT_TRUE(e);
+    auto strokes = [&](const std::string& text, const std::string& name) {
+        e->clearScene();
+        std::string err;
+        const Json doc = {
+            {"objects",
+             Json::array(
+                 {{{"name", "Cam"},
+                   {"behaviours",
+                    Json::array(
+                        {{{"class", "Camera"},
+                          {"fields", {{"clearFlags", "SolidColor"}, {"backgroundColor", "#000000"}}}}})}},
+                  {{"name", "Canvas"},
+                   {"layer", 5},
+                   {"behaviours", Json::array({{{"class", "HudCanvas"}}})},
+                   {"children",
+                    Json::array({{{"name", "Word"},
+                                  {"layer", 5},
+                                  {"behaviours",
+                                   Json::array({{{"class", "TextMesh"},
+                                                 {"fields", {{"text", text}, {"fontSize", 96}}}}})}}})}}})}};
+        EXPECT_TRUE(e->scenes().buildJson(doc, "arabic.json", err)) << err;
+        for (int i = 0; i < 3; ++i)
+            e->frame(1.f / 60);
+        Png p = readPng(shot(*e, name));
+        // Columns with ink in them, in runs: each run is one stroke of the word.
+        int runs = 0;
+        bool inInk = false;
+        for (int x = 0; x < p.w; ++x) {
+            bool ink = false;
+            for (int y = 0; y < p.h && !ink; ++y)
+                ink = p.at(x, y)[0] > 128;
+            if (ink && !inInk) ++runs;
+            inInk = ink;
+        }
+        return runs;
+    };
+    const int joined = strokes("\u0645\u0631\u062d\u0628\u0627", "arabic_joined.png");
+    const int apart = strokes("\u0645  \u0631  \u062d  \u0628  \u0627", "arabic_apart.png");
+    EXPECT_GE(joined, 1);
+    EXPECT_LE(joined, 3) << "the letters of the word are joined";
+    EXPECT_GE(apart, 5) << "set apart, each letter stands alone";
+}

@@ -24,6 +24,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/ui.h"
 
 namespace fs = std::filesystem;
 using namespace sky;
@@ -337,7 +338,8 @@ TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
             EXPECT_EQ(best->health, s.healthAfter);
         }
         auto gain = skylift::RunKeeper::lastGain(e);
-        EXPECT_EQ(gain ? skylift::RunKeeper::gainText(*gain) : std::string(), s.gain) << s.finished.seconds;
+        EXPECT_EQ(gain ? skylift::RunKeeper::gainText(e.ui().translator(), *gain) : std::string(), s.gain)
+            << s.finished.seconds;
         RunFile last;
         std::string why;
         ASSERT_TRUE(RunFile::load(skylift::RunKeeper::lastPath(e), last, why)) << why;

@@ -115,6 +115,55 @@ TEST_F(UiTest, ButtonClickSendsItsOperationAndArgumentToTheTarget) {
     EXPECT_TRUE(engine.log().contains("no target object"));
 }
 
+// Headless the frame lays out only the objects that lead to elements taking pointers:
+// a button that comes in later, on a new object, on an object that had none, or with an
+// object shown, is found and takes its click.
+TEST_F(UiTest, ButtonsThatComeInLaterTakeClicksHeadless) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> bringIn;
+    };
+    const Case cases[] = {
+        {"a new object",
+         [](Engine& e) {
+             SceneObject& o = e.createObject("late", e.findPath("UICamera"));
+             o.transform().setLocalPosition(Vec3(0, 200, 0));
+             o.addBehaviour<Sprite>().size = Vec2(100, 100);
+             auto& b = o.addBehaviour<Button>();
+             b.target = e.findPath("Handler");
+             b.operation = "Ping";
+         }},
+        {"an object that had no button",
+         [](Engine& e) {
+             SceneObject& o = *e.findPath("UICamera/label");
+             auto& b = o.addBehaviour<Button>();
+             b.target = e.findPath("Handler");
+             b.operation = "Ping";
+         }},
+        {"an object shown", [](Engine& e) { e.findPath("UICamera/hidden")->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.clearScene();
+        load(R"({"objects": [
+          {"name": "Handler", "behaviours": [{"class": "ClickProbe"}]},
+          {"name": "UICamera", "layer": 5, "behaviours": [{"class": "HudCanvas"}], "children": [
+            {"name": "label", "position": [0, 200, 0], "behaviours": [
+              {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}}]},
+            {"name": "hidden", "active": false, "position": [0, 200, 0], "behaviours": [
+              {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+              {"class": "Button", "fields": {"target": "Handler", "operation": "Ping"}}]}
+          ]}]})");
+        auto* probe = obj("Handler").getBehaviour<ClickProbe>();
+        click({640, 160});
+        EXPECT_EQ(probe->plain, 0) << "nothing to click yet";
+        c.bringIn(engine);
+        engine.frame(1.f / 60);
+        click({640, 160});
+        EXPECT_EQ(probe->plain, 1);
+    }
+}
+
 TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {
     struct Case {
         const char* what;
@@ -425,9 +474,9 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
     const int fontTex = engine.ui().font(false).textureId();
     int heightBefore = engine.ui().texture(fontTex)->height;
     engine.frame(1.f / 60);
+    auto glyphs = quadsOf(fontTex); // headless, the frame's labels are set when asked for
     const UiTexture* tex = engine.ui().texture(fontTex);
     ASSERT_GT(tex->height, heightBefore) << "the texture had to grow";
-    auto glyphs = quadsOf(fontTex);
     ASSERT_GT(glyphs.size(), 2000u);
     for (const UiQuad& q : glyphs) {
         // Unscaled text is drawn texel for pixel.

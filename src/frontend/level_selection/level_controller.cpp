@@ -15,6 +15,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
+#include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 
@@ -41,8 +42,8 @@ void LevelController::start() {
         std::string shown;
         if (auto best = RunKeeper::best(engine(), static_cast<int>(i) + 1); best && best->won()) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "Best %.1f s", static_cast<double>(best->seconds));
-            shown = buf;
+            std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(best->seconds));
+            shown = engine().ui().translator().fill("Best {} s", {buf});
         }
         hud::setText(label, shown);
     }

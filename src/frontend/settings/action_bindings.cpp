@@ -1,6 +1,8 @@
 #include "frontend/settings/action_bindings.h"
 #include "platform/engine.h"
 
+#include "platform/ui/translator.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -11,14 +13,14 @@ using J = nlohmann::json;
 const std::vector<BindingAction>& bindingActions() {
     // The order of the controls pages (tools/gen_settings_screen.py).
     static const std::vector<BindingAction> a = {
-        {"Forward", {"Vertical"}, false, "left stick", kInFlight},
-        {"Back", {"Vertical"}, true, "left stick", kInFlight},
-        {"Bank left", {"Horizontal"}, true, "left stick", kInFlight},
-        {"Bank right", {"Horizontal"}, false, "left stick", kInFlight},
-        {"Turn left", {"TurnForce"}, false, "right stick", kInFlight},
-        {"Turn right", {"TurnForce"}, true, "right stick", kInFlight},
-        {"Lift up", {"Shift"}, false, "right trigger", kInFlight},
-        {"Lift down", {"Shift"}, true, "left trigger", kInFlight},
+        {"Forward", {"Vertical"}, false, sky::N_("left stick"), kInFlight},
+        {"Back", {"Vertical"}, true, sky::N_("left stick"), kInFlight},
+        {"Bank left", {"Horizontal"}, true, sky::N_("left stick"), kInFlight},
+        {"Bank right", {"Horizontal"}, false, sky::N_("left stick"), kInFlight},
+        {"Turn left", {"TurnForce"}, false, sky::N_("right stick"), kInFlight},
+        {"Turn right", {"TurnForce"}, true, sky::N_("right stick"), kInFlight},
+        {"Lift up", {"Shift"}, false, sky::N_("right trigger"), kInFlight},
+        {"Lift down", {"Shift"}, true, sky::N_("left trigger"), kInFlight},
         {"Engine up", {"Energy"}, false, nullptr, kInFlight},
         {"Engine down", {"Energy"}, true, nullptr, kInFlight},
         {"Slow flight", {"Slow"}, false, nullptr, kInFlight},
@@ -26,7 +28,7 @@ const std::vector<BindingAction>& bindingActions() {
         {"Fire", {"Fire1"}, false, nullptr, kInFlight},
         {"Weapon 2", {"Fire2"}, false, nullptr, kInFlight},
         {"Select", {"Submit"}, false, nullptr, kInMenus},
-        {"Pause / back", {"Cancel", "Back"}, false, nullptr, kEverywhere},
+        {"Pause / back", {"Cancel", sky::N_("Back")}, false, nullptr, kEverywhere},
         {"Next weapon", {"Mouse ScrollWheel"}, false, nullptr, kInFlight},
         {"Previous weapon", {"Mouse ScrollWheel"}, true, nullptr, kInFlight},
         {"Touch controls", {"ControlsMode"}, false, nullptr, kInFlight},
@@ -65,17 +67,17 @@ std::string shownControl(const std::string& name) {
                                                                {"b", "B"},
                                                                {"x", "X"},
                                                                {"y", "Y"},
-                                                               {"back", "Back"},
-                                                               {"start", "Start"},
-                                                               {"guide", "Guide"},
+                                                               {"back", sky::N_("Back")},
+                                                               {"start", sky::N_("Start")},
+                                                               {"guide", sky::N_("Guide")},
                                                                {"leftshoulder", "LB"},
                                                                {"rightshoulder", "RB"},
                                                                {"leftstick", "L3"},
                                                                {"rightstick", "R3"},
-                                                               {"dpup", "D-pad up"},
-                                                               {"dpdown", "D-pad down"},
-                                                               {"dpleft", "D-pad left"},
-                                                               {"dpright", "D-pad right"}};
+                                                               {"dpup", sky::N_("D-pad up")},
+                                                               {"dpdown", sky::N_("D-pad down")},
+                                                               {"dpleft", sky::N_("D-pad left")},
+                                                               {"dpright", sky::N_("D-pad right")}};
     for (auto& [sdl, nice] : kPad)
         if (name == sdl) return nice;
     return name;
@@ -118,12 +120,14 @@ std::vector<std::string> ActionBindings::mouse(size_t action) const {
     if (e == all_.end() || !e->is_object()) return out;
     // Buttons count for the positive side only, as the engine reads them.
     if (!a.negative && e->contains("mouseButtons") && (*e)["mouseButtons"].is_array()) {
-        static const char* kNames[] = {"left click", "right click", "middle click"};
+        static const char* kNames[] = {sky::N_("left click"), sky::N_("right click"),
+                                       sky::N_("middle click")};
         for (const J& m : (*e)["mouseButtons"])
             if (m.is_number_integer() && m.get<int>() >= 0 && m.get<int>() < 3)
                 out.push_back(kNames[m.get<int>()]);
     }
-    if (e->value("mouse", std::string()) == "wheel") out.push_back(a.negative ? "wheel down" : "wheel up");
+    if (e->value("mouse", std::string()) == "wheel")
+        out.push_back(a.negative ? sky::N_("wheel down") : sky::N_("wheel up"));
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -29,8 +31,12 @@ std::string nameOf(const ActionBindings& b, size_t action, sky::InputDevice devi
 } // namespace
 
 std::string ControlsText::fill(const std::string& format, const nlohmann::json& bindings,
-                               sky::InputDevice device) {
+                               sky::InputDevice device, const sky::Translator* translator) {
     ActionBindings b(bindings);
+    auto named = [&](size_t action) {
+        const std::string name = nameOf(b, action, device);
+        return translator ? translator->translate(std::string_view(name)) : name;
+    };
     std::string out;
     size_t i = 0;
     while (i < format.size()) {
@@ -48,10 +54,10 @@ std::string ControlsText::fill(const std::string& format, const nlohmann::json& 
         if (first < 0 || (bar != std::string::npos && second < 0)) {
             out += "{" + inner + "}"; // shows the mistake instead of hiding it
         } else if (second < 0) {
-            out += nameOf(b, static_cast<size_t>(first), device);
+            out += named(static_cast<size_t>(first));
         } else {
-            const std::string x = nameOf(b, static_cast<size_t>(first), device);
-            const std::string y = nameOf(b, static_cast<size_t>(second), device);
+            const std::string x = named(static_cast<size_t>(first));
+            const std::string y = named(static_cast<size_t>(second));
             out += x == y ? x : x + "/" + y; // one stick works both ways
         }
         i = close + 1;
@@ -74,7 +80,10 @@ void ControlsText::refresh() {
     revision_ = engine().settings().revision();
     device_ = engine().input().lastDevice();
     made_ = true;
-    Aerokit::setUiText(&sceneObject(), fill(format, engine().settings().value("/input/bindings"), device_));
+    // The pattern is translated first: the names of the keys go into the player's language.
+    const std::string pattern = engine().ui().translator().translate(std::string_view(format));
+    Aerokit::setUiText(&sceneObject(), fill(pattern, engine().settings().value("/input/bindings"), device_,
+                                            &engine().ui().translator()));
 }
 
 SKY_CLASS(ControlsText, r) {

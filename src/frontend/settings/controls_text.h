@@ -12,6 +12,10 @@
 #include "platform/input/input.h"
 #include "platform/scene/behaviour.h"
 
+namespace sky {
+class Translator;
+}
+
 namespace skylift {
 
 class ControlsText : public sky::Behaviour {
@@ -22,8 +26,9 @@ class ControlsText : public sky::Behaviour {
     void update() override;
 
     // `format` filled for the bindings given and the device in hand (for tests too).
+    // With a translator, the names of keys, buttons and sticks are in its language.
     static std::string fill(const std::string& format, const nlohmann::json& bindings,
-                            sky::InputDevice device);
+                            sky::InputDevice device, const sky::Translator* translator = nullptr);
 
   private:
     void refresh();

@@ -10,6 +10,9 @@ namespace {
 const sky::DeclareSettings kGameSettings({
     sky::wordSetting("/ui/touchOverlay", "auto", {"auto", "on", "off"},
                      "the on-screen flight controls: as the controls button says, always, or never"),
+    sky::wordSetting("/ui/language", "auto", {"auto", "en", "de", "es"},
+                     "the language of the game's texts: the system's, English, German or Spanish")
+        .notWritten(),
     // Newer than the settings files players have: read when present, written once chosen.
     sky::flagSetting("/game/ghost", true, "a see-through craft flies the level's best run beside yours")
         .notWritten(),

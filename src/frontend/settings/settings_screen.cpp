@@ -18,6 +18,7 @@
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/window/window.h"
@@ -50,7 +51,8 @@ constexpr Choice kRows[] = {
     {4, "/window/vsync", "General"},
     {5, "/ui/scale", "General"},
     {6, "/ui/touchOverlay", "General"},
-    {7, "/game/ghost", "General"},
+    {7, "/ui/language", "General"},
+    {8, "/game/ghost", "General"},
     {10, "/accessibility/reducedShake", "Access"},
     {11, "/accessibility/reducedFlashing", "Access"},
     {12, "/accessibility/beamMode", "Access"},
@@ -70,10 +72,21 @@ std::string percent(float v) {
     return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
 }
 
-std::string joined(const std::vector<std::string>& names, size_t from, const char* between) {
+// The names of keys that read as words, as SDL gives them: marked for the translators,
+// so that a label showing one shows it in the player's language.
+[[maybe_unused]] constexpr const char* kKeyWords[] = {
+    sky::N_("Return"),     sky::N_("Escape"),     sky::N_("Space"),       sky::N_("Tab"),
+    sky::N_("Backspace"),  sky::N_("Left Shift"), sky::N_("Right Shift"), sky::N_("Left Ctrl"),
+    sky::N_("Right Ctrl"), sky::N_("Left Alt"),   sky::N_("Right Alt"),   sky::N_("Keypad Enter"),
+    sky::N_("Up"),         sky::N_("Down"),       sky::N_("Left"),        sky::N_("Right"),
+    sky::N_("Delete"),     sky::N_("Insert"),     sky::N_("Home"),        sky::N_("End"),
+    sky::N_("PageUp"),     sky::N_("PageDown")};
+
+std::string joined(const sky::Translator& tr, const std::vector<std::string>& names, size_t from,
+                   const char* between) {
     std::string out;
     for (size_t i = from; i < names.size(); ++i)
-        out += (out.empty() ? "" : between) + shownControl(names[i]);
+        out += (out.empty() ? "" : between) + tr.translate(std::string_view(shownControl(names[i])));
     return out;
 }
 
@@ -84,6 +97,15 @@ json shownValue(const sky::Settings& s, const std::string& pointer) {
     if (v.is_null())
         if (const sky::SettingDeclaration* d = sky::findSetting(pointer)) v = d->fallback;
     return v;
+}
+
+// Each language by its own name, so a player lost in a language they cannot read still
+// finds theirs.
+std::string languageName(const std::string& code) {
+    if (code == "en") return sky::N_("English");
+    if (code == "de") return sky::N_("Deutsch");
+    if (code == "es") return sky::N_("Español");
+    return sky::N_("System");
 }
 
 } // namespace
@@ -164,20 +186,24 @@ void SettingsScreen::refresh() {
             text = percent(s.get<float>(c.pointer));
             break;
         case 6:
-            text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic";
+            text = v == "on" ? sky::N_("On") : v == "off" ? sky::N_("Off") : sky::N_("Automatic");
+            break;
+        case 7:
+            text = languageName(v.is_string() ? v.get<std::string>() : "auto");
             break;
         case 12:
         case 13:
-            text = v == "hold" ? "Hold" : "Toggle";
+            text = v == "hold" ? sky::N_("Hold") : sky::N_("Toggle");
             break;
         default:
-            text = v == true ? "On" : "Off";
+            text = v == true ? sky::N_("On") : sky::N_("Off");
             break;
         }
         if (sky::TextMesh* t = label(base + "/Value")) t->setText(text);
         if (sky::TextMesh* t = label(base + "/Toggle/Label")) t->setText(text);
     }
     ActionBindings b(s.value("/input/bindings"));
+    const sky::Translator& tr = engine().ui().translator();
     const auto& actions = bindingActions();
     for (size_t i = 0; i < actions.size(); ++i) {
         const std::string base = actionPath(i);
@@ -185,8 +211,9 @@ void SettingsScreen::refresh() {
         const bool mine = capturing_ == static_cast<int>(i);
         const auto keys = b.keys(i), pads = b.padButtons(i), mouse = b.mouse(i);
         std::string key = keys.empty() ? "-" : shownControl(keys[0]);
-        std::string key2 = keys.size() < 2 ? "-" : joined(keys, 1, " / ");
-        std::string pad = pads.empty() ? (actions[i].stick ? actions[i].stick : "-") : joined(pads, 0, " / ");
+        std::string key2 = keys.size() < 2 ? "-" : joined(tr, keys, 1, " / ");
+        std::string pad =
+            pads.empty() ? (actions[i].stick ? actions[i].stick : "-") : joined(tr, pads, 0, " / ");
         if (mine && !capturePad_ && captureSlot_ == 0) key = "...";
         if (mine && !capturePad_ && captureSlot_ == 1) key2 = "...";
         if (mine && capturePad_) pad = "...";
@@ -201,7 +228,7 @@ void SettingsScreen::refresh() {
         put("/Key2/Label", key2);
         put("/Pad/Label", pad);
         if (sky::TextMesh* t = label(base + "/Mouse"))
-            t->setText(mouse.empty() ? "" : "or " + joined(mouse, 0, ", "));
+            t->setText(mouse.empty() ? "" : tr.fill("or {}", {joined(tr, mouse, 0, ", ")}));
     }
 }
 

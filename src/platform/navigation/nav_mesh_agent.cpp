@@ -56,7 +56,9 @@ bool NavMeshAgent::setDestination(Vec3 target) {
     st_->destination = target;
     st_->hasDestination = true;
     st_->pending = true;
-    return world().service<Navigation>().ensureBuilt();
+    // A mesh still being built is waited for: the path is planned once it is there.
+    auto& m = world().service<Navigation>().impl();
+    return m.readyForAgents() || m.awaited();
 }
 Vec3 NavMeshAgent::destination() const {
     return st_->hasDestination ? st_->destination : transform().position();
@@ -240,7 +242,8 @@ void NavMeshAgent::update() {
 void NavMeshAgent::walk(float dt) {
     if (dt <= 0) return;
     Navigation& nav = world().service<Navigation>();
-    if (!nav.ensureBuilt() || !locate()) return;
+    // Until its mesh is there the agent stands; the frame goes on.
+    if (!nav.impl().readyForAgents() || !locate()) return;
     if (st_->pending) plan();
     auto& m = nav.impl();
 

@@ -16,6 +16,7 @@
 
 #include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
+#include "platform/core/usable_cpus.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_cache.h"
@@ -31,6 +32,10 @@ namespace sky {
 namespace {
 
 constexpr int kTileCells = 128;
+// Frames from the start of a build ahead to the agents' first use of it: two seconds at
+// 60 frames a second; the largest level's mesh took a quarter to a half of that on a
+// busy machine.
+constexpr int64_t kHandOverFrames = 120;
 constexpr unsigned short kWalkFlag = 1;
 
 struct Geometry {
@@ -70,14 +75,34 @@ void addMesh(Geometry& g, const Mat4& m, const std::vector<Vec3>& v, const std::
         g.triangle(base + t[i], base + t[i + 1], base + t[i + 2], walkable, cosSlope);
 }
 
-void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
+// What the geometry takes from a terrain or a static collider, copied on the game's thread
+// so that a build on other threads never reads the scene.
+struct TerrainShape {
+    int resolution = 0;
+    Vec3 size{0}, origin{0};
+    std::vector<float> heights;
+};
+struct ColliderShape {
+    char kind = '-'; // b(ox), s(phere), k (capsule), m(esh), - (none: terrain colliders)
+    Mat4 world{1};
+    Vec3 center{0}, size{0};
+    std::string mesh;
+    bool walkable = false;
+};
+
+void addTerrain(Geometry& g, const TerrainShape& terrain, float cosSlope) {
     int res = terrain.resolution;
-    const auto& h = terrain.heights();
+    const auto& h = terrain.heights;
     if (res < 2 || h.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) return;
-    Vec3 o = terrain.transform().position();
+    Vec3 o = terrain.origin;
     float dx = terrain.size.x / static_cast<float>(res - 1),
           dz = terrain.size.z / static_cast<float>(res - 1);
     int base = static_cast<int>(g.verts.size() / 3);
+    // A big terrain is most of the geometry: grown once, not doubling its way there.
+    const size_t cells = static_cast<size_t>(res - 1) * static_cast<size_t>(res - 1);
+    g.verts.reserve(g.verts.size() + 3 * static_cast<size_t>(res) * static_cast<size_t>(res));
+    g.tris.reserve(g.tris.size() + 6 * cells);
+    g.areas.reserve(g.areas.size() + 2 * cells);
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x)
             g.vertex(o + Vec3(dx * static_cast<float>(x),
@@ -91,36 +116,22 @@ void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
         }
 }
 
-void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope,
-                 uint32_t walkableLayers) {
-    SceneObject& o = c.sceneObject();
-    bool onWalkableLayer = o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
-    bool walkable = onWalkableLayer || c.getBehaviourInParent<NavMeshSource>() != nullptr;
-    Mat4 m = o.transform().localToWorld();
+void addCollider(Geometry& g, const ColliderShape& c, const std::string& assets, float cosSlope) {
     std::vector<Vec3> v;
     std::vector<int> t;
     std::string err;
-    Vec3 size(0);
-    if (auto* b = dynamic_cast<BoxCollider*>(&c))
-        size = b->size;
-    else if (auto* s = dynamic_cast<SphereCollider*>(&c))
-        size = Vec3(2 * s->radius);
-    else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
-        size = Vec3(2 * k->radius);
-        size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
-    } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
-        if (!physics_meshes::load(mc->mesh, assets, v, t, err)) return;
+    if (c.kind == 'm') {
+        if (!physics_meshes::load(c.mesh, assets, v, t, err)) return;
         for (auto& p : v)
             p += c.center;
-        addMesh(g, m, v, t, walkable, cosSlope);
+        addMesh(g, c.world, v, t, c.walkable, cosSlope);
         return;
-    } else {
-        return; // terrain colliders come in through their Terrain
     }
+    if (c.kind == '-') return; // terrain colliders come in through their Terrain
     physics_meshes::load("box", assets, v, t, err);
     for (auto& p : v)
-        p = p * size + c.center;
-    addMesh(g, m, v, t, walkable, cosSlope);
+        p = p * c.size + c.center;
+    addMesh(g, c.world, v, t, c.walkable, cosSlope);
 }
 
 template <class T, void (*Free)(T*)> struct Owned {
@@ -184,8 +195,9 @@ namespace {
 // list is the mesh the other would build.
 struct Sources {
     struct Item {
-        Terrain* terrain = nullptr;
-        Collider* collider = nullptr;
+        Terrain* terrain = nullptr; // watched for height changes, on the game's thread only
+        TerrainShape terrainShape;
+        ColliderShape collider;
     };
     std::vector<Item> items;
     std::string signature; // bytes
@@ -201,26 +213,42 @@ struct Sources {
 
 void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
     SceneObject& o = c.sceneObject();
+    ColliderShape& shape = out.items.back().collider;
+    const bool onWalkableLayer =
+        o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
+    const bool source = c.getBehaviourInParent<NavMeshSource>() != nullptr;
+    shape.walkable = onWalkableLayer || source;
+    shape.world = o.transform().localToWorld();
+    shape.center = c.center;
     out.note('c');
     out.note(&c);
-    out.note(o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0);
-    out.note(c.getBehaviourInParent<NavMeshSource>() != nullptr);
-    out.note(o.transform().localToWorld());
+    out.note(onWalkableLayer);
+    out.note(source);
+    out.note(shape.world);
     out.note(c.center);
     if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
         out.note('b');
         out.note(b->size);
+        shape.size = b->size;
+        shape.kind = 'b';
     } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
         out.note('s');
         out.note(sp->radius);
+        shape.size = Vec3(2 * sp->radius);
+        shape.kind = 'b'; // as a box of its size, as every primitive
     } else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
         out.note('k');
         out.note(k->radius);
         out.note(k->height);
         out.note(k->direction);
+        shape.size = Vec3(2 * k->radius);
+        shape.size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
+        shape.kind = 'b';
     } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         out.note('m');
         out.note(mc->mesh);
+        shape.mesh = mc->mesh;
+        shape.kind = 'm';
     } else {
         out.note('-');
     }
@@ -235,7 +263,13 @@ void collectSources(const World& world, const NavSettings& s, Sources& out) {
     for (SceneObject* o : world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
-            out.items.push_back({t, nullptr});
+            out.items.emplace_back();
+            Sources::Item& it = out.items.back();
+            it.terrain = t;
+            it.terrainShape.resolution = t->resolution;
+            it.terrainShape.size = t->size;
+            it.terrainShape.origin = t->transform().position();
+            it.terrainShape.heights = t->heights();
             out.note('t');
             out.note(t);
             out.note(t->revision());
@@ -248,7 +282,7 @@ void collectSources(const World& world, const NavSettings& s, Sources& out) {
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
-            out.items.push_back({nullptr, c});
+            out.items.emplace_back();
             noteCollider(out, *c, s.walkableLayers);
         }
     }
@@ -258,9 +292,9 @@ void gather(Geometry& g, const Sources& src, const std::string& assets, const Na
     const float cosSlope = std::cos(std::clamp(s.agentSlope, 0.f, 89.f) * math::kDeg2Rad);
     for (const Sources::Item& it : src.items) {
         if (it.terrain)
-            addTerrain(g, *it.terrain, cosSlope);
+            addTerrain(g, it.terrainShape, cosSlope);
         else
-            addCollider(g, *it.collider, assets, cosSlope, s.walkableLayers);
+            addCollider(g, it.collider, assets, cosSlope);
     }
 }
 
@@ -457,8 +491,8 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         for (int i = nextTile++; i < tw * th && !(abandon && *abandon); i = nextTile++)
             buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
-    // Built ahead, the mesh leaves a core to the game's own frames.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency()) - (abandon ? 1 : 0);
+    // Built ahead, the mesh leaves a CPU to the game's own frames.
+    const int cores = usableCpus() - (abandon ? 1 : 0);
     int nthreads = std::clamp(cores, 1, 16);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
@@ -529,14 +563,21 @@ bool obtainTiles(const Geometry& g, const NavSettings& s, uint64_t key, const st
 } // namespace
 
 // A mesh built on other threads while the level plays, from the scene as it stood when
-// its first agent came in; taken when an agent first needs a mesh and the scene's sources
-// are still the same, thrown away otherwise.
+// its first agent came in; taken at the first need from its hand-over frame on, if the
+// scene's sources are still the same (built again then, otherwise). An agent that needs
+// it sooner waits for that frame, ready or not: the frame the agents start walking in is
+// then the same on every machine, in a window and headless, with the cache filled or
+// empty, so that a run played again goes as it went.
 struct Navigation::Impl::Prebuild {
     Sources sources;
     Geometry geometry;
     NavSettings settings;
-    uint64_t key = 0;
+    uint64_t key = 0; // of the geometry, once gathered; 0: nothing walkable
+    // The mesh kept from the last build, which serves if its key is this one's.
+    uint64_t keptKey = 0;
+    bool kept = false;
     int64_t since = 0;    // the agent's frame it was started for
+    int64_t handOver = 0; // the first frame agents may take it in
     bool started = false; // false: nothing to build ahead (the build at need says why)
     std::thread thread;
     std::atomic<bool> abandon{false};
@@ -548,6 +589,7 @@ struct Navigation::Impl::Prebuild {
     bool fromDisk = false;
     std::vector<std::string> notes;
     std::string cacheDir;
+    std::string assetsDir;
 
     ~Prebuild() {
         abandon = true;
@@ -560,21 +602,25 @@ void Navigation::Impl::startPrebuild() {
     auto p = std::make_unique<Prebuild>();
     p->settings = settings;
     p->since = wantedSince;
+    p->handOver = world.time().frameCount + kHandOverFrames;
     p->cacheDir = opts.cacheDir;
+    p->assetsDir = opts.assetsDir;
+    p->keptKey = cachedKey;
+    p->kept = cachedMesh != nullptr;
+    // Only the list of sources is made here: the geometry, some tens of milliseconds on a
+    // big level, is gathered on the build's thread from the copies the list holds.
     collectSources(world, settings, p->sources);
-    gather(p->geometry, p->sources, opts.assetsDir, settings);
-    if (walkable(p->geometry)) {
-        p->key = geometryKey(p->geometry, settings);
-        // A replay over the same ground takes the kept mesh anyway.
-        if (!(cachedMesh && p->key == cachedKey)) {
-            p->started = true;
-            Prebuild* q = p.get();
-            q->thread = std::thread([q] {
-                q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
-                                    &q->abandon, q->fromDisk, q->notes);
-            });
-        }
-    }
+    p->started = true;
+    Prebuild* q = p.get();
+    q->thread = std::thread([q] {
+        gather(q->geometry, q->sources, q->assetsDir, q->settings);
+        if (!walkable(q->geometry)) return; // the build at the hand-over says why
+        q->key = geometryKey(q->geometry, q->settings);
+        // A replay over the same ground takes the kept mesh.
+        if (q->kept && q->key == q->keptKey) return;
+        q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
+                            &q->abandon, q->fromDisk, q->notes);
+    });
     prebuild = std::move(p);
 }
 
@@ -600,7 +646,14 @@ bool Navigation::Impl::build() {
         ahead->thread.join();
         for (const std::string& note : ahead->notes)
             log.warning(note);
-        if (ahead->ok && !(cachedMesh && ahead->key == cachedKey)) {
+        if (ahead->key != 0 && cachedMesh && ahead->key == cachedKey) {
+            lastFromCache = true;
+            mesh = cachedMesh;
+            cachedMesh = nullptr;
+            tiles = cachedTiles;
+            return finishBuild(t0, s);
+        }
+        if (ahead->ok) {
             lastFromCache = false;
             lastAhead = true;
             lastFromDisk = ahead->fromDisk;
@@ -762,6 +815,18 @@ const NavSettings& Navigation::settings() const {
 void Navigation::setSettings(const NavSettings& s) {
     impl_->settings = s;
     invalidate();
+}
+
+bool Navigation::Impl::readyForAgents() {
+    if (built) return true;
+    if (failed && failedGeneration == world.sceneGeneration()) return false;
+    if (!prebuild) startPrebuild();
+    if (world.time().frameCount < prebuild->handOver) return false;
+    return build();
+}
+
+bool Navigation::Impl::awaited() const {
+    return built || (prebuild && prebuild->started);
 }
 
 bool Navigation::ensureBuilt() {

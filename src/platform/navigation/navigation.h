@@ -1,9 +1,13 @@
 #pragma once
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
 // The mesh is built from the scene's walkable static geometry on other threads from the
-// frame after the first agent comes in, and taken the first time an agent needs it if the
-// scene's geometry is still the same (built then, otherwise). Built tiles are kept in the
-// engine's cache folder and read back, instead of built, by the next run over that ground.
+// frame after the first agent comes in (or from the first need, if that comes first), on
+// as many threads as the process may keep busy less one for the game. Agents take it at
+// their first need from a set frame after that start on (waiting for that frame without
+// holding up the frames), if the scene's geometry is still the same (built then,
+// otherwise); direct questions (a path,
+// a point on the mesh) take it at once. Built tiles are kept in the engine's cache folder
+// and read back, instead of built, by the next run over that ground.
 #include <cstdint>
 #include <memory>
 #include <vector>

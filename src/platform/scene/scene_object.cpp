@@ -43,15 +43,21 @@ uint64_t Transform::version() const {
     return v;
 }
 
+// Setting the value a transform already has changes nothing: its subtree keeps its world
+// matrices (a posed figure sets every limb every frame, most of them as they were).
 void Transform::setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     touch();
 }
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     touch();
 }
 void Transform::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     touch();
 }
@@ -86,12 +92,10 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 void Transform::setPosition(Vec3 p) {
-    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p;
-    touch();
+    setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p);
 }
 void Transform::setRotation(Quat q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    touch();
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);

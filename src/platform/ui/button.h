@@ -44,6 +44,7 @@ class Button : public UiElement {
     void modify(const UiXform& parent, UiXform& self) override;
     bool modifiesWhileDisabled() const override { return true; }
     void emit(Ui& ui, const UiXform& xf) override;
+    bool takesPointers() const override { return true; }
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override;
     void pointerDown(const UiPointer& p) override;

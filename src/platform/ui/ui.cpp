@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -30,10 +31,15 @@ constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 Ui::Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
        NamedStates& states, const Time& time)
     : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window), time_(time),
-      focus_(std::make_unique<UiFocus>(*this, input, states)) {
+      focus_(std::make_unique<UiFocus>(*this, input, states)), translator_(log) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
+    // Installed, the catalogs sit among the assets; in the build tree the build made them.
+    std::string catalogs = opts_.assetsDir + "/locale";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(catalogs, ec)) catalogs = SKYLIFT_BUILD_LOCALE;
+    translator_.setCatalogDir(catalogs);
 }
 
 Ui::~Ui() = default;
@@ -159,7 +165,7 @@ Font& Ui::font(bool bold) {
     auto& f = fonts_[bold ? 1 : 0];
     if (!f) {
         f = std::make_unique<Font>(*this, log_);
-        f->load(bold ? kFontBold : kFontRegular);
+        f->loadFamily(bold ? "DejaVu Sans:bold" : "DejaVu Sans", bold ? kFontBold : kFontRegular);
     }
     return *f;
 }
@@ -198,8 +204,30 @@ const Ui::SettingsSeen& Ui::settingsSeen() const {
         settingsSeen_.revision = s.revision();
         settingsSeen_.uiScale = s.number("ui", "scale");
         settingsSeen_.largeHudText = s.flag("accessibility", "largeHudText");
+        std::string language = s.get<std::string>("/ui/language", "auto");
+        if (language != settingsSeen_.language) {
+            settingsSeen_.language = language;
+            translator_.setLanguage(language);
+        }
     }
     return settingsSeen_;
+}
+
+const std::string& Ui::overlayText(std::string_view text) {
+    const Translator& t = translator();
+    for (TranslatedText& e : overlayTexts_)
+        if (e.source == text) return e.of(t, e.source);
+    // A handful of labels take turns on the overlay (an ad, the consent form); a screen
+    // that makes up new ones without end only ever keeps the last few.
+    if (overlayTexts_.size() >= 64) overlayTexts_.erase(overlayTexts_.begin());
+    overlayTexts_.push_back({});
+    TranslatedText& e = overlayTexts_.back();
+    return e.of(t, std::string(text));
+}
+
+const Translator& Ui::translator() const {
+    settingsSeen();
+    return translator_;
 }
 
 // ---- canvases and layout ----
@@ -232,7 +260,12 @@ void Ui::noteInteractive(UiElement& e) {
 }
 
 namespace {
-void visit(Ui& ui, const Transform& t, const UiXform& parent) {
+void emitPlaced(Ui& ui, UiElement& e, const UiXform& xf) {
+    e.placed(xf, ui.layoutCount());
+    e.emit(ui, xf);
+}
+
+void visit(Ui& ui, const Transform& t, const UiXform& parent, bool hitBoxesOnly) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
         if (!o.activeSelf() || o.destroyed()) continue;
@@ -253,6 +286,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
             }
         }
         if (nestedCanvas) continue; // it draws as a canvas of its own
+        if (hitBoxesOnly && !ui.pointerBelow(*ct)) continue;
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         const size_t behaviours = o.behaviours().size();
         if (many) {
@@ -267,17 +301,52 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+                if (auto* e = ui.asElement(*b);
+                    e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                    emitPlaced(ui, *e, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
-                if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
+                if (elements[i]->isActiveAndEnabled() && (!hitBoxesOnly || elements[i]->takesPointers()))
+                    emitPlaced(ui, *elements[i], xf);
         }
-        visit(ui, *ct, xf);
+        visit(ui, *ct, xf, hitBoxesOnly);
     }
 }
 } // namespace
 
 void Ui::layout() {
+    // As in a window: the frame's own layout took its overlay.
+    if (stale_) build();
+    build();
+}
+
+namespace {
+bool markPointers(Ui& ui, const Transform& t, std::unordered_set<const Transform*>& out) {
+    bool any = false;
+    for (auto& b : t.sceneObject().behaviours())
+        if (UiElement* e = ui.asElement(*b); e && e->takesPointers()) any = true;
+    for (const Transform* c : t.children())
+        any = markPointers(ui, *c, out) || any;
+    if (any) out.insert(&t);
+    return any;
+}
+} // namespace
+
+void Ui::findPointerElements() {
+    uint64_t key = pointerElements_ * 1000003ull;
+    for (const HudCanvas* c : canvases_)
+        key = key * 31 + c->transform().structure();
+    if (key == pointerKey_) return;
+    pointerKey_ = key;
+    pointerBelow_.clear();
+    for (HudCanvas* c : canvases_)
+        markPointers(*this, c->transform(), pointerBelow_);
+}
+
+void Ui::build(bool hitBoxesOnly) {
+    ++layouts_;
+    if (hitBoxesOnly) findPointerElements();
+    drawing_ = !hitBoxesOnly;
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -289,25 +358,40 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) e->emit(*this, root);
-        visit(*this, c->transform(), root);
+            if (auto* e = asElement(*b);
+                e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                emitPlaced(*this, *e, root);
+        visit(*this, c->transform(), root, hitBoxesOnly);
     }
+    if (hitBoxesOnly) {
+        drawList_.clear();
+        whole_ = false;
+        drawing_ = true;
+        return;
+    }
+    whole_ = true;
     focus_->draw(*this);
     drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
     overlay_.clear();
     built_ = true;
+    stale_ = false;
 }
 
 void Ui::endFrame() {
     drawNotice(time_.unscaledDeltaTime);
-    layout();
+    // Headless nothing draws the list: it is built only when something asks for it.
+    if (opts_.headless) {
+        stale_ = true;
+        return;
+    }
+    build();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
 void Ui::suspendedFrame(float realDelta) {
     drawNotice(realDelta);
-    layout();
+    build();
 }
 
 void Ui::notice(std::string text, float seconds) {
@@ -341,11 +425,18 @@ void Ui::onSceneUnloaded() {
 // ---- pointers ----
 
 void Ui::beginFrame() {
-    built_ = false;
     blocks_.swap(nextBlocks_);
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
+    // Pointers and focus go by the last frame's hit boxes: laid out now if that frame left
+    // them. Its overlay was never asked for.
+    if (stale_) {
+        overlay_.clear();
+        stale_ = false;
+        if (!pointers_.empty() || focus_->anyScope()) build(true);
+    }
+    built_ = false;
     if (!run_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.
@@ -463,13 +554,14 @@ void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool
     st.size = size;
     st.color = c;
     st.maxWidth = r.w;
+    const std::string& shown = overlayText(text);
     // The font emits through quads(); an overlay label must land in the overlay.
     if (built_) {
-        font(bold).draw(*this, xf, text, st);
+        font(bold).draw(*this, xf, shown, st);
         return;
     }
     size_t before = drawList_.size();
-    font(bold).draw(*this, xf, text, st);
+    font(bold).draw(*this, xf, shown, st);
     overlay_.insert(overlay_.end(), drawList_.begin() + static_cast<long>(before), drawList_.end());
     drawList_.resize(before);
 }

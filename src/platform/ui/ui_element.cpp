@@ -112,6 +112,17 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+bool UiElement::drawnRect(UiRect& r) const {
+    Vec2 lo, hi;
+    if (placedIn_ == 0 || placedIn_ != world().service<Ui>().layoutCount() || !localBounds(lo, hi))
+        return false;
+    r = pixelBounds(placed_, lo, hi);
+    return true;
+}
+
+void UiElement::onEnable() {
+    if (takesPointers()) world().service<Ui>().notePointerElement();
+}
 void UiElement::onDisable() {
     world().service<Ui>().releasePointers(*this);
 }

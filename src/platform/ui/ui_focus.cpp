@@ -103,6 +103,12 @@ Button* UiFocus::nearest(Vec2 dir) const {
     return nullptr;
 }
 
+bool UiFocus::anyScope() const {
+    for (const auto& r : scopes_)
+        if (const FocusScope* s = r.get(); s && s->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
     Input& in = input_;
     candidates_.clear();

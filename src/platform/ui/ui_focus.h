@@ -36,6 +36,8 @@ class UiFocus {
 
     // Called by the toolkit: update after the pointers, draw after the canvases.
     void update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp);
+    // A scope is active: update reads the buttons laid out last.
+    bool anyScope() const;
     void draw(Ui& ui);
     // The path of the focused button ("Canvas/Play"), for the driver.
     std::string focusedPath() const;

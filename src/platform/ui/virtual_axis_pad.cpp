@@ -7,6 +7,7 @@
 namespace sky {
 
 void VirtualAxisPad::onEnable() {
+    UiElement::onEnable();
     world().service<Input>().registerVirtualAxis(axis);
     registered_ = true;
     refresh();
@@ -53,6 +54,8 @@ int VirtualAxisPad::sideOf(Vec2 p) const {
 void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
     Vec2 h = size * 0.5f;
     rect_ = pixelBounds(xf, -h, h);
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     const UiSprite& bg = ui.sprite(backgroundSprite);
     emitSliced(ui, xf, bg, -h, h, color, 0.9f);
     bool horizontal = orientation == PadOrientation::Horizontal;
@@ -77,7 +80,6 @@ void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
         st.color = Color(1, 1, 1, color.a);
         ui.font(true).draw(ui, xf, label, st);
     }
-    ui.noteInteractive(*this);
 }
 
 bool VirtualAxisPad::hitTest(Vec2 p) const {

@@ -7,6 +7,7 @@
 namespace sky {
 
 void VirtualButton::onEnable() {
+    UiElement::onEnable();
     world().service<Input>().registerVirtualButton(button);
     registered_ = true;
     world().service<Input>().setVirtualButton(button, false);
@@ -32,6 +33,8 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
     float r = size * 0.5f;
     centre_ = xf.map(Vec2(0));
     radiusPx_ = r * xf.scaleX();
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     float k = held() ? 0.93f : 1.f;
     const UiSprite& s = ui.sprite(sprite);
     emitRect(ui, xf, -r * k, -r * k, r * k, r * k, Ui::kAtlasTexture, s.uv0, s.uv1,
@@ -47,7 +50,6 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
         st.color = Color(1, 1, 1, 1);
         ui.font(true).draw(ui, xf, label, st, icon.empty() ? Vec2(0) : Vec2(0, -r * 0.62f));
     }
-    ui.noteInteractive(*this);
 }
 
 bool VirtualButton::hitTest(Vec2 p) const {

@@ -6,6 +6,7 @@
 namespace sky {
 
 void VirtualStick::onEnable() {
+    UiElement::onEnable();
     Input& in = world().service<Input>();
     in.registerVirtualAxis(horizontalAxis);
     in.registerVirtualAxis(verticalAxis);
@@ -43,6 +44,8 @@ void VirtualStick::emit(Ui& ui, const UiXform& xf) {
     float r = size * 0.5f;
     travelPx_ = std::max(r * travel * xf.scaleX(), 1.f);
     hitPx_ = r * touchScale * xf.scaleX();
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     const UiSprite& base = ui.sprite(baseSprite);
     const UiSprite& knob = ui.sprite(knobSprite);
     emitRect(ui, xf, -r, -r, r, r, Ui::kAtlasTexture, base.uv0, base.uv1, color);
@@ -50,7 +53,6 @@ void VirtualStick::emit(Ui& ui, const UiXform& xf) {
     float kr = knobSize * 0.5f;
     Color kc = pointer_ != -2 ? Color(1, 1, 1, 1) : color;
     emitRect(ui, xf, k.x - kr, k.y - kr, k.x + kr, k.y + kr, Ui::kAtlasTexture, knob.uv0, knob.uv1, kc);
-    ui.noteInteractive(*this);
 }
 
 bool VirtualStick::hitTest(Vec2 p) const {
