@@ -61,7 +61,7 @@ def hud():
         G.obj("HpBar", pos=(0.47, -0.22, 0), behaviours=[G.beh("UiImage", sprite="bar", size=[1.56, 0.14],
                                                               pivot=[0, 0.5], color="#4cd964")]),
         G.text("HpValue", "100", 0.12, (1.25, -0.22), bold=True)])
-    combat = W.combat_hud(K, h)
+    combat = W.combat_hud(K, h, hp_readout=False)
     ui = next(b for b in combat["behaviours"] if b["class"] == "UIGameController")["fields"]
     ui.update(HpValueText=h + "/Health/HpValue", HpIcon=h + "/Health/HpBar", UpDragView=h + "/Telemetry/UpDragView",
               HeigthUpView=h + "/Telemetry/HeigthUpView", HeigthView=h + "/Telemetry/HeigthView",

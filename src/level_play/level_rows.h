@@ -16,7 +16,7 @@ inline const LevelRow kRows[] = {
     {{231.f, 18.9f, 512.f}, 180.f, 6, 460.f, 3, false, "level_complete_screen"},   // 7 Three landings
     {{-57.f, -8.7f, 155.f}, 180.f, 8, 400.f, 0, false, "level_complete_screen"},   // 8 Marsh lowlands
     {{-18.f, -3.9f, -158.f}, 0.f, 8, 500.f, 3, false, "level_complete_screen"},    // 9 Coastal cliffs
-    {{1009.f, 13.3f, 104.f}, -90.f, 10, 600.f, 0, false, "game_complete_screen"},  // 10 Enemy base
+    {{1009.f, 18.2f, -100.f}, 0.f, 10, 600.f, 0, false, "game_complete_screen"},   // 10 Enemy base
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kLevelCount, "one row for every level");
 

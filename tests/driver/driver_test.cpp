@@ -15,6 +15,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -40,6 +41,7 @@ class Tally : public Behaviour {
   public:
     int count = 0;
     float speed = 1.5f;
+    int twice() const { return count * 2; }
     std::string label = "a";
     Vec3 offset{0};
     Ref<SceneObject> aim;
@@ -58,6 +60,7 @@ SKY_CLASS(Tally, r) {
     r.op("Rename", &Tally::Rename);
     r.op("Aim", &Tally::Aim);
     r.op("Bump", &Tally::Bump);
+    r.readout("twice", &Tally::twice);
 }
 
 // Tells the game to quit after a few frames, as a closed window or a signal does.
@@ -173,6 +176,25 @@ get Heli
     EXPECT_EQ((*whole)["value"]["position"], Json::parse("[0, 12.5, 0]"));
 }
 
+TEST_F(DriverTest, AScrollTurnsTheMouseWheelForTheNextFrame) {
+    Output o = run("scroll -2\n");
+    EXPECT_EQ(o.rc, 0);
+    engine.frame(1.f / 60);
+    EXPECT_LT(engine.input().getAxis("Mouse ScrollWheel"), 0.f);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.input().getAxis("Mouse ScrollWheel"), 0.f) << "one turn, read once";
+}
+
+// A readout (a sound playing, a car waiting) is there to be checked, not written.
+TEST_F(DriverTest, AReadoutIsReadButAWriteIsRefusedWithAReason) {
+    Output o = run("expect Heli Tally.twice == 4\nset Heli Tally.twice 10\n");
+    EXPECT_EQ(o.rc, 1);
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_EQ(o.lines[0]["ok"], true);
+    EXPECT_NE(o.lines[1].dump().find("is only read"), std::string::npos) << o.lines[1].dump();
+    EXPECT_EQ(tally().count, 2);
+}
+
 TEST_F(DriverTest, AFailedExpectationGivesOneButTheRunGoesOn) {
     Output o = run("expect Heli Tally.count == 3\ncall Heli Bump\nexpect Heli Tally.count == 3\n");
     EXPECT_EQ(o.rc, 1);
@@ -186,6 +208,8 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
     const char* scripts[] = {
         "call Heli Bump\nfly to the moon\n",
         "call Heli Bump\nkey Escape sideways\n",
+        "call Heli Bump\nscroll 500\n",
+        "call Heli Bump\nscroll up\n",
         "call Heli Bump\nexpect Heli Tally.count ~ 3\n",
         "call Heli Bump\nrun soon\n",
         "call Heli Bump\nscreenshot ../../escape\n",

@@ -699,6 +699,7 @@ SKY_CLASS(AudioSource, r) {
     r.field("minDistance", &AudioSource::minDistance);
     r.field("maxDistance", &AudioSource::maxDistance);
     r.field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+    r.readout("isPlaying", &AudioSource::isPlaying);
     r.op("Play", &AudioSource::play);
     r.op("Stop", &AudioSource::stop);
     r.op("Pause", &AudioSource::pause);

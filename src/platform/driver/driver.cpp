@@ -295,6 +295,12 @@ struct Driver::Impl : RefResolver {
         } else if (c == "key") {
             engine.input().setKey(t[1], t[2] == "down");
             emit({{"line", line}, {"key", t[1]}, {"down", t[2] == "down"}});
+        } else if (c == "scroll") {
+            // The mouse wheel, as the window's event pump hands it on: it reads in the next frame.
+            double d = 0;
+            parseNumber(t[1], d);
+            engine.input().addScroll(static_cast<float>(d));
+            emit({{"line", line}, {"scroll", d}});
         } else if (c == "axis") {
             double d = 0;
             parseNumber(t[2], d);

@@ -181,6 +181,9 @@ bool checkSyntax(const Line& l, std::string& why) {
     if (c == "key" || c == "hold")
         return need(n == 2 && (t[2] == "down" || t[2] == "up"),
                     c == "key" ? "key NAME down|up" : "hold NAME down|up");
+    if (c == "scroll")
+        return need(n == 1 && parseNumber(t[1], num) && num >= -100 && num <= 100,
+                    "scroll NOTCHES (-100 to 100)");
     if (c == "axis")
         return need(n == 2 && parseNumber(t[2], num) && num >= -1 && num <= 1, "axis NAME VALUE (-1 to 1)");
     if (c == "tap") return need(n == 1, "tap PATH");

@@ -56,6 +56,9 @@ void dumpForHash(const SceneObject& o, std::string& s) {
         s += b->enabled() ? '+' : '-';
         for (const ClassInfo* c = &b->classInfo(); c; c = c->base)
             for (auto& f : c->fields) {
+                // What a behaviour reports (a sound playing) follows the machine's
+                // sound settings, not the simulation.
+                if (f.readout) continue;
                 s += f.name;
                 s += '=';
                 s += rounded(f.get(*b)).dump();

@@ -21,6 +21,8 @@ SKY_CLASS(TrafficCar, r) {
     r.field("hornAfter", &TrafficCar::hornAfter);
     r.field("resetAfter", &TrafficCar::resetAfter);
     r.field("rideHeight", &TrafficCar::rideHeight);
+    r.readout("speed", &TrafficCar::speed);
+    r.readout("waitingAtJunction", &TrafficCar::waitingAtJunction);
     r.op("Respawn", &TrafficCar::Respawn);
 }
 
