@@ -319,7 +319,14 @@ void play::levelComplete() {
 
 void play::GameOver() {
     GameManager& gm = GameManager::Instance();
-    if (gm.level_completed || gm.pause) return;
+    if (gm.level_completed) return;
+    if (gm.pause) {
+        // A loss while an offer holds the game (one opened between the crash and this
+        // screen) shows its screen at the release, as a win does.
+        if (gm.game_over) gameOverDeferred_ = true;
+        return;
+    }
+    gameOverDeferred_ = false;
     endRun(false);
     setActive(LoadingAd, true);
     gm.loseLevel();
@@ -605,6 +612,7 @@ void play::releaseGame() {
         HideControlles();
         levelComplete();
     }
+    if (gameOverDeferred_) GameOver();
 }
 
 // ---- health offer --------------------------------------------------------------------

@@ -107,6 +107,7 @@ class play : public sky::Behaviour {
     float watchedScale_ = 1;
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
+    bool gameOverDeferred_ = false;
     float startedAt_ = 0;              // game time of the start, for the run's length
     sky::Ref<sky::SceneObject> ghost_; // the best run's ghost, flying from the start
     bool endScreenShown_ = false;
