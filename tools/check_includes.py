@@ -41,6 +41,8 @@ ENGINE = {
     "ads": {"audio", "core", "input", "log", "scene", "ui"},
     # The driver runs the engine put together (its frames, the state of every service).
     "driver": {"core", "engine", "input", "log", "prefs", "render", "scene"},
+    # Recorded runs: the input tape, the saves and settings a run starts from, the scene it plays.
+    "replay": {"core", "input", "log", "prefs", "scene", "time"},
 }
 # `platform/engine.h` and `platform/engine.cpp`: the engine put together.
 ROOT = "engine"

@@ -323,12 +323,15 @@ def levelselection():
                    focus=dict(pressOnFocus=True, marker="Canvas/Pages/Level%d/Highlight" % n,
                               focusDown="Canvas/Play")),
             text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
+            # the time of the level's best run, once it was won
+            text("Best", "", 0.2, color=ACCENT, pos=(0, -1.42, 0), bold=False),
             # round like the button under it, and opaque, so no corner and no number shows
             sprite("Lock", "button_round", (1.62, 1.62), color=[0.11, 0.14, 0.21, 1], children=[
                 sprite("Padlock", "lock", (0.7, 0.7))]),
         ]))
     lock_paths = ["Canvas/Pages/Level%d/Lock" % n for n in range(1, 11)]
     hl_paths = ["Canvas/Pages/Level%d/Highlight" % n for n in range(1, 11)]
+    best_paths = ["Canvas/Pages/Level%d/Best" % n for n in range(1, 11)]
     loading = obj("LoadingPanel", layer=5, active=False, children=[
         sprite("Shade", "white", (40, 40), color=[0.05, 0.1, 0.2, 0.85]),
         loading_label("Loading", 0.5, 0.2, (0, 0.6)),
@@ -361,7 +364,7 @@ def levelselection():
         display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 0.1, 0)),
         bg_sound(),
         hud,
-        obj("LevelSelection", beh=[b("LevelController", levelsLock=lock_paths, levelsHighliter=hl_paths,
+        obj("LevelSelection", beh=[b("LevelController", levelsLock=lock_paths, levelsHighliter=hl_paths, levelsBest=best_paths,
                                      playBt="Canvas/Play", mainObj="Canvas/Pages",
                                      loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
                                      pos=[[0, 0, 0], [-12.8, 0, 0]])]),

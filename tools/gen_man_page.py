@@ -61,6 +61,14 @@ Progress: levels, stars, coins, helicopters (by default under
 The log of this run; the four before it are kept as
 .IR skylift.log.1 " to " .4 .
 .TP
+.I $XDG_DATA_HOME/skylift/runs/
+Recorded runs:
+.I last.skyrun
+is the last level run, and
+.IR level\-N\-best.skyrun
+the fastest win of level N, whose ghost flies along; play one with
+.BR \-\-replay .
+.TP
 .I $XDG_CACHE_HOME/skylift/navmesh/
 Navigation meshes built once and kept between runs (by default under
 .IR ~/.cache );
@@ -70,22 +78,29 @@ deleting the folder loses nothing.
 .B 0
 A normal end; with
 .BR \-\-script ,
-every expectation held.
+every expectation held; with
+.BR \-\-verify ,
+the run ended as recorded.
 .TP
 .B 1
 With
 .BR \-\-script ,
-an expectation failed; or no window or OpenGL 3.3 context could be had.
+an expectation failed; with
+.BR \-\-verify ,
+the run went another way (the first frame that differed is named); or no window or
+OpenGL 3.3 context could be had.
 .TP
 .B 2
-An option or value the game does not take, a scene that cannot be loaded, or a
-malformed script.
+An option or value the game does not take, a scene that cannot be loaded, a
+malformed script, or a run file that is missing, damaged or from another version.
 .TP
 .B 3
 With
-.BR \-\-script ,
-the game was told to quit before the script's end (its window closed, SIGTERM or
-SIGINT, its own Quit).
+.BR \-\-script
+or
+.BR \-\-verify ,
+the game was told to quit before the script's or the run's end (its window closed,
+SIGTERM or SIGINT, its own Quit).
 """
 
 

@@ -31,7 +31,7 @@ ROOT = "."
 # Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
 GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
            (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
-           (6, "Touch controls", "choice"), (7, "Language", "choice")]
+           (6, "Touch controls", "choice"), (7, "Language", "choice"), (8, "Ghost of your best run", "choice")]
 ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
           (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
           (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
@@ -85,20 +85,27 @@ def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26,
     return obj(name, pos, [b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], kids)
 
 
-def row(rid, label, kind, y):
+def row(rid, label, kind, y, h=0.5):
     kids = [text("Name", label, 0.3, pos=(-4.9, 0, 0), align="MiddleLeft")]
     if kind == "steps":
-        kids += [button("Less", (1.1, 0, 0), (0.7, 0.5), "Less", arg=rid, icon="minus"),
+        kids += [button("Less", (1.1, 0, 0), (0.7, h), "Less", arg=rid, icon="minus"),
                  text("Value", "", 0.3, pos=(2.4, 0, 0), bold=True),
-                 button("More", (3.7, 0, 0), (0.7, 0.5), "More", arg=rid, icon="plus")]
+                 button("More", (3.7, 0, 0), (0.7, h), "More", arg=rid, icon="plus")]
     else:
-        kids += [button("Toggle", (2.4, 0, 0), (3.3, 0.5), "Toggle", arg=rid, color=SLATE, label="-")]
+        kids += [button("Toggle", (2.4, 0, 0), (3.3, h), "Toggle", arg=rid, color=SLATE, label="-")]
     return obj("Row%d" % rid, (0, y, 0), children=kids)
 
 
+# The rows of a page share the room from the top row down to the lowest that still clears
+# the screen's bottom: seven at the full step, a longer page closer, its buttons a little
+# lower so that two rows' buttons never touch.
+ROWS_TOP, ROWS_SPAN, ROW_STEP, ROW_GAP = 1.35, 3.9, 0.62, 0.05
+
+
 def rows_page(name, rows, active):
-    step = min(0.62, 3.9 / max(1, len(rows) - 1))
-    return obj(name, active=active, children=[row(rid, label, kind, 1.35 - i * step)
+    step = min(ROW_STEP, ROWS_SPAN / max(1, len(rows) - 1))
+    h = round(min(0.5, step - ROW_GAP), 4)
+    return obj(name, active=active, children=[row(rid, label, kind, ROWS_TOP - i * step, h)
                                                for i, (rid, label, kind) in enumerate(rows)])
 
 

@@ -509,12 +509,17 @@ def hud():
     stars = obj("Stars", pos=(0, 0.35, 0), behaviours=[beh("GiveStars")], children=[
         sprite("Star%d" % (i + 1), "star", (0.5, 0.5), ((i - 1) * 0.62, 0.05 if i == 1 else 0), color="#ffd21f",
                active=False) for i in range(3)])
-    complete = panel("level_complete_screen", (4.6, 2.7), "LEVEL COMPLETE", [
-        slots, stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True),
-        title_color="#ffd21f")
-    game_complete = panel("game_complete_screen", (4.6, 2.7), "ALL TEN LEVELS COMPLETE", [
+    # the run just flown against the level's best one, and its replay from the start
+    def run_rows():
+        return [text("BestGain", "", 0.12, (0, -0.48), color="#9be7ff"),
+                button("Watch", "WATCH REPLAY", P, "watch_replay", (0, -1.27), size=(2.0, 0.34), face="#8e44ad",
+                       icon="play", label_size=0.12)]
+    complete = panel("level_complete_screen", (4.6, 3.0), "LEVEL COMPLETE", [
+        slots, stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True)
+        + run_rows(), title_color="#ffd21f")
+    game_complete = panel("game_complete_screen", (4.6, 3.0), "ALL TEN LEVELS COMPLETE", [
         json.loads(json.dumps(slots)), json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.25))]
-        + end_buttons(-0.85, replay=True, menu_op="game_finished"), title_color="#ffd21f")
+        + end_buttons(-0.85, replay=True, menu_op="game_finished") + run_rows(), title_color="#ffd21f")
     over_time = panel("game_over_screen", (4.2, 2.3), "TIME IS UP", [
         sprite("Clock", "clock", (0.55, 0.55), (0, 0.25), color="#ff6b6b"),
         text("Sub", "The countdown ran out.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")

@@ -7,10 +7,13 @@
 
 #include "app/bench_flight.h"
 #include "app/command_line.h"
+#include "app/replay_run.h"
+#include "level_play/run_keeper.h"
 #include "platform/audio/audio.h"
 #include "platform/core/stop_signals.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/window.h"
 
@@ -32,8 +35,8 @@ bool startIn(sky::Engine& engine, const std::string& scene) {
     return false;
 }
 
-// A run that wanted a window and got none stops at once with the reason (stderr, and a
-// message box for a player who started it from a menu) instead of running unseen.
+} // namespace
+
 bool windowMissing(sky::Engine& engine) {
     if (engine.headless() || engine.window().isOpen()) return false;
     const std::string why = "Skylift cannot start: " + engine.window().failure() + ".";
@@ -43,8 +46,6 @@ bool windowMissing(sky::Engine& engine) {
         sky::Window::showError("Skylift", why);
     return true;
 }
-
-} // namespace
 
 int runApp(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -60,6 +61,7 @@ int runApp(const std::vector<std::string>& args) {
     }
     sky::EngineOptions& opts = cl.engine;
     sky::StopSignals::install();
+    if (!cl.replay.empty()) return runReplay(cl);
 
     if (opts.benchLevel > 0) {
         // The course is played by the driver at its fixed frame length in a window, so
@@ -87,7 +89,10 @@ int runApp(const std::vector<std::string>& args) {
         opts.logToStderr = false;
         sky::Engine engine(opts);
         if (windowMissing(engine)) return 1;
+        RunKeeper::install(engine);
         sky::Driver driver(engine, std::cout);
+        // A script's taps and calls reach the game past its input: the run's recording keeps them.
+        driver.onAction = [&engine](const std::string& line) { engine.replays().recordAction(line); };
         // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
         engine.namedStates().add("Audio", {[&engine] {
                                                sky::Audio& a = engine.audio();
@@ -111,6 +116,7 @@ int runApp(const std::vector<std::string>& args) {
 
     sky::Engine engine(opts);
     if (windowMissing(engine)) return 1;
+    RunKeeper::install(engine);
     if (!cl.scene.empty()) {
         if (!startIn(engine, cl.scene)) return 2;
     } else {

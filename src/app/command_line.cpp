@@ -165,6 +165,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         ->type_name("FILE");
     app.add_option("--screenshot", out.screenshotDir, "with --script: 'screenshot NAME' saves DIR/NAME.png")
         ->type_name("DIR");
+    app.add_option("--replay", out.replay, "play the recorded run FILE (a .skyrun from the runs folder)")
+        ->type_name("FILE");
+    app.add_flag("--verify", out.verify,
+                 "with --replay: replay headless as fast as it goes; exit 0 when it ends as recorded");
     // The settings that have an option: flags by their on and off names, the others by value.
     std::map<std::string, std::string> values;
     bool ignored = false;
@@ -234,7 +238,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     // An empty text is no folder, file or name: "--data-dir $UNSET" must not quietly mean
     // the default folder, nor an empty seed the default seed.
     for (const char* name : {"--data-dir", "--config-dir", "--cache-dir", "--assets", "--scene", "--script",
-                             "--screenshot", "--seed", "--bench-dump"}) {
+                             "--screenshot", "--seed", "--bench-dump", "--replay"}) {
         CLI::Option* opt = app.get_option(name);
         if (opt->count() == 0) continue;
         bool empty = true;
@@ -253,6 +257,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         if (std::filesystem::is_directory(out.script, ec))
             return error = "--script needs a script file; " + out.script + " is a folder", false;
     }
+    if (out.verify && out.replay.empty()) return error = "--verify needs --replay FILE", false;
+    if (!out.replay.empty() && !out.script.empty())
+        return error = "--replay and --script cannot go together", false;
     nlohmann::json& set = o.settings;
     if (!size.empty()) {
         nlohmann::json w, h;

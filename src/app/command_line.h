@@ -13,6 +13,8 @@ struct CommandLine {
     std::string scene;         // --scene NAME
     std::string script;        // --script FILE ('-' for standard input)
     std::string screenshotDir; // --screenshot DIR
+    std::string replay;        // --replay FILE
+    bool verify = false;       // --verify
     bool help = false, version = false;
     std::string helpText; // filled when help was asked for
 };

@@ -1,5 +1,6 @@
 #include "level_play/play.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aircraft/controllers/follow_target_camera.h"
@@ -9,14 +10,21 @@
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
 #include "level_play/level_table.h"
+#include "level_play/run_ghost.h"
+#include "level_play/run_keeper.h"
 #include "missions/drop_down.h"
 #include "platform/audio/audio.h"
+#include "platform/core/settings.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/translator.h"
+#include "platform/ui/ui.h"
 
 namespace skylift {
 
@@ -63,6 +71,7 @@ SKY_CLASS(play, r) {
     r.op("chartAdd", &play::chartAdd);
     r.op("vexaAdd", &play::vexaAdd);
     r.op("replay_game", &play::replay_game);
+    r.op("watch_replay", &play::watch_replay);
     r.op("next_level", &play::next_level);
     r.op("goto_menu", &play::goto_menu);
     r.op("game_finished", &play::game_finished);
@@ -163,12 +172,22 @@ void play::start() {
     // The craft waits on its spot while the task screen is up: the countdown is not
     // running yet, so it must not fly (the keys reach the flight model without the HUD).
     setHeliKinematic(true);
+    e.replays().track(heli.get());
+    e.replays().setRunLevel(level);
+    // The best run flies beside this one, unless it is the one being watched.
+    if (heli && !e.replays().playing() && e.settings().get<bool>("/game/ghost"))
+        if (auto best = RunKeeper::best(e, level))
+            if (RunGhost* g = RunGhost::spawn(e, *heli, *best)) ghost_ = &g->sceneObject();
     gm.totalPickUps = row.pickUps;
     if (static_cast<size_t>(level - 1) < levels_hurdles.size())
         setActive(levels_hurdles[static_cast<size_t>(level - 1)], true);
 }
 
 void play::update() {
+    sky::Engine& e = engine();
+    // A run being watched: a key, a click or a tap of the viewer pauses it, and the pause
+    // screen's buttons act on it (resume, watch again from the start, leave).
+    if (e.replays().playing() && !e.replays().held() && e.input().takeLivePress()) pauseWatched();
     if (hud::clipWidth(UFOfilling.get()) > 0) return;
     GameManager& gm = GameManager::Instance();
     if (gm.game_over || gm.level_completed || gm.pause) return;
@@ -224,7 +243,17 @@ void play::start_level() {
                 if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     }
     levelStarted = true;
+    startedAt_ = e.time().time;
+    e.replays().markStart();
+    if (ghost_)
+        if (auto* g = ghost_->getBehaviour<RunGhost>()) g->begin(startedAt_);
     setHeliKinematic(false);
+}
+
+void play::endRun(bool won) {
+    sky::Engine& e = engine();
+    const float seconds = levelStarted ? e.time().time - startedAt_ : 0.f;
+    e.replays().finishRun(won, seconds, std::max(0.f, hud::clipWidth(UFOfilling.get(), 0.f)));
 }
 
 void play::ShowTaskScreen() {
@@ -258,6 +287,8 @@ void play::levelComplete() {
     if (endScreenShown_) return;
     endScreenShown_ = true;
     completionDeferred_ = false;
+    const bool watched = e.replays().playing();
+    endRun(true);
     if (e.prefs().getInt("rateUs") == 0) ActiveRateUs();
     HideControlles();
     e.audio().setPaused(true);
@@ -269,6 +300,17 @@ void play::levelComplete() {
     if (SceneObject* screen = uiChild(screenName)) {
         screen->setActive(true);
         hud::slideY(screen, 0, 0.2f, 0, "chartAdd", &sceneObject());
+        // The run just flown against the best before it; a replay being watched says nothing.
+        std::string gain;
+        if (!watched) {
+            auto g = RunKeeper::lastGain(e);
+            gain = g ? RunKeeper::gainText(e.ui().translator(), *g)
+                     : sky::N_("Your best run of this level so far");
+        }
+        if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
+        const sky::RunFile* last = e.replays().lastRun();
+        if (sky::Transform* t = screen->transform().find("Watch"))
+            t->sceneObject().setActive(last && last->level == level);
     }
 
     const int highest = savedLevel(e.prefs(), "Level");
@@ -287,6 +329,7 @@ void play::GameOver() {
         return;
     }
     gameOverDeferred_ = false;
+    endRun(false);
     setActive(LoadingAd, true);
     gm.loseLevel();
     setHeliKinematic(true);
@@ -318,6 +361,27 @@ void play::vexaAdd() {
 void play::replay_game() {
     if (GameManager::Instance().pressed || pressing) return;
     sky::Engine& e = engine();
+    // Watching a run: it starts again from its start.
+    if (const sky::RunFile* watched = e.replays().playedRun();
+        watched && (e.replays().playing() || e.replays().held())) {
+        std::string why;
+        if (!e.replays().play(*watched, why)) e.log().warning("replay: " + why);
+    }
+    e.time().timeScale = 1;
+    e.prefs().setInt("levelConditions", level);
+    e.scenes().loadScene("playscreen");
+}
+
+void play::watch_replay() {
+    if (GameManager::Instance().pressed || pressing) return;
+    sky::Engine& e = engine();
+    const sky::RunFile* run = e.replays().lastRun();
+    if (!run || run->level != level) return;
+    std::string why;
+    if (!e.replays().play(*run, why)) {
+        e.log().warning("replay: " + why);
+        return;
+    }
     e.time().timeScale = 1;
     e.prefs().setInt("levelConditions", level);
     e.scenes().loadScene("playscreen");
@@ -448,9 +512,39 @@ void play::SpeedFading() {
 
 // ---- pause and controls mode ---------------------------------------------------------
 
+void play::pauseWatched() {
+    // At once and touching nothing of the run: the clock stops, the pause screen shows,
+    // and the tape waits (the game's own pause would freeze the craft and let the world run
+    // on a moment, and the run would no longer be the one recorded).
+    sky::Engine& e = engine();
+    GameManager& gm = GameManager::Instance();
+    if (gm.pause || gm.game_over || gm.level_completed) return;
+    gm.pause = true;
+    watchedScale_ = e.time().timeScale;
+    e.time().timeScale = 0;
+    e.audio().setPaused(true);
+    if (SceneObject* screen = uiChild("pause_screen")) {
+        screen->setActive(true);
+        hud::placeY(screen, 0);
+    }
+    e.replays().hold(true);
+}
+
 void play::resume_game() {
     if (pressing) return;
     sky::Engine& e = engine();
+    if (e.replays().held()) {
+        // A run being watched goes on where it stopped, as it was recorded.
+        GameManager::Instance().pause = false;
+        if (SceneObject* screen = uiChild("pause_screen")) {
+            hud::placeY(screen, 15);
+            screen->setActive(false);
+        }
+        e.time().timeScale = watchedScale_;
+        e.audio().setPaused(false);
+        e.replays().hold(false);
+        return;
+    }
     GameManager::Instance().pause = false;
     SceneObject* ui = e.find("UICamera");
     // A resume inside the 1.3 s before the pause's freeze would otherwise be frozen by

@@ -48,6 +48,8 @@ class play : public sky::Behaviour {
 
     // Level flow
     void start_level();
+    // The game time the level started at (start_level).
+    float startedAt() const { return startedAt_; }
     void ShowTaskScreen();
     void CheckForComplete();
     void levelComplete();
@@ -57,6 +59,8 @@ class play : public sky::Behaviour {
     void chartAdd();
     void vexaAdd();
     void replay_game();
+    // Plays the run just flown from its start, with the HUD; the pause screen acts on it.
+    void watch_replay();
     void next_level();
     void goto_menu();
     void game_finished();
@@ -96,9 +100,16 @@ class play : public sky::Behaviour {
     sky::Sequence fadeOutSlow();
     sky::Sequence fadeInSlow();
     sky::Sequence fadeQuick();
+    // The run's recording hears how it ended, once.
+    void endRun(bool won);
+    // The viewer of a watched run paused it.
+    void pauseWatched();
+    float watchedScale_ = 1;
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
     bool gameOverDeferred_ = false;
+    float startedAt_ = 0;              // game time of the start, for the run's length
+    sky::Ref<sky::SceneObject> ghost_; // the best run's ghost, flying from the start
     bool endScreenShown_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
+#include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scheduler.h"
 #include "platform/tween/tweens.h"
@@ -73,7 +74,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     tweens_ = std::make_unique<Tweens>(w, *log_);
     templates_ = std::make_unique<Templates>(w, *log_, opts_.assetsDir);
     scenes_ = std::make_unique<SceneManager>(w, *templates_, *log_, opts_);
-    input_ = std::make_unique<Input>(opts_, *log_, *settings_, w.time());
+    input_ = std::make_unique<Input>(opts_, *log_, *settings_, w.time(), run_);
     audio_ = std::make_unique<Audio>(w, opts_, *log_, *settings_, drawLists_);
     window_ = std::make_unique<Window>(opts_, *log_, *settings_, run_, *input_, *audio_);
     physics_ = std::make_unique<Physics>(w, *log_, opts_);
@@ -84,8 +85,10 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
         Renderer::Uses{w, opts_, *log_, *settings_, run_, *window_, *ui_, *device_, drawLists_, frameStats_});
     ads_ = std::make_unique<AdsPlatform>(
         AdsPlatform::Uses{w, opts_, *log_, *settings_, run_, *audio_, *ui_, *input_});
+    replays_ = std::make_unique<Replays>(
+        Replays::Uses{w, opts_, *log_, *settings_, *prefs_, *input_, *scenes_, namedStates_});
     modules_ = {window_.get(), input_.get(),  physics_.get(), navigation_.get(), ui_.get(),
-                audio_.get(),  device_.get(), ads_.get(),     renderer_.get()};
+                audio_.get(),  device_.get(), ads_.get(),     replays_.get(),    renderer_.get()};
     w.setModules(modules_);
     w.setTemplates(templates_.get());
     // What the engine's own behaviours work with, found through their world.
@@ -117,6 +120,7 @@ Engine::~Engine() {
     world_->destroyAll();
     world_->scheduler().clear();
     tweens_->clear();
+    replays_.reset();
     ads_.reset();
     renderer_.reset();
     device_.reset();
@@ -138,20 +142,27 @@ void Engine::checkStopSignals() {
 }
 
 void Engine::frame(float realDelta) {
+    frame(realDelta, true);
+}
+
+void Engine::frame(float realDelta, bool draw) {
     checkStopSignals();
     World& w = *world_;
     Time& t = w.time();
+    run_.beginFrame();
     if (run_.suspended()) {
         for (EngineModule* m : modules_)
             m->beginFrame();
         for (EngineModule* m : modules_)
             m->suspendedFrame(realDelta);
         if (afterFrame) afterFrame();
-        if (!opts_.headless)
+        if (!opts_.headless && draw)
             for (EngineModule* m : modules_)
                 m->render();
         return;
     }
+    // What a replay's script did before this frame's input, as it did it.
+    replays_->beforeFrame();
     t.unscaledDeltaTime = realDelta;
     t.unscaledTime += realDelta;
     float scaled = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
@@ -205,7 +216,7 @@ void Engine::frame(float realDelta) {
     // 7. render. Not in the frame of a switch: the new scene has not started yet (nothing
     // is where its start puts it), and drawing it would cost a whole frame's uploads for
     // a picture that the next frame replaces; the old screen stays up one frame more.
-    if (!opts_.headless && w.sceneGeneration() == generation)
+    if (!opts_.headless && draw && w.sceneGeneration() == generation)
         for (EngineModule* m : modules_)
             m->render();
 }
@@ -218,11 +229,28 @@ void Engine::run() {
     }
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    float owed = 0;
     while (!run_.quitRequested()) {
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
-        frame(std::min(dt, 0.25f));
+        if (!replays_->active()) {
+            owed = 0;
+            frame(std::min(dt, 0.25f));
+            continue;
+        }
+        // A run that is recorded or replayed goes in frames of one fixed length, so that
+        // its replay is the same run: as many as the clock owes, drawing the last one.
+        const float step = opts_.headlessFrame;
+        owed = std::min(owed + dt, 0.25f);
+        int n = static_cast<int>(owed / step);
+        if (n == 0) {
+            SDL_Delay(1);
+            continue;
+        }
+        owed -= static_cast<float>(n) * step;
+        for (int i = 0; i < n && !run_.quitRequested(); ++i)
+            frame(step, i == n - 1);
     }
 }
 

@@ -36,6 +36,7 @@ class Ui;
 class Device;
 class Settings;
 class AdsPlatform;
+class Replays;
 
 class Engine {
   public:
@@ -93,6 +94,8 @@ class Engine {
     // ---- the loop ----
     // One frame of `realDelta` seconds (headless runs pass a fixed length).
     void frame(float realDelta);
+    // The same without drawing it (a frame of a batch that catches up with the clock).
+    void frame(float realDelta, bool draw);
     // Runs frames until quit: fixed-length frames headless, wall-clock frames in a window.
     void run();
     void quit() { run_.quit(); }
@@ -133,6 +136,7 @@ class Engine {
     Device& device() { return *device_; }
     Settings& settings() { return *settings_; }
     AdsPlatform& ads() { return *ads_; }
+    Replays& replays() { return *replays_; }
 
     const std::vector<EngineModule*>& modules() const { return modules_; }
     // Unique to this engine in the process, for caches that must not mistake a later
@@ -162,6 +166,7 @@ class Engine {
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AdsPlatform> ads_;
+    std::unique_ptr<Replays> replays_;
     std::vector<EngineModule*> modules_;
 };
 

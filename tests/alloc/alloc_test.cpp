@@ -8,9 +8,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/replay/replays.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/scheduler.h"
 #include "platform/tween/tweens.h"
 
@@ -84,4 +88,48 @@ TEST(Allocation, ASteadyFrameOfBehavioursTimedCallsAndTweensAllocatesNothing) {
     EXPECT_EQ(during - baseline, 0) << "allocations in 120 steady frames beyond the services' own "
                                     << baseline;
     EXPECT_GT(objects[0]->getBehaviour<Worker>()->ticks, 40) << "the timed calls kept firing";
+}
+
+TEST(Allocation, RecordingARunAllocatesNothingInASteadyFrame) {
+    // A run being recorded: the input tape notes each frame's input (a pilot's axes that
+    // flip every few frames, a held key, a dragged pointer), the craft's pose is sampled
+    // and the scene's checksum taken. Once every control has been seen, a frame costs no
+    // allocation beyond what the same frame costs unrecorded.
+    namespace fs = std::filesystem;
+    EngineOptions o = quiet();
+    o.assetsDir = (fs::path(__FILE__).parent_path().parent_path() / "driver" / "tiny_assets").string();
+    Engine engine(o);
+    Input& in = engine.input();
+    in.registerVirtualAxis("TurnForce");
+    in.registerVirtualButton("Beam");
+    long frame = 0;
+    auto fly = [&](int frames, bool checkRecording) {
+        long before = gAllocations.load();
+        for (int i = 0; i < frames; ++i, ++frame) {
+            in.setVirtualAxis("TurnForce", (frame / 4) % 2 ? 1.f : -1.f);
+            in.setVirtualButton("Beam", frame % 50 < 10);
+            in.setKey("W", frame % 120 < 60);
+            in.setMouse({400.f + static_cast<float>(frame % 200), 300.f}, 0, frame % 90 < 45);
+            engine.frame(1.f / 60);
+        }
+        if (checkRecording) {
+            EXPECT_TRUE(engine.replays().recording());
+        }
+        return gAllocations.load() - before;
+    };
+    std::string error;
+    ASSERT_TRUE(engine.scenes().loadNow("tiny", error)) << error;
+    fly(480, false);
+    const long unrecorded = fly(960, false);
+
+    engine.replays().recordScene("tiny", [] { return 1; });
+    ASSERT_TRUE(engine.scenes().loadNow("tiny", error)) << error;
+    engine.replays().track(engine.find("Root"));
+    fly(480, true); // warm up: every control declared once
+    const long recorded = fly(960, true);
+    EXPECT_EQ(recorded - unrecorded, 0)
+        << "allocations in 960 recorded frames beyond the " << unrecorded << " of the same frames unrecorded";
+    engine.replays().finishRun(true, 1, 1);
+    ASSERT_NE(engine.replays().lastRun(), nullptr);
+    EXPECT_EQ(engine.replays().lastRun()->samples.size(), (480u + 960u) / 15u);
 }

@@ -217,6 +217,20 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
     EXPECT_FALSE(log.contains("settings:")) << "what the screen writes reads back clean";
 }
 
+// A setting newer than the player's file (written only once chosen) shows its default, and
+// its first press turns it the other way.
+TEST_F(SettingsScreenTest, ASettingTheFileLacksShowsItsDefault) {
+    ASSERT_TRUE(engine->settings().value("/game/ghost").is_null()) << "not written until chosen";
+    SceneObject* label = engine->find("SettingsScreen/Pages/General/Row8/Toggle/Label");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->getBehaviour<TextMesh>(), nullptr);
+    EXPECT_EQ(label->getBehaviour<TextMesh>()->text, "On");
+    screen().Toggle(8);
+    EXPECT_EQ(saved()["game"]["ghost"], false);
+    EXPECT_EQ(label->getBehaviour<TextMesh>()->text, "Off");
+    EXPECT_FALSE(engine->settings().get<bool>("/game/ghost"));
+}
+
 // Every action of the page is on one of the key pages, with its main key, its second key
 // and its gamepad buttons shown, and each can be rebound there.
 TEST_F(SettingsScreenTest, EveryBindingOfEveryActionIsShownAndRebound) {

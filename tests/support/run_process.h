@@ -36,7 +36,8 @@ inline std::vector<std::string> splitWords(const std::string& s) {
 
 inline ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = {},
                                 bool keepStderr = false,
-                                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                                const std::vector<std::pair<std::string, std::string>>& env = {},
+                                bool stderrToOut = false) {
     ProcessResult r;
     int in[2], out[2];
     if (pipe(in) != 0) return r;
@@ -50,7 +51,9 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        if (!keepStderr) {
+        if (stderrToOut) {
+            dup2(out[1], 2);
+        } else if (!keepStderr) {
             int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) dup2(devnull, 2);
         }

@@ -1,6 +1,12 @@
 #include "frontend/level_selection/level_controller.h"
 
 #include "frontend/orientation.h"
+
+#include <cstdio>
+#include <string>
+
+#include "level_play/hud_access.h"
+#include "level_play/run_keeper.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -9,6 +15,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
+#include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 
@@ -27,6 +34,18 @@ void LevelController::start() {
     for (int i = 0; i < prefs.getInt("Level"); ++i) {
         if (i >= static_cast<int>(levelsLock.size())) break;
         if (sky::SceneObject* lock = levelsLock[static_cast<size_t>(i)].get()) lock->setActive(false);
+    }
+    // The best run of each level won so far: its time, to the tenth of a second.
+    for (size_t i = 0; i < levelsBest.size(); ++i) {
+        sky::SceneObject* label = levelsBest[i].get();
+        if (!label) continue;
+        std::string shown;
+        if (auto best = RunKeeper::best(engine(), static_cast<int>(i) + 1); best && best->won()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(best->seconds));
+            shown = engine().ui().translator().fill("Best {} s", {buf});
+        }
+        hud::setText(label, shown);
     }
     // A locked level cannot be chosen, so the focus keys pass it by.
     for (size_t i = 0; i < levelsHighliter.size(); ++i)
@@ -122,6 +141,7 @@ void LevelController::GotoMenu() {
 
 SKY_CLASS(LevelController, r) {
     r.field("levelsLock", &LevelController::levelsLock);
+    r.field("levelsBest", &LevelController::levelsBest);
     r.field("levelsHighliter", &LevelController::levelsHighliter);
     r.field("playBt", &LevelController::playBt);
     r.field("mainObj", &LevelController::mainObj);

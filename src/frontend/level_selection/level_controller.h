@@ -17,6 +17,8 @@ namespace skylift {
 class LevelController : public sky::Behaviour {
   public:
     std::vector<sky::Ref<sky::SceneObject>> levelsLock;
+    // The label under level n (index n - 1) that shows the time of its best run.
+    std::vector<sky::Ref<sky::SceneObject>> levelsBest;
     std::vector<sky::Ref<sky::SceneObject>> levelsHighliter;
     sky::Ref<sky::SceneObject> playBt;
     sky::Ref<sky::SceneObject> mainObj;

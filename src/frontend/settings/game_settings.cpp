@@ -13,6 +13,9 @@ const sky::DeclareSettings kGameSettings({
     sky::wordSetting("/ui/language", "auto", {"auto", "en", "de", "es"},
                      "the language of the game's texts: the system's, English, German or Spanish")
         .notWritten(),
+    // Newer than the settings files players have: read when present, written once chosen.
+    sky::flagSetting("/game/ghost", true, "a see-through craft flies the level's best run beside yours")
+        .notWritten(),
     sky::flagSetting("/accessibility/reducedFlashing", false, "calm the blinking lights and markers"),
     sky::wordSetting("/accessibility/beamMode", "toggle", {"toggle", "hold"},
                      "the lift beam key switches the beam, or works while held"),

@@ -52,6 +52,7 @@ constexpr Choice kRows[] = {
     {5, "/ui/scale", "General"},
     {6, "/ui/touchOverlay", "General"},
     {7, "/ui/language", "General"},
+    {8, "/game/ghost", "General"},
     {10, "/accessibility/reducedShake", "Access"},
     {11, "/accessibility/reducedFlashing", "Access"},
     {12, "/accessibility/beamMode", "Access"},
@@ -87,6 +88,15 @@ std::string joined(const sky::Translator& tr, const std::vector<std::string>& na
     for (size_t i = from; i < names.size(); ++i)
         out += (out.empty() ? "" : between) + tr.translate(std::string_view(shownControl(names[i])));
     return out;
+}
+
+// A row's value as the game uses it: a setting the file does not hold yet (one newer
+// than the file, not written until chosen) is its default, not "off".
+json shownValue(const sky::Settings& s, const std::string& pointer) {
+    json v = s.value(pointer);
+    if (v.is_null())
+        if (const sky::SettingDeclaration* d = sky::findSetting(pointer)) v = d->fallback;
+    return v;
 }
 
 // Each language by its own name, so a player lost in a language they cannot read still
@@ -167,7 +177,7 @@ void SettingsScreen::refresh() {
     for (const Choice& c : kRows) {
         std::string base = std::string("Pages/") + c.page + "/Row" + std::to_string(c.row);
         std::string text;
-        json v = s.value(c.pointer);
+        json v = shownValue(s, c.pointer);
         switch (c.row) {
         case 0:
         case 1:
@@ -264,7 +274,7 @@ void SettingsScreen::Toggle(int row) {
     const Choice* c = rowOf(row);
     if (!c) return;
     sky::Settings& s = engine().settings();
-    json v = s.value(c->pointer);
+    json v = shownValue(s, c->pointer);
     json next = !(v == true);
     // A choice of words steps through them in their declared order.
     if (const sky::SettingDeclaration* d = sky::findSetting(c->pointer); d && !d->words.empty()) {

@@ -21,6 +21,9 @@ class EngineModule {
     virtual void onSceneUnloaded() {}
     // The "settings" object of a scene file that is being loaded (physics layers, navigation...).
     virtual void onSceneSettings(const Json& settings) {}
+    // A scene's objects are built and about to wake (awake, on-enable); the scene manager
+    // already names it the active scene.
+    virtual void onSceneStarting() {}
     // A background load has built the objects of the next scene (still inert prototypes):
     // a module may start making ready what they will need on their first frame, so that
     // the first frame does not do it. Then preparing() is asked each step until it says

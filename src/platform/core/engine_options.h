@@ -40,10 +40,15 @@ class RunControl {
     // only events, suspendedFrame hooks and rendering run; the time scale is untouched.
     void setSuspended(bool s) { suspended_ = s; }
     bool suspended() const { return suspended_; }
+    // The frame under way is one of those that stand still (it began suspended; a suspend
+    // that comes within a frame holds only the next one).
+    void beginFrame() { stillFrame_ = suspended_; }
+    bool frameStandsStill() const { return stillFrame_; }
 
   private:
     bool quit_ = false;
     bool suspended_ = false;
+    bool stillFrame_ = false;
 };
 
 } // namespace sky

@@ -19,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/property_path.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/state_hash.h"
 
 namespace sky {
 
@@ -68,88 +69,20 @@ bool looselyEqual(const Json& a, const Json& b) {
     return a == b;
 }
 
-// ---- the hash -----------------------------------------------------------------------------
-
-Json rounded(const Json& j) {
-    if (j.is_number_float()) return Json(static_cast<long long>(std::llround(j.get<double>() * 1e4)));
-    if (j.is_array() || j.is_object()) {
-        Json out = j;
-        for (auto it = out.begin(); it != out.end(); ++it)
-            *it = rounded(*it);
-        return out;
-    }
-    return j;
-}
-
-void appendRounded(std::string& s, float v) {
-    long long r = std::llround(static_cast<double>(v) * 1e4);
-    s += std::to_string(r == 0 ? 0 : r);
-    s += ',';
-}
-
-void dumpForHash(const SceneObject& o, std::string& s) {
-    const Transform& t = o.transform();
-    s += o.name();
-    s += '|';
-    s += o.activeSelf() ? '1' : '0';
-    s += o.tag();
-    s += '|';
-    s += std::to_string(o.layer());
-    s += '|';
-    Vec3 p = t.localPosition(), sc = t.localScale();
-    Quat q = t.localRotation();
-    if (q.w < 0) q = -q; // q and -q are the same turn
-    for (int i = 0; i < 3; ++i)
-        appendRounded(s, p[i]);
-    appendRounded(s, q.x);
-    appendRounded(s, q.y);
-    appendRounded(s, q.z);
-    appendRounded(s, q.w);
-    for (int i = 0; i < 3; ++i)
-        appendRounded(s, sc[i]);
-    for (auto& b : o.behaviours()) {
-        s += '{';
-        s += b->classInfo().name;
-        s += b->enabled() ? '+' : '-';
-        for (const ClassInfo* c = &b->classInfo(); c; c = c->base)
-            for (auto& f : c->fields) {
-                // What a behaviour reports (a sound playing) follows the machine's
-                // sound settings, not the simulation.
-                if (f.readout) continue;
-                s += f.name;
-                s += '=';
-                s += rounded(f.get(*b)).dump();
-                s += ';';
-            }
-        s += '}';
-    }
-    s += '[';
-    for (Transform* c : t.children())
-        dumpForHash(c->sceneObject(), s);
-    s += ']';
-}
-
 } // namespace
 
-std::string Driver::stateHash(Engine& engine) {
-    std::string s;
-    for (SceneObject* r : engine.roots())
-        dumpForHash(*r, s);
-    s += "#prefs";
-    for (auto& [k, v] : engine.prefs().all()) {
-        s += k;
-        s += '=';
-        s += std::to_string(v);
-        s += ';';
+std::string Driver::stateHash(Engine& engine, bool sceneOnly, const std::vector<const SceneObject*>& skip) {
+    std::string prefs;
+    if (!sceneOnly) {
+        prefs += "#prefs";
+        for (auto& [k, v] : engine.prefs().all()) {
+            prefs += k;
+            prefs += '=';
+            prefs += std::to_string(v);
+            prefs += ';';
+        }
     }
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
+    return sky::stateHash(engine.world(), sceneOnly, skip, prefs);
 }
 
 // ---- running ------------------------------------------------------------------------------
@@ -160,6 +93,9 @@ struct Driver::Impl : RefResolver {
     std::string screenshotDir;
     int line = 0;
     bool failed = false;
+
+    std::function<void(const std::string&)> onAction;
+    std::string lineText;
 
     Impl(Engine& e, std::ostream& o, std::string dir) : engine(e), out(o), screenshotDir(std::move(dir)) {}
 
@@ -382,12 +318,14 @@ struct Driver::Impl : RefResolver {
             call(l);
         } else if (c == "set") {
             Json v = parseValue(restAfter(l, 3));
+            if (onAction) onAction(lineText);
             if (!write(t[1], t[2], v, why)) return fail(why);
             emit({{"line", line}, {"set", t[1] + " " + t[2]}, {"value", v}});
         } else if (c == "pref") {
             // A write is acknowledged only once it is on disk; otherwise the answer says so.
             double d = 0;
             if (t.size() == 3) parseNumber(t[2], d);
+            if (t.size() == 3 && onAction) onAction(lineText);
             if (t.size() == 3 && !engine.prefs().setInt(t[1], static_cast<int>(d), &why)) {
                 failed = true;
                 emit({{"line", line},
@@ -457,6 +395,7 @@ struct Driver::Impl : RefResolver {
             if (v.is_boolean() && !v.get<bool>())
                 return fail("tap refused: the button on \"" + path + "\" is not interactable");
         }
+        if (onAction) onAction(lineText);
         button->call("Tap");
         emit({{"line", line}, {"tap", path}, {"ok", true}});
     }
@@ -496,6 +435,7 @@ struct Driver::Impl : RefResolver {
                 return fail("an operation takes an int, float, bool, text or object path");
             }
         }
+        if (onAction) onAction(lineText);
         int n = o->sendMessage(t[2], arg);
         emit({{"line", line}, {"call", t[1] + " " + t[2]}, {"ran", n}});
     }
@@ -568,6 +508,7 @@ int Driver::runFile(const std::string& path) {
 
 int Driver::run(std::istream& script) {
     Impl impl(engine_, out_, screenshotDir_);
+    impl.onAction = onAction;
     // The whole script is checked first, so that a typo stops it before anything runs.
     std::vector<Line> lines;
     std::string text;
@@ -609,6 +550,7 @@ int Driver::run(std::istream& script) {
             break;
         }
         impl.line = lines[i].number;
+        impl.lineText = lines[i].text;
         impl.runCommand(lines[i]);
         if (impl.failed) status = 1;
     }

@@ -20,12 +20,14 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/scene/registry.h"
 
 namespace sky {
 
 class Engine;
+class SceneObject;
 
 // Named state that is not a scene object ("GameManager"): its fields are read as
 // `get GameManager` or `GameManager.pause` and written with `set GameManager pause true`.
@@ -49,8 +51,15 @@ class Driver {
     int runFile(const std::string& path);
 
     // A stable hash of the simulation state: transforms, active flags, behaviour fields
-    // and saved keys.
-    static std::string stateHash(Engine& engine);
+    // and saved keys. `sceneOnly`: the running scene's own objects alone (what a replay of
+    // one level must reproduce, whatever the screens before it left behind); the roots in
+    // `skip` are left out.
+    static std::string stateHash(Engine& engine, bool sceneOnly = false,
+                                 const std::vector<const SceneObject*>& skip = {});
+    // Called with the line of every tap, operation call, property set and saved-key write
+    // the script makes, just before it acts: they reach the game past its input, so a
+    // recording of the run keeps them.
+    std::function<void(const std::string& line)> onAction;
 
   private:
     struct Impl;

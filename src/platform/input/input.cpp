@@ -17,8 +17,8 @@
 
 namespace sky {
 
-Input::Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time)
-    : log_(log), settings_(settings), time_(time), impl_(std::make_unique<Impl>(log)) {
+Input::Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time, const RunControl& run)
+    : log_(log), settings_(settings), time_(time), run_(run), impl_(std::make_unique<Impl>(log)) {
     impl_->touches.reserve(kMaxFingers + 1);
     impl_->load(settings);
     if (!opts.headless) {
@@ -241,6 +241,29 @@ void Input::handleEvent(const void* ev) {
     if (!ev) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
     Impl& m = *impl_;
+    if (!devicesLive()) {
+        // A replay plays: the devices' input waits, only the window's own events count.
+        if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+            e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN)
+            livePress_ = true;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            return;
+        default:
+            break;
+        }
+    }
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -401,6 +424,13 @@ void Input::beginFrame() {
     for (int i = 0; i < kMaxFingers; ++i)
         m.emitTouch(m.fingers[i], i);
     m.emitTouch(m.mouseTouch, kMouseTouchId);
+
+    // A frame that a full-screen ad (or a window without focus) holds is no frame of the
+    // run; one that goes on is, even if it is the last before the hold.
+    if (!run_.frameStandsStill()) {
+        if (tape_.playing() && !tapeHeld_) tape_.apply(*this);
+        tape_.capture(*this);
+    }
 
     // Key axes ease towards their target in real time, the way players expect from
     // keyboard steering; through zero they snap so a reversal is immediate.

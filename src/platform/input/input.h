@@ -21,10 +21,12 @@
 
 #include "platform/core/engine_module.h"
 #include "platform/core/math.h"
+#include "platform/input/input_tape.h"
 
 namespace sky {
 
 struct EngineOptions;
+class RunControl;
 struct Time;
 class Log;
 class Settings;
@@ -43,7 +45,8 @@ class Input : public EngineModule {
     // The touch made from the left mouse button, so on-screen controls work with a mouse.
     static constexpr int kMouseTouchId = -1;
 
-    Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time);
+    // `run` says which frames stand still (they are no frames of a recorded run).
+    Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time, const RunControl& run);
     ~Input() override;
 
     // Axes (-1..1) and buttons by the names of "/input/bindings": the engine's
@@ -125,6 +128,22 @@ class Input : public EngineModule {
 
     void beginFrame() override;
 
+    // Replays: the tape records each frame's input, or plays it back in place of the
+    // devices (their events are then set aside). While the playback is held (a viewer
+    // paused it) the devices count again and the tape waits.
+    InputTape& tape() { return tape_; }
+    void holdTape(bool held) { tapeHeld_ = held; }
+    bool tapeHeld() const { return tapeHeld_; }
+    // The devices' events reach the game (no playback, or one that is held or over).
+    bool devicesLive() const { return !tape_.playing() || tapeHeld_ || tape_.finished(); }
+    // A key, button, click or touch of the devices that was set aside since the last
+    // call (someone watching a playback wants it paused).
+    bool takeLivePress() {
+        bool p = livePress_;
+        livePress_ = false;
+        return p;
+    }
+
     struct Impl;
     Impl& impl() { return *impl_; }
 
@@ -132,9 +151,13 @@ class Input : public EngineModule {
     Log& log_;
     Settings& settings_;
     const Time& time_;
+    const RunControl& run_;
     std::unique_ptr<Impl> impl_;
     bool muted_ = false;
     InputDevice lastDevice_ = InputDevice::Keyboard;
+    InputTape tape_;
+    bool tapeHeld_ = false;
+    bool livePress_ = false;
 };
 
 } // namespace sky

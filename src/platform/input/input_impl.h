@@ -370,6 +370,29 @@ struct Input::Impl {
         }
     }
 
+    // Every key, button, pointer, touch and virtual control at rest, for a frame that the
+    // tape fills in whole.
+    void clearFrame() {
+        auto rest = [](Latch& l) { l = Latch{}; };
+        for (Latch& k : keys)
+            rest(k);
+        for (Latch& b : mouseButtons)
+            rest(b);
+        // A pad's slot stays as the devices left it (a live pad is still open); only
+        // what it reads is at rest.
+        for (Pad& p : pads) {
+            for (float& a : p.axes)
+                a = 0;
+            for (Latch& b : p.buttons)
+                rest(b);
+        }
+        for (Virtual& v : virtuals)
+            v = Virtual{};
+        mouse = delta = Vec2(0);
+        scroll = 0;
+        touches.clear();
+    }
+
     void releaseAll() {
         for (Latch& k : keys)
             k.set(false);

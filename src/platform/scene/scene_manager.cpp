@@ -263,6 +263,8 @@ void finishBuild(World& world, const Json& doc, Builder& b) {
     b.finishFlags();
     for (SceneObject* o : b.keep_)
         world.keepAcrossLoads(*o);
+    for (EngineModule* m : world.modules())
+        m->onSceneStarting();
     for (SceneObject* r : b.roots())
         world.adopt(*r);
 }
