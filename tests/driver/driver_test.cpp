@@ -551,6 +551,10 @@ TEST(DriverPrefs, AWriteAfterTheDataFolderWasRemovedIsSavedOnlyWhereItCanBeFound
     EXPECT_TRUE(saved(after));
     EXPECT_EQ(onDisk("Coins"), 100);
     EXPECT_EQ(onDisk("Level"), 3) << "made again from what the game held";
+    std::ifstream logFile(dir + "/skylift.log");
+    std::string logged((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(logged.find("was removed while the game ran"), std::string::npos)
+        << "said in a log file that can be found";
     // A folder that cannot be made again: not saved, and said so.
     fs::remove_all(dir);
     std::ofstream(dir) << "in the way";

@@ -342,6 +342,7 @@ TEST_F(PrefsTest, AStoreRemovedWhileTheGameRunsIsMadeAgainFromMemoryAndSaidOnce)
             for (auto& l : log.lines())
                 said += l.text.find("was removed") != std::string::npos;
             EXPECT_EQ(said, 1);
+            EXPECT_EQ(log.lines().size(), 1u) << "and nothing more";
             // Read while the game still runs, as a start after a kill would find it.
             Log other;
             other.setStderr(false);

@@ -238,6 +238,7 @@ struct Prefs::Impl {
     // The store was removed under the game: every value held in memory is to be saved
     // again, into a store made afresh where the old one was.
     bool remake(std::string& why) {
+        log.followRemovedFile(); // the log often lived in the same folder
         log.error("Preference store " + realPath +
                   " was removed while the game ran; making it again from the " +
                   std::to_string(values.size()) + " values held in memory");
@@ -247,7 +248,7 @@ struct Prefs::Impl {
         detached = true;
         path = ":memory:";
         failureLogged = true; // the line above said it
-        if (!reattach(&why)) return false;
+        if (!reattach(&why, false)) return false;
         if (!writeUnsaved(why)) return false;
         failureLogged = false;
         return true;
@@ -311,7 +312,7 @@ struct Prefs::Impl {
 
     // Tries the real store again: on success the values it holds are read, this run's
     // unsaved values are written over them, and the store is used from then on.
-    bool reattach(std::string* whyOut = nullptr) {
+    bool reattach(std::string* whyOut = nullptr, bool announce = true) {
         std::string keepPath = path;
         auto keepValues = values;
         close();
@@ -333,7 +334,7 @@ struct Prefs::Impl {
             if (!values.count(k)) values[k] = v;
         for (auto& [k, v] : unsaved)
             values[k] = v;
-        log.info("Preference store " + path + " is reachable again");
+        if (announce) log.info("Preference store " + path + " is reachable again");
         return true;
     }
 
