@@ -5,7 +5,7 @@
 // that levels end and the end screens get the random hands too; the play scene is played
 // on until it has seen a level won and one lost. A short run here;
 // SKYLIFT_MONKEY_FRAMES=N (frames per scene) and SKYLIFT_MONKEY_SEED=S run a longer or
-// another one.
+// another one; SKYLIFT_MONKEY_LOG=1 prints the game's last log lines at each violation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +85,7 @@ struct Monkey {
     long frames = 0;
     // An ending seen, and the game time since, per scene load.
     uint32_t generation = 0;
-    bool ended = false;
+    bool ended = false, overdue = false;
     float sinceEnding = 0;
     int endings = 0, endScreens = 0, won = 0, lost = 0;
     bool screenUp = false;
@@ -175,6 +175,7 @@ struct Monkey {
         if (e.sceneGeneration() != generation) {
             generation = e.sceneGeneration();
             ended = false;
+            overdue = false;
             sinceEnding = 0;
             choose();
             return; // the new scene has not run yet: what the game state says is the old one's
@@ -205,8 +206,9 @@ struct Monkey {
         if (ended && shown == 0) {
             // Not while an ad covers the game: the screen waits for the ad to be answered.
             if (e.ads().showing() == AdScreen::None) sinceEnding += e.time().deltaTime;
-            // Every ending opens its screen within a few seconds of game time.
-            if (sinceEnding > 10.f) {
+            // Every ending opens its screen within a few seconds of game time (said once).
+            if (sinceEnding > 10.f && !overdue) {
+                overdue = true;
                 std::string up;
                 if (SceneObject* ui = e.findPath("UICamera"))
                     for (Transform* c : ui->transform().children())
@@ -220,7 +222,7 @@ struct Monkey {
                     for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
                         std::printf("  log: %s\n", lines[i].text.c_str());
                 }
-                ended = false;
+                episodeOver = true; // the ending is counted once; the random hands go on
             }
         } else if (shown > 0) {
             sinceEnding = 0;
@@ -403,10 +405,10 @@ TEST(Monkey, EveryScenePlaysRandomlyWithoutBreakingItsInvariants) {
                     engine = std::make_unique<Engine>(o);
                     m.ep = engine.get();
                     m.generation = 0;
-                    // Rescues on the levels won by pick-ups alone; crashes anywhere.
-                    const int rescueLevels[] = {1, 2, 6};
+                    // Rescues on levels won by pick-ups alone that the pilot flies well; crashes anywhere.
+                    const int rescueLevels[] = {1, 6};
                     const bool rescue = m.won == 0;
-                    engine->prefs().setInt("levelConditions", rescue ? rescueLevels[m.rng() % 3]
+                    engine->prefs().setInt("levelConditions", rescue ? rescueLevels[m.rng() % 2]
                                                                      : 1 + static_cast<int>(m.rng() % 10));
                     m.want = static_cast<int>(rescue ? Flight::Rescue : Flight::Crash);
                 }
