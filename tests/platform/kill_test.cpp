@@ -58,8 +58,8 @@ void chownTree(const std::string& dir) {
     if (::geteuid() != 0) return;
     std::error_code ec;
     [[maybe_unused]] int r = ::chown(dir.c_str(), kPlayer, kPlayer);
-    for (auto& e : fs::recursive_directory_iterator(dir, ec))
-        r = ::chown(e.path().c_str(), kPlayer, kPlayer);
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        r = ::chown(it->path().c_str(), kPlayer, kPlayer);
 }
 
 void readOnly(const std::string& dir, bool on) {
@@ -113,14 +113,22 @@ Acked writeAndKill(const std::string& base, const std::string& dataDir, int roun
         case Trouble::None:
             break;
         case Trouble::Removed:
-            if (on) fs::remove_all(dataDir);
+            if (on) {
+                // The game may make the store again while the folder goes (and a throw here
+                // would end the test): what it made goes too.
+                std::error_code ec;
+                for (int i = 0; i < 50 && fs::exists(dataDir, ec); ++i)
+                    fs::remove_all(dataDir, ec);
+            }
             break;
         case Trouble::RemovedReadOnly:
             // Read-only first, so that the game cannot make the store again in between.
             readOnly(dataDir, on);
             if (on)
-                for (const char* side : {"", "-wal", "-shm"})
-                    fs::remove(dataDir + "/prefs.sqlite" + side);
+                for (const char* side : {"", "-wal", "-shm"}) {
+                    std::error_code ec;
+                    fs::remove(dataDir + "/prefs.sqlite" + side, ec);
+                }
             break;
         case Trouble::ReadOnly:
             readOnly(dataDir, on);
