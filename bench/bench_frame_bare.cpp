@@ -133,6 +133,366 @@ void savePicture(const std::string& path, int w, int h) {
     std::fclose(f);
 }
 
+// The shaders' uniforms, looked up once.
+struct Programs {
+    GLuint mesh = 0, skyDome = 0, particles = 0, shadow = 0;
+    GLint mViewProj, mTime, mWave, mTex, mFlat, mCamPos, mSunDir, mSunColor, mSkyAmb, mGroundAmb, mFogColor,
+        mFog, mPointCount, mPointPos, mPointColor, mDeep, mShadowMap, mShadowMatrix, mShadows, mShadowTexel,
+        mTerrain, mGround;
+    GLint sInvViewProj, sSky, sHorizon, sFogColor;
+    GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
+    GLint shViewProj, shWave;
+
+    void build() {
+        mesh = program(sky::shaders::kMeshVertex, sky::shaders::kMeshFragment);
+        skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
+        particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
+        shadow = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
+        auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+        mViewProj = U(mesh, "uViewProj"), mTime = U(mesh, "uTime"), mWave = U(mesh, "uWave"),
+        mTex = U(mesh, "uTex"), mFlat = U(mesh, "uFlat"), mCamPos = U(mesh, "uCamPos"),
+        mSunDir = U(mesh, "uSunDir"), mSunColor = U(mesh, "uSunColor"), mSkyAmb = U(mesh, "uSkyAmbient"),
+        mGroundAmb = U(mesh, "uGroundAmbient"), mFogColor = U(mesh, "uFogColor"), mFog = U(mesh, "uFog"),
+        mPointCount = U(mesh, "uPointCount"), mPointPos = U(mesh, "uPointPos"),
+        mPointColor = U(mesh, "uPointColor"), mDeep = U(mesh, "uWaterDeep"),
+        mShadowMap = U(mesh, "uShadowMap"), mShadowMatrix = U(mesh, "uShadowMatrix"),
+        mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"),
+        mTerrain = U(mesh, "uTerrain"), mGround = U(mesh, "uGround");
+        sInvViewProj = U(skyDome, "uInvViewProj"), sSky = U(skyDome, "uSky"),
+        sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor");
+        pViewProj = U(particles, "uViewProj"), pRight = U(particles, "uCamRight"),
+        pUp = U(particles, "uCamUp"), pCamPos = U(particles, "uCamPos"),
+        pFogColor = U(particles, "uFogColor"), pFog = U(particles, "uFog"),
+        pAdditive = U(particles, "uAdditive");
+        shViewProj = U(shadow, "uViewProj"), shWave = U(shadow, "uWave");
+    }
+};
+
+// A window and an OpenGL 3.3 core context the size of the recorded frames; false (and
+// the reason on stderr) when there is none.
+bool openWindow(int w, int h, SDL_Window*& win) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL);
+    if (!win || !SDL_GL_CreateContext(win)) {
+        std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+// Replays a record's frames with the GL calls the game's back end makes for them.
+class Replay {
+  public:
+    explicit Replay(const fr::Record& rec) : rec_(rec) {}
+
+    void prepare() {
+        makeSlots();
+        programs_.build();
+        makeBuffers();
+        makeShadowMap();
+    }
+
+    void drawFrame(const fr::Frame& f, int width, int height) {
+        triangles = 0;
+        draws = 0;
+        batches_.begin(f.batchTriangles);
+        uploadAndStream(f);
+        if (f.shadow && shadowFbo_) drawShadowPass(f);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const fr::CameraPass& c : f.cameras)
+            drawCamera(c);
+        glBindVertexArray(0);
+        batches_.end();
+    }
+
+    long triangles = 0;
+    int draws = 0;
+
+  private:
+    // Every mesh and texture slot any frame uploads to.
+    void makeSlots() {
+        int maxMesh = 0, maxTexture = 0;
+        for (const fr::Frame& f : rec_.frames)
+            for (const fr::Upload& u : f.uploads)
+                (u.mesh ? maxMesh : maxTexture) = std::max(u.mesh ? maxMesh : maxTexture, u.slot);
+        meshes_.resize(static_cast<size_t>(maxMesh) + 1);
+        textures_.assign(static_cast<size_t>(maxTexture) + 1, 0);
+    }
+
+    // The instance stream, the sky's empty vertex array and the particles' quad and stream.
+    void makeBuffers() {
+        glGenVertexArrays(1, &emptyVao_);
+        glGenBuffers(1, &instBuf_);
+        glGenVertexArrays(1, &partVao_);
+        glGenBuffers(1, &partCorners_);
+        glGenBuffers(1, &partBuf_);
+        glBindVertexArray(partVao_);
+        const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        glBindBuffer(GL_ARRAY_BUFFER, partCorners_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, partBuf_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(partCapacity_), nullptr, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+    }
+
+    // The sun's depth map at the size and depth the record's frames used.
+    void makeShadowMap() {
+        int depthBits = 24;
+        for (const fr::Frame& f : rec_.frames)
+            if (f.shadow) {
+                mapSize_ = f.shadowMapSize;
+                depthBits = f.shadowDepthBits;
+            }
+        if (mapSize_ <= 0) return;
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0,
+                     depthBits == 16   ? GL_DEPTH_COMPONENT16
+                     : depthBits == 32 ? GL_DEPTH_COMPONENT32
+                                       : GL_DEPTH_COMPONENT24,
+                     mapSize_, mapSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // One recorded draw of a mesh's instances, counted as the game's report counts it.
+    void drawInstanced(const fr::Draw& d) {
+        const Gpu& g = meshes_[static_cast<size_t>(d.mesh)];
+        glBindVertexArray(g.vao);
+        pointInstances(instBuf_, d.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(d.instanceCount));
+        ++draws;
+        triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
+        batches_.drawn(static_cast<uint64_t>(g.count / 3) * d.instanceCount);
+    }
+
+    void uploadAndStream(const fr::Frame& f) {
+        for (const fr::Upload& u : f.uploads) {
+            if (u.mesh)
+                upload(meshes_[static_cast<size_t>(u.slot)], rec_.meshes[u.index]);
+            else
+                upload(textures_[static_cast<size_t>(u.slot)], rec_.textures[u.index]);
+        }
+        if (!f.instances.empty())
+            stream(instBuf_, instCapacity_, f.instances.data(), f.instances.size() * sizeof(fr::Instance));
+        if (!f.particles.empty())
+            stream(partBuf_, partCapacity_, f.particles.data(), f.particles.size() * sizeof(float));
+    }
+
+    void drawShadowPass(const fr::Frame& f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, mapSize_, mapSize_);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!f.shadowDraws.empty()) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_BLEND);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.f);
+            glUseProgram(programs_.shadow);
+            glUniformMatrix4fv(programs_.shViewProj, 1, GL_FALSE, &f.shadowViewProj[0][0]);
+            glUniform3f(programs_.shWave, 0, 1, 0);
+            for (const fr::Draw& d : f.shadowDraws)
+                drawInstanced(d);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void drawCamera(const fr::CameraPass& c) {
+        const fr::CameraState& cs = c.state;
+        glViewport(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
+        glDepthMask(GL_TRUE);
+        clearCamera(cs);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        setMeshUniforms(cs);
+        drawMeshes(c);
+        drawParticles(cs);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
+    void clearCamera(const fr::CameraState& cs) {
+        if (cs.clear == fr::ClearSky) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glUseProgram(programs_.skyDome);
+            glUniformMatrix4fv(programs_.sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
+            glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
+            glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
+            glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++draws;
+            ++triangles;
+        } else if (cs.clear == fr::ClearColor) {
+            glClearColor(cs.background.r, cs.background.g, cs.background.b, cs.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cs.clear == fr::ClearDepth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    }
+
+    void setMeshUniforms(const fr::CameraState& cs) {
+        const Programs& p = programs_;
+        glUseProgram(p.mesh);
+        glUniformMatrix4fv(p.mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+        glUniform1f(p.mTime, cs.time);
+        glUniform3f(p.mWave, 0, 1, 0);
+        glUniform4f(p.mDeep, 0, 0, 0, 0);
+        glUniform1i(p.mTex, 0);
+        glUniform3fv(p.mCamPos, 1, &cs.camPos[0]);
+        glUniform3fv(p.mSunDir, 1, &cs.sunDir[0]);
+        glUniform3fv(p.mSunColor, 1, &cs.sunColor[0]);
+        glUniform3fv(p.mSkyAmb, 1, &cs.ambient[0]);
+        glUniform3fv(p.mGroundAmb, 1, &cs.groundAmbient[0]);
+        glUniform3fv(p.mFogColor, 1, &cs.fogColor[0]);
+        glUniform2f(p.mFog, cs.fog.x, cs.fog.y);
+        glUniform1i(p.mPointCount, cs.pointCount);
+        if (cs.pointCount > 0) {
+            glUniform4fv(p.mPointPos, cs.pointCount, &cs.pointPos[0][0]);
+            glUniform4fv(p.mPointColor, cs.pointCount, &cs.pointColor[0][0]);
+        }
+        glUniform1i(p.mShadows, cs.shadows);
+        glUniform1i(p.mShadowMap, 1);
+        glUniformMatrix4fv(p.mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
+        glUniform1f(p.mShadowTexel, cs.shadowTexel);
+        glUniform1i(p.mTerrain, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // The camera's draws in order, changing blending, waves, texture, flat shading and the
+    // ground's uniforms only where the next draw differs.
+    void drawMeshes(const fr::CameraPass& c) {
+        const Programs& p = programs_;
+        GLuint bound = 0;
+        int flat = -1;
+        bool ground = false, blending = false, waving = false;
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        for (const fr::Draw& d : c.draws) {
+            const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
+                       terrain = d.flags & fr::DrawTerrain;
+            if (transparent != blending) {
+                blending = transparent;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                }
+            }
+            if (water || waving) {
+                const glm::vec3 still(0, 1, 0);
+                const glm::vec4 none(0);
+                glUniform3fv(p.mWave, 1, water ? &d.wave[0] : &still[0]);
+                glUniform4fv(p.mDeep, 1, water ? &d.deep[0] : &none[0]);
+                waving = water;
+            }
+            const GLuint tex = textures_[static_cast<size_t>(d.texture)];
+            if (tex != bound) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                bound = tex;
+            }
+            const int isFlat = (d.flags & fr::DrawFlat) ? 1 : 0;
+            if (isFlat != flat) {
+                flat = isFlat;
+                glUniform1i(p.mFlat, flat);
+            }
+            if (terrain != ground) {
+                ground = terrain;
+                glUniform1i(p.mTerrain, ground ? 1 : 0);
+                if (ground) glUniform4fv(p.mGround, 1, &d.ground[0]);
+            }
+            drawInstanced(d);
+        }
+    }
+
+    // Alpha-blended particles, then additive ones.
+    void drawParticles(const fr::CameraState& cs) {
+        const uint32_t total = cs.alphaParticles + cs.additiveParticles;
+        if (total == 0) return;
+        const Programs& p = programs_;
+        glUseProgram(p.particles);
+        glUniformMatrix4fv(p.pViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+        glUniform3fv(p.pRight, 1, &cs.camRight[0]);
+        glUniform3fv(p.pUp, 1, &cs.camUp[0]);
+        glUniform3fv(p.pCamPos, 1, &cs.camPos[0]);
+        glUniform3fv(p.pFogColor, 1, &cs.fogColor[0]);
+        glUniform2f(p.pFog, cs.fog.x, cs.fog.y);
+        glBindVertexArray(partVao_);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (int pass = 0; pass < 2; ++pass) {
+            const size_t first = cs.firstParticle + (pass == 0 ? 0 : cs.alphaParticles);
+            const size_t count = pass == 0 ? cs.alphaParticles : cs.additiveParticles;
+            if (!count) continue;
+            if (pass == 0)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_ONE, GL_ONE);
+            glUniform1i(p.pAdditive, pass);
+            glBindBuffer(GL_ARRAY_BUFFER, partBuf_);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(first * 32));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(first * 32 + 16));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+            ++draws;
+            triangles += static_cast<long>(count) * 2;
+        }
+    }
+
+    const fr::Record& rec_;
+    Programs programs_;
+    std::vector<Gpu> meshes_;
+    std::vector<GLuint> textures_;
+    GLuint emptyVao_ = 0, instBuf_ = 0, partVao_ = 0, partCorners_ = 0, partBuf_ = 0;
+    size_t instCapacity_ = 0, partCapacity_ = 4096 * 8 * sizeof(float);
+    int mapSize_ = 0;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    sky::DrawBatches batches_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,297 +516,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int W = rec.frames[0].width, H = rec.frames[0].height;
+    SDL_Window* win = nullptr;
+    if (!openWindow(W, H, win)) return 1;
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, SDL_WINDOW_OPENGL);
-    if (!win || !SDL_GL_CreateContext(win)) {
-        std::fprintf(stderr, "bench_frame_bare: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(0);
-
-    int maxMesh = 0, maxTexture = 0;
-    for (const fr::Frame& f : rec.frames)
-        for (const fr::Upload& u : f.uploads)
-            (u.mesh ? maxMesh : maxTexture) = std::max(u.mesh ? maxMesh : maxTexture, u.slot);
-    std::vector<Gpu> meshes(static_cast<size_t>(maxMesh) + 1);
-    std::vector<GLuint> textures(static_cast<size_t>(maxTexture) + 1, 0);
-
-    const GLuint meshProg = program(sky::shaders::kMeshVertex, sky::shaders::kMeshFragment);
-    const GLuint skyProg = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
-    const GLuint partProg = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
-    const GLuint shadowProg = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
-    auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    const GLint mViewProj = U(meshProg, "uViewProj"), mTime = U(meshProg, "uTime"),
-                mWave = U(meshProg, "uWave"), mTex = U(meshProg, "uTex"), mFlat = U(meshProg, "uFlat"),
-                mCamPos = U(meshProg, "uCamPos"), mSunDir = U(meshProg, "uSunDir"),
-                mSunColor = U(meshProg, "uSunColor"), mSkyAmb = U(meshProg, "uSkyAmbient"),
-                mGroundAmb = U(meshProg, "uGroundAmbient"), mFogColor = U(meshProg, "uFogColor"),
-                mFog = U(meshProg, "uFog"), mPointCount = U(meshProg, "uPointCount"),
-                mPointPos = U(meshProg, "uPointPos"), mPointColor = U(meshProg, "uPointColor"),
-                mDeep = U(meshProg, "uWaterDeep"), mShadowMap = U(meshProg, "uShadowMap"),
-                mShadowMatrix = U(meshProg, "uShadowMatrix"), mShadows = U(meshProg, "uShadows"),
-                mShadowTexel = U(meshProg, "uShadowTexel"), mTerrain = U(meshProg, "uTerrain"),
-                mGround = U(meshProg, "uGround");
-    const GLint sInvViewProj = U(skyProg, "uInvViewProj"), sSky = U(skyProg, "uSky"),
-                sHorizon = U(skyProg, "uHorizon"), sFogColor = U(skyProg, "uFogColor");
-    const GLint pViewProj = U(partProg, "uViewProj"), pRight = U(partProg, "uCamRight"),
-                pUp = U(partProg, "uCamUp"), pCamPos = U(partProg, "uCamPos"),
-                pFogColor = U(partProg, "uFogColor"), pFog = U(partProg, "uFog"),
-                pAdditive = U(partProg, "uAdditive");
-    const GLint shViewProj = U(shadowProg, "uViewProj"), shWave = U(shadowProg, "uWave");
-
-    GLuint emptyVao, instBuf, partVao, partCorners, partBuf;
-    size_t instCapacity = 0, partCapacity = 4096 * 8 * sizeof(float);
-    glGenVertexArrays(1, &emptyVao);
-    glGenBuffers(1, &instBuf);
-    glGenVertexArrays(1, &partVao);
-    glGenBuffers(1, &partCorners);
-    glGenBuffers(1, &partBuf);
-    glBindVertexArray(partVao);
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, partCorners);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, partBuf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(partCapacity), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
-    glVertexAttribDivisor(2, 1);
-    glBindVertexArray(0);
-
-    int mapSize = 0, depthBits = 24;
-    for (const fr::Frame& f : rec.frames)
-        if (f.shadow) {
-            mapSize = f.shadowMapSize;
-            depthBits = f.shadowDepthBits;
-        }
-    GLuint shadowTex = 0, shadowFbo = 0;
-    if (mapSize > 0) {
-        glGenTextures(1, &shadowTex);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0,
-                     depthBits == 16   ? GL_DEPTH_COMPONENT16
-                     : depthBits == 32 ? GL_DEPTH_COMPONENT32
-                                       : GL_DEPTH_COMPONENT24,
-                     mapSize, mapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
+    Replay replay(rec);
+    replay.prepare();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
-    long triangles = 0;
-    int draws = 0;
-    sky::DrawBatches batches;
-    // One recorded draw of a mesh's instances, counted as the game's report counts it.
-    auto drawInstanced = [&](const fr::Draw& d) {
-        const Gpu& g = meshes[static_cast<size_t>(d.mesh)];
-        glBindVertexArray(g.vao);
-        pointInstances(instBuf, d.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(d.instanceCount));
-        ++draws;
-        triangles += static_cast<long>(g.count / 3) * static_cast<long>(d.instanceCount);
-        batches.drawn(static_cast<uint64_t>(g.count / 3) * d.instanceCount);
-    };
     auto last = std::chrono::steady_clock::now();
     for (size_t fi = 0; fi < needed; ++fi) {
-        const fr::Frame& f = rec.frames[fi];
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
         }
-        triangles = 0;
-        draws = 0;
-        batches.begin(f.batchTriangles);
-        for (const fr::Upload& u : f.uploads) {
-            if (u.mesh)
-                upload(meshes[static_cast<size_t>(u.slot)], rec.meshes[u.index]);
-            else
-                upload(textures[static_cast<size_t>(u.slot)], rec.textures[u.index]);
-        }
-        if (!f.instances.empty())
-            stream(instBuf, instCapacity, f.instances.data(), f.instances.size() * sizeof(fr::Instance));
-        if (!f.particles.empty())
-            stream(partBuf, partCapacity, f.particles.data(), f.particles.size() * sizeof(float));
-        if (f.shadow && shadowFbo) {
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glViewport(0, 0, mapSize, mapSize);
-            glDisable(GL_SCISSOR_TEST);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            if (!f.shadowDraws.empty()) {
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
-                glDisable(GL_BLEND);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(1.5f, 3.f);
-                glUseProgram(shadowProg);
-                glUniformMatrix4fv(shViewProj, 1, GL_FALSE, &f.shadowViewProj[0][0]);
-                glUniform3f(shWave, 0, 1, 0);
-                for (const fr::Draw& d : f.shadowDraws)
-                    drawInstanced(d);
-                glDisable(GL_POLYGON_OFFSET_FILL);
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-        glViewport(0, 0, W, H);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const fr::CameraPass& c : f.cameras) {
-            const fr::CameraState& cs = c.state;
-            glViewport(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(cs.viewport[0], cs.viewport[1], cs.viewport[2], cs.viewport[3]);
-            glDepthMask(GL_TRUE);
-            if (cs.clear == fr::ClearSky) {
-                glClear(GL_DEPTH_BUFFER_BIT);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_BLEND);
-                glUseProgram(skyProg);
-                glUniformMatrix4fv(sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
-                glUniform3fv(sSky, 1, &cs.sky[0]);
-                glUniform3fv(sHorizon, 1, &cs.horizon[0]);
-                glUniform3fv(sFogColor, 1, &cs.fogColor[0]);
-                glBindVertexArray(emptyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++draws;
-                ++triangles;
-            } else if (cs.clear == fr::ClearColor) {
-                glClearColor(cs.background.r, cs.background.g, cs.background.b, cs.background.a);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            } else if (cs.clear == fr::ClearDepth) {
-                glClear(GL_DEPTH_BUFFER_BIT);
-            }
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glUseProgram(meshProg);
-            glUniformMatrix4fv(mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
-            glUniform1f(mTime, cs.time);
-            glUniform3f(mWave, 0, 1, 0);
-            glUniform4f(mDeep, 0, 0, 0, 0);
-            glUniform1i(mTex, 0);
-            glUniform3fv(mCamPos, 1, &cs.camPos[0]);
-            glUniform3fv(mSunDir, 1, &cs.sunDir[0]);
-            glUniform3fv(mSunColor, 1, &cs.sunColor[0]);
-            glUniform3fv(mSkyAmb, 1, &cs.ambient[0]);
-            glUniform3fv(mGroundAmb, 1, &cs.groundAmbient[0]);
-            glUniform3fv(mFogColor, 1, &cs.fogColor[0]);
-            glUniform2f(mFog, cs.fog.x, cs.fog.y);
-            glUniform1i(mPointCount, cs.pointCount);
-            if (cs.pointCount > 0) {
-                glUniform4fv(mPointPos, cs.pointCount, &cs.pointPos[0][0]);
-                glUniform4fv(mPointColor, cs.pointCount, &cs.pointColor[0][0]);
-            }
-            glUniform1i(mShadows, cs.shadows);
-            glUniform1i(mShadowMap, 1);
-            glUniformMatrix4fv(mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
-            glUniform1f(mShadowTexel, cs.shadowTexel);
-            glUniform1i(mTerrain, 0);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowTex);
-            glActiveTexture(GL_TEXTURE0);
-            GLuint bound = 0;
-            int flat = -1;
-            bool ground = false, blending = false, waving = false;
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            for (const fr::Draw& d : c.draws) {
-                const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
-                           terrain = d.flags & fr::DrawTerrain;
-                if (transparent != blending) {
-                    blending = transparent;
-                    if (blending) {
-                        glEnable(GL_BLEND);
-                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                        glDepthMask(GL_FALSE);
-                    }
-                }
-                if (water || waving) {
-                    const glm::vec3 still(0, 1, 0);
-                    const glm::vec4 none(0);
-                    glUniform3fv(mWave, 1, water ? &d.wave[0] : &still[0]);
-                    glUniform4fv(mDeep, 1, water ? &d.deep[0] : &none[0]);
-                    waving = water;
-                }
-                const GLuint tex = textures[static_cast<size_t>(d.texture)];
-                if (tex != bound) {
-                    glBindTexture(GL_TEXTURE_2D, tex);
-                    bound = tex;
-                }
-                const int isFlat = (d.flags & fr::DrawFlat) ? 1 : 0;
-                if (isFlat != flat) {
-                    flat = isFlat;
-                    glUniform1i(mFlat, flat);
-                }
-                if (terrain != ground) {
-                    ground = terrain;
-                    glUniform1i(mTerrain, ground ? 1 : 0);
-                    if (ground) glUniform4fv(mGround, 1, &d.ground[0]);
-                }
-                drawInstanced(d);
-            }
-            const uint32_t total = cs.alphaParticles + cs.additiveParticles;
-            if (total > 0) {
-                glUseProgram(partProg);
-                glUniformMatrix4fv(pViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
-                glUniform3fv(pRight, 1, &cs.camRight[0]);
-                glUniform3fv(pUp, 1, &cs.camUp[0]);
-                glUniform3fv(pCamPos, 1, &cs.camPos[0]);
-                glUniform3fv(pFogColor, 1, &cs.fogColor[0]);
-                glUniform2f(pFog, cs.fog.x, cs.fog.y);
-                glBindVertexArray(partVao);
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-                for (int pass = 0; pass < 2; ++pass) {
-                    const size_t first = cs.firstParticle + (pass == 0 ? 0 : cs.alphaParticles);
-                    const size_t count = pass == 0 ? cs.alphaParticles : cs.additiveParticles;
-                    if (!count) continue;
-                    if (pass == 0)
-                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    else
-                        glBlendFunc(GL_ONE, GL_ONE);
-                    glUniform1i(pAdditive, pass);
-                    glBindBuffer(GL_ARRAY_BUFFER, partBuf);
-                    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(first * 32));
-                    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32,
-                                          reinterpret_cast<void*>(first * 32 + 16));
-                    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
-                    ++draws;
-                    triangles += static_cast<long>(count) * 2;
-                }
-            }
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindVertexArray(0);
-        batches.end();
+        replay.drawFrame(rec.frames[fi], W, H);
         if (!shot.empty() && fi + 1 == needed) savePicture(shot, W, H);
         SDL_GL_SwapWindow(win);
         const auto now = std::chrono::steady_clock::now();
@@ -457,7 +539,7 @@ int main(int argc, char** argv) {
     std::printf(
         "frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d draws, %ld "
         "triangles, bare)\n",
-        frames, s.p50, s.p90, s.p99, s.max, s.hitches, W, H, draws, triangles);
+        frames, s.p50, s.p90, s.p99, s.max, s.hitches, W, H, replay.draws, replay.triangles);
     SDL_Quit();
     return 0;
 }

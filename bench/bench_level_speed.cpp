@@ -1,12 +1,13 @@
 // Levels as the game runs them headless, flown on the frame benchmark's course: the
-// headless speed of levels 1, 5 and 10 in simulated seconds per wall-clock second, and
-// the frame cost of level 1 with 0, 1,000 and 4,000 idle objects added (plain objects
-// with a mesh, and objects with a behaviour that does nothing), which must not grow with
-// them. Five repetitions each; read the min, median and max rows.
-// The repetitions share a navigation mesh cache folder of their own, fresh for each run
-// of the benchmark: the first repetition of a level builds its mesh (and writes it), the
-// later ones read it back as a second play of the level does. The level rows show every
-// repetition, so the building one is seen beside the others.
+// headless speed of every level in simulated seconds per wall-clock second, and the frame
+// cost of level 1 with 0, 1,000 and 4,000 idle objects added (plain objects with a mesh,
+// and objects with a behaviour that does nothing), which must not grow with them. Five
+// repetitions each; read the min, median and max rows.
+// BM_LevelSpeed reads the level's navigation mesh from a cache folder filled before its
+// first repetition (a second play of the level). BM_FirstPlay is a level's first play:
+// every repetition is a new engine with an empty cache folder of its own, and its figure
+// covers the course's first simulated minute after the climb, while the mesh is still
+// being built (the load starts it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/navigation/navigation.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
 
@@ -35,27 +38,33 @@ constexpr float kFrame = 1.f / 60;
 class IdleMarker : public Behaviour {};
 SKY_CLASS(IdleMarker, r) {}
 
-// Made on first use, removed at exit.
-const std::string& cacheDir() {
-    static const std::string dir = [] {
+// An empty cache folder, removed with the object.
+struct CacheFolder {
+    std::string dir = [] {
         std::string d = (std::filesystem::temp_directory_path() / "skylift-bench-cache-XXXXXX").string();
         if (!::mkdtemp(d.data())) return std::string(":memory:");
         return d;
     }();
-    static const struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            if (dir != ":memory:") std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup;
-    return dir;
+    CacheFolder() = default;
+    CacheFolder(const CacheFolder&) = delete;
+    CacheFolder& operator=(const CacheFolder&) = delete;
+    ~CacheFolder() {
+        std::error_code ec;
+        if (dir != ":memory:") std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// The warm rows' folder, made on first use and removed at exit.
+const std::string& sharedCache() {
+    static const CacheFolder folder;
+    return folder.dir;
 }
 
-EngineOptions opts() {
+EngineOptions opts(const std::string& cacheDir) {
     EngineOptions o;
     o.dataDir = ":memory:";
     o.configDir = "/tmp/skylift-bench-cfg";
-    o.cacheDir = cacheDir();
+    o.cacheDir = cacheDir;
     o.logToStderr = false;
     return o;
 }
@@ -93,8 +102,22 @@ void addIdle(Engine& e, int n) {
     }
 }
 
-void fly(benchmark::State& state, int level, int idle) {
-    Engine e(opts());
+// Before a level's first warm repetition, one play of it leaves its mesh in the cache.
+void warmCache(int level) {
+    static bool warmed[11] = {};
+    if (warmed[level]) return;
+    warmed[level] = true;
+    Engine e(opts(sharedCache()));
+    if (startCourse(e, level)) e.navigation().ensureBuilt();
+}
+
+void fly(benchmark::State& state, int level, int idle, bool firstPlay) {
+    std::optional<CacheFolder> fresh;
+    if (firstPlay)
+        fresh.emplace();
+    else
+        warmCache(level);
+    Engine e(opts(firstPlay ? fresh->dir : sharedCache()));
     if (!startCourse(e, level)) {
         state.SkipWithError("the course did not start");
         return;
@@ -102,7 +125,8 @@ void fly(benchmark::State& state, int level, int idle) {
     addIdle(e, idle);
     SceneObject* ui = e.find("UICamera");
     auto* hud = ui ? ui->getBehaviour<skylift::HudCamera>() : nullptr;
-    flySecond(e, hud);
+    // A first play is timed from the climb's end, while its mesh is still wanted.
+    if (!firstPlay) flySecond(e, hud);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         flySecond(e, hud);
@@ -115,10 +139,13 @@ void fly(benchmark::State& state, int level, int idle) {
 }
 
 void BM_LevelSpeed(benchmark::State& state) {
-    fly(state, static_cast<int>(state.range(0)), 0);
+    fly(state, static_cast<int>(state.range(0)), 0, false);
+}
+void BM_FirstPlay(benchmark::State& state) {
+    fly(state, static_cast<int>(state.range(0)), 0, true);
 }
 void BM_IdleObjects(benchmark::State& state) {
-    fly(state, 1, static_cast<int>(state.range(0)));
+    fly(state, 1, static_cast<int>(state.range(0)), false);
 }
 
 double minOf(const std::vector<double>& v) {
@@ -132,10 +159,17 @@ double maxOf(const std::vector<double>& v) {
 
 BENCHMARK(BM_LevelSpeed)
     ->ArgName("level")
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(10)
+    ->DenseRange(1, 10)
     ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlay)
+    ->ArgName("level")
+    ->DenseRange(1, 10)
+    ->Iterations(60)
     ->Repetitions(5)
     ->ComputeStatistics("min", minOf)
     ->ComputeStatistics("max", maxOf)

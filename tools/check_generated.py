@@ -7,8 +7,8 @@ compares what they wrote with the files in the repository. Exits 1 and lists eac
 that differs, that a generator wrote but the repository lacks, or that says it is
 generated ("generatedBy") but no generator wrote, so that a hand edit of a generated
 file, or a generator changed without its output, fails CI. The README's settings table
-is checked against the settings' declarations, which only the built game can print
-(tools/gen_settings_doc.py).
+and the manual page are checked against the declarations of the settings and options,
+which only the built game can print (tools/gen_settings_doc.py, tools/gen_man_page.py).
 
     python3 tools/check_generated.py [--make-atlas BUILD/make_atlas] [--skylift BUILD/skylift]
 """
@@ -24,8 +24,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The generators whose output is committed. The sounds need oggenc (Debian: vorbis-tools).
 GENERATORS = ["gen_world.py", "gen_frontend_scenes.py", "gen_settings_screen.py", "gen_training.py", "gen_icon.py",
-              "gen_sounds.py", "gen_level_table.py"]
-FOLDERS = ["tools", "assets", "packaging", "src"]
+              "gen_sounds.py", "gen_level_table.py", "gen_credits.py", "gen_pot.py"]
+FOLDERS = ["tools", "assets", "packaging", "src", "po"]
 
 
 def snapshot(base):
@@ -103,10 +103,14 @@ def readme_problems(binary):
 
     binary = binary or gen_settings_doc.default_binary()
     if not os.path.exists(binary):
-        print(f"note: the README's settings table is not checked: no {binary} (build it, or pass --skylift)")
+        print(f"note: the README's settings table and the manual page are not checked: no {binary} "
+              "(build it, or pass --skylift)")
         return []
     problem = gen_settings_doc.check(binary)
-    return [problem] if problem else []
+    import gen_man_page
+
+    page_problem = gen_man_page.check(binary)
+    return [p for p in (problem, page_problem) if p]
 
 
 def main():

@@ -2,57 +2,69 @@
 """Checks which source folder may include which.
 
 The engine (src/platform) never sees the game; inside the engine each service folder
-names the folders it may use, and the folders form no circle. The game's subsystems sit
-on top and may use the engine and one another. Run from anywhere:
+names the folders it includes, and the folders form no circle. The table is the real
+graph: an include it does not allow fails, and so does an edge it allows that no file
+uses, so the table never claims more than the code does. `platform/engine.h` (the engine
+put together) is a row of its own: engine.cpp includes every service, and only the
+folders named in ENGINE_USERS and the game may include it. The game's subsystems sit on
+top and may use the engine and one another. Run from anywhere:
 
     python3 tools/check_includes.py [SRC_DIR]
 
-Exits 1 and lists each offending include (file:line) when a rule is broken.
+Exits 1 and lists each offending include (file:line) or table row when a rule is broken.
 """
 import os
 import re
 import sys
 
-# Engine folders and the engine folders each may include (besides itself).
+# Engine folders and the engine folders each includes (besides itself).
 ENGINE = {
     "log": set(),
+    "time": set(),
+    "draw": set(),
     "core": {"log"},
-    "time": {"core", "log"},
+    "prefs": {"log"},
     "scene": {"core", "log", "time"},
-    "draw": {"scene"},
-    "tween": {"core", "log", "scene", "time"},
-    "prefs": {"core", "log"},
-    "input": {"core", "log"},
-    "device": {"core", "input", "log"},
-    "window": {"audio", "core", "input", "log", "scene", "time"},
+    "input": {"core", "log", "time"},
+    "device": {"core", "input", "log", "time"},
+    "audio": {"core", "draw", "log", "scene"},
+    "window": {"audio", "core", "input", "log"},
+    "tween": {"core", "log", "scene"},
+    "animation": {"core", "scene"},
+    "effects": {"core", "draw", "scene"},
     "terrain": {"core", "draw", "log", "scene"},
-    "physics": {"core", "log", "scene", "terrain", "time"},
+    "physics": {"core", "log", "scene", "terrain"},
     "navigation": {"core", "log", "physics", "scene", "terrain"},
     "traffic": {"audio", "core", "log", "scene"},
-    "animation": {"core", "log", "scene"},
-    "traffic": {"audio", "core", "log", "scene"},
-    "effects": {"core", "draw", "log", "scene"},
-    "audio": {"core", "log", "render", "scene", "time"},
     "ui": {"core", "input", "log", "scene", "time", "window"},
-    "render": {"core", "device", "draw", "effects", "input", "log", "scene", "terrain", "ui", "window"},
-    "ads": {"audio", "core", "input", "log", "scene", "time", "ui"},
-    "driver": {"core", "input", "log", "prefs", "render", "scene", "time", "ui"},
+    "render": {"core", "device", "draw", "effects", "log", "scene", "terrain", "ui", "window"},
+    "ads": {"audio", "core", "input", "log", "scene", "ui"},
+    # The driver runs the engine put together (its frames, the state of every service).
+    "driver": {"core", "engine", "input", "log", "prefs", "render", "scene"},
 }
+# `platform/engine.h` and `platform/engine.cpp`: the engine put together.
+ROOT = "engine"
+# Engine folders that may include engine.h, besides engine.cpp and the game.
+ENGINE_USERS = {"driver"}
 GAME = {"level_play", "missions", "aircraft", "frontend", "ads", "app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def folder_of(rel):
-    """'platform/render/x.h' -> ('platform', 'render'); 'missions/x.h' -> ('game', 'missions')."""
+    """'platform/render/x.h' -> ('platform', 'render'); 'platform/engine.h' -> ('platform', 'engine');
+    'missions/x.h' -> ('game', 'missions')."""
     parts = rel.split("/")
     if parts[0] == "platform":
-        return ("platform", parts[1] if len(parts) > 2 else "")  # "" is the engine's own root
+        return ("platform", parts[1] if len(parts) > 2 else ROOT)
     return ("game", parts[0])
 
 
-def check(src):
+def check(src, table=None, engine_users=None):
+    table = ENGINE if table is None else table
+    engine_users = ENGINE_USERS if engine_users is None else engine_users
     errors = []
     graph = {}
+    folders = set()
     for root, _, files in os.walk(src):
         for f in files:
             if not f.endswith((".h", ".cpp")):
@@ -60,6 +72,8 @@ def check(src):
             path = os.path.join(root, f)
             rel = os.path.relpath(path, src).replace(os.sep, "/")
             side, name = folder_of(rel)
+            if side == "platform":
+                folders.add(name)
             with open(path, encoding="utf-8") as fh:
                 for n, line in enumerate(fh, 1):
                     m = INCLUDE.match(line)
@@ -67,19 +81,31 @@ def check(src):
                         continue
                     tside, tname = folder_of(m.group(1))
                     where = f"{rel}:{n}: includes {m.group(1)}"
-                    if side == "platform":
-                        if tside == "game":
-                            errors.append(f"{where}: the engine may not include the game")
-                            continue
-                        if name == "" or tname == name or tname == "":
-                            continue  # the engine's root wires every service together
-                        if name not in ENGINE:
-                            errors.append(f"{where}: folder platform/{name} is not in the table of {__file__}")
-                        elif tname not in ENGINE[name]:
-                            errors.append(f"{where}: platform/{name} may not include platform/{tname}")
-                        graph.setdefault(name, set()).add(tname)
-                    elif name not in GAME:
-                        errors.append(f"{where}: folder {name} is not a known subsystem")
+                    if side == "game":
+                        if name not in GAME:
+                            errors.append(f"{where}: folder {name} is not a known subsystem")
+                        continue
+                    if tside == "game":
+                        errors.append(f"{where}: the engine may not include the game")
+                        continue
+                    if tname == name or name == ROOT:
+                        continue  # engine.cpp puts every service together
+                    if tname == ROOT and name not in engine_users:
+                        errors.append(f"{where}: only engine.cpp, the program and the game include "
+                                      f"platform/engine.h; platform/{name} is given what it uses instead")
+                        continue
+                    if name not in table:
+                        errors.append(f"{where}: folder platform/{name} is not in the table of {__file__}")
+                    elif tname not in table[name]:
+                        errors.append(f"{where}: platform/{name} may not include platform/{tname}")
+                    graph.setdefault(name, set()).add(tname)
+    # The table is the graph: what it allows and no file uses is a stale claim.
+    for name, allowed in sorted(table.items()):
+        if name not in folders:
+            errors.append(f"table row platform/{name}: no such folder")
+            continue
+        for tname in sorted(allowed - graph.get(name, set())):
+            errors.append(f"table row platform/{name}: allows platform/{tname}, which no file of it includes")
     # A circle would make the table itself wrong; report it even if someone widened it.
     for start in graph:
         stack, seen = [(start, [start])], set()

@@ -24,7 +24,8 @@ GREEN = [0.28, 0.78, 0.36, 1]
 RED = [0.92, 0.3, 0.28, 1]
 DIM = [0, 0, 0, 0.55]
 # Dialogs dim the screen behind them with a "Shade" that takes the presses landing on it
-# (TapBlocker), so nothing beneath a dialog answers while it is up.
+# (TapBlocker), so nothing beneath a dialog answers while it is up; ScreenFill sizes it to
+# the window's whole visible area, square and tall windows too.
 
 
 def obj(name, pos=None, rot=None, scale=None, active=None, tag=None, layer=None, beh=None, children=None, keep=None,
@@ -55,8 +56,8 @@ def text(name, txt, size, color=WHITE, pos=(0, 0, 0), bold=True, align="MiddleCe
 
 
 def button(name, spr, size, target, op, pos=(0, 0, 0), label=None, icon=None, arg=None, color=WHITE,
-           label_size=0.36, children=None, active=None, extra=None, sliced=True, scale=None):
-    fields = dict(size=list(size), target=target, operation=op)
+           label_size=0.36, children=None, active=None, extra=None, sliced=True, scale=None, focus=None):
+    fields = dict(size=list(size), target=target, operation=op, **(focus or {}))
     if arg is not None:
         fields.update(hasArg=True, intArg=arg)
     kids = []
@@ -210,14 +211,14 @@ def privacy_options():
 
 def menu():
     dialog = obj("Dialog", pos=(0, -15, 0), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker"), b("ScreenFill")]),
         sprite("Panel", "panel", (6.4, 3.4), sliced=True),
         text("Question", "Leave Skylift?", 0.55, color=INK, pos=(0, 0.75, 0), outline=False),
         button("Yes", "button", (2.2, 0.9), "Menu", "btnYes", pos=(-1.4, -0.7, 0), label="Yes", color=RED),
         button("No", "button", (2.2, 0.9), "Menu", "btnNo", pos=(1.4, -0.7, 0), label="No", color=GREEN),
     ])
     privacy = obj("Privacy", scale=(1, 0, 1), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker"), b("ScreenFill")]),
         sprite("Panel", "panel", (8.4, 5.2), sliced=True),
         text("Title", "Privacy", 0.6, color=INK, pos=(0, 1.9, 0), outline=False),
         text("Body", "Skylift keeps your progress on this computer only. Ads are shown by our "
@@ -264,6 +265,8 @@ def menu():
                    color=RED, sliced=False),
             button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
                    label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
+            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.7, 0),
+                   label="Credits", color=[0.45, 0.5, 0.6, 1], label_size=0.3, extra=[b("OpenCredits")]),
         ]),
         privacy,
         consent_wall,
@@ -275,9 +278,13 @@ def menu():
     add_scope(consent, 20, first="Canvas/ConcentPanel/Agree")
     # The keys' hint sits in the bottom-left corner, which the buttons leave free on any
     # window shape (the bottom-right holds the hangar and more-games buttons).
-    hud["children"].append(anchored("Hint", "BottomLeft", [
-        text("Text", "Esc: quit    Enter: play", 0.24, pos=(0.35, 0.35, 0), bold=False, align="MiddleLeft",
-             color=[1, 1, 1, 0.8])]))
+    # The settings screen, over the menu, has keys of its own: the hint steps away meanwhile.
+    hint_text = text("Text", "", 0.24, pos=(0.35, 0.35, 0), bold=False, align="MiddleLeft", color=[1, 1, 1, 0.8])
+    # named from the live bindings, as the player has them
+    hint_text["behaviours"].append(b("ControlsText", format="{Pause / back}: quit    {Select}: play"))
+    hint = anchored("Hint", "BottomLeft", [hint_text])
+    hint["behaviours"].append(b("HiddenUnderModal"))
+    hud["children"].append(hint)
     # The menu looks its exit dialog up as its own child "Dialog", so the menu's object is
     # a canvas of its own, drawn above the main one.
     menu_obj = obj("Menu", layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=5),
@@ -309,8 +316,12 @@ def levelselection():
         y = 0.15 if col % 2 == 0 else -0.35
         pages.append(obj("Level%d" % n, pos=(x, y, 0), layer=5, children=[
             sprite("Highlight", "button_round", (1.95, 1.95), color=[1, 0.85, 0.2, 1], active=False),
+            # Choosing is moving the focus: the ring is the one marker of the chosen level, and
+            # Down goes to Play, which the choice has just lit.
             button("Button", "button_round", (1.6, 1.6), "LevelSelection", "OnButtonClick", arg=n,
-                   color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))]),
+                   color=[0.26, 0.58, 0.95, 1], sliced=False, children=[text("Number", str(n), 0.7, pos=(0, 0.05, 0))],
+                   focus=dict(pressOnFocus=True, marker="Canvas/Pages/Level%d/Highlight" % n,
+                              focusDown="Canvas/Play")),
             text("Name", LEVEL_NAMES[n - 1], 0.24, pos=(0, -1.1, 0), bold=False),
             # round like the button under it, and opaque, so no corner and no number shows
             sprite("Lock", "button_round", (1.62, 1.62), color=[0.11, 0.14, 0.21, 1], children=[
@@ -354,8 +365,8 @@ def levelselection():
                                      playBt="Canvas/Play", mainObj="Canvas/Pages",
                                      loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
                                      pos=[[0, 0, 0], [-12.8, 0, 0]])]),
-        obj("Keys", beh=[b("HudKeys", keys=["Submit", "Right", "Left"],
-                           buttons=["Canvas/Play", "Canvas/Right/Next", "Canvas/Left/Back"])]),
+        # The arrow keys move the focus (to the page arrows too); they page only from there.
+        obj("Keys", beh=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
     ]})
 
 
@@ -409,7 +420,7 @@ def vehicleselection():
             text("Text", "+100 coins!", 0.36, color=[0.1, 0.5, 0.15, 1], outline=False)]),
     ]
     want_ad = obj("WantAd", pos=(0, 10, 0), layer=5, children=[
-        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker")]),
+        sprite("Shade", "white", (30, 8), color=DIM, extra=[b("TapBlocker"), b("ScreenFill")]),
         sprite("Panel", "panel", (6.6, 3.4), sliced=True),
         text("Title", "Watch an ad for 100 coins?", 0.42, color=INK, pos=(0, 0.8, 0), outline=False),
         button("Watch", "button", (2.6, 0.85), "UICamera/WantAd/Watch", "Watch", pos=(-1.5, -0.7, 0),

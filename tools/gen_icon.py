@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the application icon in the hicolor theme's sizes:
-packaging/icons/hicolor/NxN/apps/com.skylift.rescue.png.
+packaging/icons/hicolor/NxN/apps/com.skylift.rescue.png, and the 64-pixel one as
+assets/icon.png, which the game sets as its window's icon.
 
 A rescue helicopter with its lift beam on a sky-blue rounded square, drawn from shapes
 so every size is rendered sharp instead of scaled from another. Standard library only.
@@ -13,6 +14,8 @@ import struct
 import zlib
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "packaging", "icons", "hicolor")
+WINDOW_ICON = os.path.join(os.path.dirname(__file__), "..", "assets", "icon.png")
+WINDOW_ICON_SIZE = 64
 APP_ID = "com.skylift.rescue"
 SIZES = [16, 24, 32, 48, 64, 128, 256]
 SAMPLES = 4  # per axis, per pixel
@@ -120,8 +123,12 @@ def main():
     for size in SIZES:
         d = os.path.join(OUT, "%dx%d" % (size, size), "apps")
         os.makedirs(d, exist_ok=True)
+        data = png(size, render(size))
         with open(os.path.join(d, APP_ID + ".png"), "wb") as f:
-            f.write(png(size, render(size)))
+            f.write(data)
+        if size == WINDOW_ICON_SIZE:
+            with open(WINDOW_ICON, "wb") as f:
+                f.write(data)
     print("icons written: " + ", ".join(str(s) for s in SIZES))
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's level table, src/level_play/level_rows.h, from tools/levels.json:
-each level's start position, heading, quota and countdown, the rows levelRow() serves.
+each level's start position, heading, quota, countdown and rules (landings that win, the
+pause button's marker, the screen a win shows), the rows levelRow() serves.
 
 The output is committed (the game needs no Python to build) and written the way
 .clang-format lays it out, so formatting the tree leaves it as it is:
@@ -26,9 +27,10 @@ def source():
     rows = []
     for lv in level_data.LEVELS:
         x, y, z = lv["start"]
-        rows.append(("    {{%s, %s, %s}, %s, %d, %s}," % (
+        rows.append(("    {{%s, %s, %s}, %s, %d, %s, %d, %s, \"%s\"}," % (
             cpp_float(x), cpp_float(y), cpp_float(z), cpp_float(lv["heading"]), lv["quota"],
-            cpp_float(lv["countdown"])), "// %d %s" % (lv["number"], lv["name"])))
+            cpp_float(lv["countdown"]), lv["landingsToWin"], "true" if lv["pauseMarker"] else "false",
+            lv["endScreen"]), "// %d %s" % (lv["number"], lv["name"])))
     # trailing comments in one column, one space after the longest row, as clang-format sets them
     width = max(len(code) for code, _ in rows) + 1
     rows = [code.ljust(width) + note for code, note in rows]
@@ -40,7 +42,7 @@ def source():
         "",
         "namespace skylift::level_rows {",
         "",
-        "// Start position, heading, quota and countdown of levels 1 to %d." % level_data.COUNT,
+        "// Start position, heading, quota, countdown and rules of levels 1 to %d." % level_data.COUNT,
         "inline const LevelRow kRows[] = {",
     ] + rows + [
         "};",

@@ -4,8 +4,9 @@ menu and the pause screen (OpenSettings copies the template into the scene).
 
 A canvas of 100 reference pixels per unit drawn above every other (sorting order 50),
 that keeps its size whatever the UI scale setting says, so a player can always undo it.
-Four pages behind tabs: sound and screen, controls (a key and a gamepad button for every
-action), accessibility and privacy. SettingsScreen fills in the values; the row and
+Five pages behind tabs: sound and screen, the flight's keys, the other keys (menus, full
+screen, screenshot), accessibility and privacy; every action shows all its keys and
+gamepad buttons. SettingsScreen fills in the values; the row and
 action numbers here are the ones it knows. Each row works one declared setting (a
 "steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
 checks every row of the template against the settings' declarations and their ranges.
@@ -30,14 +31,20 @@ ROOT = "."
 # Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
 GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
            (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
-           (6, "Touch controls", "choice")]
+           (6, "Touch controls", "choice"), (7, "Language", "choice")]
 ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
           (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
           (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
           (16, "Gamepad rumble", "choice")]
-# Action numbers of SettingsScreen's table, in screen order.
+# Action numbers of SettingsScreen's table (the order of frontend/settings/action_bindings.cpp).
 ACTIONS = ["Forward", "Back", "Bank left", "Bank right", "Turn left", "Turn right", "Lift up", "Lift down",
-           "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back"]
+           "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back",
+           "Next weapon", "Previous weapon", "Touch controls", "Menu up", "Menu down", "Menu left", "Menu right",
+           "Full screen", "Screenshot"]
+# The two pages of keys: the flight's, and the menus' and the window's.
+FLIGHT_KEYS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18]
+OTHER_KEYS = [14, 15, 19, 20, 21, 22, 23, 24]
+TABS = ["Sound & screen", "Flight keys", "Other keys", "Accessibility", "Privacy"]
 
 
 def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
@@ -90,32 +97,40 @@ def row(rid, label, kind, y):
 
 
 def rows_page(name, rows, active):
-    return obj(name, active=active, children=[row(rid, label, kind, 1.35 - i * 0.62)
+    step = min(0.62, 3.9 / max(1, len(rows) - 1))
+    return obj(name, active=active, children=[row(rid, label, kind, 1.35 - i * step)
                                                for i, (rid, label, kind) in enumerate(rows)])
 
 
-def controls_page():
+def keys_page(name, actions):
+    """Each action in a row: its name (and its mouse control beneath, filled in by the
+    screen), its main key, its second key and its gamepad button, each a button to rebind."""
     kids = []
+    rows = (len(actions) + 1) // 2
     for col in range(2):
-        base = -5.4 + col * 5.5
-        kids += [text("KeysHead%d" % col, "Keyboard", 0.22, pos=(base + 2.85, 1.75, 0), color=DIM_TEXT),
-                 text("PadHead%d" % col, "Gamepad", 0.22, pos=(base + 4.35, 1.75, 0), color=DIM_TEXT)]
-    for i, name in enumerate(ACTIONS):
-        col, r = divmod(i, 8)
-        base = -5.4 + col * 5.5
-        y = 1.35 - r * 0.46
+        base = -5.5 + col * 5.6
+        kids += [text("KeysHead%d" % col, "Key", 0.2, pos=(base + 2.45, 1.72, 0), color=DIM_TEXT),
+                 text("Keys2Head%d" % col, "Second key", 0.2, pos=(base + 3.5, 1.72, 0), color=DIM_TEXT),
+                 text("PadHead%d" % col, "Gamepad", 0.2, pos=(base + 4.55, 1.72, 0), color=DIM_TEXT)]
+    for k, i in enumerate(actions):
+        col, r = divmod(k, rows)
+        base = -5.5 + col * 5.6
+        y = 1.35 - r * 0.42
         kids.append(obj("Action%d" % i, (0, y, 0), children=[
-            text("Name", name, 0.24, pos=(base, 0, 0), align="MiddleLeft"),
-            button("Key", (base + 2.85, 0, 0), (1.4, 0.4), "RebindKey", arg=i, color=SLATE, label="-",
-                   label_size=0.22),
-            button("Pad", (base + 4.35, 0, 0), (1.4, 0.4), "RebindPad", arg=i, color=SLATE, label="-",
-                   label_size=0.2),
+            text("Name", ACTIONS[i], 0.2, pos=(base, 0.04, 0), align="MiddleLeft"),
+            text("Mouse", "", 0.13, pos=(base, -0.14, 0), align="MiddleLeft", color=DIM_TEXT),
+            button("Key", (base + 2.45, 0, 0), (1.0, 0.36), "RebindKey", arg=i, color=SLATE, label="-",
+                   label_size=0.17),
+            button("Key2", (base + 3.5, 0, 0), (1.0, 0.36), "RebindKey2", arg=i, color=SLATE, label="-",
+                   label_size=0.17),
+            button("Pad", (base + 4.55, 0, 0), (1.0, 0.36), "RebindPad", arg=i, color=SLATE, label="-",
+                   label_size=0.17),
         ]))
-    kids += [text("Status", "Pick a key or button to change it.", 0.22, pos=(-5.4, -2.5, 0), align="MiddleLeft",
-                  color=ACCENT, max_width=7.2),
-             button("Reset", (4.0, -2.5, 0), (2.8, 0.48), "ResetBindings", label="Reset to defaults", color=RED,
-                    label_size=0.22)]
-    return obj("Controls", active=False, children=kids)
+    kids += [text("Status", "Pick a key or button to change it.", 0.2, pos=(-5.5, -2.55, 0), align="MiddleLeft",
+                  color=ACCENT, max_width=7.4),
+             button("Reset", (4.1, -2.55, 0), (2.8, 0.46), "ResetBindings", label="Reset to defaults", color=RED,
+                    label_size=0.21)]
+    return obj(name, active=False, children=kids)
 
 
 def privacy_page():
@@ -129,10 +144,11 @@ def privacy_page():
 
 
 def screen():
-    tabs = [button("Tab%d" % i, (-4.05 + i * 2.7, 2.2, 0), (2.55, 0.55), "ShowPage", arg=i, label=label,
-                   color=SLATE, label_size=0.24)
-            for i, label in enumerate(["Sound & screen", "Controls", "Accessibility", "Privacy"])]
-    pages = obj("Pages", (0, -0.2, 0), children=[rows_page("General", GENERAL, True), controls_page(),
+    tabs = [button("Tab%d" % i, (-4.6 + i * 2.3, 1.9, 0), (2.2, 0.55), "ShowPage", arg=i, label=label,
+                   color=SLATE, label_size=0.22)
+            for i, label in enumerate(TABS)]
+    pages = obj("Pages", (0, -0.5, 0), children=[rows_page("General", GENERAL, True),
+                                                 keys_page("Controls", FLIGHT_KEYS), keys_page("Keys", OTHER_KEYS),
                                                  rows_page("Access", ACCESS, False), privacy_page()])
     return {
         "name": "SettingsScreen",
@@ -147,10 +163,12 @@ def screen():
             obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
                                 b("Button", size=[40, 40], focusable=False, pressedScale=1,
                                   pressedColor=[1, 1, 1, 1])]),
-            obj("Panel", beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.8],
-                                color=[0.1, 0.13, 0.2, 0.97])]),
-            text("Title", "Settings", 0.5, pos=(0, 2.95, 0), color=ACCENT, bold=True),
-            button("Close", (5.35, 2.95, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),
+            # Opaque, and clear of the banner across the top (50 reference pixels) on the
+            # widest window, where the canvas is lowest.
+            obj("Panel", (0, -0.2, 0), beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
+                                              color=[0.1, 0.13, 0.2, 1])]),
+            text("Title", "Settings", 0.5, pos=(0, 2.6, 0), color=ACCENT, bold=True),
+            button("Close", (5.35, 2.6, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),
             obj("Tabs", children=tabs),
             pages,
         ],

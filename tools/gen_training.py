@@ -61,7 +61,7 @@ def hud():
         G.obj("HpBar", pos=(0.47, -0.22, 0), behaviours=[G.beh("UiImage", sprite="bar", size=[1.56, 0.14],
                                                               pivot=[0, 0.5], color="#4cd964")]),
         G.text("HpValue", "100", 0.12, (1.25, -0.22), bold=True)])
-    combat = W.combat_hud(K, h)
+    combat = W.combat_hud(K, h, hp_readout=False)
     ui = next(b for b in combat["behaviours"] if b["class"] == "UIGameController")["fields"]
     ui.update(HpValueText=h + "/Health/HpValue", HpIcon=h + "/Health/HpBar", UpDragView=h + "/Telemetry/UpDragView",
               HeigthUpView=h + "/Telemetry/HeigthUpView", HeigthView=h + "/Telemetry/HeigthView",
@@ -78,9 +78,8 @@ def hud():
             "VirtualAxisPad", axis="Energy", orientation="Vertical", size=[0.5, 1.35], label="ENGINE",
             labelSize=0.12)])] + W.touch_buttons(K, h + "/CombatHUD"))
     keys = G.obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[G.beh("UiAnchor", anchor="BottomLeft"), G.beh(
-        "TextMesh", text="W/S forward, back   A/D bank   Q/E turn   Space/C lift up, down   R/F engine   "
-        "Tab touch controls\n" + W.KEYS_HELP, fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85],
-        shadow=True, shadowOffset=[0.008, -0.008])])
+        "TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85],
+        shadow=True, shadowOffset=[0.008, -0.008]), G.beh("ControlsText", format=W.FLIGHT_HELP + "\n" + W.KEYS_HELP)])
     title = G.obj("Title", pos=(0, 0.62, 0), behaviours=[G.beh("UiAnchor", anchor="Bottom")], children=[
         G.text("Label", "TRAINING RANGE", 0.16, bold=True, color="#ffd21f")])
     menu = G.obj("MenuButton", pos=(-0.4, -0.4, 0), behaviours=[
@@ -111,7 +110,7 @@ def scene():
     objects.append(G.obj("Input", behaviours=[
         G.beh("HelicopterInputModel"), G.beh("InputController", InputModel="Input", isMobile=False),
         G.beh("InputModeView", InputController="Input", mobileControls="UICamera/MobileControls",
-              keyboardHelp="UICamera/KeyboardHelp", switchKey="Tab")]))
+              keyboardHelp="UICamera/KeyboardHelp", switchKey="ControlsMode")]))
     objects.append(hud())
     objects.append(G.obj("Spawner", behaviours=[G.beh("GameController", PlayerTemplate="TrainingCraft",
                                                       PlayerInstancePosition="SpawnPoint")]))

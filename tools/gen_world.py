@@ -411,6 +411,12 @@ HIDDEN = 15
 BORDER = 1.0
 
 
+def controls_text(o, fmt):
+    """The text object `o` with its words made from the live bindings (ControlsText)."""
+    o["behaviours"].append(beh("ControlsText", format=fmt))
+    return o
+
+
 def text(name, s, size, pos=(0, 0), color="#ffffff", bold=False, align=None, max_width=0, active=None):
     f = {"text": s, "fontSize": size, "color": color, "bold": bold, "shadow": True,
          "shadowOffset": [0.012, -0.012], "outlineWidth": 0.01}
@@ -477,7 +483,9 @@ def hud():
         button("StartButton", "START", P, "start_level", (0, -1.0), size=(1.6, 0.42), face="#27ae60", icon="play"),
     ], active=True)
 
-    def end_buttons(y, replay=True, next_=False, menu_op="goto_menu"):
+    def end_buttons(y, replay=True, next_=False, menu_op="goto_menu", more=()):
+        """The row of buttons along a screen's foot; `more` are extra buttons (with their own
+        behaviours) placed at the row's end."""
         row = []
         items = []
         if replay:
@@ -485,10 +493,13 @@ def hud():
         if next_:
             items.append(("Next", "NEXT", "next_level", "next", "#27ae60"))
         items.append(("Menu", "MENU", menu_op, "home", "#2e86de"))
-        n = len(items)
+        n = len(items) + len(more)
         for i, (nm, lb, op, ic, col) in enumerate(items):
             x = (i - (n - 1) / 2) * 1.45
             row.append(button(nm, lb, P, op, (x, y), size=(1.3, 0.4), face=col, icon=ic))
+        for i, extra in enumerate(more):
+            x = (len(items) + i - (n - 1) / 2) * 1.45
+            row.append(dict(extra, position=[round(x, 3), y, 0]))
         return row
 
     # empty slots, and the stars the time left earns (GiveStars lights one to three)
@@ -513,10 +524,13 @@ def hud():
     settings = button("Settings", "SETTINGS", C + "/pause_screen/Settings", "Open", (1.0, 0.2), size=(1.2, 0.45),
                       face="#2e86de", label_size=0.13)
     settings["behaviours"].append(beh("OpenSettings"))
-    pause = panel("pause_screen", (4.2, 2.4), "PAUSED", [
+    credits = button("Credits", "CREDITS", C + "/pause_screen/Credits", "Open", (0, 0), size=(1.3, 0.4),
+                     face="#7f8c8d")
+    credits["behaviours"].append(beh("OpenCredits"))
+    pause = panel("pause_screen", (4.6, 2.4), "PAUSED", [
         button("Resume", "RESUME", P, "resume_game", (-0.55, 0.2), size=(1.6, 0.45), face="#27ae60", icon="play"),
         settings,
-    ] + end_buttons(-0.6))
+    ] + end_buttons(-0.6, more=[credits]))
     loading = obj("Loading", active=False, children=[
         sprite("Back", "white", (40, 24), color=[0.05, 0.07, 0.1, 0.92]),
         text("Label", "LOADING...", 0.24, (0, 0), bold=True)])
@@ -541,8 +555,9 @@ def hud():
     tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
-        text("Text", "Fly to a beacon and switch the lift beam on (orange button, or B). Hover over the "
-             "beacon until the rescue is drawn up into the craft.", 0.095, (-0.38, 0.0), max_width=1.8),
+        controls_text(text("Text", "", 0.095, (-0.38, 0.0), max_width=1.8),
+                      "Fly to a beacon and switch the lift beam on (orange button, or {Lift beam}). Hover over "
+                      "the beacon until the rescue is drawn up into the craft."),
         button("Close", "GOT IT", P, "setTutorialoff", (0.92, 0), size=(0.7, 0.32), face="#27ae60",
                label_size=0.11),
     ])
@@ -564,9 +579,8 @@ def hud():
             labelSize=0.12)]),
     ])
     keys = obj("KeyboardHelp", pos=(0.12, 0.12, 0), behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh(
-        "TextMesh", text="W/S forward, back   A/D bank   Q/E turn\nSpace/C lift up, down   R/F engine   "
-        "B beam   Tab touch controls", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
-        shadowOffset=[0.008, -0.008])])
+        "TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 1, 1, 0.85], shadow=True,
+        shadowOffset=[0.008, -0.008]), beh("ControlsText", format=world_combat.FLIGHT_HELP)])
 
     def anchored_round(name, spr, target, op, pos, anchor, size, face):
         b = round_button(name, spr, target, op, pos, size=size, face=face)
@@ -717,7 +731,7 @@ def scene(hf):
     objects.append(obj("Input", behaviours=[
         beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False),
         beh("InputModeView", InputController="Input", mobileControls="UICamera/heliUI/MobileControls",
-            keyboardHelp="UICamera/heliUI/KeyboardHelp", switchKey="Tab")]))
+            keyboardHelp="UICamera/heliUI/KeyboardHelp", switchKey="ControlsMode")]))
     objects.append(obj("play", behaviours=[beh("play",
         map="UICamera/TopLeft/map", heli="Helicopter", heliUI="UICamera/heliUI", heliCam="CameraRig",
         Tutorial="UICamera/Tutorial", UFOfilling="UICamera/TopLeft/UFOfilling",

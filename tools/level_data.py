@@ -14,6 +14,8 @@ SHOWN_PATH = "tools/levels.json"
 COUNT = 10
 OBJECT_SETS = ("scattered", "world_levels_a", "world_levels_b", "world_combat")
 PICKUP_KINDS = ("Men", "Cow", "Sheep", "Goat")
+# The screens a win may show; the first is the default.
+END_SCREENS = ("level_complete_screen", "game_complete_screen")
 
 
 class LevelDataError(Exception):
@@ -49,6 +51,12 @@ def check(doc, where=SHOWN_PATH):
         "landingSpots": (lambda v: isinstance(v, list) and all(_point(p, (2,)) for p in v), "a list of [x, z]"),
         "objectSet": (lambda v: v in OBJECT_SETS, "one of " + ", ".join(OBJECT_SETS)),
         "pickUps": (lambda v: isinstance(v, list), "a list"),
+        "landingsToWin": (lambda v: isinstance(v, int) and not isinstance(v, bool) and v >= 0,
+                          "a whole number, 0 or more"),
+    }
+    optional = {
+        "pauseMarker": (lambda v: isinstance(v, bool), "true or false"),
+        "endScreen": (lambda v: v in END_SCREENS, "one of " + ", ".join(END_SCREENS)),
     }
     for i, lv in enumerate(levels):
         if not isinstance(lv, dict):
@@ -58,7 +66,10 @@ def check(doc, where=SHOWN_PATH):
                 fail("level %d: \"%s\" is missing" % (i + 1, key))
             if not ok(lv[key]):
                 fail("level %d: \"%s\": expected %s" % (i + 1, key, what))
-        unknown = sorted(set(lv) - set(fields))
+        for key, (ok, what) in optional.items():
+            if key in lv and not ok(lv[key]):
+                fail("level %d: \"%s\": expected %s" % (i + 1, key, what))
+        unknown = sorted(set(lv) - set(fields) - set(optional))
         if unknown:
             fail("level %d: unknown key \"%s\"" % (i + 1, unknown[0]))
         if lv["number"] != i + 1:
@@ -75,6 +86,10 @@ def check(doc, where=SHOWN_PATH):
                 fail("%s: \"on\": expected the name of a place" % at)
             if set(p) - {"kind", "at", "on"}:
                 fail("%s: unknown key \"%s\"" % (at, sorted(set(p) - {"kind", "at", "on"})[0]))
+        if lv["landingsToWin"] > 0 and not lv["landingSpots"]:
+            fail("level %d: \"landingsToWin\" is %d but the level has no landing spots" % (i + 1, lv["landingsToWin"]))
+        lv.setdefault("pauseMarker", False)
+        lv.setdefault("endScreen", END_SCREENS[0])
         if len(lv["pickUps"]) > lv["quota"]:
             fail("level %d: %d fixed pick-ups are more than its quota of %d" % (i + 1, len(lv["pickUps"]), lv["quota"]))
     return levels

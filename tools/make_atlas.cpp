@@ -177,20 +177,26 @@ Sdf arrow(float s, V2 c, float deg) {
     return polygon(v);
 }
 
-std::vector<Entry> drawAll() {
+// The atlas's pictures in the order they are packed.
+struct Sheet {
     std::vector<Entry> out;
-    auto add = [&](std::string name, Image im, int border = 0) {
+    void add(std::string name, Image im, int border = 0) {
         Entry e{std::move(name), std::move(im)};
         for (int& b : e.border)
             b = border;
         out.push_back(std::move(e));
-    };
+    }
+};
 
+constexpr int S = 96; // icon size
+
+// Sliced surfaces: panels, buttons, bars, the map frame and the on-screen controls.
+void drawSurfaces(Sheet& sheet) {
     { // white pixel block: a few texels so filtering stays inside
         Image im(4, 4);
         for (auto& p : im.px)
             p = kWhite;
-        add("white", std::move(im));
+        sheet.add("white", std::move(im));
     }
     { // placeholder: magenta and black checks
         Image im(32, 32);
@@ -198,21 +204,21 @@ std::vector<Entry> drawAll() {
             for (int x = 0; x < 32; ++x)
                 im.px[static_cast<size_t>(y * 32 + x)] =
                     ((x / 8 + y / 8) % 2) ? Rgba{1, 0, 1, 1} : Rgba{0.1f, 0, 0.1f, 1};
-        add("missing", std::move(im));
+        sheet.add("missing", std::move(im));
     }
     { // panel: rounded, white with a slightly darker rim (tinted by the toolkit)
         Image im(96, 96);
         Sdf b = box({48, 48}, {46, 46}, 26);
         im.fill(b, Rgba{0.78f, 0.8f, 0.84f, 1});
         im.fill(grow(b, -4), vertical(kWhite, Rgba{0.93f, 0.94f, 0.96f, 1}, 4, 92));
-        add("panel", std::move(im), 32);
+        sheet.add("panel", std::move(im), 32);
     }
     { // dark translucent panel for HUD backdrops
         Image im(96, 96);
         Sdf b = box({48, 48}, {46, 46}, 26);
         im.fill(b, Rgba{1, 1, 1, 0.85f});
         im.fill(grow(b, -3), Rgba{0.07f, 0.1f, 0.16f, 0.72f});
-        add("panel_dark", std::move(im), 32);
+        sheet.add("panel_dark", std::move(im), 32);
     }
     { // button: raised, rounded
         Image im(96, 96);
@@ -221,7 +227,7 @@ std::vector<Entry> drawAll() {
         im.fill(b, Rgba{0.55f, 0.58f, 0.64f, 1});
         im.fill(grow(b, -3), vertical(kWhite, Rgba{0.8f, 0.82f, 0.86f, 1}, 6, 86));
         im.fill(intersect(grow(b, -7), box({48, 20}, {40, 14}, 10)), Rgba{1, 1, 1, 0.35f});
-        add("button", std::move(im), 32);
+        sheet.add("button", std::move(im), 32);
     }
     { // round button
         Image im(128, 128);
@@ -230,17 +236,17 @@ std::vector<Entry> drawAll() {
         im.fill(c, Rgba{0.55f, 0.58f, 0.64f, 1});
         im.fill(grow(c, -4), vertical(kWhite, Rgba{0.8f, 0.82f, 0.86f, 1}, 8, 118));
         im.fill(intersect(grow(c, -9), circle({64, 20}, 46)), Rgba{1, 1, 1, 0.3f});
-        add("button_round", std::move(im));
+        sheet.add("button_round", std::move(im));
     }
     { // bar: rounded track and fill, sliced
         Image im(64, 32);
         im.fill(box({32, 16}, {31, 15}, 15), kWhite);
-        add("bar", std::move(im), 15);
+        sheet.add("bar", std::move(im), 15);
         Image bg(64, 32);
         Sdf b = box({32, 16}, {31, 15}, 15);
         bg.fill(b, Rgba{1, 1, 1, 0.9f});
         bg.fill(grow(b, -3), Rgba{0.08f, 0.1f, 0.14f, 0.8f});
-        add("bar_bg", std::move(bg), 15);
+        sheet.add("bar_bg", std::move(bg), 15);
     }
     { // map frame: a thick rounded ring, sliced
         Image im(96, 96);
@@ -253,7 +259,7 @@ std::vector<Entry> drawAll() {
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 96; ++x)
                 if (b({x + 0.5f, y + 0.5f}) < -11.5f) im.px[static_cast<size_t>(y * 96 + x)].a = 0;
-        add("map_frame", std::move(im), 28);
+        sheet.add("map_frame", std::move(im), 28);
     }
     { // stick base: a dark translucent disc, a white ring and four chevrons
         Image im(256, 256);
@@ -267,7 +273,7 @@ std::vector<Entry> drawAll() {
                 p = c + rot(p, i * 90.f);
             im.fill(polygon(v), Rgba{1, 1, 1, 0.85f});
         }
-        add("stick_base", std::move(im));
+        sheet.add("stick_base", std::move(im));
     }
     { // stick knob
         Image im(128, 128);
@@ -276,53 +282,55 @@ std::vector<Entry> drawAll() {
         im.fill(circle(c, 56), Rgba{0.6f, 0.63f, 0.7f, 1});
         im.fill(circle(c, 52), vertical(kWhite, Rgba{0.78f, 0.8f, 0.85f, 1}, 10, 114));
         im.fill(ring(circle(c, 30), 2), Rgba{0.6f, 0.63f, 0.7f, 0.6f});
-        add("stick_knob", std::move(im));
+        sheet.add("stick_knob", std::move(im));
     }
     { // axis pad: a dark pill
         Image im(128, 64);
         Sdf b = box({64, 32}, {62, 30}, 30);
         im.fill(b, Rgba{1, 1, 1, 0.85f});
         im.fill(grow(b, -3), Rgba{0.05f, 0.07f, 0.12f, 0.55f});
-        add("pad", std::move(im), 30);
+        sheet.add("pad", std::move(im), 30);
     }
+}
 
-    const int S = 96; // icon size
-    add("pause", icon(S, [](float s, V2 c) {
-            return unite(box({c.x - s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f),
-                         box({c.x + s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f));
-        }));
-    add("play", icon(S, [](float s, V2 c) {
-            return grow(polygon({{c.x - s * 0.2f, c.y - s * 0.3f},
-                                 {c.x + s * 0.3f, c.y},
-                                 {c.x - s * 0.2f, c.y + s * 0.3f}}),
-                        s * 0.03f);
-        }));
-    add("next", icon(S, [](float s, V2 c) {
-            Sdf t1 = polygon({{c.x - s * 0.32f, c.y - s * 0.26f},
-                              {c.x + s * 0.02f, c.y},
-                              {c.x - s * 0.32f, c.y + s * 0.26f}});
-            Sdf t2 = polygon({{c.x - s * 0.02f, c.y - s * 0.26f},
-                              {c.x + s * 0.32f, c.y},
-                              {c.x - s * 0.02f, c.y + s * 0.26f}});
-            return grow(unite(t1, t2), s * 0.02f);
-        }));
-    add("replay", icon(S, [](float s, V2 c) {
-            Sdf arc = ring(circle(c, s * 0.27f), s * 0.065f);
-            // open the ring at the top right, where the arrow head sits
-            Sdf gap = polygon({c, {c.x + s * 0.5f, c.y - s * 0.5f}, {c.x + s * 0.05f, c.y - s * 0.6f}});
-            Sdf head = polygon({{c.x + s * 0.02f, c.y - s * 0.44f},
-                                {c.x + s * 0.24f, c.y - s * 0.27f},
-                                {c.x + s * 0.02f, c.y - s * 0.1f}});
-            return unite(subtract(arc, gap), head);
-        }));
-    add("home", icon(S, [](float s, V2 c) {
-            Sdf roof = polygon({{c.x, c.y - s * 0.36f},
-                                {c.x + s * 0.38f, c.y - s * 0.02f},
-                                {c.x - s * 0.38f, c.y - s * 0.02f}});
-            Sdf body = box({c.x, c.y + s * 0.14f}, {s * 0.25f, s * 0.2f}, s * 0.03f);
-            Sdf door = box({c.x, c.y + s * 0.22f}, {s * 0.07f, s * 0.12f}, s * 0.02f);
-            return subtract(unite(grow(roof, s * 0.02f), body), door);
-        }));
+// The icons of the menus and result screens.
+void drawScreenIcons(Sheet& sheet) {
+    sheet.add("pause", icon(S, [](float s, V2 c) {
+                  return unite(box({c.x - s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f),
+                               box({c.x + s * 0.14f, c.y}, {s * 0.08f, s * 0.3f}, s * 0.03f));
+              }));
+    sheet.add("play", icon(S, [](float s, V2 c) {
+                  return grow(polygon({{c.x - s * 0.2f, c.y - s * 0.3f},
+                                       {c.x + s * 0.3f, c.y},
+                                       {c.x - s * 0.2f, c.y + s * 0.3f}}),
+                              s * 0.03f);
+              }));
+    sheet.add("next", icon(S, [](float s, V2 c) {
+                  Sdf t1 = polygon({{c.x - s * 0.32f, c.y - s * 0.26f},
+                                    {c.x + s * 0.02f, c.y},
+                                    {c.x - s * 0.32f, c.y + s * 0.26f}});
+                  Sdf t2 = polygon({{c.x - s * 0.02f, c.y - s * 0.26f},
+                                    {c.x + s * 0.32f, c.y},
+                                    {c.x - s * 0.02f, c.y + s * 0.26f}});
+                  return grow(unite(t1, t2), s * 0.02f);
+              }));
+    sheet.add("replay", icon(S, [](float s, V2 c) {
+                  Sdf arc = ring(circle(c, s * 0.27f), s * 0.065f);
+                  // open the ring at the top right, where the arrow head sits
+                  Sdf gap = polygon({c, {c.x + s * 0.5f, c.y - s * 0.5f}, {c.x + s * 0.05f, c.y - s * 0.6f}});
+                  Sdf head = polygon({{c.x + s * 0.02f, c.y - s * 0.44f},
+                                      {c.x + s * 0.24f, c.y - s * 0.27f},
+                                      {c.x + s * 0.02f, c.y - s * 0.1f}});
+                  return unite(subtract(arc, gap), head);
+              }));
+    sheet.add("home", icon(S, [](float s, V2 c) {
+                  Sdf roof = polygon({{c.x, c.y - s * 0.36f},
+                                      {c.x + s * 0.38f, c.y - s * 0.02f},
+                                      {c.x - s * 0.38f, c.y - s * 0.02f}});
+                  Sdf body = box({c.x, c.y + s * 0.14f}, {s * 0.25f, s * 0.2f}, s * 0.03f);
+                  Sdf door = box({c.x, c.y + s * 0.22f}, {s * 0.07f, s * 0.12f}, s * 0.02f);
+                  return subtract(unite(grow(roof, s * 0.02f), body), door);
+              }));
     {
         Image im(S, S);
         Sdf st = star({S / 2.f, S * 0.53f}, S * 0.44f, S * 0.19f);
@@ -330,22 +338,22 @@ std::vector<Entry> drawAll() {
         im.shadow(rounded, S);
         im.fill(grow(rounded, S * 0.02f), kGoldDark);
         im.fill(grow(rounded, -S * 0.015f), vertical(Rgba{1, 0.9f, 0.35f, 1}, kGold, S * 0.1f, S * 0.9f));
-        add("star", std::move(im));
+        sheet.add("star", std::move(im));
         Image em(S, S);
         em.fill(grow(rounded, S * 0.02f), Rgba{0.2f, 0.22f, 0.28f, 0.8f});
         em.fill(ring(rounded, S * 0.025f), Rgba{1, 1, 1, 0.9f});
-        add("star_empty", std::move(em));
+        sheet.add("star_empty", std::move(em));
     }
-    add("lock", icon(S, [](float s, V2 c) {
-            Sdf body = box({c.x, c.y + s * 0.12f}, {s * 0.27f, s * 0.21f}, s * 0.05f);
-            Sdf shackle = intersect(ring(circle({c.x, c.y - s * 0.1f}, s * 0.16f), s * 0.055f),
-                                    box({c.x, c.y - s * 0.2f}, {s * 0.3f, s * 0.2f}, 0));
-            Sdf legs = unite(box({c.x - s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0),
-                             box({c.x + s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0));
-            Sdf hole = unite(circle({c.x, c.y + s * 0.08f}, s * 0.055f),
-                             box({c.x, c.y + s * 0.16f}, {s * 0.025f, s * 0.07f}, 0));
-            return subtract(unite(unite(body, shackle), legs), hole);
-        }));
+    sheet.add("lock", icon(S, [](float s, V2 c) {
+                  Sdf body = box({c.x, c.y + s * 0.12f}, {s * 0.27f, s * 0.21f}, s * 0.05f);
+                  Sdf shackle = intersect(ring(circle({c.x, c.y - s * 0.1f}, s * 0.16f), s * 0.055f),
+                                          box({c.x, c.y - s * 0.2f}, {s * 0.3f, s * 0.2f}, 0));
+                  Sdf legs = unite(box({c.x - s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0),
+                                   box({c.x + s * 0.16f, c.y - s * 0.05f}, {s * 0.055f, s * 0.07f}, 0));
+                  Sdf hole = unite(circle({c.x, c.y + s * 0.08f}, s * 0.055f),
+                                   box({c.x, c.y + s * 0.16f}, {s * 0.025f, s * 0.07f}, 0));
+                  return subtract(unite(unite(body, shackle), legs), hole);
+              }));
     {
         Image im(S, S);
         float s = S;
@@ -360,14 +368,14 @@ std::vector<Entry> drawAll() {
         im.fill(grow(heart, -s * 0.015f),
                 vertical(Rgba{1, 0.35f, 0.4f, 1}, Rgba{0.85f, 0.1f, 0.18f, 1}, s * 0.1f, s * 0.85f));
         im.fill(circle({c.x - s * 0.17f, c.y - s * 0.13f}, s * 0.06f), Rgba{1, 1, 1, 0.55f}, 2);
-        add("heart", std::move(im));
+        sheet.add("heart", std::move(im));
     }
-    add("clock", icon(S, [](float s, V2 c) {
-            Sdf face = ring(circle(c, s * 0.33f), s * 0.05f);
-            Sdf hands = unite(segment(c, {c.x, c.y - s * 0.21f}, s * 0.04f),
-                              segment(c, {c.x + s * 0.15f, c.y}, s * 0.04f));
-            return unite(face, hands);
-        }));
+    sheet.add("clock", icon(S, [](float s, V2 c) {
+                  Sdf face = ring(circle(c, s * 0.33f), s * 0.05f);
+                  Sdf hands = unite(segment(c, {c.x, c.y - s * 0.21f}, s * 0.04f),
+                                    segment(c, {c.x + s * 0.15f, c.y}, s * 0.04f));
+                  return unite(face, hands);
+              }));
     {
         Image im(S, S);
         float s = S;
@@ -379,76 +387,86 @@ std::vector<Entry> drawAll() {
         im.fill(star(c, s * 0.17f, s * 0.075f), Rgba{0.85f, 0.58f, 0.1f, 1});
         im.fill(intersect(circle(c, s * 0.36f), circle({c.x - s * 0.12f, c.y - s * 0.2f}, s * 0.16f)),
                 Rgba{1, 1, 1, 0.35f});
-        add("coin", std::move(im));
+        sheet.add("coin", std::move(im));
     }
+}
+
+// The icons of the flight controls and the settings' steppers.
+void drawControlIcons(Sheet& sheet) {
     const char* arrowNames[4] = {"arrow_right", "arrow_down", "arrow_left", "arrow_up"};
     for (int i = 0; i < 4; ++i)
-        add(arrowNames[i], icon(S, [i](float s, V2 c) { return arrow(s, c, i * 90.f); }));
-    add("Steer", icon(S, [](float s, V2 c) {
-            Sdf rim = ring(circle(c, s * 0.34f), s * 0.06f);
-            Sdf hub = circle(c, s * 0.09f);
-            Sdf spokes = unite(
-                segment({c.x - s * 0.32f, c.y - s * 0.02f}, {c.x + s * 0.32f, c.y - s * 0.02f}, s * 0.045f),
-                segment(c, {c.x, c.y + s * 0.32f}, s * 0.045f));
-            return unite(unite(rim, hub), spokes);
-        }));
-    add("LR", icon(S, [](float s, V2 c) {
-            Sdf l = arrow(s * 0.62f, {c.x - s * 0.2f, c.y}, 180);
-            Sdf r = arrow(s * 0.62f, {c.x + s * 0.2f, c.y}, 0);
-            return unite(l, r);
-        }));
-    add("lift", icon(S, [](float s, V2 c) {
-            // a beam widening downwards under an upward arrow
-            Sdf beam = subtract(polygon({{c.x - s * 0.12f, c.y - s * 0.05f},
-                                         {c.x + s * 0.12f, c.y - s * 0.05f},
-                                         {c.x + s * 0.34f, c.y + s * 0.38f},
-                                         {c.x - s * 0.34f, c.y + s * 0.38f}}),
-                                polygon({{c.x - s * 0.06f, c.y + s * 0.02f},
-                                         {c.x + s * 0.06f, c.y + s * 0.02f},
-                                         {c.x + s * 0.24f, c.y + s * 0.33f},
-                                         {c.x - s * 0.24f, c.y + s * 0.33f}}));
-            Sdf up = arrow(s * 0.72f, {c.x, c.y - s * 0.02f}, -90);
-            return unite(beam, up);
-        }));
-    add("close", icon(S, [](float s, V2 c) {
+        sheet.add(arrowNames[i], icon(S, [i](float s, V2 c) { return arrow(s, c, i * 90.f); }));
+    sheet.add("Steer", icon(S, [](float s, V2 c) {
+                  Sdf rim = ring(circle(c, s * 0.34f), s * 0.06f);
+                  Sdf hub = circle(c, s * 0.09f);
+                  Sdf spokes = unite(segment({c.x - s * 0.32f, c.y - s * 0.02f},
+                                             {c.x + s * 0.32f, c.y - s * 0.02f}, s * 0.045f),
+                                     segment(c, {c.x, c.y + s * 0.32f}, s * 0.045f));
+                  return unite(unite(rim, hub), spokes);
+              }));
+    sheet.add("LR", icon(S, [](float s, V2 c) {
+                  Sdf l = arrow(s * 0.62f, {c.x - s * 0.2f, c.y}, 180);
+                  Sdf r = arrow(s * 0.62f, {c.x + s * 0.2f, c.y}, 0);
+                  return unite(l, r);
+              }));
+    sheet.add("lift", icon(S, [](float s, V2 c) {
+                  // a beam widening downwards under an upward arrow
+                  Sdf beam = subtract(polygon({{c.x - s * 0.12f, c.y - s * 0.05f},
+                                               {c.x + s * 0.12f, c.y - s * 0.05f},
+                                               {c.x + s * 0.34f, c.y + s * 0.38f},
+                                               {c.x - s * 0.34f, c.y + s * 0.38f}}),
+                                      polygon({{c.x - s * 0.06f, c.y + s * 0.02f},
+                                               {c.x + s * 0.06f, c.y + s * 0.02f},
+                                               {c.x + s * 0.24f, c.y + s * 0.33f},
+                                               {c.x - s * 0.24f, c.y + s * 0.33f}}));
+                  Sdf up = arrow(s * 0.72f, {c.x, c.y - s * 0.02f}, -90);
+                  return unite(beam, up);
+              }));
+    sheet.add(
+        "close", icon(S, [](float s, V2 c) {
             return unite(
                 segment({c.x - s * 0.24f, c.y - s * 0.24f}, {c.x + s * 0.24f, c.y + s * 0.24f}, s * 0.07f),
                 segment({c.x + s * 0.24f, c.y - s * 0.24f}, {c.x - s * 0.24f, c.y + s * 0.24f}, s * 0.07f));
         }));
-    add("check", icon(S, [](float s, V2 c) {
+    sheet.add(
+        "check", icon(S, [](float s, V2 c) {
             return unite(
                 segment({c.x - s * 0.27f, c.y + s * 0.02f}, {c.x - s * 0.08f, c.y + s * 0.22f}, s * 0.07f),
                 segment({c.x - s * 0.08f, c.y + s * 0.22f}, {c.x + s * 0.28f, c.y - s * 0.22f}, s * 0.07f));
         }));
-    add("plus", icon(S, [](float s, V2 c) {
-            return unite(box(c, {s * 0.3f, s * 0.075f}, s * 0.03f),
-                         box(c, {s * 0.075f, s * 0.3f}, s * 0.03f));
-        }));
-    add("minus", icon(S, [](float s, V2 c) { return box(c, {s * 0.3f, s * 0.075f}, s * 0.03f); }));
-    add("rotate_left", icon(S, [](float s, V2 c) {
-            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
-                                box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
-            Sdf head = polygon({{c.x - s * 0.42f, c.y + s * 0.0f},
-                                {c.x - s * 0.1f, c.y + s * 0.0f},
-                                {c.x - s * 0.26f, c.y - s * 0.22f}});
-            return unite(arc, head);
-        }));
-    add("rotate_right", icon(S, [](float s, V2 c) {
-            Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
-                                box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
-            Sdf head = polygon({{c.x + s * 0.1f, c.y + s * 0.0f},
-                                {c.x + s * 0.42f, c.y + s * 0.0f},
-                                {c.x + s * 0.26f, c.y - s * 0.22f}});
-            return unite(arc, head);
-        }));
-    add("fire", icon(S, [](float s, V2 c) {
-            Sdf r = ring(circle(c, s * 0.26f), s * 0.045f);
-            Sdf ticks = unite(unite(box({c.x, c.y - s * 0.34f}, {s * 0.04f, s * 0.1f}, 0),
-                                    box({c.x, c.y + s * 0.34f}, {s * 0.04f, s * 0.1f}, 0)),
-                              unite(box({c.x - s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0),
-                                    box({c.x + s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0)));
-            return unite(unite(r, ticks), circle(c, s * 0.07f));
-        }));
+    sheet.add("plus", icon(S, [](float s, V2 c) {
+                  return unite(box(c, {s * 0.3f, s * 0.075f}, s * 0.03f),
+                               box(c, {s * 0.075f, s * 0.3f}, s * 0.03f));
+              }));
+    sheet.add("minus", icon(S, [](float s, V2 c) { return box(c, {s * 0.3f, s * 0.075f}, s * 0.03f); }));
+    sheet.add("rotate_left", icon(S, [](float s, V2 c) {
+                  Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
+                                      box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
+                  Sdf head = polygon({{c.x - s * 0.42f, c.y + s * 0.0f},
+                                      {c.x - s * 0.1f, c.y + s * 0.0f},
+                                      {c.x - s * 0.26f, c.y - s * 0.22f}});
+                  return unite(arc, head);
+              }));
+    sheet.add("rotate_right", icon(S, [](float s, V2 c) {
+                  Sdf arc = intersect(ring(circle(c, s * 0.26f), s * 0.06f),
+                                      box({c.x, c.y + s * 0.1f}, {s * 0.4f, s * 0.32f}, 0));
+                  Sdf head = polygon({{c.x + s * 0.1f, c.y + s * 0.0f},
+                                      {c.x + s * 0.42f, c.y + s * 0.0f},
+                                      {c.x + s * 0.26f, c.y - s * 0.22f}});
+                  return unite(arc, head);
+              }));
+    sheet.add("fire", icon(S, [](float s, V2 c) {
+                  Sdf r = ring(circle(c, s * 0.26f), s * 0.045f);
+                  Sdf ticks = unite(unite(box({c.x, c.y - s * 0.34f}, {s * 0.04f, s * 0.1f}, 0),
+                                          box({c.x, c.y + s * 0.34f}, {s * 0.04f, s * 0.1f}, 0)),
+                                    unite(box({c.x - s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0),
+                                          box({c.x + s * 0.34f, c.y}, {s * 0.1f, s * 0.04f}, 0)));
+                  return unite(unite(r, ticks), circle(c, s * 0.07f));
+              }));
+}
+
+// Markers over the world and on the map.
+void drawMarkers(Sheet& sheet) {
     { // crosshair: thin, drawn without a shadow box so it stays light
         Image im(64, 64);
         V2 c{32, 32};
@@ -458,7 +476,7 @@ std::vector<Entry> drawAll() {
         Sdf all = unite(unite(r, t), circle(c, 2.5f));
         im.fill(grow(all, 1.5f), Rgba{0, 0, 0, 0.5f}, 1.5f);
         im.fill(all, kWhite);
-        add("crosshair", std::move(im));
+        sheet.add("crosshair", std::move(im));
     }
     { // lock-on marker: four corner brackets
         Image im(96, 96);
@@ -471,29 +489,37 @@ std::vector<Entry> drawAll() {
         }
         im.fill(grow(all, 1.5f), Rgba{0, 0, 0, 0.5f}, 1.5f);
         im.fill(all, kWhite);
-        add("lockon", std::move(im));
+        sheet.add("lockon", std::move(im));
     }
-    add("person", icon(64, [](float s, V2 c) {
-            return unite(circle({c.x, c.y - s * 0.22f}, s * 0.14f),
-                         box({c.x, c.y + s * 0.16f}, {s * 0.2f, s * 0.22f}, s * 0.12f));
-        }));
-    add("animal", icon(64, [](float s, V2 c) {
-            Sdf pad = circle({c.x, c.y + s * 0.12f}, s * 0.2f);
-            Sdf toes = unite(unite(circle({c.x - s * 0.26f, c.y - s * 0.08f}, s * 0.09f),
-                                   circle({c.x + s * 0.26f, c.y - s * 0.08f}, s * 0.09f)),
-                             unite(circle({c.x - s * 0.1f, c.y - s * 0.26f}, s * 0.09f),
-                                   circle({c.x + s * 0.1f, c.y - s * 0.26f}, s * 0.09f)));
-            return unite(pad, toes);
-        }));
-    add("dot", icon(48, [](float s, V2 c) { return circle(c, s * 0.3f); }));
-    add("pad_marker", icon(64, [](float s, V2 c) {
-            Sdf r = ring(circle(c, s * 0.36f), s * 0.05f);
-            Sdf h = unite(unite(box({c.x - s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0),
-                                box({c.x + s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0)),
-                          box(c, {s * 0.13f, s * 0.04f}, 0));
-            return unite(r, h);
-        }));
-    return out;
+    sheet.add("person", icon(64, [](float s, V2 c) {
+                  return unite(circle({c.x, c.y - s * 0.22f}, s * 0.14f),
+                               box({c.x, c.y + s * 0.16f}, {s * 0.2f, s * 0.22f}, s * 0.12f));
+              }));
+    sheet.add("animal", icon(64, [](float s, V2 c) {
+                  Sdf pad = circle({c.x, c.y + s * 0.12f}, s * 0.2f);
+                  Sdf toes = unite(unite(circle({c.x - s * 0.26f, c.y - s * 0.08f}, s * 0.09f),
+                                         circle({c.x + s * 0.26f, c.y - s * 0.08f}, s * 0.09f)),
+                                   unite(circle({c.x - s * 0.1f, c.y - s * 0.26f}, s * 0.09f),
+                                         circle({c.x + s * 0.1f, c.y - s * 0.26f}, s * 0.09f)));
+                  return unite(pad, toes);
+              }));
+    sheet.add("dot", icon(48, [](float s, V2 c) { return circle(c, s * 0.3f); }));
+    sheet.add("pad_marker", icon(64, [](float s, V2 c) {
+                  Sdf r = ring(circle(c, s * 0.36f), s * 0.05f);
+                  Sdf h = unite(unite(box({c.x - s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0),
+                                      box({c.x + s * 0.13f, c.y}, {s * 0.045f, s * 0.19f}, 0)),
+                                box(c, {s * 0.13f, s * 0.04f}, 0));
+                  return unite(r, h);
+              }));
+}
+
+std::vector<Entry> drawAll() {
+    Sheet sheet;
+    drawSurfaces(sheet);
+    drawScreenIcons(sheet);
+    drawControlIcons(sheet);
+    drawMarkers(sheet);
+    return std::move(sheet.out);
 }
 
 uint32_t crc32(const unsigned char* p, size_t n) {

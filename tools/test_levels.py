@@ -143,6 +143,12 @@ class ABrokenDescriptionIsRefused(unittest.TestCase):
             (lambda d: d["levels"][0]["pickUps"][0].update(on="Roof1"), "level 1: pickUps[0]: give either \"at\" or \"on\""),
             (lambda d: d["levels"][0]["pickUps"][0].update(at=[1]), "level 1: pickUps[0]: \"at\": expected [x, z]"),
             (lambda d: d["levels"][0].update(quota=3), "level 1: 4 fixed pick-ups are more than its quota of 3"),
+            (lambda d: d["levels"][1].pop("landingsToWin"), "level 2: \"landingsToWin\" is missing"),
+            (lambda d: d["levels"][6].update(landingsToWin=-1), "level 7: \"landingsToWin\": expected a whole number"),
+            (lambda d: d["levels"][1].update(landingsToWin=1),
+             "level 2: \"landingsToWin\" is 1 but the level has no landing spots"),
+            (lambda d: d["levels"][2].update(pauseMarker="yes"), "level 3: \"pauseMarker\": expected true or false"),
+            (lambda d: d["levels"][9].update(endScreen="win_screen"), "level 10: \"endScreen\": expected one of"),
         ]
         for change, want in cases:
             with self.subTest(want=want):

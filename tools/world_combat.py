@@ -96,12 +96,27 @@ def rocket_blast(k):
                    startSpeed=2.5, startLifetime=1.8, gravityModifier=-0.12, radius=0.8, maxParticles=20)])
 
 
+def chain_spark(k):
+    # What a destroyed turret's blast throws at the nearest turret in front of it: a hot
+    # spark that flies straight at its foot and bursts there, taking a share of its armour.
+    return k.obj("ChainSpark", tag="Projectile", layer=PROJECTILE, behaviours=[
+        _body(k, 0.05), k.beh("SphereCollider", radius=0.6, isTrigger=True),
+        k.beh("MoverBullet", Lifetime=2, Speed=90, SpeedMax=90),
+        k.beh("Damage", Damage=15, Explosive=True, ExplosionRadius=5, ExplosionForce=300, IgnoreTag=["Player"],
+              Effect="RocketBlast")], children=[
+        k.part("Glow", "sphere", "#ffb347", (0, 0, 0), (0.5, 0.5, 1.4), emission=True, emissionColor="#ff8c1a",
+               castShadows=False)])
+
+
 def turret_explosion(k):
-    # A destroyed turret: a bigger blast, thrown debris, and it clears itself away.
+    # A destroyed turret: a bigger blast, thrown debris, and it clears itself away; its
+    # sparks chain to the nearest turret in front of it (thrown from above the wreck).
     return k.obj("TurretExplosion", behaviours=[
         k.beh("ExplosionObject", Prefab="Debris", Num=9, Scale=1, Force=[420, 700, 420], Sounds=["blast"],
               LifeTimeObject=4),
         k.beh("Explosion", Force=1500, Radius=14), k.beh("HitCheck")] + _flash(k, [1, 0.55, 0.2], 8, 45, 5), children=[
+        k.obj("Chain", pos=(0, 4, 0), behaviours=[k.beh("ChainDamage", ChainObject="ChainSpark", TargetTag=["Enemy"],
+                                                         NumberChain=1, Distance=75, Direction=0.5, Damage=15)]),
         _particles(k, "Fire", burstCount=120, startColor="#ffd24a", endColor="#d2381a00", startSize=2.2, endSize=7,
                    startSpeed=11, startLifetime=1.2, gravityModifier=-0.1, radius=1.5, maxParticles=130, additive=True),
         _particles(k, "Smoke", burstCount=60, startColor="#333333dd", endColor="#77777700", startSize=3, endSize=12,
@@ -129,8 +144,8 @@ def muzzle_flash(k):
 def templates(k):
     return [tracer_round(k),
             missile(k, "PlayerRocket", "#2e86de", 3000, 30, True, 7, True, 4, 5, 160),
-            missile(k, "TurretMissile", "#c0392b", 1700, 2, False, 0, False, 6, 2.2, 0),
-            bullet_hit(k), rocket_blast(k), turret_explosion(k), debris(k), shell(k), muzzle_flash(k)]
+            missile(k, "TurretMissile", "#c0392b", 1700, 3, False, 0, False, 6, 2.2, 0),
+            bullet_hit(k), rocket_blast(k), chain_spark(k), turret_explosion(k), debris(k), shell(k), muzzle_flash(k)]
 
 
 def write_templates(g, write_json, assets):
@@ -152,6 +167,9 @@ def craft_weapons(k, prefix):
               SoundGun=["minigun"], SoundReloading="reload", SoundReloaded="reload", IgnoreTag=["Player"],
               TorqueObject=w + "/Minigun/Barrels", TorqueSpeedAxis=[0, 0, 1440], ShowCrosshair=True,
               CrosshairTexture="crosshair", CrosshairTopBand=72, MaxAimRange=120, AimLayerMask=AIM_MASK),
+        # Aim assist: the gun mount swings towards the nearest enemy ahead, so a burst need
+        # not wait for the whole craft to line up.
+        k.beh("AutoLook", HeadBase=w + "/Minigun", TargetTag=["Enemy"], Distance=120, Smooth=3, AimDirection=0.85),
         k.beh("AudioSource", spatialBlend=1, minDistance=6, maxDistance=400, volume=0.8)], children=[
         k.obj("Barrels", children=[k.part("Barrel%d" % i, "cylinder", "#3a3f44",
                                           (0.09 * math.cos(i * 2.094), 0.09 * math.sin(i * 2.094), 0.1),
@@ -216,8 +234,13 @@ def alarm(k, name, label, y, color, clip):
         k.text("Label", label, 0.1, bold=True)])
 
 
-def combat_hud(k, path):
-    """The weapon panel below the minimap, the radar and the two alarms beside it."""
+HP_READOUT = (2.16, -0.22, 0)  # just right of the play scene's health bar
+
+
+def combat_hud(k, path, hp_readout=True):
+    """The weapon panel below the minimap, the radar and the two alarms beside it; with
+    hp_readout, the health readout beside the play scene's bar (a scene with its own health
+    display wires that instead)."""
     p = path + "/CombatHUD"
     panel = k.obj("Panel", children=[
         k.obj("Back", pos=(0.62, -1.52, 0), behaviours=[k.beh(
@@ -229,11 +252,18 @@ def combat_hud(k, path):
         k.obj("ReloadBar", pos=(0.3, -1.645, 0), behaviours=[k.beh("UiImage", sprite="bar", size=[0.66, 0.05],
                                                                   pivot=[0, 0.5], color="#4fc3f7")]),
     ])
+    # The health readout at the bar's right end: a small heart that drains from the top as
+    # the craft is hit, and the points left.
+    hp_icon = k.obj("HpIcon", pos=HP_READOUT, behaviours=[k.beh("UiImage", sprite="heart", size=[0.17, 0.17],
+                                                              color="#ff5c5c", fillMethod="Vertical")])
+    hp_text = k.text("HpValue", "100", 0.11, (HP_READOUT[0] + 0.12, HP_READOUT[1]), bold=True, align="MiddleLeft")
     return k.obj("CombatHUD", behaviours=[
         k.beh("UiAnchor", anchor="TopLeft"),
         k.beh("UIGameController", PlayerUI=p + "/Panel", WeaponIcon=p + "/Panel/WeaponIcon",
               BulletCount=p + "/Panel/BulletCount", ReloadProcess=p + "/Panel/ReloadBar", WeaponIcons=WEAPON_ICONS,
-              EnemyRadarAlarm=p + "/RadarAlarm", RocketAlarm=p + "/RocketAlarm")], children=[
+              EnemyRadarAlarm=p + "/RadarAlarm", RocketAlarm=p + "/RocketAlarm",
+              **(dict(HpValueText=p + "/HpValue", HpIcon=p + "/HpIcon") if hp_readout else {}))],
+        children=([hp_icon, hp_text] if hp_readout else []) + [
         panel, radar(k, p),
         alarm(k, "RadarAlarm", "RADAR LOCK", -1.42, [0.75, 0.55, 0.1, 0.9], "radar"),
         alarm(k, "RocketAlarm", "MISSILE ALERT", -1.64, [0.85, 0.15, 0.12, 0.92], "missile_alarm"),
@@ -255,7 +285,12 @@ def touch_buttons(k, hud_path):
     ]
 
 
-KEYS_HELP = "Return/left click minigun   right click/Left Alt rockets   wheel: switch"
+# Texts that name controls are formats: ControlsText fills each {Action} ({A|B} a pair) from
+# the live bindings and the device the player used last.
+FLIGHT_HELP = ("{Forward|Back} forward, back   {Bank left|Bank right} bank   {Turn left|Turn right} turn\n"
+               "{Lift up|Lift down} lift up, down   {Engine up|Engine down} engine   {Lift beam} beam   "
+               "{Touch controls} touch controls")
+KEYS_HELP = "{Fire} minigun   {Weapon 2} rockets   {Next weapon|Previous weapon} switch weapon"
 
 
 # ---------------------------------------------------------------------------------------
@@ -347,8 +382,8 @@ def extend_play_scene(g, doc, hf):
     # Under the key help, so it shows in the keyboard mode only.
     keys = _child(heli_ui, "KeyboardHelp")
     keys.setdefault("children", []).append(k.obj("CombatKeys", pos=(0, 0.3, 0), behaviours=[
-        k.beh("TextMesh", text=KEYS_HELP, fontSize=0.1, alignment="LowerLeft", color=[1, 0.9, 0.6, 0.9], shadow=True,
-              shadowOffset=[0.008, -0.008])]))
+        k.beh("TextMesh", text="", fontSize=0.1, alignment="LowerLeft", color=[1, 0.9, 0.6, 0.9], shadow=True,
+              shadowOffset=[0.008, -0.008]), k.beh("ControlsText", format=KEYS_HELP)]))
     objects.append(k.obj("Combat", behaviours=[k.beh(
         "CraftCombat", craft="Helicopter", hud="UICamera/heliUI/CombatHUD",
         radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons")]))

@@ -1,6 +1,7 @@
 #include "ads/consent_controller.h"
 
 #include "platform/ads/ads_platform.h"
+#include "platform/engine.h"
 
 using namespace sky;
 

@@ -2,6 +2,7 @@
 
 #include "ads/ad_settings.h"
 #include "platform/ads/ads_platform.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 
 using namespace sky;

@@ -7,6 +7,7 @@
 #include "ads/consent_controller.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/device/device.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"

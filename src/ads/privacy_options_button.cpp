@@ -1,6 +1,7 @@
 #include "ads/privacy_options_button.h"
 
 #include "ads/mob_ads_network.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/text_mesh.h"
 

@@ -8,9 +8,11 @@
 #include "app/bench_flight.h"
 #include "app/command_line.h"
 #include "platform/audio/audio.h"
+#include "platform/core/stop_signals.h"
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 
 namespace skylift {
 
@@ -30,6 +32,18 @@ bool startIn(sky::Engine& engine, const std::string& scene) {
     return false;
 }
 
+// A run that wanted a window and got none stops at once with the reason (stderr, and a
+// message box for a player who started it from a menu) instead of running unseen.
+bool windowMissing(sky::Engine& engine) {
+    if (engine.headless() || engine.window().isOpen()) return false;
+    const std::string why = "Skylift cannot start: " + engine.window().failure() + ".";
+    std::fprintf(stderr, "skylift: %s\n(--headless runs without a window)\n", why.c_str());
+    // A script or a benchmark runs unattended: no box to wait for a click.
+    if (!engine.options().scripted && engine.options().benchFrames == 0)
+        sky::Window::showError("Skylift", why);
+    return true;
+}
+
 } // namespace
 
 int runApp(const std::vector<std::string>& args) {
@@ -45,6 +59,7 @@ int runApp(const std::vector<std::string>& args) {
         return 0;
     }
     sky::EngineOptions& opts = cl.engine;
+    sky::StopSignals::install();
 
     if (opts.benchLevel > 0) {
         // The course is played by the driver at its fixed frame length in a window, so
@@ -52,6 +67,7 @@ int runApp(const std::vector<std::string>& args) {
         if (opts.dataDir.empty()) opts.dataDir = ":memory:";
         opts.scripted = true;
         sky::Engine engine(opts);
+        if (windowMissing(engine)) return 1;
         std::ostream none(nullptr);
         sky::Driver driver(engine, none);
         std::istringstream script(benchFlightScript(opts.benchLevel, opts.benchFrames + 60));
@@ -70,6 +86,7 @@ int runApp(const std::vector<std::string>& args) {
         // Log lines reach standard output as JSON; repeating them on stderr would only clutter.
         opts.logToStderr = false;
         sky::Engine engine(opts);
+        if (windowMissing(engine)) return 1;
         sky::Driver driver(engine, std::cout);
         // The volumes as the mixer uses them ("expect Audio musicVolume < 1").
         engine.namedStates().add("Audio", {[&engine] {
@@ -93,6 +110,7 @@ int runApp(const std::vector<std::string>& args) {
     }
 
     sky::Engine engine(opts);
+    if (windowMissing(engine)) return 1;
     if (!cl.scene.empty()) {
         if (!startIn(engine, cl.scene)) return 2;
     } else {

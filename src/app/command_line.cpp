@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
+#include "frontend/settings/action_bindings.h"
 #include "platform/ads/ads_config.h"
 #include "platform/core/setting_declaration.h"
+#include "platform/core/settings.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -82,10 +85,39 @@ std::string settingsFooter() {
     return out;
 }
 
+// "DIR" as a player reads it in a message.
+std::string what(const std::string& typeName) {
+    if (typeName == "DIR") return "a folder";
+    if (typeName == "FILE") return "a file";
+    if (typeName == "N") return "a whole number";
+    return "a name";
+}
+
 std::string markdownCell(std::string s) {
     for (size_t i = 0; (i = s.find('|', i)) != std::string::npos; i += 2)
         s.replace(i, 1, "\\|");
     return s;
+}
+
+// What the manual page is made of (tools/gen_man_page.py): every option as --help
+// declares it, and every action's default keys, mouse buttons and gamepad controls.
+nlohmann::json manualJson(const CLI::App& app) {
+    nlohmann::json options = nlohmann::json::array();
+    for (const CLI::Option* o : app.get_options()) {
+        options.push_back(
+            {{"name", o->get_name()}, {"argument", o->get_type_name()}, {"help", o->get_description()}});
+    }
+    nlohmann::json controls = nlohmann::json::array();
+    ActionBindings defaults(sky::Settings::defaults()["input"]["bindings"]);
+    const auto& actions = bindingActions();
+    for (size_t i = 0; i < actions.size(); ++i) {
+        controls.push_back({{"action", actions[i].label},
+                            {"keys", defaults.keys(i)},
+                            {"mouse", defaults.mouse(i)},
+                            {"gamepad", defaults.padButtons(i)},
+                            {"stick", actions[i].stick ? actions[i].stick : ""}});
+    }
+    return {{"options", options}, {"controls", controls}};
 }
 
 } // namespace
@@ -146,8 +178,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     app.add_option("--size", size, "window size in pixels, e.g. 1280x720: --width and --height at once")
         ->type_name("WxH");
-    bool markdown = false;
+    bool markdown = false, manual = false;
     app.add_flag("--print-settings-markdown", markdown, "print the settings as a Markdown table and exit");
+    app.add_flag("--print-manual-json", manual,
+                 "print the options and the default controls as JSON, for the manual page, and exit");
     app.footer(settingsFooter());
     app.add_option("--ads", ads,
                    "how the simulated ad networks behave: online, offline or nofill, then KEY=VALUE items "
@@ -186,12 +220,39 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         out.helpText = app.help();
         return true;
     }
+    if (manual) {
+        out.help = true;
+        out.helpText = manualJson(app).dump(1) + "\n";
+        return true;
+    }
     if (markdown) {
         out.help = true;
         out.helpText = settingsMarkdown();
         return true;
     }
     out.version = version;
+    // An empty text is no folder, file or name: "--data-dir $UNSET" must not quietly mean
+    // the default folder, nor an empty seed the default seed.
+    for (const char* name : {"--data-dir", "--config-dir", "--cache-dir", "--assets", "--scene", "--script",
+                             "--screenshot", "--seed", "--bench-dump"}) {
+        CLI::Option* opt = app.get_option(name);
+        if (opt->count() == 0) continue;
+        bool empty = true;
+        for (const std::string& r : opt->results())
+            empty = empty && r.empty();
+        if (empty)
+            return error = std::string(name) + " needs " + what(opt->get_type_name()) + ", not an empty text",
+                   false;
+    }
+    for (const SettingDeclaration& d : sky::declaredSettings())
+        if (d.kind != SettingKind::Flag && !d.option.empty() && app.get_option(d.option)->count() > 0 &&
+            values[d.option].empty())
+            return error = d.option + " needs " + d.allowed() + ", not an empty text", false;
+    if (!out.script.empty() && out.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(out.script, ec))
+            return error = "--script needs a script file; " + out.script + " is a folder", false;
+    }
     nlohmann::json& set = o.settings;
     if (!size.empty()) {
         nlohmann::json w, h;

@@ -57,14 +57,17 @@ void checkDistance::CheckForAnimation() {
     GameManager& gm = GameManager::Instance();
     // A crash while the screen was dark ends the level; the landing no longer counts.
     if (gm.game_over) return;
-    const int L = p ? p->level : 0;
-    if (L == 1) {
+    const auto row = levelRow(p ? p->level : 0);
+    const int needed = row ? row->landingsToWin : 0;
+    // One landing wins at once; of several, the earlier ones (counted in int_Counter)
+    // hand the controls back for the next pad.
+    if (needed == 1) {
         gm.winLevel();
         invoke("CallLevelComplete", 4);
-    } else if ((L == 7 || L == 9) && p) {
-        if (p->int_Counter == 0 || p->int_Counter == 1) {
+    } else if (needed > 1 && p) {
+        if (p->int_Counter >= 0 && p->int_Counter < needed - 1) {
             invoke("BackToControlles", 4);
-        } else if (p->int_Counter == 2) {
+        } else if (p->int_Counter == needed - 1) {
             gm.winLevel();
             invoke("CallLevelComplete", 4);
         }

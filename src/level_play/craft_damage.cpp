@@ -36,6 +36,15 @@ void CraftDamage::ApplyDamage(int damage) {
     OnHPChanged(GetHPPercentValue());
 }
 
+void CraftDamage::update() {
+    if (!bar || _fullHP <= 0) return;
+    const int hp = std::clamp(
+        static_cast<int>(hud::clipWidth(bar.get()) * static_cast<float>(_fullHP) + 0.5f), 0, _fullHP);
+    if (hp == HP) return;
+    HP = hp;
+    OnHPChanged(GetHPPercentValue());
+}
+
 SKY_CLASS(CraftDamage, r) {
     r.base<Aerokit::Weapons::PlayerDamageManager>();
     r.field("bar", &CraftDamage::bar);

@@ -12,6 +12,9 @@ class CraftDamage : public Aerokit::Weapons::PlayerDamageManager {
 
     void ApplyDamage(int damage) override;
     void start() override;
+    // The bar also rises without a hit (a capture, the reward): the health follows it, and
+    // whoever shows it hears of the change.
+    void update() override;
 };
 
 } // namespace skylift

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace sky {

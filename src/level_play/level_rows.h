@@ -5,18 +5,18 @@
 
 namespace skylift::level_rows {
 
-// Start position, heading, quota and countdown of levels 1 to 10.
+// Start position, heading, quota, countdown and rules of levels 1 to 10.
 inline const LevelRow kRows[] = {
-    {{580.f, 14.f, 166.f}, -90.f, 4, 180.f},     // 1 Farm valley
-    {{25.f, 0.f, 23.f}, 78.f, 4, 240.f},         // 2 River flood
-    {{848.4f, 16.7f, -88.5f}, -11.5f, 4, 360.f}, // 3 Ring run
-    {{262.6f, 19.8f, 489.f}, 205.f, 4, 360.f},   // 4 Mountain pass
-    {{574.4f, 0.6f, -378.7f}, 90.f, 5, 370.f},   // 5 Harbour city
-    {{854.f, 8.f, 503.f}, -105.f, 6, 420.f},     // 6 Police pursuit
-    {{231.f, 18.9f, 512.f}, 180.f, 6, 460.f},    // 7 Three landings
-    {{-57.f, -8.7f, 155.f}, 180.f, 8, 400.f},    // 8 Marsh lowlands
-    {{-18.f, -3.9f, -158.f}, 0.f, 8, 500.f},     // 9 Coastal cliffs
-    {{1009.f, 13.3f, 104.f}, -90.f, 10, 600.f},  // 10 Enemy base
+    {{580.f, 14.f, 166.f}, -90.f, 4, 180.f, 1, false, "level_complete_screen"},    // 1 Farm valley
+    {{25.f, 0.f, 23.f}, 78.f, 4, 240.f, 0, false, "level_complete_screen"},        // 2 River flood
+    {{848.4f, 16.7f, -88.5f}, -11.5f, 4, 360.f, 0, true, "level_complete_screen"}, // 3 Ring run
+    {{262.6f, 19.8f, 489.f}, 205.f, 4, 360.f, 0, false, "level_complete_screen"},  // 4 Mountain pass
+    {{574.4f, 0.6f, -378.7f}, 90.f, 5, 370.f, 0, false, "level_complete_screen"},  // 5 Harbour city
+    {{854.f, 8.f, 503.f}, -105.f, 6, 420.f, 0, false, "level_complete_screen"},    // 6 Police pursuit
+    {{231.f, 18.9f, 512.f}, 180.f, 6, 460.f, 3, false, "level_complete_screen"},   // 7 Three landings
+    {{-57.f, -8.7f, 155.f}, 180.f, 8, 400.f, 0, false, "level_complete_screen"},   // 8 Marsh lowlands
+    {{-18.f, -3.9f, -158.f}, 0.f, 8, 500.f, 3, false, "level_complete_screen"},    // 9 Coastal cliffs
+    {{1009.f, 18.2f, -100.f}, 0.f, 10, 600.f, 0, false, "game_complete_screen"},   // 10 Enemy base
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kLevelCount, "one row for every level");
 

@@ -1,6 +1,7 @@
 #pragma once
-// Where each level starts, what it asks for and how long it may take. The rows come from
-// tools/levels.json through tools/gen_level_table.py (level_rows.h).
+// Where each level starts, what it asks for, how long it may take and the rules that set it
+// apart. The rows come from tools/levels.json through tools/gen_level_table.py
+// (level_rows.h); no level number stands in the game's code.
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,11 @@ struct LevelRow {
     float yaw;
     int pickUps;
     float seconds;
+    // Landings on the level's pads that win it (the earlier ones hand the controls back);
+    // 0: a landing does not end the level.
+    int landingsToWin;
+    bool pauseMarker;      // the pause button shows its "Ind" marker from the start
+    const char* endScreen; // the child of "UICamera" a win shows
 };
 
 constexpr int kLevelCount = 10;
@@ -31,9 +37,9 @@ namespace skylift {
 // written them; until level selection does, 0 stands for level 1 (nothing is written).
 int savedLevel(sky::Prefs& prefs, std::string_view key);
 
-// The level the play scene plays, from "levelConditions". The level setup reads it once
-// through here and everything after uses what it stored: a value outside 1..10 (a damaged
-// or hand-edited save) becomes level 1, is written back so that "Next" and "Replay" go on
-// from a real level, and the log says so. An unwritten key (0) plays level 1 as it is.
+// The level the play scene plays, from "levelConditions", read when the play scene sets
+// a level up: a value outside 1..10 (a damaged or hand-edited save) becomes level 1, is
+// written back so that "Next" and "Replay" go on from a real level, and the log says so.
+// An unwritten key (0) plays level 1 as it is.
 int levelToPlay(sky::Prefs& prefs, sky::Log& log);
 } // namespace skylift

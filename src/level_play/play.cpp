@@ -215,14 +215,13 @@ void play::start_level() {
     e.audio().setPaused(false);
     if (SceneObject* task = e.find("level_task_screen"))
         hud::slideY(task, 15, 0.2f, 0, "ShowControlles", &sceneObject());
-    const int L = level;
-    if (auto row = levelRow(L)) {
+    if (auto row = levelRow(level)) {
         if (SceneObject* ui = e.find("UICamera"))
             if (auto* hc = ui->getBehaviour<HudCamera>()) hc->count = row->seconds;
+        if (row->pauseMarker)
+            if (SceneObject* pb = e.find("pause_button"))
+                if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     }
-    if (L == 3)
-        if (SceneObject* pb = e.find("pause_button"))
-            if (sky::Transform* ind = pb->transform().find("Ind")) ind->sceneObject().setActive(true);
     levelStarted = true;
     setHeliKinematic(false);
 }
@@ -263,14 +262,15 @@ void play::levelComplete() {
     setActive(LoadingAd, true);
 
     const int L = level;
-    const char* screenName = L == 10 ? "game_complete_screen" : "level_complete_screen";
+    const auto row = levelRow(L);
+    const char* screenName = row ? row->endScreen : "level_complete_screen";
     if (SceneObject* screen = uiChild(screenName)) {
         screen->setActive(true);
         hud::slideY(screen, 0, 0.2f, 0, "chartAdd", &sceneObject());
     }
 
     const int highest = savedLevel(e.prefs(), "Level");
-    if (highest > 9 || highest != L) return;
+    if (highest >= kLevelCount || highest != L) return;
     e.prefs().setInt("Level", highest + 1);
     e.log().info("level updated to " + std::to_string(e.prefs().getInt("Level")));
 }

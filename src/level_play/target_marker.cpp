@@ -40,7 +40,7 @@ void TargetMarker::refresh() {
     for (const char* tag : {"Men", "Animal"})
         for (sky::SceneObject* o : e.findAllWithTag(tag))
             pickups_.emplace_back(o);
-    cam_ = sky::Ref<sky::Camera>(sky::Camera::main(e));
+    cam_ = sky::Ref<sky::Camera>(sky::Camera::main(e.drawLists()));
     spot_.reset();
     if (!phasesFound_) {
         phasesFound_ = true;

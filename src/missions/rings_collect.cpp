@@ -4,10 +4,10 @@
 #include <string>
 
 #include "level_play/game_manager.h"
+#include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
 
 namespace skylift {
 
@@ -20,6 +20,12 @@ namespace {
 
 std::string ringName(int n) {
     return "Ring (" + std::to_string(n) + ")";
+}
+
+// The level the play scene set up (its chain is "Level" + that number): every part of a
+// level goes by the one level the setup stored, not by the saved key.
+int playedLevel() {
+    return play::playScript ? play::playScript->level : 0;
 }
 
 // The chain position in a name "Ring (n)", or 0 when the name is not a ring's.
@@ -46,7 +52,7 @@ void rings_collect::onTriggerEnter(sky::Collider& other) {
     GameManager& gm = GameManager::Instance();
     ++gm.rings_collected;
     const int next = gm.rings_collected + 1;
-    const std::string chainName = "Level" + std::to_string(engine().prefs().getInt("levelConditions"));
+    const std::string chainName = "Level" + std::to_string(playedLevel());
     sky::SceneObject* chain = engine().find(chainName);
     sky::Transform* found = chain ? chain->transform().find(ringName(next)) : nullptr;
     tmpx = sky::Ref<sky::SceneObject>(found ? &found->sceneObject() : nullptr);
@@ -62,7 +68,7 @@ void rings_collect::onTriggerEnter(sky::Collider& other) {
 void rings_collect::reportGap(const sky::SceneObject* chain, int missing) const {
     if (!chain) {
         engine().log().warning("ring \"" + sceneObject().path() + "\": no active \"Level" +
-                               std::to_string(engine().prefs().getInt("levelConditions")) +
+                               std::to_string(playedLevel()) +
                                "\" holds its chain; no further ring is shown");
         return;
     }

@@ -3,6 +3,7 @@
 #include "ads_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui.h"

@@ -12,6 +12,7 @@
 #include "aircraft/physics_model/helicopter_physics_model.h"
 #include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
+#include "platform/engine.h"
 
 using namespace Aerokit::Controllers;
 using Aerokit::InputModel::HelicopterInputModel;

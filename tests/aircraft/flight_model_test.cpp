@@ -5,6 +5,7 @@
 #include "aircraft/controllers/helicopter_player_controller.h"
 #include "aircraft/physics_model/helicopter_physics_model.h"
 #include "aircraft_fixture.h"
+#include "platform/engine.h"
 
 using namespace Aerokit::PhysicsModel;
 using aircraft_test::EngineTest;

@@ -11,6 +11,7 @@
 #include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 
 using namespace Aerokit::InputModel;

@@ -3,6 +3,7 @@
 #include "aircraft/controllers/helicopter_player_controller.h"
 #include "aircraft/physics_model/helicopter_physics_model.h"
 #include "aircraft_fixture.h"
+#include "platform/engine.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace Aerokit::Controllers;

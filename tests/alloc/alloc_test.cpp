@@ -11,7 +11,7 @@
 #include <new>
 
 #include "platform/engine.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 #include "platform/tween/tweens.h"
 
 using testsupport::gAllocations;

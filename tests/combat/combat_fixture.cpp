@@ -1,6 +1,7 @@
 #include "combat_fixture.h"
 
 #include "aircraft/weapons/damage_manager.h"
+#include "platform/engine.h"
 
 namespace combat_test {
 

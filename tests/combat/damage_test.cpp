@@ -7,6 +7,7 @@
 #include "aircraft/weapons/damage_manager.h"
 #include "aircraft/weapons/player_damage_manager.h"
 #include "combat_fixture.h"
+#include "platform/engine.h"
 
 using namespace Aerokit::Weapons;
 using combat_test::CombatTest;

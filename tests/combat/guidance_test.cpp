@@ -5,6 +5,7 @@
 #include "aircraft/weapons/damage_manager.h"
 #include "aircraft/weapons/mover_missile.h"
 #include "combat_fixture.h"
+#include "platform/engine.h"
 
 using namespace Aerokit::Weapons;
 using combat_test::CombatTest;

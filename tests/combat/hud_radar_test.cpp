@@ -9,6 +9,7 @@
 #include "aircraft/weapons/alarm/weapon_alarm.h"
 #include "aircraft/weapons/player_damage_manager.h"
 #include "combat_fixture.h"
+#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_image.h"
@@ -83,7 +84,7 @@ struct HudTest : CombatTest {
     }
 };
 
-TEST_F(HudTest, WeaponDisplayFollowsSwitchesNotShots) {
+TEST_F(HudTest, WeaponDisplayFollowsSwitchesAndTheMagazineEveryShot) {
     makePlayer();
     EXPECT_EQ(engine.find("HUD/Icon")->getBehaviour<sky::Sprite>()->sprite, "gun");
     EXPECT_EQ(textOf("Bullets"), "10/10");
@@ -93,7 +94,17 @@ TEST_F(HudTest, WeaponDisplayFollowsSwitchesNotShots) {
     EXPECT_EQ(textOf("Bullets"), "3/4");
     weapons->LaunchWeapon();
     engine.frame(kFrame);
-    EXPECT_EQ(textOf("Bullets"), "3/4") << "the magazine text changes only on a switch";
+    EXPECT_EQ(textOf("Bullets"), "2/4") << "the magazine counts the shot";
+    for (int i = 0; i < 2; ++i) {
+        weapons->LaunchWeapon();
+        engine.frame(kFrame);
+    }
+    EXPECT_EQ(textOf("Bullets"), "0/4");
+    for (float t = 0; t < 1.2f; t += kFrame)
+        engine.frame(kFrame);
+    EXPECT_EQ(textOf("Bullets"), "4/4") << "refilled by the reload";
+    weapons->SwitchWeaponDown();
+    EXPECT_EQ(textOf("Bullets"), "10/10") << "the gun's own magazine after a switch";
 }
 
 TEST_F(HudTest, ReloadBarFillsFromEmptyToFullDuringAReload) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 
@@ -246,7 +247,7 @@ namespace {
 // The crosshair's quad drawn this frame (the only overlay texture of the scene).
 const sky::UiQuad* crosshairQuad(sky::Engine& e) {
     const sky::UiQuad* found = nullptr;
-    for (const sky::UiQuad& q : e.ui().quads())
+    for (const sky::UiQuad& q : e.ui().drawList())
         if (q.p1.x > q.p0.x) found = &q;
     return found;
 }
@@ -280,6 +281,45 @@ TEST_F(CombatTest, TheCrosshairKeepsOutOfTheTopBand) {
                 EXPECT_LT(top, limit) << "high, without a band it covers the top";
             else
                 EXPECT_FLOAT_EQ(top, limit) << "high: stopped at the band";
+        }
+    }
+}
+
+// The aiming ray of a seeker without a crosshair serves only its lock: it sees a target
+// inside lock range, and one beyond it neither aims nor locks; a crosshair keeps its ray
+// of the whole aim range.
+TEST_F(CombatTest, ALauncherWithoutCrosshairAimsOnlyAtTargetsInLockRange) {
+    struct Case {
+        const char* what;
+        float targetZ;
+        bool crosshair;
+        bool aims, locks;
+    };
+    const Case cases[] = {
+        {"in lock range", 30, false, true, true},
+        {"beyond lock range", 80, false, false, false},
+        {"beyond lock range, with a crosshair", 80, true, true, false},
+    };
+    defineBullet("Shot");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (sky::SceneObject* o : engine.roots())
+            engine.destroy(*o);
+        engine.frame(kFrame);
+        auto& vehicle = engine.createObject("Vehicle");
+        auto& l = launcher(vehicle, "Shot");
+        l.Seeker = true;
+        l.SeekerDistance = l.DistanceLock = 50;
+        l.TimeToLock = 0;
+        l.TargetTag = {"Enemy"};
+        l.ShowCrosshair = c.crosshair;
+        l.OnActive = true;
+        auto& enemy = target("Enemy", {0, 0, c.targetZ});
+        run(0.5f);
+        EXPECT_EQ(l.AimObject.get() == &enemy, c.aims);
+        EXPECT_EQ(l.target.get() == &enemy, c.locks);
+        if (!c.aims) {
+            EXPECT_NEAR(l.AimPoint.z, l.DistanceLock, 1e-2f) << "aimed at the end of a ray of lock range";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "aircraft/weapons/ai/ai_look.h"
 #include "aircraft/weapons/damage_manager.h"
 #include "combat_fixture.h"
+#include "platform/engine.h"
 #include "support/allocation_counter.h"
 
 using namespace Aerokit::Weapons;

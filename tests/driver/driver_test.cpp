@@ -15,6 +15,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -40,6 +41,7 @@ class Tally : public Behaviour {
   public:
     int count = 0;
     float speed = 1.5f;
+    int twice() const { return count * 2; }
     std::string label = "a";
     Vec3 offset{0};
     Ref<SceneObject> aim;
@@ -58,6 +60,7 @@ SKY_CLASS(Tally, r) {
     r.op("Rename", &Tally::Rename);
     r.op("Aim", &Tally::Aim);
     r.op("Bump", &Tally::Bump);
+    r.readout("twice", &Tally::twice);
 }
 
 // Tells the game to quit after a few frames, as a closed window or a signal does.
@@ -173,6 +176,25 @@ get Heli
     EXPECT_EQ((*whole)["value"]["position"], Json::parse("[0, 12.5, 0]"));
 }
 
+TEST_F(DriverTest, AScrollTurnsTheMouseWheelForTheNextFrame) {
+    Output o = run("scroll -2\n");
+    EXPECT_EQ(o.rc, 0);
+    engine.frame(1.f / 60);
+    EXPECT_LT(engine.input().getAxis("Mouse ScrollWheel"), 0.f);
+    engine.frame(1.f / 60);
+    EXPECT_EQ(engine.input().getAxis("Mouse ScrollWheel"), 0.f) << "one turn, read once";
+}
+
+// A readout (a sound playing, a car waiting) is there to be checked, not written.
+TEST_F(DriverTest, AReadoutIsReadButAWriteIsRefusedWithAReason) {
+    Output o = run("expect Heli Tally.twice == 4\nset Heli Tally.twice 10\n");
+    EXPECT_EQ(o.rc, 1);
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_EQ(o.lines[0]["ok"], true);
+    EXPECT_NE(o.lines[1].dump().find("is only read"), std::string::npos) << o.lines[1].dump();
+    EXPECT_EQ(tally().count, 2);
+}
+
 TEST_F(DriverTest, AFailedExpectationGivesOneButTheRunGoesOn) {
     Output o = run("expect Heli Tally.count == 3\ncall Heli Bump\nexpect Heli Tally.count == 3\n");
     EXPECT_EQ(o.rc, 1);
@@ -186,6 +208,8 @@ TEST_F(DriverTest, AMalformedScriptRunsNothingAndNamesTheLine) {
     const char* scripts[] = {
         "call Heli Bump\nfly to the moon\n",
         "call Heli Bump\nkey Escape sideways\n",
+        "call Heli Bump\nscroll 500\n",
+        "call Heli Bump\nscroll up\n",
         "call Heli Bump\nexpect Heli Tally.count ~ 3\n",
         "call Heli Bump\nrun soon\n",
         "call Heli Bump\nscreenshot ../../escape\n",
@@ -634,4 +658,161 @@ TEST(DriverProgram, ASceneThatCannotLoadAtStartIsAnError) {
     EXPECT_EQ(rc, 2);
     EXPECT_NE(err.find("nonesuch"), std::string::npos) << err;
     fs::remove_all(data);
+}
+
+namespace {
+
+struct GameRun {
+    int rc = -1; // the exit status; -1 when a signal ended the process
+    std::string out, err;
+};
+
+// Runs the game with `env` added (a value of nullptr unsets the variable). With `signal`,
+// sends it once the game has answered its first line, as a player's Ctrl+C would come in
+// the middle of a run.
+GameRun runGame(std::vector<std::string> argv,
+                const std::vector<std::pair<const char*, const char*>>& env = {}, int signal = 0) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, 0);
+        for (auto [k, v] : env)
+            v ? ::setenv(k, v, 1) : ::unsetenv(k);
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    GameRun r;
+    char buf[4096];
+    ssize_t n;
+    bool sent = signal == 0;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0) {
+        r.out.append(buf, static_cast<size_t>(n));
+        // The first answer of the script's long line: the run is under way.
+        if (!sent && r.out.find("\"line\":2") != std::string::npos) {
+            ::kill(pid, signal);
+            sent = true;
+        }
+    }
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0)
+        r.err.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string tinyAssets() {
+    return (fs::path(__FILE__).parent_path() / "tiny_assets").string();
+}
+
+} // namespace
+
+// Values a shell gives when a variable is unset or a path is wrong: each is named, with
+// what it needs, and nothing runs.
+TEST(DriverProgram, EmptyValuesAndAFolderForAScriptAreRefused) {
+    const std::string dir = testsupport::programDir() + "/skylift-empty-" + std::to_string(::getpid());
+    fs::create_directories(dir);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--script", dir}, "--script needs a script file"},
+        {{"--seed", ""}, "--seed needs a whole number, not an empty text"},
+        {{"--data-dir", ""}, "--data-dir needs a folder, not an empty text"},
+        {{"--config-dir", ""}, "--config-dir needs a folder"},
+        {{"--cache-dir", ""}, "--cache-dir needs a folder"},
+        {{"--assets", ""}, "--assets needs a folder"},
+        {{"--scene", ""}, "--scene needs a name"},
+        {{"--script", ""}, "--script needs a file"},
+        {{"--width", ""}, "--width needs a whole number from 64 to 16384, not an empty text"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {SKYLIFT_BINARY, "--headless"};
+        if (c.args[0] != "--data-dir") argv.insert(argv.end(), {"--data-dir", ":memory:"});
+        if (c.args[0] != "--script") argv.insert(argv.end(), {"--script", "-"});
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
+        GameRun r = runGame(argv);
+        EXPECT_EQ(r.rc, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "nothing ran";
+    }
+    fs::remove_all(dir);
+}
+
+// SIGTERM and SIGINT end a headless run as a closed window ends one in a window: the
+// driver's "stopped" line, a log line naming the signal, exit status 3.
+TEST(DriverProgram, ASignalStopsAHeadlessRunWithStatusThree) {
+    const std::string dir = testsupport::programDir() + "/skylift-signal-" + std::to_string(::getpid());
+    fs::create_directories(dir);
+    const std::string script = dir + "/long.sky";
+    std::ofstream(script) << "scene tiny\nframes 1000000\nframes 1000000\nhash\n";
+    for (auto [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        GameRun r = runGame({SKYLIFT_BINARY, "--headless", "--data-dir", dir + "/data", "--assets",
+                             tinyAssets(), "--script", script},
+                            {}, sig);
+        EXPECT_EQ(r.rc, 3) << r.err;
+        EXPECT_NE(r.out.find("\"stopped\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("stopped by ") + name), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\"hash\""), std::string::npos) << "the lines after the signal did not run";
+        std::ifstream log(dir + "/data/skylift.log");
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("stopped by ") + name), std::string::npos);
+    }
+    fs::remove_all(dir);
+}
+
+// A game that cannot have its window says why and ends at once, instead of running unseen.
+TEST(DriverProgram, NoWindowIsAnErrorAtOnce) {
+    const std::string dir = testsupport::programDir() + "/skylift-nowindow-" + std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> env;
+        bool needsDisplay;
+        const char* says;
+    } cases[] = {
+        // X11 without a display: left to choose, SDL could take a free console instead.
+        {"no display",
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}},
+         false,
+         "no display to open a window on"},
+        // SDL's fallback when no display answers: a window drawn off screen, nobody to see it.
+        {"only an off-screen window",
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11,offscreen"}},
+         false,
+         "no display to open a window on"},
+        {"an old OpenGL", {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, true, "no OpenGL 3.3 core context"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsDisplay && !std::getenv("DISPLAY")) continue;
+        // Unattended runs (a script, a benchmark) say it on stderr alone: a message box
+        // would wait for a click nobody gives.
+        for (std::vector<std::string> extra :
+             {std::vector<std::string>{"--script", "-"}, std::vector<std::string>{"--bench-frames", "5"}}) {
+            std::vector<std::string> argv = {SKYLIFT_BINARY, "--data-dir",    dir + "/data",
+                                             "--config-dir", dir + "/config", "--assets",
+                                             tinyAssets(),   "--scene",       "tiny"};
+            argv.insert(argv.end(), extra.begin(), extra.end());
+            GameRun r = runGame(argv, c.env);
+            EXPECT_EQ(r.rc, 1) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        }
+    }
+    fs::remove_all(dir);
 }

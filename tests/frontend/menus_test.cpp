@@ -106,7 +106,8 @@ TEST_F(LevelSelectTest, PagesWrapBetweenTheTwoPositions) {
         std::string presses;
         std::vector<float> xs;
     };
-    for (const Case& c : {Case{"NNN", {0, -12, 0}}, Case{"B", {-12}}}) {
+    // A visit opens on the first page, so the first press of either arrow turns the page.
+    for (const Case& c : {Case{"NNN", {-12, 0, -12}}, Case{"B", {-12}}, Case{"NB", {-12, 0}}}) {
         locks.clear();
         highlights.clear();
         open();

@@ -9,6 +9,7 @@
 #include "support/engine_options.h"
 
 #include "frontend/settings/action_bindings.h"
+#include "frontend/settings/controls_text.h"
 #include "frontend/settings/open_settings.h"
 #include "frontend/settings/settings_screen.h"
 #include "platform/audio/audio.h"
@@ -18,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 
@@ -28,7 +30,8 @@ using nlohmann::json;
 namespace {
 
 // Action numbers of the controls page.
-constexpr size_t kForward = 0, kBack = 1, kTurnLeft = 4, kTurnRight = 5, kSelect = 14, kPause = 15;
+constexpr size_t kForward = 0, kBack = 1, kTurnLeft = 4, kTurnRight = 5, kLiftUp = 6, kFire = 12,
+                 kSelect = 14, kPause = 15, kNextWeapon = 16, kMenuUp = 19, kFullScreen = 23;
 
 json defaults() {
     return Settings::defaults()["input"]["bindings"];
@@ -82,6 +85,77 @@ TEST(ActionBindings, GamepadButtonsAndActionsOfTwoBindings) {
     EXPECT_EQ(b.data()["Cancel"]["positive"][0], "P");
     EXPECT_EQ(b.data()["Back"]["positive"][0], "P");
     EXPECT_EQ(b.key(kSelect), "Return");
+}
+
+// Second keys, and actions that count in different places: a key is taken from the
+// action that counts at the same time only.
+TEST(ActionBindings, SecondKeysAndWhereAKeyCounts) {
+    struct Case {
+        const char* what;
+        size_t action, slot;
+        const char* key;
+        std::vector<std::string> keys; // the action's keys afterwards
+        int swapped;                   // the action that gave the key up, or -1
+        std::vector<std::string> swappedKeys;
+    } cases[] = {
+        {"a new second key", kForward, 1, "I", {"W", "I"}, -1, {}},
+        {"a second key where there was none", kTurnLeft, 1, "Z", {"Q", "Z"}, -1, {}},
+        {"a second key taken in flight", kLiftUp, 1, "E", {"Left Shift", "E"}, int(kTurnRight), {"Space"}},
+        {"an empty slot takes a key away", kTurnLeft, 1, "E", {"Q", "E"}, int(kTurnRight), {}},
+        {"a menu key from a flight key: both keep it", kMenuUp, 0, "W", {"W"}, -1, {}},
+        {"a flight key from a menu key: both keep it", kFire, 0, "Keypad Enter", {"Keypad Enter"}, -1, {}},
+        {"the window's keys count everywhere", kFullScreen, 0, "Up", {"Up"}, int(kForward), {"W", "F11"}},
+        {"its own second key", kForward, 0, "Up", {"W", "Up"}, -1, {}},
+        {"a key for the wheel's actions", kNextWeapon, 0, "V", {"V"}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActionBindings b(defaults());
+        ActionBindings::Swap moved;
+        b.setKey(c.action, c.key, moved, c.slot);
+        EXPECT_EQ(b.keys(c.action), c.keys);
+        EXPECT_EQ(moved.action, c.swapped);
+        if (c.swapped >= 0) {
+            EXPECT_EQ(b.keys(static_cast<size_t>(c.swapped)), c.swappedKeys);
+        }
+    }
+    // Every action the page lists has a binding the engine knows.
+    for (const BindingAction& a : bindingActions())
+        for (const char* name : a.bindings)
+            EXPECT_TRUE(defaults().contains(name)) << a.label << ": " << name;
+}
+
+// The help texts name the controls from the live bindings, for the device in hand.
+TEST(ControlsText, NamesTheControlsOfTheBindingsAndTheDeviceInHand) {
+    json rebound = defaults();
+    rebound["Vertical"]["positive"] = json::array({"I", "Up"});
+    rebound["Beam"]["gamepadPositive"] = json::array();
+    struct Case {
+        const char* what;
+        const json& bindings;
+        InputDevice device;
+        const char* format;
+        const char* says;
+    } cases[] = {
+        {"the defaults", defaults(), InputDevice::Keyboard, "{Forward|Back} forward, back",
+         "W/S forward, back"},
+        {"Forward rebound", rebound, InputDevice::Keyboard, "{Forward|Back} forward, back",
+         "I/S forward, back"},
+        {"a stick both ways is named once", defaults(), InputDevice::Gamepad, "{Forward|Back} fly",
+         "left stick fly"},
+        {"a gamepad button", defaults(), InputDevice::Gamepad, "{Lift beam} beam", "L3 beam"},
+        {"no gamepad button: its key", rebound, InputDevice::Gamepad, "{Lift beam} beam", "B beam"},
+        {"the mouse in hand", defaults(), InputDevice::Mouse, "{Fire} fires, {Forward} flies",
+         "left click fires, W flies"},
+        {"the wheel, for a keyboard without its keys", defaults(), InputDevice::Keyboard,
+         "{Next weapon|Previous weapon}", "wheel up/wheel down"},
+        {"a name the page does not have stays", defaults(), InputDevice::Keyboard, "{Forwards} and {",
+         "{Forwards} and {"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ControlsText::fill(c.format, c.bindings, c.device), c.says);
+    }
 }
 
 struct SettingsScreenTest : testing::Test {
@@ -141,6 +215,42 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreSaved) {
     log.setStderr(false);
     Settings reread(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << "what the screen writes reads back clean";
+}
+
+// Every action of the page is on one of the key pages, with its main key, its second key
+// and its gamepad buttons shown, and each can be rebound there.
+TEST_F(SettingsScreenTest, EveryBindingOfEveryActionIsShownAndRebound) {
+    auto labelOf = [&](const std::string& path) {
+        for (const char* page : {"Pages/Controls/", "Pages/Keys/"})
+            if (Transform* t = screen().transform().find(page + path))
+                if (auto* tm = t->sceneObject().getBehaviour<TextMesh>()) return tm->text;
+        return std::string("(missing)");
+    };
+    screen().ShowPage(1);
+    for (size_t i = 0; i < bindingActions().size(); ++i)
+        EXPECT_NE(labelOf("Action" + std::to_string(i) + "/Key/Label"), "(missing)")
+            << bindingActions()[i].label;
+    EXPECT_EQ(labelOf("Action0/Key2/Label"), "Up") << "the arrow key beside W";
+    EXPECT_EQ(labelOf("Action6/Key2/Label"), "Space");
+    EXPECT_EQ(labelOf("Action12/Mouse"), "or left click");
+    EXPECT_EQ(labelOf("Action15/Pad/Label"), "B");
+    EXPECT_EQ(labelOf("Action23/Key/Label"), "F11");
+    EXPECT_EQ(labelOf("Action18/Key/Label"), "Tab");
+    // The second key of Forward, then the screenshot key.
+    screen().RebindKey2(static_cast<int>(kForward));
+    engine->frame(1.f / 60);
+    engine->input().setKey("K", true);
+    engine->frame(1.f / 60);
+    engine->input().setKey("K", false);
+    EXPECT_EQ(saved()["input"]["bindings"]["Vertical"]["positive"], json::array({"W", "K"}));
+    EXPECT_EQ(labelOf("Action0/Key2/Label"), "K");
+    screen().ShowPage(2);
+    screen().RebindKey(24);
+    engine->frame(1.f / 60);
+    engine->input().setKey("P", true);
+    engine->frame(1.f / 60);
+    EXPECT_EQ(saved()["input"]["bindings"]["Screenshot"]["positive"], json::array({"P"}));
+    EXPECT_EQ(labelOf("Action24/Key/Label"), "P");
 }
 
 namespace {
@@ -230,4 +340,36 @@ TEST_F(SettingsScreenTest, EachRowStaysWithinItsDeclaredSetting) {
     log.setStderr(false);
     Settings reread(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << "what the screen saved reads back clean";
+}
+
+// The banner across the top grows with the UI scale; the settings screen, which keeps its
+// own size, stays below it and within the window on every shape.
+TEST(SettingsScreenLayout, EveryButtonIsBelowTheBannerAndInTheWindow) {
+    struct Case {
+        Vec2 screen;
+        float uiScale;
+    } cases[] = {{{1280, 720}, 1},  {{1920, 1080}, 1},   {{800, 600}, 1},  {{700, 700}, 1},
+                 {{2560, 1080}, 1}, {{1280, 720}, 1.5f}, {{1280, 720}, 3}, {{800, 600}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " at UI scale " << c.uiScale);
+        Engine engine(testsupport::quietOptions());
+        engine.settings().set("/ui/scale", c.uiScale);
+        engine.input().setScreenSize(c.screen);
+        SceneObject& opener = engine.createObject("Opener");
+        opener.addBehaviour<OpenSettings>().Open();
+        for (int i = 0; i < 3; ++i)
+            engine.frame(1.f / 60);
+        const float banner = 50 * engine.ui().screenScale();
+        int seen = 0;
+        for (Button* b : engine.findBehaviours<Button>()) {
+            if (!b->isActiveAndEnabled() || b->sceneObject().name() == "Blocker") continue;
+            const UiRect& r = b->hitRect();
+            ++seen;
+            EXPECT_GE(r.y, banner) << b->sceneObject().name();
+            EXPECT_GE(r.x, 0) << b->sceneObject().name();
+            EXPECT_LE(r.x + r.w, c.screen.x) << b->sceneObject().name();
+            EXPECT_LE(r.y + r.h, c.screen.y) << b->sceneObject().name();
+        }
+        EXPECT_GT(seen, 10);
+    }
 }

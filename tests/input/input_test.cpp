@@ -459,3 +459,46 @@ TEST_F(InputTest, VibrationRumblesAnOpenGamepad) {
     SDL_JoystickDetachVirtual(index);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
+
+// A key on the wheel's axis (the switch-weapon keys) is one notch a press, as the wheel
+// itself: held, it must not go on switching.
+TEST_F(InputTest, AKeyOnTheWheelsAxisIsOneNotchAPress) {
+    start(
+        R"({"input": {"bindings": {"Mouse ScrollWheel": {"mouse": "wheel", "positive": ["V"], "negative": ["Z"]}}}})");
+    send(key(SDLK_v, true));
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Mouse ScrollWheel"), 1);
+    EXPECT_EQ(in().getAxis("Mouse ScrollWheel"), 1) << "not eased in over several frames";
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Mouse ScrollWheel"), 0) << "held: no further notch";
+    EXPECT_EQ(in().getAxis("Mouse ScrollWheel"), 0);
+    send(key(SDLK_z, true));
+    frame();
+    EXPECT_EQ(in().getAxisRaw("Mouse ScrollWheel"), -1);
+}
+
+// The device the player worked last, for the texts that name controls: a key, a click or
+// the wheel, a gamepad button or a stick pushed past its dead zone; not a stick resting
+// inside it.
+TEST_F(InputTest, TheDeviceInHandFollowsThePlayer) {
+    start();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Keyboard);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    send(click);
+    frame();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Mouse);
+    send(padButton(SDL_CONTROLLER_BUTTON_A, true));
+    frame();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Gamepad);
+    send(key(SDLK_w, true));
+    frame();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Keyboard);
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000)); // a stick at rest, inside the dead zone
+    frame();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Keyboard);
+    send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000));
+    frame();
+    EXPECT_EQ(in().lastDevice(), InputDevice::Gamepad);
+}

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 
 using namespace sky;
@@ -306,9 +307,15 @@ TEST_F(SettingsTest, AFileWrittenReadsBackAsItWasSet) {
 TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
     std::string before = read(fixture("defaults_as_written_before.json"));
     ASSERT_FALSE(before.empty());
-    // The one deliberate change of default since that file: the turn keys let go fast.
+    // The deliberate changes since that file: the turn keys let go fast; the touch
+    // controls toggle, full screen and screenshot became bindings a player can change; the
+    // window's place is kept.
+    const json added = json::parse(R"({"input": {"bindings": {"ControlsMode": {"positive": ["Tab"]},
+        "FullScreen": {"positive": ["F11"]}, "Screenshot": {"positive": ["F12"]}}},
+        "window": {"x": -1, "y": -1}})");
     json expected = json::parse(before);
     expected["input"]["bindings"]["TurnForce"]["gravity"] = 12;
+    expected.merge_patch(added);
     EXPECT_EQ(Settings::defaults(), expected);
     Settings fresh(dir, log);
     EXPECT_EQ(json::parse(read(file())), expected)
@@ -320,12 +327,14 @@ TEST_F(SettingsTest, FilesOfTheEarlierFormatReadUnchanged) {
     log.clear();
     Settings s(dir, log);
     EXPECT_FALSE(log.contains("settings:")) << log.lines().back().text;
-    EXPECT_EQ(s.data(), json::parse(player));
+    json playerNow = json::parse(player);
+    playerNow.merge_patch(added);
+    EXPECT_EQ(s.data(), playerNow) << "every value as it stands, and the additions";
     EXPECT_FLOAT_EQ(s.get<float>("/audio/music"), 0.4f);
     EXPECT_EQ(s.value("/input/bindings/Fire1"), json::parse(R"({"positive": ["Space"]})"))
         << "a rebound entry stays whole";
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(read(file()), player);
+    EXPECT_EQ(json::parse(read(file())), playerNow);
 }
 
 TEST_F(SettingsTest, CommandLineValuesHoldForTheRunAndAreNeverSaved) {
@@ -349,6 +358,34 @@ TEST_F(SettingsTest, CommandLineValuesHoldForTheRunAndAreNeverSaved) {
     EXPECT_EQ(wrong.get<int>("/window/width"), 1024);
     EXPECT_TRUE(log.contains("/window/width = 5"));
     EXPECT_TRUE(log.contains("/nowhere/at = 1"));
+}
+
+// The engine's list knows no craft: the game's actions and its words for the engine's
+// settings arrive from the game's declarations, and what is declared holds both.
+TEST(SettingDeclarations, TheGameAddsItsActionsAndWordsToTheEngines) {
+    auto engineOwn = [](const std::string& pointer) {
+        for (const SettingDeclaration& d : engineSettings())
+            if (d.pointer == pointer) return d;
+        ADD_FAILURE() << pointer << " is not the engine's";
+        return SettingDeclaration{};
+    };
+    const json& own = engineOwn("/input/bindings").fallback;
+    const json& all = findSetting("/input/bindings")->fallback;
+    for (const char* engineName :
+         {"Horizontal", "Vertical", "Submit", "Back", "UiUp", "FullScreen", "Screenshot"}) {
+        EXPECT_TRUE(own.contains(engineName)) << engineName;
+        EXPECT_TRUE(all.contains(engineName)) << engineName;
+    }
+    for (const char* craftName :
+         {"TurnForce", "Shift", "Energy", "Slow", "Beam", "Fire1", "Fire2", "ControlsMode"}) {
+        EXPECT_FALSE(own.contains(craftName)) << craftName;
+        EXPECT_TRUE(all.contains(craftName)) << craftName;
+    }
+    for (const char* pointer : {"/device/rumble", "/accessibility/reducedShake"}) {
+        EXPECT_EQ(engineOwn(pointer).help.find("helicopter"), std::string::npos) << pointer;
+        EXPECT_NE(findSetting(pointer)->help.find("when the helicopter is hit"), std::string::npos)
+            << pointer;
+    }
 }
 
 // ---- the command line's settings ------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "level_play/landing_phase.h"
 #include "level_play/play_fixture.h"
 #include "platform/device/device.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

@@ -1,5 +1,6 @@
 #include "level_play/car_control_settings.h"
 #include "level_play/play_fixture.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

@@ -1,6 +1,7 @@
 #include "level_play/auto_hide.h"
 #include "level_play/hud_keys.h"
 #include "level_play/play_fixture.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 

@@ -7,6 +7,7 @@
 #include "level_play/health_bar_colour.h"
 #include "level_play/pick_up_counter.h"
 #include "level_play/target_marker.h"
+#include "platform/engine.h"
 #include "platform/ui/text_mesh.h"
 
 #include <cmath>

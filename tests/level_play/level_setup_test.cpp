@@ -5,6 +5,7 @@
 
 #include "level_play/level_table.h"
 #include "level_play/play_fixture.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

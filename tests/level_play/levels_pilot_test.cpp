@@ -2,6 +2,7 @@
 // scene flown by the scripted pilot: each is won its own way, and each one's own hazard
 // ends it. With PILOT_RECORD=tests/e2e the flights become the level_*.sky scripts.
 #include "level_play/pilot.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -25,6 +26,7 @@ struct LevelPilot : Pilot {
     }
     // One frame towards (x, z) at height y.
     float steerAt(sky::Vec3 target, float y) {
+        y += courseOffset().y;
         const float h = craftY();
         hold("Shift", h < y - 0.6f ? 1.f : (h > y + 0.6f ? -1.f : 0.f));
         return steer(target);
@@ -270,6 +272,7 @@ TEST_F(LevelPilot, HoveringInASwingingLogsPathBlowsTheCraftUp) {
     sky::Vec3 log = at("Level4/Log1");
     const float y = log.y - 21 + 4.5f;
     sky::Vec3 under(log.x, 0, log.z);
+    hurdles.watch(engine, log, 60);
     ASSERT_TRUE(flyUntil(
         under, y, [&] { return gm().game_over; }, 40));
     expectCrash("Level4/Log1/Arm");
@@ -283,6 +286,7 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     begin(9);
     sky::Vec3 spot = at("Level9/LandingSpot1");
     sky::Vec3 jib = at("Level9/Crane1/Slew/Jib");
+    hurdles.watch(engine, spot, 80);
     // hang over the ledge at the jib's height and wait for it to come round
     ASSERT_TRUE(flyUntil(
         spot, jib.y, [&] { return gm().game_over; }, 60));
@@ -291,4 +295,22 @@ TEST_F(LevelPilot, HoveringInACranesSweepOverALedgeBlowsTheCraftUp) {
     rec.save("level_9_crane",
              header("# Level 9: the craft hovers over the first ledge at the height of the crane's jib,\n"
                     "# which sweeps round into it.\n"));
+}
+
+TEST_F(LevelPilot, ThreeLandingsIsAlsoWonByLiftingTheHikersOffTheSlopes) {
+    begin(7);
+    deliverAll("Level7");
+    expectWon(7, 0);
+    rec.save(
+        "level_7_deliveries",
+        header("# Level 7 won the other way: the pilot lifts the six off the slopes between the ledges.\n"));
+}
+
+TEST_F(LevelPilot, CoastalCliffsIsAlsoWonByLiftingEveryoneOffTheBeach) {
+    begin(9);
+    deliverAll("Level9");
+    expectWon(9, 0);
+    rec.save(
+        "level_9_deliveries",
+        header("# Level 9 won the other way: the pilot lifts the eight off the beach below the cliffs.\n"));
 }

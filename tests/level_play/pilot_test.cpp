@@ -3,6 +3,7 @@
 #include "aircraft/weapons/ai/ai_look.h"
 #include "level_play/check_distance.h"
 #include "level_play/pilot.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

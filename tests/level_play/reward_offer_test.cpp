@@ -1,4 +1,5 @@
 #include "level_play/play_fixture.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

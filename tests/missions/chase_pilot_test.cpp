@@ -13,6 +13,10 @@
 #include "level_play/pilot.h"
 #include "level_play/play_fixture.h"
 #include "missions/chase_different_target.h"
+#include "missions/chase_target.h"
+#include "missions/siren_play.h"
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/traffic/traffic_car.h"
 #include "platform/ui/button.h"
@@ -24,6 +28,7 @@ using sky::Vec3;
 namespace {
 
 struct ChasePilot : PlayFixture {
+    FlightLog flight;
     sky::SceneObject* heli = nullptr;
     Recorder rec;
     bool holdHeight = true;
@@ -33,10 +38,12 @@ struct ChasePilot : PlayFixture {
         engine.prefs().setInt("rateUs", 1);
     }
     void TearDown() override {
+        flight.report();
         for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
             engine.input().setVirtualAxis(a, 0);
     }
     void begin(int level) {
+        flight.level = level;
         engine.prefs().setInt("levelConditions", level);
         rec.line("pref levelConditions " + std::to_string(level));
         ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
@@ -55,6 +62,99 @@ struct ChasePilot : PlayFixture {
     void tick() {
         engine.frame(kFrame);
         ++rec.pending;
+        flight.tick(engine);
+        watchHazards();
+    }
+    // The level's hazards at work, each written into the script the first frame it shows:
+    // a runner off and arrived, a pursuer deployed, chasing again and deployed again, a
+    // car waiting at a junction, a siren sounding, a gunner's hit on the bar.
+    std::map<std::string, int> seen;
+    std::map<const void*, int> phase; // per runner or pursuer: how far its cycle has come
+    float lastBar = 1;
+    bool unique(sky::SceneObject& o) { return obj(o.path()) == &o; }
+    void tell(const std::string& what, const std::string& line) {
+        if (seen[what]++) return;
+        rec.line(line);
+    }
+    void watchHazards() {
+        for (auto* r : engine.findBehaviours<ChaseDifferentTarget>()) {
+            sky::SceneObject& o = r->sceneObject();
+            int& ph = phase[r];
+            if (!unique(o) || !o.activeInHierarchy()) continue;
+            if (ph == 0 && r->once) {
+                ph = 1;
+                tell("runner off", "expect " + o.path() + " ChaseDifferentTarget.once == true");
+            } else if (ph == 1 && !r->once && r->targetDist <= 1) {
+                ph = 2;
+                if (!seen["runner safe"]) {
+                    tell("runner safe", "expect " + o.path() + " ChaseDifferentTarget.once == false");
+                    rec.line("expect " + o.path() + " ChaseDifferentTarget.targetDist <= 1");
+                }
+            }
+        }
+        for (auto* c : engine.findBehaviours<ChaseTarget>()) {
+            sky::SceneObject& o = c->sceneObject();
+            sky::Transform* g = o.transform().find("PoliceEnemies");
+            if (!g || !unique(o)) continue;
+            const bool deployed = g->sceneObject().activeSelf();
+            int& ph = phase[c];
+            const std::string gp = o.path() + "/PoliceEnemies active == ";
+            if ((ph == 0 || ph == 2) && deployed) {
+                tell(ph == 0 ? "deployed" : "redeployed", "expect " + gp + "true");
+                ++ph;
+            } else if (ph == 1 && !deployed) {
+                tell("chasing again", "expect " + gp + "false");
+                ph = 2;
+            }
+        }
+        for (auto* car : engine.findBehaviours<sky::TrafficCar>())
+            if (car->waitingAtJunction() && unique(car->sceneObject()) &&
+                car->sceneObject().activeInHierarchy())
+                tell("car gives way",
+                     "expect " + car->sceneObject().path() + " TrafficCar.waitingAtJunction == true");
+        for (auto* siren : engine.findBehaviours<SirenPlay>()) {
+            sky::SceneObject& o = siren->sceneObject();
+            auto* a = o.getBehaviour<sky::AudioSource>();
+            if (a && a->isPlaying() && unique(o) && o.activeInHierarchy())
+                tell("siren", "expect " + o.path() + " AudioSource.isPlaying == true");
+        }
+        if (sky::SceneObject* b = obj("UICamera/TopLeft/UFOfilling")) {
+            const float w = hud::clipWidth(b);
+            if (w < lastBar - 0.005f && !gm().game_over && play::playScript &&
+                play::playScript->levelStarted) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.3f", lastBar - 0.005f);
+                tell("hit",
+                     std::string("expect UICamera/TopLeft/UFOfilling ClippedSprite.clipWidth < ") + buf);
+            }
+            lastBar = w;
+        }
+    }
+    // Low over the nearest runner, who flees from the craft; the pilot then hangs back
+    // higher up until the runner has reached its safe point.
+    void scareARunner() {
+        ChaseDifferentTarget* runner = nullptr;
+        for (auto* r : engine.findBehaviours<ChaseDifferentTarget>())
+            if (r->sceneObject().activeInHierarchy() &&
+                (!runner || glm::length(r->transform().position() - heli->transform().position()) <
+                                glm::length(runner->transform().position() - heli->transform().position())))
+                runner = r;
+        ASSERT_NE(runner, nullptr);
+        holdHeight = false;
+        const float ground = runner->transform().position().y;
+        for (float t = 0; t < 90 && !seen["runner safe"] && !gm().game_over; t += kFrame) {
+            const float y = heli->transform().position().y,
+                        want = seen["runner off"] ? ground + 22 : ground + 14;
+            hold("Shift", y < want - 1 ? 1.f : (y > want + 1 ? -1.f : 0.f));
+            steer(seen["runner off"] ? heli->transform().position() : runner->transform().position());
+        }
+        holdHeight = true;
+        ASSERT_FALSE(gm().game_over);
+        ASSERT_TRUE(seen["runner safe"]) << runner->sceneObject().path() << " never arrived";
+    }
+    void expectSeen(std::initializer_list<const char*> what) {
+        for (const char* w : what)
+            EXPECT_TRUE(seen[w]) << w << " never showed";
     }
     void fly(float seconds) {
         for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
@@ -69,6 +169,7 @@ struct ChasePilot : PlayFixture {
     // One frame of steering towards (x, z) as a player would (see the level 1 pilot).
     float steer(Vec3 target, float cruise = 30) {
         sky::Transform& t = heli->transform();
+        target = offCourse(target, t.position());
         Vec3 e = target - t.position();
         e.y = 0;
         Vec3 f = t.forward(), r = t.right();
@@ -90,7 +191,8 @@ struct ChasePilot : PlayFixture {
         hold("TurnForce", turn);
         hold("Vertical", fwd);
         if (holdHeight) {
-            const float want = dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12);
+            const float want = (dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12)) +
+                               courseOffset().y;
             const float y = t.position().y;
             hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
         }
@@ -159,7 +261,9 @@ const char* kHeader = "# Recorded by tests/missions/chase_pilot_test.cpp (PILOT_
 
 TEST_F(ChasePilot, HarbourCityIsWonByLiftingEveryoneOffTheRoofsAndDocks) {
     begin(5);
+    scareARunner();
     winLevel(5);
+    expectSeen({"runner off", "runner safe", "car gives way", "siren"});
     rec.save("level_5_win",
              std::string("# Level 5, harbour city: the pilot lifts the five off the roofs and the docks\n"
                          "# above the traffic of the city loop.\n") +
@@ -203,6 +307,7 @@ TEST_F(ChasePilot, HarbourCityIsLostToACarThatHitsTheLowCraft) {
 TEST_F(ChasePilot, PolicePursuitIsWonWhileTheGunnersShoot) {
     begin(6);
     winLevel(6);
+    expectSeen({"deployed", "chasing again", "redeployed", "hit", "siren"});
     EXPECT_LT(health(), 1.f) << "the gunners got some shots in";
     rec.save("level_6_win",
              std::string("# Level 6, police pursuit: the pilot rescues the six in the town's streets while\n"
@@ -218,6 +323,7 @@ TEST_F(ChasePilot, PolicePursuitIsLostWhenTheGunnersEmptyTheHealthBar) {
         steer(station, 26);
     ASSERT_TRUE(gm().game_over) << "health " << health();
     EXPECT_LE(health(), 0.f);
+    expectSeen({"deployed", "hit", "siren"});
     fly(2);
     rec.line("expect GameManager game_over == true");
     rec.line("expect UICamera/TopLeft/UFOfilling ClippedSprite.clipRect.2 <= 0");
@@ -230,7 +336,9 @@ TEST_F(ChasePilot, PolicePursuitIsLostWhenTheGunnersEmptyTheHealthBar) {
 
 TEST_F(ChasePilot, MarshLowlandsIsWonByCatchingTheRunners) {
     begin(8);
+    scareARunner();
     winLevel(8, 90);
+    expectSeen({"runner off", "runner safe"});
     rec.save("level_8_win",
              std::string("# Level 8, marsh lowlands: the pilot follows the people who run from the craft\n"
                          "# across the islets and lifts them, and the animals, out of the marsh.\n") +

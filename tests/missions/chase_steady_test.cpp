@@ -3,6 +3,7 @@
 #include "support/allocation_counter.h"
 
 #include "level_play/play_fixture.h"
+#include "platform/engine.h"
 #include "platform/navigation/navigation.h"
 #include "platform/traffic/traffic_car.h"
 #include "platform/ui/button.h"

@@ -9,6 +9,7 @@
 #include "missions/reset_car.h"
 #include "missions/siren_play.h"
 #include "platform/animation/animator.h"
+#include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/traffic/traffic_car.h"
 
@@ -430,6 +431,28 @@ TEST_F(Actors, TheIkPassBendsTwoBoneLimbsOntoTheirGoals) {
     hand = obj("Gunner/ArmR/ForearmR/HandR")->transform().position();
     EXPECT_NEAR(hand.y, 1.4f, 0.02f);
     EXPECT_NEAR(hand.x, 0.9f, 0.02f);
+}
+
+// A figure carried by something turned and moved (a gunner on a truck) meets its goals
+// in the world as one standing alone does, hands turned to their goal's rotation.
+TEST_F(Actors, TheIkPassMeetsWorldGoalsBelowATurnedCarrier) {
+    Json truck = at("Truck", {5, 0.5f, -3}, Json::array(), Json::array({figure()}));
+    truck["rotation"] = {0, 90, 0};
+    Json hold = at("PR", {5.2f, 1.55f, -3.15f});
+    hold["rotation"] = {0, 45, 30};
+    build({truck, hold, at("FL", {4.9f, 0.7f, -2.8f}),
+           at("Rig", {0, 0, 0},
+              {{{"class", "AssignIk"},
+                {"fields",
+                 {{"player", "Truck/Gunner"},
+                  {"ikActive", true},
+                  {"IKPoints", {{"rightHand", "PR"}, {"leftFoot", "FL"}}}}}}})});
+    run(0.1f);
+    const sky::Transform& hand = obj("Truck/Gunner/ArmR/ForearmR/HandR")->transform();
+    EXPECT_LT(glm::length(hand.position() - Vec3(5.2f, 1.55f, -3.15f)), 0.01f);
+    EXPECT_NEAR(std::fabs(glm::dot(hand.rotation(), obj("PR")->transform().rotation())), 1, 1e-4f);
+    const Vec3 foot = obj("Truck/Gunner/LegL/ShinL/FootL")->transform().position();
+    EXPECT_LT(glm::length(foot - Vec3(4.9f, 0.7f, -2.8f)), 0.01f);
 }
 
 TEST_F(Actors, ACharacterWithoutAnAnimatorIsNamedAndTheLevelPlaysOn) {

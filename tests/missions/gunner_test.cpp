@@ -4,6 +4,7 @@
 #include "level_play/play_fixture.h"
 #include "missions/projectile_shooter.h"
 #include "platform/animation/animator.h"
+#include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/waypoint_path_mover.h"
 

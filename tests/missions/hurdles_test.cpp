@@ -6,6 +6,7 @@
 
 #include "level_play/play_fixture.h"
 #include "missions/hurdles_movement.h"
+#include "platform/engine.h"
 #include "platform/tween/tweens.h"
 
 using namespace skylift;

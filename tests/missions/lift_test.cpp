@@ -5,6 +5,7 @@
 #include "missions/lift_it.h"
 #include "missions/lift_mode_tag.h"
 #include "platform/animation/animator.h"
+#include "platform/engine.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/map_icon.h"
 

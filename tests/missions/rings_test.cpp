@@ -5,6 +5,7 @@
 
 #include "level_play/play_fixture.h"
 #include "missions/rings_collect.h"
+#include "platform/engine.h"
 
 using namespace skylift;
 using namespace skylift::testing;

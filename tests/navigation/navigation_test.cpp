@@ -46,6 +46,20 @@ struct NavigationTest : testing::Test {
         agent = engine.find("walker")->getBehaviour<NavMeshAgent>();
     }
     Vec3 pos() const { return agent->transform().position(); }
+    // Frames until the agents have their mesh, the agent standing where it was meanwhile;
+    // how many it took.
+    int waitForMesh() {
+        const Vec3 start = pos();
+        int frames = 0;
+        while (frames < 600) {
+            engine.frame(1.f / 60);
+            ++frames;
+            if (engine.navigation().isBuilt()) break;
+            EXPECT_EQ(pos(), start) << "an agent without its mesh stands";
+        }
+        EXPECT_TRUE(engine.navigation().isBuilt());
+        return frames;
+    }
     float flatDistanceTo(Vec3 p) const { return glm::length(Vec2(pos().x - p.x, pos().z - p.z)); }
     bool insideWall(Vec3 p) const { return std::fabs(p.x) < 6.f && std::fabs(p.z) < 0.5f; }
 };
@@ -54,20 +68,18 @@ struct NavigationTest : testing::Test {
 
 TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
     load(yard());
-    EXPECT_FALSE(engine.navigation().isBuilt()) << "built when an agent first needs it";
-    agent->setDestination(Vec3(0, 0, 6));
+    EXPECT_FALSE(engine.navigation().isBuilt()) << "built while the scene plays, not with it";
+    EXPECT_TRUE(agent->setDestination(Vec3(0, 0, 6))) << "a mesh on its way is one to wait for";
     EXPECT_TRUE(agent->pathPending());
+    EXPECT_GT(waitForMesh(), 1);
+    EXPECT_FALSE(agent->pathPending()) << "planned in the frame the mesh came";
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(agent->remainingDistance(), 12.f + 6.f) << "the way round is longer than the straight line";
     float widest = 0;
     for (int i = 0; i < 60 * 15 && flatDistanceTo(Vec3(0, 0, 6)) > 0.05f; ++i) {
         engine.frame(1.f / 60);
         ASSERT_FALSE(insideWall(pos())) << pos().x << " " << pos().z;
         widest = std::max(widest, std::fabs(pos().x));
-        if (i == 0) {
-            EXPECT_FALSE(agent->pathPending());
-            EXPECT_TRUE(agent->hasPath());
-            EXPECT_GT(agent->remainingDistance(), 12.f + 6.f)
-                << "the way round is longer than the straight line";
-        }
         EXPECT_LE(glm::length(agent->velocity()), 4.f + 1e-3f);
     }
     EXPECT_TRUE(engine.navigation().isBuilt());
@@ -83,6 +95,7 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallToItsTarget) {
 TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
     load(yard());
     agent->setDestination(Vec3(0, 0, 6));
+    waitForMesh();
     for (int i = 0; i < 60; ++i)
         engine.frame(1.f / 60);
     Vec3 held = pos();
@@ -103,6 +116,7 @@ TEST_F(NavigationTest, DisabledAgentStandsStillAndKeepsItsPlace) {
 TEST_F(NavigationTest, StoppedAgentKeepsItsPathAndWarpPlacesItOnTheMesh) {
     load(yard());
     agent->setDestination(Vec3(0, 0, 6));
+    waitForMesh();
     for (int i = 0; i < 30; ++i)
         engine.frame(1.f / 60);
     agent->isStopped = true;
@@ -322,6 +336,38 @@ TEST(NavigationAhead, TheMeshBuiltAheadServesOnlyTheSceneItWasBuiltFrom) {
         const std::vector<Vec3> atNeed = path(false);
         EXPECT_EQ(path(true), atNeed);
     }
+}
+
+// Agents get their mesh in the same frame whether it was built, read from the cache folder
+// or kept from the last load of the same ground: a run played again walks as it did.
+TEST(NavigationAhead, AgentsGetTheMeshInTheSameFrameWhereverItComesFrom) {
+    const std::string cache = testsupport::testDir("nav-cache");
+    auto framesToWalk = [](Engine& e) {
+        e.clearScene();
+        std::string err;
+        EXPECT_TRUE(e.scenes().buildJson(yard(), "yard.json", err)) << err;
+        auto* agent = e.find("walker")->getBehaviour<NavMeshAgent>();
+        agent->setDestination(Vec3(0, 0, 6));
+        const Vec3 start = agent->transform().position();
+        int frames = 0;
+        while (frames < 600 && agent->transform().position() == start) {
+            e.frame(1.f / 60);
+            ++frames;
+        }
+        return frames;
+    };
+    EngineOptions o = quiet();
+    o.cacheDir = cache;
+    Engine built{o};
+    const int first = framesToWalk(built);
+    EXPECT_FALSE(built.navigation().lastBuildFromDisk());
+    EXPECT_GT(first, 1) << "the agents waited for the mesh";
+    EXPECT_LT(first, 600);
+    Engine fromDisk{o};
+    EXPECT_EQ(framesToWalk(fromDisk), first);
+    EXPECT_TRUE(fromDisk.navigation().lastBuildFromDisk());
+    EXPECT_EQ(framesToWalk(fromDisk), first) << "the same ground loaded again";
+    EXPECT_TRUE(fromDisk.navigation().lastBuildFromCache());
 }
 
 TEST(NavigationAhead, NothingIsBuiltAheadWithoutAnAgentInPlay) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace sky;
@@ -381,4 +382,25 @@ TEST_F(SceneTest, BehaviourAddedWhileItsObjectIsInactiveWakesOnReactivation) {
     engine.frame(1.f / 60);
     std::vector<std::string> want = {"late:awake", "late:enable", "late:start", "late:update"};
     EXPECT_EQ(events, want);
+}
+
+// The engine's own behaviours reach their service through their world: each world holds
+// the services of the engine that made it, and a world never given one says so.
+TEST(WorldServices, EachWorldHandsOutTheServicesOfItsOwnEngine) {
+    Engine first{quiet()};
+    Engine second{quiet()};
+    Probe& a = first.createObject("a").addBehaviour<Probe>();
+    Probe& b = second.createObject("b").addBehaviour<Probe>();
+    EXPECT_EQ(&a.world(), &first.world());
+    EXPECT_EQ(&a.engine(), &first);
+    EXPECT_EQ(&b.engine(), &second);
+    EXPECT_EQ(&a.world().service<Physics>(), &first.physics());
+    EXPECT_EQ(&b.world().service<Physics>(), &second.physics());
+    EXPECT_EQ(&b.world().service<DrawLists>(), &second.drawLists());
+    EXPECT_EQ(&b.world().service<EngineOptions>(), &second.options());
+}
+
+TEST(WorldServicesDeathTest, AServiceNeverProvidedIsNamed) {
+    World bare(1);
+    EXPECT_DEATH(bare.service<Physics>(), "Physics.*no such service was provided");
 }

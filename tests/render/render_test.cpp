@@ -197,7 +197,7 @@ TEST(CameraViewport, RectAndPixelRect) {
 
 // ---- particles ----
 
-TEST_F(RenderScene, ParticlesSimulateWithoutAWindow) {
+TEST_F(RenderScene, ParticlesComeAndGoWithoutAWindow) {
     ASSERT_TRUE(build(R"({"objects": [{"name": "Fx", "behaviours": [{"class": "ParticleSystem", "fields": {
         "emissionRate": 100, "burstCount": 20, "startLifetime": 0.5, "duration": 1, "looping": false,
         "startSpeed": 2, "gravityModifier": 1, "maxParticles": 1000}}]}]})"));
@@ -211,9 +211,24 @@ TEST_F(RenderScene, ParticlesSimulateWithoutAWindow) {
     for (int i = 0; i < 30; ++i)
         e.frame(1.f / 60);
     EXPECT_NEAR(ps.particleCount(), 50, 3);
-    // Gravity pulls them down from an upward start.
-    for (const Particle& p : ps.particles())
-        EXPECT_LT(p.velocity.y, 2.01f);
+    // Gravity pulls them down from an upward start, and they move with their speed.
+    {
+        auto youngest = [&] {
+            const Particle* y = &ps.particles()[0];
+            for (const Particle& p : ps.particles())
+                if (p.age < y->age) y = &p;
+            return *y;
+        };
+        const Particle before = youngest();
+        ps.simulate(0.1f, true);
+        const Particle* after = nullptr;
+        // The one that came from where it was, at its new speed.
+        for (const Particle& p : ps.particles())
+            if (glm::length(p.position - p.velocity * 0.1f - before.position) < 1e-4f) after = &p;
+        ASSERT_NE(after, nullptr) << "it moved with its speed";
+        EXPECT_NEAR(after->velocity.y, before.velocity.y - 0.981f, 1e-4f);
+        EXPECT_NEAR(after->age, before.age + 0.1f, 1e-5f);
+    }
     // A cycle that does not loop ends; the living particles still finish.
     for (int i = 0; i < 20; ++i)
         e.frame(1.f / 60);
@@ -457,7 +472,7 @@ namespace {
 
 TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
     Engine e{quiet()};
-    EXPECT_EQ(Camera::main(e), nullptr);
+    EXPECT_EQ(Camera::main(e.drawLists()), nullptr);
     SceneObject& a = e.createObject("A");
     SceneObject& b = e.createObject("B");
     SceneObject& c = e.createObject("C");
@@ -466,19 +481,19 @@ TEST(MainCamera, TaggedDeepestThenFirstInTheScene) {
     auto& cd = d.addBehaviour<Camera>();
     auto& cb = b.addBehaviour<Camera>();
     auto& ca = a.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca); // none tagged: the first
+    EXPECT_EQ(Camera::main(e.drawLists()), &ca); // none tagged: the first
     b.setTag("MainCamera");
     d.setTag("MainCamera");
-    EXPECT_EQ(Camera::main(e), &cb);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cb);
     cd.depth = 2;
-    EXPECT_EQ(Camera::main(e), &cd); // the deepest tagged one
+    EXPECT_EQ(Camera::main(e.drawLists()), &cd); // the deepest tagged one
     cd.setEnabled(false);
-    EXPECT_EQ(Camera::main(e), &cb);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cb);
     b.setActive(false);
     auto& cc = c.addBehaviour<Camera>();
-    EXPECT_EQ(Camera::main(e), &ca); // no tagged one left
+    EXPECT_EQ(Camera::main(e.drawLists()), &ca); // no tagged one left
     a.setActive(false);
-    EXPECT_EQ(Camera::main(e), &cc);
+    EXPECT_EQ(Camera::main(e.drawLists()), &cc);
 }
 
 } // namespace

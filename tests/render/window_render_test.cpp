@@ -3,6 +3,8 @@
 
 #include "support/run_process.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "app/command_line.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_record_reader.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "render/png_probe.h"
+#include "render/x11_window_id.h"
 #include "support/allocation_counter.h"
 
 using namespace sky;
@@ -43,7 +47,7 @@ class WindowRender : public testing::Test {
                                  const char* settings = R"({"window": {"pauseOnFocusLoss": false}})") {
         EngineOptions o;
         o.headless = false;
-        o.dataDir = ":memory:";
+        o.dataDir = dataDir_;
         o.configDir = dir_.string();
         o.logToStderr = false;
         skylift::CommandLine cl;
@@ -51,7 +55,8 @@ class WindowRender : public testing::Test {
         EXPECT_TRUE(skylift::parseCommandLine(args, cl, error)) << error;
         o.settings = cl.engine.settings;
         // Tests share one display: another test's window taking the focus must not hold this one.
-        std::ofstream(dir_ / "settings.json") << settings;
+        // null: the file as the last run left it
+        if (settings) std::ofstream(dir_ / "settings.json") << settings;
         auto e = std::make_unique<Engine>(o);
         if (!e->window().isOpen()) {
             for (auto& l : e->log().lines())
@@ -70,6 +75,7 @@ class WindowRender : public testing::Test {
         return p;
     }
     std::filesystem::path dir_;
+    std::string dataDir_ = ":memory:";
 };
 
 TEST_F(WindowRender, ShowcaseDrawsTheSceneAndTheHud) {
@@ -336,3 +342,151 @@ TEST_F(WindowPixels, PointLightsSwitchAndDim) {
 }
 
 } // namespace
+
+namespace {
+nlohmann::json windowSaved(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "settings.json");
+    return nlohmann::json::parse(in)["window"];
+}
+} // namespace
+
+// What the player did to the window (a resize, a move, F11) is there at the next start;
+// a run that only had the command line's size changes nothing in the file.
+TEST_F(WindowRender, TheWindowKeepsItsSizePlaceAndFullScreenForTheNextStart) {
+    {
+        auto e = open({});
+        ASSERT_TRUE(e);
+        auto* win = static_cast<SDL_Window*>(e->window().sdlWindow());
+        SDL_SetWindowSize(win, 900, 500);
+        SDL_SetWindowPosition(win, 40, 30);
+        for (int i = 0; i < 10; ++i)
+            e->frame(1.f / 60);
+    }
+    nlohmann::json w = windowSaved(dir_);
+    EXPECT_EQ(w["width"], 900);
+    EXPECT_EQ(w["height"], 500);
+    EXPECT_EQ(w["x"], 40);
+    EXPECT_EQ(w["y"], 30);
+    EXPECT_EQ(w["fullscreen"], false);
+    {
+        auto e = open({}, nullptr);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->window().width(), 900);
+        EXPECT_EQ(e->window().height(), 500);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(static_cast<SDL_Window*>(e->window().sdlWindow()), &x, &y);
+        EXPECT_EQ(x, 40);
+        EXPECT_EQ(y, 30);
+        // The full-screen key, as the player presses it.
+        e->input().setKey("F11", true);
+        e->frame(1.f / 60);
+        e->input().setKey("F11", false);
+        e->frame(1.f / 60);
+        EXPECT_TRUE(e->window().fullscreen());
+    }
+    w = windowSaved(dir_);
+    EXPECT_EQ(w["fullscreen"], true);
+    EXPECT_EQ(w["width"], 900) << "the windowed size to come back to";
+    {
+        auto e = open({}, nullptr);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->window().fullscreen());
+    }
+    {
+        auto e = open({"--size", "640x360", "--windowed"}, nullptr);
+        ASSERT_TRUE(e);
+        e->frame(1.f / 60);
+    }
+    w = windowSaved(dir_);
+    EXPECT_EQ(w["width"], 900) << "the command line's window is for its run only";
+    EXPECT_EQ(w["fullscreen"], true);
+}
+
+// The window joins the desktop entry's launcher: its class is the entry's
+// StartupWMClass, and it carries the game's icon.
+TEST_F(WindowRender, TheWindowHasTheDesktopEntrysClassAndTheIcon) {
+    auto e = open();
+    ASSERT_TRUE(e);
+    const unsigned long id = testsupport::x11WindowId(e->window().sdlWindow());
+    if (id == 0) GTEST_SKIP() << "not an X11 window";
+    if (std::system("command -v xprop > /dev/null") != 0) GTEST_SKIP() << "no xprop (x11-utils)";
+    const std::string cmd = "xprop -id " + std::to_string(id) + " WM_CLASS _NET_WM_ICON 2>&1 | head -c 400";
+    std::string said;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            said.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_NE(said.find("\"com.skylift.rescue\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("_NET_WM_ICON:  not found"), std::string::npos) << said;
+    EXPECT_NE(said.find("Icon (64 x 64)"), std::string::npos) << said;
+
+    std::ifstream entry(std::string(SKYLIFT_SOURCE_ASSETS) + "/../packaging/com.skylift.rescue.desktop");
+    std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("StartupWMClass=") + Window::kWindowClass + "\n"), std::string::npos);
+}
+
+// F12 says on screen where the picture went, not only in the log.
+TEST_F(WindowRender, TheScreenshotKeySaysSoOnScreen) {
+    dataDir_ = (dir_ / "data").string();
+    auto e = open();
+    ASSERT_TRUE(e);
+    e->frame(1.f / 60);
+    e->input().setKey("F12", true);
+    e->frame(1.f / 60);
+    e->input().setKey("F12", false);
+    e->frame(1.f / 60);
+    const std::string file = dataDir_ + "/screenshot-1.png";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(e->ui().currentNotice(), "Screenshot saved to " + file);
+}
+
+// Arabic drawn in a window: a joined word is one or two strokes along its baseline (reh
+// joins only to the letter before it), its letters set apart are five shapes.
+TEST_F(WindowRender, ArabicIsDrawnJoined) {
+    auto e = open({"--size", "640x240"});
+    ASSERT_TRUE(e);
+    auto strokes = [&](const std::string& text, const std::string& name) {
+        e->clearScene();
+        std::string err;
+        const Json doc = {
+            {"objects",
+             Json::array(
+                 {{{"name", "Cam"},
+                   {"behaviours",
+                    Json::array(
+                        {{{"class", "Camera"},
+                          {"fields", {{"clearFlags", "SolidColor"}, {"backgroundColor", "#000000"}}}}})}},
+                  {{"name", "Canvas"},
+                   {"layer", 5},
+                   {"behaviours", Json::array({{{"class", "HudCanvas"}}})},
+                   {"children",
+                    Json::array({{{"name", "Word"},
+                                  {"layer", 5},
+                                  {"behaviours",
+                                   Json::array({{{"class", "TextMesh"},
+                                                 {"fields", {{"text", text}, {"fontSize", 96}}}}})}}})}}})}};
+        EXPECT_TRUE(e->scenes().buildJson(doc, "arabic.json", err)) << err;
+        for (int i = 0; i < 3; ++i)
+            e->frame(1.f / 60);
+        Png p = readPng(shot(*e, name));
+        // Columns with ink in them, in runs: each run is one stroke of the word.
+        int runs = 0;
+        bool inInk = false;
+        for (int x = 0; x < p.w; ++x) {
+            bool ink = false;
+            for (int y = 0; y < p.h && !ink; ++y)
+                ink = p.at(x, y)[0] > 128;
+            if (ink && !inInk) ++runs;
+            inInk = ink;
+        }
+        return runs;
+    };
+    const int joined = strokes("\u0645\u0631\u062d\u0628\u0627", "arabic_joined.png");
+    const int apart = strokes("\u0645  \u0631  \u062d  \u0628  \u0627", "arabic_apart.png");
+    EXPECT_GE(joined, 1);
+    EXPECT_LE(joined, 3) << "the letters of the word are joined";
+    EXPECT_GE(apart, 5) << "set apart, each letter stands alone";
+}

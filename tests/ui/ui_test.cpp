@@ -115,6 +115,55 @@ TEST_F(UiTest, ButtonClickSendsItsOperationAndArgumentToTheTarget) {
     EXPECT_TRUE(engine.log().contains("no target object"));
 }
 
+// Headless the frame lays out only the objects that lead to elements taking pointers:
+// a button that comes in later, on a new object, on an object that had none, or with an
+// object shown, is found and takes its click.
+TEST_F(UiTest, ButtonsThatComeInLaterTakeClicksHeadless) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> bringIn;
+    };
+    const Case cases[] = {
+        {"a new object",
+         [](Engine& e) {
+             SceneObject& o = e.createObject("late", e.findPath("UICamera"));
+             o.transform().setLocalPosition(Vec3(0, 200, 0));
+             o.addBehaviour<Sprite>().size = Vec2(100, 100);
+             auto& b = o.addBehaviour<Button>();
+             b.target = e.findPath("Handler");
+             b.operation = "Ping";
+         }},
+        {"an object that had no button",
+         [](Engine& e) {
+             SceneObject& o = *e.findPath("UICamera/label");
+             auto& b = o.addBehaviour<Button>();
+             b.target = e.findPath("Handler");
+             b.operation = "Ping";
+         }},
+        {"an object shown", [](Engine& e) { e.findPath("UICamera/hidden")->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.clearScene();
+        load(R"({"objects": [
+          {"name": "Handler", "behaviours": [{"class": "ClickProbe"}]},
+          {"name": "UICamera", "layer": 5, "behaviours": [{"class": "HudCanvas"}], "children": [
+            {"name": "label", "position": [0, 200, 0], "behaviours": [
+              {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}}]},
+            {"name": "hidden", "active": false, "position": [0, 200, 0], "behaviours": [
+              {"class": "Sprite", "fields": {"sprite": "button", "size": [100, 100]}},
+              {"class": "Button", "fields": {"target": "Handler", "operation": "Ping"}}]}
+          ]}]})");
+        auto* probe = obj("Handler").getBehaviour<ClickProbe>();
+        click({640, 160});
+        EXPECT_EQ(probe->plain, 0) << "nothing to click yet";
+        c.bringIn(engine);
+        engine.frame(1.f / 60);
+        click({640, 160});
+        EXPECT_EQ(probe->plain, 1);
+    }
+}
+
 TEST_F(UiTest, DisabledOrInactiveButtonsIgnoreClicksAndRefuseTaps) {
     struct Case {
         const char* what;
@@ -425,9 +474,9 @@ TEST_F(UiTest, GlyphsKeepTheirTexelsWhenTheFontTextureGrowsMidFrame) {
     const int fontTex = engine.ui().font(false).textureId();
     int heightBefore = engine.ui().texture(fontTex)->height;
     engine.frame(1.f / 60);
+    auto glyphs = quadsOf(fontTex); // headless, the frame's labels are set when asked for
     const UiTexture* tex = engine.ui().texture(fontTex);
     ASSERT_GT(tex->height, heightBefore) << "the texture had to grow";
-    auto glyphs = quadsOf(fontTex);
     ASSERT_GT(glyphs.size(), 2000u);
     for (const UiQuad& q : glyphs) {
         // Unscaled text is drawn texel for pixel.
@@ -740,3 +789,38 @@ TEST_F(UiTest, ModalPanelTakesThePressesThatLandOnItButNotThoseOfItsOwnButtons) 
 }
 
 } // namespace
+
+// A dialog's shade covers the whole window, whatever its shape, and stays off screen
+// with its dialog while that waits below the view.
+TEST_F(UiTest, AScreenFillCoversEveryWindowShape) {
+    const char* scene =
+        R"({"objects": [{"name": "UICamera", "behaviours": [{"class": "HudCanvas", "fields": {"pixelsPerUnit": 100}}],
+      "children": [{"name": "Dialog", "position": [0, -15, 0], "children": [{"name": "Shade", "behaviours": [
+        {"class": "Sprite", "fields": {"sprite": "white", "size": [30, 8]}}, {"class": "ScreenFill"}]}]}]}]})";
+    // Landscape and square windows: the game holds the landscape orientation.
+    for (Vec2 screen :
+         {Vec2(1280, 720), Vec2(700, 700), Vec2(800, 600), Vec2(1920, 1080), Vec2(2560, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        Engine e{quiet()};
+        e.input().setScreenSize(screen);
+        std::string err;
+        ASSERT_TRUE(e.scenes().buildJson(Json::parse(scene), "test.json", err)) << err;
+        SceneObject* dialog = e.findPath("UICamera/Dialog");
+        e.frame(1.f / 60);
+        auto covered = [&] {
+            const auto& list = e.ui().drawList();
+            EXPECT_EQ(list.size(), 1u);
+            return list.empty() ? UiQuad{} : list[0];
+        };
+        const auto& waiting = e.ui().drawList();
+        EXPECT_TRUE(waiting.empty() || waiting[0].p1.x - waiting[0].p0.x < 1 || waiting[0].p0.y >= screen.y)
+            << "nothing shows while the dialog waits below the view";
+        dialog->transform().setLocalPosition({0, 0, 0});
+        e.frame(1.f / 60);
+        UiQuad shown = covered();
+        EXPECT_LE(shown.p0.x, 0);
+        EXPECT_LE(shown.p0.y, 0);
+        EXPECT_GE(shown.p1.x, screen.x);
+        EXPECT_GE(shown.p1.y, screen.y);
+    }
+}

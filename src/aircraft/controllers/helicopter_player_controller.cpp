@@ -6,6 +6,7 @@
 #include "aircraft/controllers/ui_game_controller.h"
 #include "aircraft/physics_model/helicopter_physics_model.h"
 #include "aircraft/ui_text.h"
+#include "platform/engine.h"
 
 namespace Aerokit::Controllers {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/audio.h"
+#include "platform/engine.h"
 
 namespace Aerokit::Controllers {
 

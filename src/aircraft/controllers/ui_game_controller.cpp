@@ -116,13 +116,23 @@ void UIGameController::OnChangeCurrentWeapon() {
     if (i >= 0 && static_cast<size_t>(i) < WeaponIcons.size() && WeaponIcon)
         if (auto* s = WeaponIcon->getBehaviour<sky::Sprite>())
             s->setSprite(WeaponIcons[static_cast<size_t>(i)]);
+    shownAmmo_ = w->Ammo;
+    shownAmmoMax_ = w->AmmoMax;
     setUiText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
 }
 
 void UIGameController::update() {
     if (!WeaponController) return;
-    if (::Aerokit::Weapons::WeaponLauncher* w = WeaponController->GetCurrentWeapon())
+    if (::Aerokit::Weapons::WeaponLauncher* w = WeaponController->GetCurrentWeapon()) {
         setFill(ReloadProcess.get(), 1 - w->ReloadingProcess);
+        // A magazine that only counted on a switch would read full while it empties: the
+        // text follows every shot and refill, written only when the count changed.
+        if (w->Ammo != shownAmmo_ || w->AmmoMax != shownAmmoMax_) {
+            shownAmmo_ = w->Ammo;
+            shownAmmoMax_ = w->AmmoMax;
+            setUiText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
+        }
+    }
 }
 
 void UIGameController::SetRadarAlarm(bool isActivate) {

@@ -59,6 +59,7 @@ class UIGameController : public sky::Behaviour, public IPlayerGhost {
 
   private:
     void unsubscribe();
+    int shownAmmo_ = -1, shownAmmoMax_ = -1; // what the magazine text says
 };
 
 // The entry of WeaponIcons that shows a weapon type, or -1 for none.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/settings.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 
 namespace Aerokit::InputModel {

@@ -24,7 +24,11 @@ void InputModeView::applySetting() {
 void InputModeView::update() {
     if (!InputController) return;
     applySetting();
-    if (!switchKey.empty() && engine().input().getKeyDown(switchKey)) InputController->ChangeCotroller();
+    // A binding name ("ControlsMode", the player's choice of key) or an SDL key name.
+    sky::Input& in = engine().input();
+    if (!switchKey.empty() &&
+        (in.hasBinding(switchKey) ? in.getButtonDown(switchKey) : in.getKeyDown(switchKey)))
+        InputController->ChangeCotroller();
     show();
 }
 

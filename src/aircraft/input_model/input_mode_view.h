@@ -11,7 +11,7 @@ class InputModeView : public sky::Behaviour {
     sky::Ref<Aerokit::InputModel::InputController> InputController;
     sky::Ref<sky::SceneObject> mobileControls;
     sky::Ref<sky::SceneObject> keyboardHelp;
-    std::string switchKey = "Tab";
+    std::string switchKey = "ControlsMode";
 
     void start() override;
     void update() override;

@@ -49,7 +49,7 @@ sky::Quat aboutZ(float deg, float sign) {
 void RadarSystem::awake() {
     runtime = this;
     if (!PlayerCamera)
-        if (sky::Camera* c = sky::Camera::main(engine())) PlayerCamera = &c->sceneObject();
+        if (sky::Camera* c = sky::Camera::main(engine().drawLists())) PlayerCamera = &c->sceneObject();
     EnemyList.reserve(64);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace Aerokit::Weapons {

@@ -47,7 +47,7 @@ void WeaponLauncher::Initialize() {
             audioSource = &a;
         }
     }
-    if (!CurrentCamera) CurrentCamera = sky::Camera::main(engine());
+    if (!CurrentCamera) CurrentCamera = sky::Camera::main(engine().drawLists());
     // A launcher that can never fire is a scene mistake worth one clear line.
     if (!missileTemplate() && !reportedNoMissile_) {
         reportedNoMissile_ = true;
@@ -211,10 +211,33 @@ void WeaponLauncher::Processing() {
 
 void WeaponLauncher::PhysicsProcessing() {
     if (!OnActive) return;
-    RayAiming();
+    const float range = static_cast<float>(MaxAimRange);
+    if (ShowCrosshair || OnScreenAiming || !Seeker) {
+        RayAiming(range);
+        return;
+    }
+    // Without a crosshair the aim serves the lock alone, and the lock takes nothing beyond
+    // lock range: the ray (ten kilometres by default) reaches only that far, and is cast
+    // only while a target is within it.
+    const float lockRange = std::min(range, std::min(SeekerDistance, DistanceLock));
+    if (!targetInLockRange()) {
+        AimObject.reset();
+        AimPoint = transform().position() + transform().forward() * lockRange;
+        return;
+    }
+    RayAiming(lockRange);
 }
 
-void WeaponLauncher::RayAiming() {
+bool WeaponLauncher::targetInLockRange() {
+    const float range = std::min(SeekerDistance, DistanceLock);
+    const Vec3 me = transform().position();
+    for (const std::string& tag : TargetTag)
+        for (sky::SceneObject* o : taggedObjects(engine(), tag))
+            if (!o->destroyed() && sky::math::distance(o->transform().position(), me) < range) return true;
+    return false;
+}
+
+void WeaponLauncher::RayAiming(float range) {
     sky::Ray ray;
     if (OnScreenAiming) {
         if (!CurrentCamera) return;
@@ -224,7 +247,6 @@ void WeaponLauncher::RayAiming() {
         ray.direction = transform().forward();
     }
     sky::RaycastHit hit;
-    const float range = static_cast<float>(MaxAimRange);
     if (engine().physics().raycast(ray.origin, ray.direction, hit, range,
                                    static_cast<uint32_t>(AimLayerMask))) {
         sky::SceneObject* proto = missile_.get();

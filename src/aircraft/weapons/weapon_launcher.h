@@ -74,7 +74,8 @@ class WeaponLauncher : public Weapon {
 
     void Shoot();
     void Unlock();
-    void RayAiming();
+    // The aim along the launcher (or the mouse's ray) up to `range` metres.
+    void RayAiming(float range);
     void DrawCrosshair();
     void DrawTargetLockon(sky::SceneObject& aimtarget, bool locked);
 
@@ -88,6 +89,8 @@ class WeaponLauncher : public Weapon {
   private:
     float now() const;
     void lockOn();
+    // A target the lock could take is near enough.
+    bool targetInLockRange();
     sky::SceneObject* loadTemplate(const std::string& name, sky::Ref<sky::SceneObject>& slot, bool& tried);
     sky::Ref<sky::SceneObject> missile_, shell_, muzzle_;
     bool missileTried_ = false, shellTried_ = false, muzzleTried_ = false;

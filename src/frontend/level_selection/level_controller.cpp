@@ -9,6 +9,8 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_focus.h"
 
 namespace skylift {
 
@@ -26,6 +28,9 @@ void LevelController::start() {
         if (i >= static_cast<int>(levelsLock.size())) break;
         if (sky::SceneObject* lock = levelsLock[static_cast<size_t>(i)].get()) lock->setActive(false);
     }
+    // A locked level cannot be chosen, so the focus keys pass it by.
+    for (size_t i = 0; i < levelsHighliter.size(); ++i)
+        if (sky::Button* b = levelButton(i)) b->focusable = static_cast<int>(i) < prefs.getInt("Level");
     // Every level is played in the same scene: it is loaded ahead while the player picks
     // one, so that Play only has to switch to it.
     engine().scenes().prepare("playscreen");
@@ -69,6 +74,17 @@ void LevelController::OnButtonClick(int num) {
         if (sky::SceneObject* h = levelsHighliter[static_cast<size_t>(i)].get())
             h->setActive(playIt == i + 1);
     }
+    // The focus goes with the choice, however it was made (a click, a tap, the keys): one
+    // chosen level, one marker on it.
+    if (sky::Button* b = levelButton(static_cast<size_t>(num - 1)); b && b->focusable)
+        engine().ui().focus().focus(*b);
+}
+
+sky::Button* LevelController::levelButton(size_t index) const {
+    if (index >= levelsHighliter.size() || !levelsHighliter[index]) return nullptr;
+    sky::Transform* parent = levelsHighliter[index]->transform().parent();
+    sky::Transform* t = parent ? parent->find("Button") : nullptr;
+    return t ? t->sceneObject().getBehaviour<sky::Button>() : nullptr;
 }
 
 void LevelController::NextButton() {

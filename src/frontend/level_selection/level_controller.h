@@ -5,6 +5,10 @@
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene_manager.h"
 
+namespace sky {
+class Button;
+}
+
 namespace skylift {
 
 // The level-selection screen: two sliding pages of ten level buttons with lock
@@ -23,7 +27,7 @@ class LevelController : public sky::Behaviour {
     bool btnPress = false;
     bool isOk = false;
     sky::SceneLoad* bar = nullptr;
-    int levelCounter = 0;
+    int levelCounter = 1; // the page in view: a visit opens on the first
     int playIt = -1;
 
     void start() override;
@@ -38,6 +42,8 @@ class LevelController : public sky::Behaviour {
     void setPlayButton(int alpha, bool enabled);
     FreshButton back_{"Back"};
     void slide();
+    // The button of level index + 1 (beside its highlight), or null.
+    sky::Button* levelButton(size_t index) const;
 };
 
 } // namespace skylift

@@ -1,4 +1,7 @@
 #include "frontend/settings/action_bindings.h"
+#include "platform/engine.h"
+
+#include "platform/ui/translator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,26 +11,42 @@ namespace skylift {
 using J = nlohmann::json;
 
 const std::vector<BindingAction>& bindingActions() {
-    // The order of the controls page (tools/gen_settings_screen.py).
+    // The order of the controls pages (tools/gen_settings_screen.py).
     static const std::vector<BindingAction> a = {
-        {"Forward", {"Vertical"}, false, "left stick"},
-        {"Back", {"Vertical"}, true, "left stick"},
-        {"Bank left", {"Horizontal"}, true, "left stick"},
-        {"Bank right", {"Horizontal"}, false, "left stick"},
-        {"Turn left", {"TurnForce"}, false, "right stick"},
-        {"Turn right", {"TurnForce"}, true, "right stick"},
-        {"Lift up", {"Shift"}, false, "right trigger"},
-        {"Lift down", {"Shift"}, true, "left trigger"},
-        {"Engine up", {"Energy"}, false, nullptr},
-        {"Engine down", {"Energy"}, true, nullptr},
-        {"Slow flight", {"Slow"}, false, nullptr},
-        {"Lift beam", {"Beam"}, false, nullptr},
-        {"Fire", {"Fire1"}, false, nullptr},
-        {"Weapon 2", {"Fire2"}, false, nullptr},
-        {"Select", {"Submit"}, false, nullptr},
-        {"Pause / back", {"Cancel", "Back"}, false, nullptr},
+        {"Forward", {"Vertical"}, false, sky::N_("left stick"), kInFlight},
+        {"Back", {"Vertical"}, true, sky::N_("left stick"), kInFlight},
+        {"Bank left", {"Horizontal"}, true, sky::N_("left stick"), kInFlight},
+        {"Bank right", {"Horizontal"}, false, sky::N_("left stick"), kInFlight},
+        {"Turn left", {"TurnForce"}, false, sky::N_("right stick"), kInFlight},
+        {"Turn right", {"TurnForce"}, true, sky::N_("right stick"), kInFlight},
+        {"Lift up", {"Shift"}, false, sky::N_("right trigger"), kInFlight},
+        {"Lift down", {"Shift"}, true, sky::N_("left trigger"), kInFlight},
+        {"Engine up", {"Energy"}, false, nullptr, kInFlight},
+        {"Engine down", {"Energy"}, true, nullptr, kInFlight},
+        {"Slow flight", {"Slow"}, false, nullptr, kInFlight},
+        {"Lift beam", {"Beam"}, false, nullptr, kInFlight},
+        {"Fire", {"Fire1"}, false, nullptr, kInFlight},
+        {"Weapon 2", {"Fire2"}, false, nullptr, kInFlight},
+        {"Select", {"Submit"}, false, nullptr, kInMenus},
+        {"Pause / back", {"Cancel", sky::N_("Back")}, false, nullptr, kEverywhere},
+        {"Next weapon", {"Mouse ScrollWheel"}, false, nullptr, kInFlight},
+        {"Previous weapon", {"Mouse ScrollWheel"}, true, nullptr, kInFlight},
+        {"Touch controls", {"ControlsMode"}, false, nullptr, kInFlight},
+        {"Menu up", {"UiUp"}, false, nullptr, kInMenus},
+        {"Menu down", {"UiDown"}, false, nullptr, kInMenus},
+        {"Menu left", {"UiLeft"}, false, nullptr, kInMenus},
+        {"Menu right", {"UiRight"}, false, nullptr, kInMenus},
+        {"Full screen", {"FullScreen"}, false, nullptr, kEverywhere},
+        {"Screenshot", {"Screenshot"}, false, nullptr, kEverywhere},
     };
     return a;
+}
+
+int findBindingAction(const std::string& label) {
+    const auto& a = bindingActions();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (label == a[i].label) return static_cast<int>(i);
+    return -1;
 }
 
 namespace {
@@ -43,6 +62,27 @@ const char* sideKey(bool negative, bool pad) {
 }
 } // namespace
 
+std::string shownControl(const std::string& name) {
+    static const std::pair<const char*, const char*> kPad[] = {{"a", "A"},
+                                                               {"b", "B"},
+                                                               {"x", "X"},
+                                                               {"y", "Y"},
+                                                               {"back", sky::N_("Back")},
+                                                               {"start", sky::N_("Start")},
+                                                               {"guide", sky::N_("Guide")},
+                                                               {"leftshoulder", "LB"},
+                                                               {"rightshoulder", "RB"},
+                                                               {"leftstick", "L3"},
+                                                               {"rightstick", "R3"},
+                                                               {"dpup", sky::N_("D-pad up")},
+                                                               {"dpdown", sky::N_("D-pad down")},
+                                                               {"dpleft", sky::N_("D-pad left")},
+                                                               {"dpright", sky::N_("D-pad right")}};
+    for (auto& [sdl, nice] : kPad)
+        if (name == sdl) return nice;
+    return name;
+}
+
 J& ActionBindings::list(const char* binding, bool negative, bool pad) {
     J& entry = all_[binding];
     if (!entry.is_object()) entry = J::object();
@@ -52,74 +92,103 @@ J& ActionBindings::list(const char* binding, bool negative, bool pad) {
     return l;
 }
 
-std::string ActionBindings::first(size_t action, bool pad) const {
+std::vector<std::string> ActionBindings::names(size_t action, bool pad) const {
     const BindingAction& a = bindingActions().at(action);
     const char* side = sideKey(a.negative, pad);
+    std::vector<std::string> out;
     auto e = all_.find(a.bindings[0]);
-    if (e == all_.end() || !e->is_object() || !e->contains(side)) return {};
+    if (e == all_.end() || !e->is_object() || !e->contains(side)) return out;
     const J& l = (*e)[side];
-    if (l.is_string()) return l.get<std::string>();
-    if (l.is_array() && !l.empty() && l[0].is_string()) return l[0].get<std::string>();
-    return {};
+    if (l.is_string()) out.push_back(l.get<std::string>());
+    if (l.is_array())
+        for (const J& n : l)
+            if (n.is_string()) out.push_back(n.get<std::string>());
+    return out;
 }
 
-std::string ActionBindings::key(size_t action) const {
-    return first(action, false);
+std::vector<std::string> ActionBindings::keys(size_t action) const {
+    return names(action, false);
 }
-std::string ActionBindings::padButton(size_t action) const {
-    return first(action, true);
-}
-
-bool ActionBindings::setKey(size_t action, const std::string& name, Swap& moved) {
-    return set(action, name, false, moved);
-}
-bool ActionBindings::setPadButton(size_t action, const std::string& name, Swap& moved) {
-    return set(action, name, true, moved);
+std::vector<std::string> ActionBindings::padButtons(size_t action) const {
+    return names(action, true);
 }
 
-bool ActionBindings::set(size_t action, const std::string& name, bool pad, Swap& moved) {
+std::vector<std::string> ActionBindings::mouse(size_t action) const {
+    const BindingAction& a = bindingActions().at(action);
+    std::vector<std::string> out;
+    auto e = all_.find(a.bindings[0]);
+    if (e == all_.end() || !e->is_object()) return out;
+    // Buttons count for the positive side only, as the engine reads them.
+    if (!a.negative && e->contains("mouseButtons") && (*e)["mouseButtons"].is_array()) {
+        static const char* kNames[] = {sky::N_("left click"), sky::N_("right click"),
+                                       sky::N_("middle click")};
+        for (const J& m : (*e)["mouseButtons"])
+            if (m.is_number_integer() && m.get<int>() >= 0 && m.get<int>() < 3)
+                out.push_back(kNames[m.get<int>()]);
+    }
+    if (e->value("mouse", std::string()) == "wheel")
+        out.push_back(a.negative ? sky::N_("wheel down") : sky::N_("wheel up"));
+    return out;
+}
+
+std::string ActionBindings::key(size_t action, size_t slot) const {
+    auto k = keys(action);
+    return slot < k.size() ? k[slot] : std::string();
+}
+std::string ActionBindings::padButton(size_t action, size_t slot) const {
+    auto p = padButtons(action);
+    return slot < p.size() ? p[slot] : std::string();
+}
+
+bool ActionBindings::setKey(size_t action, const std::string& name, Swap& moved, size_t slot) {
+    return set(action, name, false, slot, moved);
+}
+bool ActionBindings::setPadButton(size_t action, const std::string& name, Swap& moved, size_t slot) {
+    return set(action, name, true, slot, moved);
+}
+
+bool ActionBindings::set(size_t action, const std::string& name, bool pad, size_t slot, Swap& moved) {
     const auto& actions = bindingActions();
     const BindingAction& a = actions.at(action);
     moved = {};
-    const std::string old = first(action, pad);
-    if (sameName(old, name)) return false;
-    // The action that had the name gives it up and takes this one's old key instead.
+    const std::vector<std::string> mine = names(action, pad);
+    for (const std::string& n : mine)
+        if (sameName(n, name)) return false;
+    const std::string old = slot < mine.size() ? mine[slot] : std::string();
+    // An action that counts at the same time gives the name up and takes this slot's old
+    // key instead, so no key ever works two actions at once.
     for (size_t i = 0; i < actions.size(); ++i) {
-        if (i == action) continue;
         const BindingAction& o = actions[i];
+        if (i == action || !(o.context & a.context)) continue;
         bool had = false;
+        size_t at = 0;
         for (const char* bname : o.bindings) {
             J& l = list(bname, o.negative, pad);
-            for (auto it = l.begin(); it != l.end(); ++it) {
+            size_t k = 0;
+            for (auto it = l.begin(); it != l.end(); ++it, ++k) {
                 if (!it->is_string() || !sameName(it->get<std::string>(), name)) continue;
+                if (!had) at = k;
                 had = true;
-                if (old.empty()) {
+                if (old.empty())
                     l.erase(it);
-                } else {
+                else
                     *it = old;
-                }
                 break;
             }
         }
         if (had) {
             moved.action = static_cast<int>(i);
-            moved.now = first(i, pad);
+            auto now = names(i, pad);
+            moved.now = at < now.size() ? now[at] : std::string();
             break;
         }
     }
     for (const char* bname : a.bindings) {
         J& l = list(bname, a.negative, pad);
-        // An alternate that is now the main key goes, so the list names each key once.
-        for (auto it = l.begin(); it != l.end();) {
-            if (it != l.begin() && it->is_string() && sameName(it->get<std::string>(), name))
-                it = l.erase(it);
-            else
-                ++it;
-        }
-        if (l.empty())
-            l.push_back(name);
+        if (slot < l.size())
+            l[slot] = name;
         else
-            l[0] = name;
+            l.push_back(name);
     }
     return true;
 }

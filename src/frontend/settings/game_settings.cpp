@@ -10,6 +10,9 @@ namespace {
 const sky::DeclareSettings kGameSettings({
     sky::wordSetting("/ui/touchOverlay", "auto", {"auto", "on", "off"},
                      "the on-screen flight controls: as the controls button says, always, or never"),
+    sky::wordSetting("/ui/language", "auto", {"auto", "en", "de", "es"},
+                     "the language of the game's texts: the system's, English, German or Spanish")
+        .notWritten(),
     sky::flagSetting("/accessibility/reducedFlashing", false, "calm the blinking lights and markers"),
     sky::wordSetting("/accessibility/beamMode", "toggle", {"toggle", "hold"},
                      "the lift beam key switches the beam, or works while held"),
@@ -22,6 +25,11 @@ const sky::DeclareSettings kGameSettings({
     sky::textSetting("/links/developerPage", "https://play.google.com/store/apps/developer?id=Skylift",
                      "the developer's page, opened from the main menu"),
 });
+
+// The engine shakes the camera and rumbles the gamepad on a jolt; in this game that is a hit.
+const sky::DescribeSetting kShake("/accessibility/reducedShake",
+                                  "shake the camera less when the helicopter is hit");
+const sky::DescribeSetting kRumble("/device/rumble", "rumble the gamepad when the helicopter is hit");
 
 } // namespace
 

@@ -15,8 +15,10 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hud_canvas.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/window/window.h"
@@ -27,7 +29,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kPages[] = {"Pages/General", "Pages/Controls", "Pages/Access", "Pages/Privacy"};
+constexpr const char* kPages[] = {"Pages/General", "Pages/Controls", "Pages/Keys", "Pages/Access",
+                                  "Pages/Privacy"};
+constexpr int kPageCount = 5;
+// The two pages of keys; each action sits on one of them.
+constexpr const char* kKeyPages[] = {"Pages/Controls", "Pages/Keys"};
 constexpr float kVolumeStep = 0.1f;
 constexpr float kScales[] = {0.75f, 1.f, 1.25f, 1.5f};
 
@@ -45,6 +51,7 @@ constexpr Choice kRows[] = {
     {4, "/window/vsync", "General"},
     {5, "/ui/scale", "General"},
     {6, "/ui/touchOverlay", "General"},
+    {7, "/ui/language", "General"},
     {10, "/accessibility/reducedShake", "Access"},
     {11, "/accessibility/reducedFlashing", "Access"},
     {12, "/accessibility/beamMode", "Access"},
@@ -64,28 +71,31 @@ std::string percent(float v) {
     return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
 }
 
-// How a key or gamepad button reads on the screen: keys by their SDL names, gamepad
-// buttons the way pads print them.
-std::string shown(const std::string& name, const char* stick) {
-    static const std::pair<const char*, const char*> kPad[] = {{"a", "A"},
-                                                               {"b", "B"},
-                                                               {"x", "X"},
-                                                               {"y", "Y"},
-                                                               {"back", "Back"},
-                                                               {"start", "Start"},
-                                                               {"guide", "Guide"},
-                                                               {"leftshoulder", "LB"},
-                                                               {"rightshoulder", "RB"},
-                                                               {"leftstick", "L3"},
-                                                               {"rightstick", "R3"},
-                                                               {"dpup", "D-pad up"},
-                                                               {"dpdown", "D-pad down"},
-                                                               {"dpleft", "D-pad left"},
-                                                               {"dpright", "D-pad right"}};
-    for (auto& [sdl, nice] : kPad)
-        if (name == sdl) return nice;
-    if (!name.empty()) return name;
-    return stick ? stick : "-";
+// The names of keys that read as words, as SDL gives them: marked for the translators,
+// so that a label showing one shows it in the player's language.
+[[maybe_unused]] constexpr const char* kKeyWords[] = {
+    sky::N_("Return"),     sky::N_("Escape"),     sky::N_("Space"),       sky::N_("Tab"),
+    sky::N_("Backspace"),  sky::N_("Left Shift"), sky::N_("Right Shift"), sky::N_("Left Ctrl"),
+    sky::N_("Right Ctrl"), sky::N_("Left Alt"),   sky::N_("Right Alt"),   sky::N_("Keypad Enter"),
+    sky::N_("Up"),         sky::N_("Down"),       sky::N_("Left"),        sky::N_("Right"),
+    sky::N_("Delete"),     sky::N_("Insert"),     sky::N_("Home"),        sky::N_("End"),
+    sky::N_("PageUp"),     sky::N_("PageDown")};
+
+std::string joined(const sky::Translator& tr, const std::vector<std::string>& names, size_t from,
+                   const char* between) {
+    std::string out;
+    for (size_t i = from; i < names.size(); ++i)
+        out += (out.empty() ? "" : between) + tr.translate(std::string_view(shownControl(names[i])));
+    return out;
+}
+
+// Each language by its own name, so a player lost in a language they cannot read still
+// finds theirs.
+std::string languageName(const std::string& code) {
+    if (code == "en") return sky::N_("English");
+    if (code == "de") return sky::N_("Deutsch");
+    if (code == "es") return sky::N_("Español");
+    return sky::N_("System");
 }
 
 } // namespace
@@ -96,7 +106,32 @@ sky::TextMesh* SettingsScreen::label(const std::string& path) const {
 }
 
 void SettingsScreen::start() {
+    for (sky::Transform* c : transform().children())
+        if (c->sceneObject().name() != "Blocker") laidOut_.push_back({c, c->localPosition()});
+    fitBelowBanner();
     ShowPage(0);
+}
+
+// The banner across the top grows with the UI scale, which this screen does not follow:
+// the screen keeps below it, smaller when it must, on every window shape.
+void SettingsScreen::fitBelowBanner() {
+    auto* canvas = sceneObject().getBehaviour<sky::HudCanvas>();
+    if (!canvas) return;
+    const sky::Vec2 half = canvas->halfExtents();
+    const float bannerBottom = canvas->toHud(sky::Vec2(0, kBannerPixels * engine().ui().screenScale())).y;
+    const float top = std::min(half.y, bannerBottom) - kMargin, bottom = -half.y + kMargin;
+    const float scale = std::min(1.f, (top - bottom) / (kContentTop - kContentBottom));
+    // Centred in the room there is, unless it fits where it was made to sit.
+    float shift = 0;
+    if (scale < 1 || kContentTop > top || kContentBottom < bottom)
+        shift = (top + bottom) * 0.5f - (kContentTop + kContentBottom) * 0.5f * scale;
+    if (scale == fitScale_ && shift == fitShift_) return;
+    fitScale_ = scale;
+    fitShift_ = shift;
+    for (auto& [t, at] : laidOut_) {
+        t->setLocalPosition(sky::Vec3(at.x * scale, at.y * scale + shift, at.z));
+        t->setLocalScale(sky::Vec3(scale, scale, 1));
+    }
 }
 
 void SettingsScreen::onDestroy() {
@@ -104,12 +139,20 @@ void SettingsScreen::onDestroy() {
     engine().ui().focus().setSuspended(false);
 }
 
+std::string SettingsScreen::actionPath(size_t action) const {
+    for (const char* page : kKeyPages) {
+        std::string path = std::string(page) + "/Action" + std::to_string(action);
+        if (transform().find(path)) return path;
+    }
+    return {};
+}
+
 void SettingsScreen::ShowPage(int page) {
-    if (page < 0 || page > 3) return;
+    if (page < 0 || page >= kPageCount) return;
     page_ = page;
     capturing_ = -1;
     engine().ui().focus().setSuspended(false);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
         if (sky::Transform* p = transform().find(kPages[i])) p->sceneObject().setActive(i == page);
         // The open page's tab is lit.
         if (sky::Transform* t = transform().find("Tabs/Tab" + std::to_string(i)))
@@ -133,29 +176,49 @@ void SettingsScreen::refresh() {
             text = percent(s.get<float>(c.pointer));
             break;
         case 6:
-            text = v == "on" ? "On" : v == "off" ? "Off" : "Automatic";
+            text = v == "on" ? sky::N_("On") : v == "off" ? sky::N_("Off") : sky::N_("Automatic");
+            break;
+        case 7:
+            text = languageName(v.is_string() ? v.get<std::string>() : "auto");
             break;
         case 12:
         case 13:
-            text = v == "hold" ? "Hold" : "Toggle";
+            text = v == "hold" ? sky::N_("Hold") : sky::N_("Toggle");
             break;
         default:
-            text = v == true ? "On" : "Off";
+            text = v == true ? sky::N_("On") : sky::N_("Off");
             break;
         }
         if (sky::TextMesh* t = label(base + "/Value")) t->setText(text);
         if (sky::TextMesh* t = label(base + "/Toggle/Label")) t->setText(text);
     }
     ActionBindings b(s.value("/input/bindings"));
+    const sky::Translator& tr = engine().ui().translator();
     const auto& actions = bindingActions();
     for (size_t i = 0; i < actions.size(); ++i) {
-        std::string base = "Pages/Controls/Action" + std::to_string(i);
-        bool waitKey = capturing_ == static_cast<int>(i) && !capturePad_;
-        bool waitPad = capturing_ == static_cast<int>(i) && capturePad_;
-        if (sky::TextMesh* t = label(base + "/Key/Label"))
-            t->setText(waitKey ? "..." : shown(b.key(i), nullptr));
-        if (sky::TextMesh* t = label(base + "/Pad/Label"))
-            t->setText(waitPad ? "..." : shown(b.padButton(i), actions[i].stick));
+        const std::string base = actionPath(i);
+        if (base.empty()) continue;
+        const bool mine = capturing_ == static_cast<int>(i);
+        const auto keys = b.keys(i), pads = b.padButtons(i), mouse = b.mouse(i);
+        std::string key = keys.empty() ? "-" : shownControl(keys[0]);
+        std::string key2 = keys.size() < 2 ? "-" : joined(tr, keys, 1, " / ");
+        std::string pad =
+            pads.empty() ? (actions[i].stick ? actions[i].stick : "-") : joined(tr, pads, 0, " / ");
+        if (mine && !capturePad_ && captureSlot_ == 0) key = "...";
+        if (mine && !capturePad_ && captureSlot_ == 1) key2 = "...";
+        if (mine && capturePad_) pad = "...";
+        // A long name ("Keypad Enter", "right trigger") in smaller letters, inside its button.
+        auto put = [&](const char* slot, const std::string& text) {
+            if (sky::TextMesh* t = label(base + slot)) {
+                t->setText(text);
+                t->fontSize = text.size() > 10 ? 0.14f : 0.17f;
+            }
+        };
+        put("/Key/Label", key);
+        put("/Key2/Label", key2);
+        put("/Pad/Label", pad);
+        if (sky::TextMesh* t = label(base + "/Mouse"))
+            t->setText(mouse.empty() ? "" : tr.fill("or {}", {joined(tr, mouse, 0, ", ")}));
     }
 }
 
@@ -164,7 +227,8 @@ void SettingsScreen::save() {
 }
 
 void SettingsScreen::setStatus(const std::string& text) {
-    if (sky::TextMesh* t = label("Pages/Controls/Status")) t->setText(text);
+    for (const char* page : kKeyPages)
+        if (sky::TextMesh* t = label(std::string(page) + "/Status")) t->setText(text);
 }
 
 void SettingsScreen::Less(int row) {
@@ -217,29 +281,31 @@ void SettingsScreen::Toggle(int row) {
 }
 
 void SettingsScreen::RebindKey(int action) {
-    if (action < 0 || action >= static_cast<int>(bindingActions().size())) return;
-    capturing_ = action;
-    capturePad_ = false;
-    captureFrame_ = engine().time().frameCount;
-    captureLeft_ = kCaptureSeconds;
-    engine().ui().focus().setSuspended(true);
-    setStatus(std::string("Press the new key for ") + bindingActions()[action].label + " (Escape cancels).");
-    refresh();
+    capture(action, false, 0);
+}
+void SettingsScreen::RebindKey2(int action) {
+    capture(action, false, 1);
+}
+void SettingsScreen::RebindPad(int action) {
+    capture(action, true, 0);
 }
 
-void SettingsScreen::RebindPad(int action) {
+void SettingsScreen::capture(int action, bool pad, size_t slot) {
     if (action < 0 || action >= static_cast<int>(bindingActions().size())) return;
     capturing_ = action;
-    capturePad_ = true;
+    capturePad_ = pad;
+    captureSlot_ = slot;
     captureFrame_ = engine().time().frameCount;
     captureLeft_ = kCaptureSeconds;
     engine().ui().focus().setSuspended(true);
-    setStatus(std::string("Press the new gamepad button for ") + bindingActions()[action].label +
-              " (Escape cancels).");
+    const char* what = pad ? "gamepad button" : slot == 0 ? "key" : "second key";
+    setStatus(std::string("Press the new ") + what + " for " +
+              bindingActions()[static_cast<size_t>(action)].label + " (Escape cancels).");
     refresh();
 }
 
 void SettingsScreen::update() {
+    fitBelowBanner();
     if (capturing_ < 0) return;
     sky::Input& in = engine().input();
     // The press that chose the slot is not its new key.
@@ -264,16 +330,20 @@ void SettingsScreen::finishCapture(const std::string& name) {
     engine().ui().focus().setSuspended(false);
     ActionBindings b(engine().settings().value("/input/bindings"));
     ActionBindings::Swap moved;
-    bool changed = capturePad_ ? b.setPadButton(action, name, moved) : b.setKey(action, name, moved);
+    bool changed =
+        capturePad_ ? b.setPadButton(action, name, moved) : b.setKey(action, name, moved, captureSlot_);
+    const std::string shownName = shownControl(name);
     if (!changed) {
-        setStatus(std::string(actions[action].label) + " already uses " + name + ".");
+        setStatus(std::string(actions[action].label) + " already uses " + shownName + ".");
     } else if (moved.action >= 0) {
         // The conflict, and how it was settled: the two actions swapped.
-        setStatus(name + " was " + actions[static_cast<size_t>(moved.action)].label + "'s; " +
-                  actions[static_cast<size_t>(moved.action)].label + " now uses " +
-                  shown(moved.now, actions[static_cast<size_t>(moved.action)].stick) + ".");
+        const BindingAction& other = actions[static_cast<size_t>(moved.action)];
+        const std::string now = !moved.now.empty()           ? shownControl(moved.now)
+                                : other.stick && capturePad_ ? other.stick
+                                                             : "nothing";
+        setStatus(shownName + " was " + other.label + "'s; " + other.label + " now uses " + now + ".");
     } else {
-        setStatus(std::string(actions[action].label) + " now uses " + name + ".");
+        setStatus(std::string(actions[action].label) + " now uses " + shownName + ".");
     }
     if (changed) applyBindings(b);
     refresh();
@@ -324,6 +394,7 @@ SKY_CLASS(SettingsScreen, r) {
     r.op("More", &SettingsScreen::More);
     r.op("Toggle", &SettingsScreen::Toggle);
     r.op("RebindKey", &SettingsScreen::RebindKey);
+    r.op("RebindKey2", &SettingsScreen::RebindKey2);
     r.op("RebindPad", &SettingsScreen::RebindPad);
     r.op("ResetBindings", &SettingsScreen::ResetBindings);
     r.op("ReopenConsent", &SettingsScreen::ReopenConsent);

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine_options.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 
 namespace sky {
@@ -13,7 +16,7 @@ namespace sky {
 // ---- drawing ----------------------------------------------------------------------------
 
 UiRect AdsSimulation::bannerRect(const nova::BannerView& b) const {
-    Ui& ui = engine_.ui();
+    Ui& ui = uses_.ui;
     Vec2 scr = ui.screenSize();
     float k = ui.screenScale();
     nova::AdSize sz = b.size();
@@ -45,7 +48,7 @@ const Color kButton(0.16f, 0.45f, 0.85f, 1), kWhite(1, 1, 1, 1), kDim(0, 0, 0, 0
 } // namespace
 
 void AdsSimulation::drawBanners() {
-    Ui& ui = engine_.ui();
+    Ui& ui = uses_.ui;
     float k = ui.screenScale();
     for (auto& w : banners_) {
         auto b = w.lock();
@@ -80,7 +83,7 @@ void AdsSimulation::drawBanners() {
 
 void AdsSimulation::drawScreen() {
     if (!screen_) return;
-    Ui& ui = engine_.ui();
+    Ui& ui = uses_.ui;
     Vec2 scr = ui.screenSize();
     float k = ui.screenScale();
     UiRect all{0, 0, scr.x, scr.y};
@@ -106,7 +109,7 @@ void AdsSimulation::drawScreen() {
         float bw = (p.w - 72 * k) * 0.5f, bh = 64 * k, by = p.y + p.h - bh - 28 * k;
         UiRect yes{p.x + 24 * k, by, bw, bh}, no{p.x + 48 * k + bw, by, bw, bh};
         // Keys and gamepads move a focus that starts on neither answer.
-        Input& in = engine_.input();
+        Input& in = uses_.input;
         float stick = in.getAxisRaw("Horizontal");
         if (in.getKeyDown("Left") || (stick < -0.5f && lastAxis_ >= -0.5f)) formFocus_ = 1;
         if (in.getKeyDown("Right") || (stick > 0.5f && lastAxis_ <= 0.5f)) formFocus_ = 2;
@@ -174,7 +177,7 @@ void AdsSimulation::drawScreen() {
             label = "Skip";
         if (rewarded && !s.earned) close = {scr.x - 250 * k, 16 * k, 234 * k, 52 * k};
         ui.overlayLabel({close.x, close.y + close.h, close.w, 22 * k}, "Esc", 14 * k, Color(1, 1, 1, 0.6f));
-        bool key = engine_.input().backPressed() || engine_.input().getButtonDown("Submit");
+        bool key = uses_.input.backPressed() || uses_.input.getButtonDown("Submit");
         if (ui.overlayButton(close, label, Color(0.2f, 0.2f, 0.22f, 0.9f), kWhite) || key) closeAd();
     } else {
         int left = static_cast<int>(std::ceil(closeDelay() - s.time - 0.01f));

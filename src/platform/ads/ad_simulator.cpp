@@ -4,6 +4,7 @@
 #include "platform/ads/ads_simulation.h"
 #include "platform/audio/audio.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -38,44 +39,44 @@ SKY_CLASS(AdSimulator, r) {
 }
 
 namespace {
-void refused(Engine& e, const char* op) {
-    e.log().warning(std::string("AdSimulator.") + op + ": nothing of that kind is shown");
+void refused(Log& log, const char* op) {
+    log.warning(std::string("AdSimulator.") + op + ": nothing of that kind is shown");
 }
 } // namespace
 
 AdsConfig& AdSimulator::config() const {
-    return engine().ads().config();
+    return world().service<AdsPlatform>().config();
 }
 
 void AdSimulator::CloseAd() {
-    AdsPlatform& ads = engine().ads();
+    AdsPlatform& ads = world().service<AdsPlatform>();
     if (ads.showing() != AdScreen::None && ads.showing() != AdScreen::ConsentForm && !ads.closeAd())
-        engine().log().warning(
+        world().service<Log>().warning(
             "AdSimulator.CloseAd: the ad cannot be closed yet (ForceCloseAd closes it now)");
     else if (ads.showing() == AdScreen::None || ads.showing() == AdScreen::ConsentForm)
-        refused(engine(), "CloseAd");
+        refused(world().service<Log>(), "CloseAd");
 }
 void AdSimulator::ForceCloseAd() {
-    if (!engine().ads().closeAd(true)) refused(engine(), "ForceCloseAd");
+    if (!world().service<AdsPlatform>().closeAd(true)) refused(world().service<Log>(), "ForceCloseAd");
 }
 void AdSimulator::WatchToEnd() {
-    if (!engine().ads().watchToEnd()) refused(engine(), "WatchToEnd");
+    if (!world().service<AdsPlatform>().watchToEnd()) refused(world().service<Log>(), "WatchToEnd");
 }
 void AdSimulator::SkipAd() {
-    if (!engine().ads().skipAd()) refused(engine(), "SkipAd");
+    if (!world().service<AdsPlatform>().skipAd()) refused(world().service<Log>(), "SkipAd");
 }
 void AdSimulator::ClickAd() {
-    if (!engine().ads().clickAd()) refused(engine(), "ClickAd");
+    if (!world().service<AdsPlatform>().clickAd()) refused(world().service<Log>(), "ClickAd");
 }
 void AdSimulator::AgreeConsent() {
-    if (!engine().ads().agreeConsent()) refused(engine(), "AgreeConsent");
+    if (!world().service<AdsPlatform>().agreeConsent()) refused(world().service<Log>(), "AgreeConsent");
 }
 void AdSimulator::DeclineConsent() {
-    if (!engine().ads().declineConsent()) refused(engine(), "DeclineConsent");
+    if (!world().service<AdsPlatform>().declineConsent()) refused(world().service<Log>(), "DeclineConsent");
 }
 void AdSimulator::Configure(std::string spec) {
     if (auto err = applyAdsSpec(spec, config()))
-        engine().log().warning("AdSimulator.Configure: " + *err + "; nothing changed");
+        world().service<Log>().warning("AdSimulator.Configure: " + *err + "; nothing changed");
 }
 // Every setting is kept in its range as it is written.
 #define SKY_AD_SETTING(TYPE, NAME, SETTER)                                                                   \
@@ -101,22 +102,22 @@ SKY_AD_SETTING(float, headlessAutoClose, setHeadlessAutoClose)
 #undef SKY_AD_SETTING
 
 std::string AdSimulator::showing() const {
-    return adScreenName(engine().ads().showing());
+    return adScreenName(world().service<AdsPlatform>().showing());
 }
 int AdSimulator::visibleBanners() const {
     int n = 0;
-    for (auto& b : engine().ads().simulation().banners())
+    for (auto& b : world().service<AdsPlatform>().simulation().banners())
         n += b->isVisible() ? 1 : 0;
     return n;
 }
 int AdSimulator::requestsBeforeConsent() const {
-    return engine().ads().simulation().requestsBeforeConsent();
+    return world().service<AdsPlatform>().simulation().requestsBeforeConsent();
 }
 bool AdSimulator::gameSoundPaused() const {
-    return engine().audio().paused();
+    return world().service<Audio>().paused();
 }
 float AdSimulator::screenTime() const {
-    return engine().ads().screenTime();
+    return world().service<AdsPlatform>().screenTime();
 }
 
 } // namespace sky

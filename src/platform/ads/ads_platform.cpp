@@ -1,10 +1,11 @@
 #include "platform/ads/ads_platform.h"
 
 #include "platform/ads/ads_simulation.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
-AdsPlatform::AdsPlatform(Engine& e) : engine_(e), sim_(std::make_unique<AdsSimulation>(e)) {
+AdsPlatform::AdsPlatform(const Uses& uses) : world_(uses.world), sim_(std::make_unique<AdsSimulation>(uses)) {
     // Scripts configure the networks through it before anything is shown.
     sim_->ensureSimulatorObject();
 }
@@ -46,7 +47,7 @@ float AdsPlatform::screenTime() const {
 }
 
 void AdsPlatform::endFrame() {
-    sim_->frame(engine_.time().unscaledDeltaTime);
+    sim_->frame(world_.time().unscaledDeltaTime);
 }
 void AdsPlatform::suspendedFrame(float realDelta) {
     sim_->suspendedFrame(realDelta);

@@ -10,7 +10,7 @@
 #include "platform/ads/ads_config.h"
 #include "platform/ads/nova_ads.h"
 #include "platform/ads/vexa_ads.h"
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
 
 namespace sky {
 
@@ -18,11 +18,31 @@ namespace sky {
 enum class AdScreen { None, Interstitial, Rewarded, AppOpen, VexaInterstitial, VexaRewarded, ConsentForm };
 const char* adScreenName(AdScreen s);
 
+struct EngineOptions;
 class AdsSimulation;
+class Audio;
+class Input;
+class Log;
+class RunControl;
+class Settings;
+class Ui;
+class World;
 
 class AdsPlatform : public EngineModule {
   public:
-    explicit AdsPlatform(Engine& e);
+    // What the ads work with: the clock and the simulator's own object, the saves folder,
+    // the game's suspension, the audio pause, the overlay's drawing and the keys.
+    struct Uses {
+        World& world;
+        const EngineOptions& opts;
+        Log& log;
+        Settings& settings;
+        RunControl& run;
+        Audio& audio;
+        Ui& ui;
+        Input& input;
+    };
+    explicit AdsPlatform(const Uses& uses);
     ~AdsPlatform() override;
 
     nova::NovaAds& nova();
@@ -48,7 +68,7 @@ class AdsPlatform : public EngineModule {
     AdsSimulation& simulation() { return *sim_; }
 
   private:
-    Engine& engine_;
+    const World& world_;
     std::unique_ptr<AdsSimulation> sim_;
 };
 

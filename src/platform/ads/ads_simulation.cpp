@@ -6,10 +6,11 @@
 #include "platform/ads/ad_simulator.h"
 #include "platform/ads/sim_ads.h"
 #include "platform/audio/audio.h"
+#include "platform/core/engine_options.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
-#include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -35,8 +36,8 @@ const char* adScreenName(AdScreen s) {
 
 namespace {
 
-std::string storageFile(const Engine& e) {
-    const std::string& dir = e.options().dataDir;
+std::string storageFile(const EngineOptions& opts) {
+    const std::string& dir = opts.dataDir;
     if (dir.empty() || dir == ":memory:") return {};
     return dir + "/ads_consent.json";
 }
@@ -45,12 +46,12 @@ std::string storageFile(const Engine& e) {
 
 // ---- set-up ---------------------------------------------------------------------------
 
-AdsSimulation::AdsSimulation(Engine& e) : engine_(e), rng_(e.options().seed ^ 0xAD5u) {
-    readAdsSettings(e.settings(), config);
-    for (const std::string& spec : e.options().ads)
+AdsSimulation::AdsSimulation(const AdsPlatform::Uses& uses) : uses_(uses), rng_(uses.opts.seed ^ 0xAD5u) {
+    readAdsSettings(uses.settings, config);
+    for (const std::string& spec : uses.opts.ads)
         if (auto err = applyAdsSpec(spec, config))
-            e.log().warning("--ads " + spec + ": " + *err + "; ignored");
-    consentPath_ = storageFile(e);
+            uses.log.warning("--ads " + spec + ": " + *err + "; ignored");
+    consentPath_ = storageFile(uses.opts);
     loadConsent();
 }
 
@@ -59,12 +60,12 @@ AdsSimulation::~AdsSimulation() = default;
 // ---- the queue --------------------------------------------------------------------------
 
 void AdsSimulation::post(float delay, std::function<void()> fn, const void* owner) {
-    queue_.push_back(Event{delay, engine_.time().frameCount, std::move(fn), owner});
+    queue_.push_back(Event{delay, uses_.world.time().frameCount, std::move(fn), owner});
 }
 
 void AdsSimulation::frame(float realDelta) {
     clock_ += realDelta;
-    int64_t now = engine_.time().frameCount;
+    int64_t now = uses_.world.time().frameCount;
     std::vector<Event> due;
     for (auto it = queue_.begin(); it != queue_.end();) {
         if (it->frame < now) {
@@ -80,7 +81,7 @@ void AdsSimulation::frame(float realDelta) {
     for (auto& ev : due) {
         // An earlier event may have let its listener go.
         if (ev.owner && forgotten_.count(ev.owner)) continue;
-        if (engine_.suspended()) {
+        if (uses_.run.suspended()) {
             // An earlier event put a screen up: the rest waits until the game runs again.
             post(0, std::move(ev.fn), ev.owner);
             continue;
@@ -94,8 +95,8 @@ void AdsSimulation::frame(float realDelta) {
 void AdsSimulation::holdAudio() {
     if (!muteWhenFrameEnds_) return;
     muteWhenFrameEnds_ = false;
-    audioWasPaused_ = engine_.audio().paused();
-    engine_.audio().setPaused(true);
+    audioWasPaused_ = uses_.audio.paused();
+    uses_.audio.setPaused(true);
     audioHeld_ = true;
 }
 
@@ -103,7 +104,7 @@ void AdsSimulation::releaseAudio() {
     muteWhenFrameEnds_ = false;
     if (!audioHeld_) return;
     audioHeld_ = false;
-    engine_.audio().setPaused(audioWasPaused_);
+    uses_.audio.setPaused(audioWasPaused_);
 }
 
 void AdsSimulation::suspendedFrame(float realDelta) {
@@ -111,9 +112,9 @@ void AdsSimulation::suspendedFrame(float realDelta) {
     holdAudio();
     if (screen_ && screen_->breaks && screen_->time + realDelta >= config.showFailAfter) {
         auto s = std::move(screen_);
-        engine_.setSuspended(false);
+        uses_.run.setSuspended(false);
         releaseAudio();
-        engine_.log().info(std::string("ads: the ") + adScreenName(s->kind) + " broke off while playing");
+        uses_.log.info(std::string("ads: the ") + adScreenName(s->kind) + " broke off while playing");
         if (s->onBreak) s->onBreak();
     }
     if (screen_) {
@@ -123,7 +124,7 @@ void AdsSimulation::suspendedFrame(float realDelta) {
         if ((screen_->kind == AdScreen::VexaInterstitial || screen_->kind == AdScreen::VexaRewarded) &&
             screen_->time >= config.videoSeconds)
             screen_->earned = true;
-        if (engine_.headless() && config.headlessAutoClose > 0 && screen_->kind != AdScreen::ConsentForm &&
+        if (uses_.opts.headless && config.headlessAutoClose > 0 && screen_->kind != AdScreen::ConsentForm &&
             screen_->time >= config.headlessAutoClose) {
             watchToEnd();
             return;
@@ -142,7 +143,7 @@ void AdsSimulation::noteRequest(const char* what) {
         consent_.status == nova::ConsentStatus::NotRequired)
         return;
     ++requestsBeforeConsent_;
-    engine_.log().warning(std::string("ads: ") + what + " was requested before consent was settled");
+    uses_.log.warning(std::string("ads: ") + what + " was requested before consent was settled");
 }
 
 float AdsSimulation::answerDelay() {
@@ -170,21 +171,21 @@ bool AdsSimulation::present(Screen s) {
     // The game may still set its own mute in the same frame (pausing opens an ad first and
     // then mutes): what it wants is read when the frame is over, and restored at the close.
     muteWhenFrameEnds_ = true;
-    engine_.setSuspended(true);
+    uses_.run.setSuspended(true);
     ensureSimulatorObject();
     // Without a window nobody clicks: say how a script answers, since the game now waits.
-    if (engine_.headless())
-        engine_.log().info(std::string("ads: the ") + adScreenName(screen_->kind) +
-                           " covers the game until answered (call AdSimulator " +
-                           (screen_->kind == AdScreen::ConsentForm ? "AgreeConsent or DeclineConsent)"
-                                                                   : "CloseAd, WatchToEnd or SkipAd)"));
+    if (uses_.opts.headless)
+        uses_.log.info(std::string("ads: the ") + adScreenName(screen_->kind) +
+                       " covers the game until answered (call AdSimulator " +
+                       (screen_->kind == AdScreen::ConsentForm ? "AgreeConsent or DeclineConsent)"
+                                                               : "CloseAd, WatchToEnd or SkipAd)"));
     return true;
 }
 
 void AdsSimulation::dismiss(bool completed) {
     if (!screen_) return;
     auto s = std::move(screen_);
-    engine_.setSuspended(false);
+    uses_.run.setSuspended(false);
     releaseAudio();
     if (s->onClose) s->onClose(completed);
 }
@@ -238,7 +239,7 @@ bool AdsSimulation::skipAd() {
 bool AdsSimulation::answerConsent(bool agree) {
     if (!screen_ || screen_->kind != AdScreen::ConsentForm) return false;
     auto s = std::move(screen_);
-    engine_.setSuspended(false);
+    uses_.run.setSuspended(false);
     releaseAudio();
     if (s->onAnswer) s->onAnswer(agree);
     return true;
@@ -246,13 +247,13 @@ bool AdsSimulation::answerConsent(bool agree) {
 
 void AdsSimulation::ensureSimulatorObject() {
     if (simulatorObject_) return;
-    if (SceneObject* o = engine_.findPath("AdSimulator"); o && o->getBehaviour<AdSimulator>()) {
+    if (SceneObject* o = uses_.world.findPath("AdSimulator"); o && o->getBehaviour<AdSimulator>()) {
         simulatorObject_ = Ref<SceneObject>(o);
         return;
     }
-    SceneObject& o = engine_.createObject("AdSimulator");
+    SceneObject& o = uses_.world.createObject("AdSimulator");
     o.addBehaviour<AdSimulator>();
-    engine_.keepAcrossLoads(o);
+    uses_.world.keepAcrossLoads(o);
     simulatorObject_ = Ref<SceneObject>(&o);
 }
 

@@ -19,13 +19,12 @@
 
 namespace sky {
 
-class Engine;
 class SceneObject;
 struct UiRect;
 
 class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
   public:
-    explicit AdsSimulation(Engine& e);
+    explicit AdsSimulation(const AdsPlatform::Uses& uses);
     ~AdsSimulation() override;
 
     AdsConfig config;
@@ -158,7 +157,7 @@ class AdsSimulation : public nova::NovaAds, public vexa::VexaAds {
     template <class Impl, class Ad>
     void loadFullScreen(const std::string& adUnitId, nova::LoadCallback<Ad> onLoaded);
 
-    Engine& engine_;
+    AdsPlatform::Uses uses_;
     std::mt19937_64 rng_;
     float clock_ = 0;
     std::vector<Event> queue_;

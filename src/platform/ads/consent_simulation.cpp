@@ -7,10 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/sim_ads.h"
+#include "platform/audio/audio.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
-#include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 namespace sky {
 
@@ -32,8 +36,8 @@ void AdsSimulation::loadConsent() {
         consent_.formAvailable = j.value("formAvailable", false);
         consent_.personalized = j.value("personalized", false);
     } catch (const std::exception& ex) {
-        engine_.log().warning(consentPath_ + ": damaged consent information (" + ex.what() +
-                              "); consent will be asked again");
+        uses_.log.warning(consentPath_ + ": damaged consent information (" + ex.what() +
+                          "); consent will be asked again");
         consent_ = ConsentState{};
     }
 }
@@ -45,7 +49,7 @@ void AdsSimulation::saveConsent() {
                         {"personalized", consent_.personalized}};
     std::string why;
     if (!writeFileAtomically(consentPath_, j.dump(2) + "\n", why))
-        engine_.log().error(consentPath_ + ": could not write the consent information: " + why);
+        uses_.log.error(consentPath_ + ": could not write the consent information: " + why);
 }
 
 void AdsSimulation::requestConsentInfoUpdate(const nova::ConsentRequestParameters& params,

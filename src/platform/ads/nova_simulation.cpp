@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "platform/ads/sim_ads.h"
-#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 

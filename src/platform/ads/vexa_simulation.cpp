@@ -1,7 +1,8 @@
 // The simulated secondary, video network: placements loaded and shown for a listener.
 #include "platform/ads/ads_simulation.h"
 
-#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 

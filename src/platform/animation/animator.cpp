@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -40,9 +40,39 @@ constexpr Chain kChains[4] = {
 // Bones hang along their own -y.
 constexpr Vec3 kBoneAxis(0, -1, 0);
 
-// Turns `bone` (in world space, keeping its parent) so that its axis points along `dir`,
+// A bone of a limb with its parent's world matrix and rotation, taken once for the chain:
+// asking the bone itself walks the whole hierarchy above the figure for every question.
+struct BonePose {
+    Transform* bone = nullptr;
+    Mat4 parentMatrix{1};
+    Quat parentRotation{1, 0, 0, 0};
+
+    Mat4 matrix() const {
+        return parentMatrix *
+               (glm::translate(Mat4(1), bone->localPosition()) * glm::mat4_cast(bone->localRotation()) *
+                glm::scale(Mat4(1), bone->localScale()));
+    }
+    Quat rotation() const { return parentRotation * bone->localRotation(); }
+    Vec3 position() const { return Vec3(parentMatrix * Vec4(bone->localPosition(), 1)); }
+    void setRotation(Quat world) const {
+        bone->setLocalRotation(glm::normalize(glm::inverse(parentRotation) * world));
+    }
+};
+
+BonePose poseOf(Transform& bone) {
+    const Transform* parent = bone.parent();
+    return {&bone, parent ? parent->localToWorld() : Mat4(1), parent ? parent->rotation() : Quat(1, 0, 0, 0)};
+}
+
+// The pose of `bone` below `parent` as it stands now; a bone that hangs elsewhere asks its own.
+BonePose childPose(const BonePose& parent, Transform& bone) {
+    if (bone.parent() != parent.bone) return poseOf(bone);
+    return {&bone, parent.matrix(), parent.rotation()};
+}
+
+// Turns the bone (in world space, keeping its parent) so that its axis points along `dir`,
 // blended by `w`.
-void aimBone(Transform& bone, Vec3 dir, float w) {
+void aimBone(const BonePose& bone, Vec3 dir, float w) {
     if (w <= 0 || glm::length(dir) < 1e-6f) return;
     Quat world = bone.rotation();
     Vec3 now = world * kBoneAxis;
@@ -168,7 +198,7 @@ void Animator::awake() {
 }
 
 void Animator::update() {
-    const float dt = engine().time().deltaTime;
+    const float dt = world().time().deltaTime;
     if (!pose.empty()) {
         phase_ += dt * poseSpeed;
         if (pose == "wave") {
@@ -290,31 +320,37 @@ void Animator::solveLimb(AvatarIKGoal g) {
     if (!upper) return;
     Transform* lower = limb(c.lower);
     Transform* end = ends_[idx(g)].get(transform());
+    const BonePose up = poseOf(*upper);
     if (goal.posWeight > 0) {
-        const Vec3 root = upper->position();
+        const Vec3 root = up.position();
         const Vec3 to = goal.position - root;
         const float d = glm::length(to);
         if (!lower) {
-            aimBone(*upper, to, goal.posWeight);
+            aimBone(up, to, goal.posWeight);
         } else if (d > 1e-4f) {
-            const float a = glm::length(lower->position() - root);
-            const float b = end ? glm::length(end->position() - lower->position()) : a;
+            const BonePose low = childPose(up, *lower);
+            const Vec3 elbow = low.position();
+            const float a = glm::length(elbow - root);
+            const float b = end ? glm::length(childPose(low, *end).position() - elbow) : a;
             const float reach = math::clamp(d, std::fabs(a - b) + 1e-3f, a + b - 1e-3f);
             const Vec3 dir = to / d;
-            Vec3 hint = transform().rotation() * c.bendHint;
+            const Quat figure = transform().rotation();
+            Vec3 hint = figure * c.bendHint;
             Vec3 bend = hint - dir * glm::dot(hint, dir);
-            if (glm::length(bend) < 1e-4f) bend = transform().rotation() * Vec3(1, 0, 0);
+            if (glm::length(bend) < 1e-4f) bend = figure * Vec3(1, 0, 0);
             bend = glm::normalize(bend);
             const float cosA = math::clamp((a * a + reach * reach - b * b) / (2 * a * reach), -1.f, 1.f);
             const float sinA = std::sqrt(std::max(0.f, 1 - cosA * cosA));
             const Vec3 joint = root + a * (cosA * dir + sinA * bend);
-            aimBone(*upper, joint - root, goal.posWeight);
-            aimBone(*lower, goal.position - lower->position(), goal.posWeight);
+            aimBone(up, joint - root, goal.posWeight);
+            const BonePose turned = childPose(up, *lower); // below the upper bone as it turned
+            aimBone(turned, goal.position - turned.position(), goal.posWeight);
         }
     }
     if (goal.rotWeight > 0 && end) {
-        Quat now = end->rotation();
-        end->setRotation(goal.rotWeight >= 1 ? goal.rotation
+        const BonePose hand = lower ? childPose(childPose(up, *lower), *end) : childPose(up, *end);
+        Quat now = hand.rotation();
+        hand.setRotation(goal.rotWeight >= 1 ? goal.rotation
                                              : glm::slerp(now, goal.rotation, goal.rotWeight));
     }
 }

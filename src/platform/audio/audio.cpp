@@ -14,8 +14,11 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/vorbis_stream.h"
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
+#include "platform/draw/draw_lists.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -203,9 +206,9 @@ struct Audio::Impl {
 namespace {
 // The camera tagged "MainCamera" (or the first enabled camera) among the drawn ones: the
 // ear when the scene has no listener of its own.
-Behaviour* mainCameraOf(const Engine& engine) {
+Behaviour* mainCameraOf(const DrawLists& drawLists) {
     Behaviour* first = nullptr;
-    for (Behaviour* c : engine.drawLists().tracked(Drawable::Camera)) {
+    for (Behaviour* c : drawLists.tracked(Drawable::Camera)) {
         if (!c->enabled()) continue;
         if (c->sceneObject().compareTag("MainCamera")) return c;
         if (!first) first = c;
@@ -214,24 +217,27 @@ Behaviour* mainCameraOf(const Engine& engine) {
 }
 } // namespace
 
-Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
+Audio::Audio(World& world, const EngineOptions& opts, Log& log, Settings& settings,
+             const DrawLists& drawLists)
+    : world_(world), opts_(opts), log_(log), settings_(settings), drawLists_(drawLists),
+      impl_(std::make_unique<Impl>()) {
     impl_->sources.reserve(64);
     impl_->listeners.reserve(4);
-    Settings& s = e.settings();
+    Settings& s = settings;
     masterVolume = math::clamp01(s.get<float>("/audio/master"));
     musicVolume = math::clamp01(s.get<float>("/audio/music"));
     effectsVolume = math::clamp01(s.get<float>("/audio/effects"));
     // Headless runs stay silent unless asked, so tests can still drive the real mixer.
-    if (e.headless() && !s.get<bool>("/audio/headlessDevice")) return;
+    if (opts.headless && !s.get<bool>("/audio/headlessDevice")) return;
     std::string deviceName = s.get<std::string>("/audio/device");
     impl_->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!impl_->device) {
-        e.log().warning("audio: no output device; the game runs silent");
+        log.warning("audio: no output device; the game runs silent");
         return;
     }
     impl_->context = alcCreateContext(impl_->device, nullptr);
     if (!impl_->context || !alcMakeContextCurrent(impl_->context)) {
-        e.log().warning("audio: cannot create an OpenAL context; the game runs silent");
+        log.warning("audio: cannot create an OpenAL context; the game runs silent");
         if (impl_->context) alcDestroyContext(impl_->context);
         impl_->context = nullptr;
         alcCloseDevice(impl_->device);
@@ -240,7 +246,7 @@ Audio::Audio(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()) {
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     const ALCchar* name = alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);
-    e.log().info(std::string("audio: output on ") + (name ? name : "the default device"));
+    log.info(std::string("audio: output on ") + (name ? name : "the default device"));
 }
 
 Audio::~Audio() {
@@ -263,14 +269,18 @@ Audio::~Audio() {
     alcCloseDevice(m.device);
 }
 
+const std::string& Audio::assetsDir() const {
+    return opts_.assetsDir;
+}
+
 bool Audio::hasDevice() const {
     return impl_->al();
 }
 
-static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
+static const Clip* loadClip(const Audio& e, Audio::Impl& m, std::string_view name) {
     if (auto it = m.clips.find(name); it != m.clips.end()) return &it->second;
     Clip& c = m.clips[std::string(name)];
-    std::string path = e.options().assetsDir + "/sounds/" + std::string(name) + ".wav";
+    std::string path = e.assetsDir() + "/sounds/" + std::string(name) + ".wav";
     Wav w;
     std::string why;
     if (name.empty()) why = "no clip named";
@@ -279,7 +289,7 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
         why = "not a clip name";
     if (why.empty() && !std::ifstream(path)) {
         // No WAV: an Ogg Vorbis clip of that name, streamed while it plays.
-        std::string ogg = e.options().assetsDir + "/sounds/" + std::string(name) + ".ogg";
+        std::string ogg = e.assetsDir() + "/sounds/" + std::string(name) + ".ogg";
         VorbisStream probe;
         if (probe.open(ogg, why)) {
             c.ok = true;
@@ -318,12 +328,12 @@ static const Clip* loadClip(Engine& e, Audio::Impl& m, std::string_view name) {
 }
 
 float Audio::clipLength(const std::string& clip) {
-    const Clip* c = loadClip(engine_, *impl_, clip);
+    const Clip* c = loadClip(*this, *impl_, clip);
     return c->ok ? c->length : 0;
 }
 
 void Audio::saveVolumes() {
-    Settings& s = engine_.settings();
+    Settings& s = settings_;
     s.set("/audio/master", masterVolume);
     s.set("/audio/music", musicVolume);
     s.set("/audio/effects", effectsVolume);
@@ -393,7 +403,7 @@ static void endShot(Audio::Impl& m, Audio::Impl::OneShot& s) {
     s.src = keep;
 }
 
-static bool playableOnce(Engine& e, const Clip& c, const std::string& name) {
+static bool playableOnce(const Audio& e, const Clip& c, const std::string& name) {
     if (!c.ok) return false;
     if (c.streamed) {
         e.log().warning("audio: \"" + name + "\" is streamed music; only an audio source plays it");
@@ -403,8 +413,8 @@ static bool playableOnce(Engine& e, const Clip& c, const std::string& name) {
 }
 
 void Audio::playClipAtPoint(const std::string& clip, Vec3 point, float volume) {
-    const Clip* c = loadClip(engine_, *impl_, clip);
-    if (!playableOnce(engine_, *c, clip)) return;
+    const Clip* c = loadClip(*this, *impl_, clip);
+    if (!playableOnce(*this, *c, clip)) return;
     auto* s = freeShot(*impl_);
     if (!s) return; // every voice busy: a fire-and-forget sound may be dropped
     s->clip = c;
@@ -416,7 +426,7 @@ void Audio::playClipAtPoint(const std::string& clip, Vec3 point, float volume) {
 
 void Audio::endFrame() {
     Impl& m = *impl_;
-    float dt = std::max(0.f, engine_.time().unscaledDeltaTime);
+    float dt = std::max(0.f, world_.time().unscaledDeltaTime);
 
     if (m.al()) {
         Transform* ear = nullptr;
@@ -424,9 +434,9 @@ void Audio::endFrame() {
             ear = &m.listeners.back()->transform();
         } else {
             // Looking the camera up walks the scene: once per scene, or when it went away.
-            if (!m.camera && m.cameraGeneration != engine_.sceneGeneration()) {
-                m.camera = mainCameraOf(engine_);
-                m.cameraGeneration = engine_.sceneGeneration();
+            if (!m.camera && m.cameraGeneration != world_.sceneGeneration()) {
+                m.camera = mainCameraOf(drawLists_);
+                m.cameraGeneration = world_.sceneGeneration();
             }
             if (Behaviour* c = m.camera.get()) ear = &c->transform();
         }
@@ -512,11 +522,11 @@ void Audio::refillStream(AudioSource& s, bool held) {
 // ---- the listener -------------------------------------------------------------------
 
 void AudioListener::onEnable() {
-    auto& l = engine().audio().impl_->listeners;
+    auto& l = world().service<Audio>().impl_->listeners;
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
 }
 void AudioListener::onDisable() {
-    std::erase(engine().audio().impl_->listeners, this);
+    std::erase(world().service<Audio>().impl_->listeners, this);
 }
 
 SKY_CLASS(AudioListener, r) {}
@@ -526,7 +536,7 @@ SKY_CLASS(AudioListener, r) {}
 AudioSource::Voice& AudioSource::voice() {
     if (!voice_) {
         voice_ = std::make_unique<Voice>();
-        Audio& a = engine().audio();
+        Audio& a = world().service<Audio>();
         voice_->audio = &a;
         a.impl_->sources.push_back(this);
     }
@@ -550,7 +560,7 @@ AudioSource::~AudioSource() {
 
 float AudioSource::clipLength() const {
     if (voice_ && voice_->clip && voice_->clipName == clip) return voice_->clip->length;
-    return engine().audio().clipLength(clip);
+    return world().service<Audio>().clipLength(clip);
 }
 
 bool AudioSource::isAudible() const {
@@ -567,7 +577,7 @@ void AudioSource::play() {
     if (!v.audio) return;
     Audio::Impl& m = *v.audio->impl_;
     if (!v.clip || v.clipName != clip) {
-        v.clip = loadClip(engine(), m, clip);
+        v.clip = loadClip(world().service<Audio>(), m, clip);
         v.clipName = clip;
         if (m.al() && v.src) {
             alSourceStop(v.src);
@@ -622,7 +632,7 @@ bool AudioSource::startStream(Audio::Impl& m, Voice& v) {
     m.stopStream(v);
     std::string why;
     if (!v.stream.open(v.clip->path, why)) {
-        engine().log().error("audio: cannot stream \"" + v.clipName + "\": " + why);
+        world().service<Log>().error("audio: cannot stream \"" + v.clipName + "\": " + why);
         return false;
     }
     if (!v.buffers[0]) alGenBuffers(kStreamBuffers, v.buffers);
@@ -653,8 +663,8 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     Voice& v = voice();
     if (!v.audio) return;
     Audio::Impl& m = *v.audio->impl_;
-    const Clip* c = loadClip(engine(), m, clipName);
-    if (!playableOnce(engine(), *c, clipName)) return;
+    const Clip* c = loadClip(world().service<Audio>(), m, clipName);
+    if (!playableOnce(world().service<Audio>(), *c, clipName)) return;
     auto* s = freeShot(m);
     if (!s) return;
     s->clip = c;
@@ -689,6 +699,7 @@ SKY_CLASS(AudioSource, r) {
     r.field("minDistance", &AudioSource::minDistance);
     r.field("maxDistance", &AudioSource::maxDistance);
     r.field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+    r.readout("isPlaying", &AudioSource::isPlaying);
     r.op("Play", &AudioSource::play);
     r.op("Stop", &AudioSource::stop);
     r.op("Pause", &AudioSource::pause);

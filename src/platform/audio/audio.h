@@ -11,16 +11,23 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 
 namespace sky {
 
+struct EngineOptions;
+class DrawLists;
+class Log;
+class Settings;
+class World;
 class AudioSource;
 class AudioListener;
 
 class Audio : public EngineModule {
   public:
-    explicit Audio(Engine& e);
+    Audio(World& world, const EngineOptions& opts, Log& log, Settings& settings, const DrawLists& drawLists);
     ~Audio() override;
     // The global listener pause: holds every source while true.
     bool paused() const { return paused_; }
@@ -41,12 +48,18 @@ class Audio : public EngineModule {
 
     struct Impl;
     Impl& impl() { return *impl_; }
+    Log& log() const { return log_; }
+    const std::string& assetsDir() const;
 
   private:
     void refillStream(AudioSource& s, bool held);
     friend class AudioSource;
     friend class AudioListener;
-    Engine& engine_;
+    World& world_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    const DrawLists& drawLists_;
     bool paused_ = false;
     std::unique_ptr<Impl> impl_;
 };

@@ -6,32 +6,25 @@ namespace sky {
 
 namespace {
 
-// One entry per engine axis or button name. The turn keys let go fast ("gravity" 12): the
-// craft's yaw is damped hard, and a key axis that eased out over a third of a second would
-// keep turning it after release.
+// The engine's own names: the two move axes, the mouse, the actions its UI reads
+// (confirm, cancel, the back key, moving the focus) and its window's full-screen and
+// screenshot keys. The game adds its own actions'
+// defaults to the same table (DeclareTableEntries).
 const char* kBindings = R"({
   "Horizontal": {"negative": ["A", "Left"], "positive": ["D", "Right"], "gamepadAxis": "leftx"},
   "Vertical": {"negative": ["S", "Down"], "positive": ["W", "Up"], "gamepadAxis": "lefty", "invert": true},
-  "TurnForce": {"negative": ["E"], "positive": ["Q"], "gamepadAxis": "rightx", "invert": true,
-                "gravity": 12},
-  "Shift": {"positive": ["Left Shift", "Space"], "negative": ["Left Ctrl", "C"],
-            "gamepadAxis": "righttrigger", "gamepadAxisNegative": "lefttrigger"},
-  "Energy": {"positive": ["R"], "negative": ["F"],
-             "gamepadPositive": ["rightshoulder"], "gamepadNegative": ["leftshoulder"]},
-  "Slow": {"positive": ["X"], "gamepadPositive": ["y"]},
-  "Beam": {"positive": ["B"], "gamepadPositive": ["leftstick"]},
   "Mouse ScrollWheel": {"mouse": "wheel"},
   "Mouse X": {"mouse": "x", "scale": 0.1},
   "Mouse Y": {"mouse": "y", "scale": 0.1},
-  "Fire1": {"positive": ["Return"], "mouseButtons": [0], "gamepadPositive": ["a"]},
-  "Fire2": {"positive": ["Left Alt"], "mouseButtons": [1], "gamepadPositive": ["x"]},
   "Submit": {"positive": ["Return", "Keypad Enter"], "gamepadPositive": ["a"]},
   "Cancel": {"positive": ["Escape"], "gamepadPositive": ["b"]},
   "Back": {"positive": ["Escape", "AC Back"], "gamepadPositive": ["back", "b"]},
   "UiUp": {"positive": ["Up"], "gamepadPositive": ["dpup"]},
   "UiDown": {"positive": ["Down"], "gamepadPositive": ["dpdown"]},
   "UiLeft": {"positive": ["Left"], "gamepadPositive": ["dpleft"]},
-  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]}
+  "UiRight": {"positive": ["Right"], "gamepadPositive": ["dpright"]},
+  "FullScreen": {"positive": ["F11"]},
+  "Screenshot": {"positive": ["F12"]}
 })";
 
 // Seconds a simulated network may be told to wait: long enough for any test, short of silly.
@@ -45,6 +38,8 @@ std::vector<SettingDeclaration> engineSettings() {
             .withOption("--fullscreen", "--windowed"),
         wholeSetting("/window/width", 1280, 64, 16384, "window width in pixels").withOption("--width"),
         wholeSetting("/window/height", 720, 64, 16384, "window height in pixels").withOption("--height"),
+        wholeSetting("/window/x", -1, -1, 16384, "where the window's left edge was last; -1: centred"),
+        wholeSetting("/window/y", -1, -1, 16384, "where the window's top edge was last; -1: centred"),
         flagSetting("/window/vsync", true, "draw with the display's refresh").withOption("", "--no-vsync"),
         flagSetting("/window/pauseOnFocusLoss", true,
                     "pause and mute the game while its window is not in front"),
@@ -59,10 +54,10 @@ std::vector<SettingDeclaration> engineSettings() {
         flagSetting("/audio/headlessDevice", false, "open an audio device even without a window")
             .notWritten(),
         numberSetting("/ui/scale", 1, 0.5, 3, "size of menus and the HUD"),
-        flagSetting("/accessibility/reducedShake", false, "shake the camera less when the helicopter is hit"),
+        flagSetting("/accessibility/reducedShake", false, "shake the camera less on a jolt"),
         flagSetting("/accessibility/largeHudText", false, "larger HUD text"),
         flagSetting("/device/launchLinks", true, "open links in the browser (off: only log them)"),
-        flagSetting("/device/rumble", true, "rumble the gamepad when the helicopter is hit"),
+        flagSetting("/device/rumble", true, "rumble the gamepad on a jolt"),
         numberSetting("/input/gamepadDeadzone", 0.2, 0, 0.9,
                       "how far a gamepad stick moves before it counts"),
         tableSetting("/input/bindings", nlohmann::json::parse(kBindings),

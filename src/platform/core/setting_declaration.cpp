@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sky {
 
@@ -169,6 +170,32 @@ const SettingDeclaration* findSetting(std::string_view section, std::string_view
 DeclareSettings::DeclareSettings(std::vector<SettingDeclaration> list) {
     for (SettingDeclaration& d : list)
         registry().push_back(std::move(d));
+}
+
+namespace {
+SettingDeclaration& declared(std::string_view pointer, const char* what) {
+    for (SettingDeclaration& d : registry())
+        if (d.pointer == pointer) return d;
+    // A static object's mistake, found at the first start of any build that has it.
+    std::fprintf(stderr, "settings: %s of %.*s, which is not declared\n", what,
+                 static_cast<int>(pointer.size()), pointer.data());
+    std::abort();
+}
+} // namespace
+
+DeclareTableEntries::DeclareTableEntries(std::string_view pointer, const json& entries) {
+    SettingDeclaration& d = declared(pointer, "table entries");
+    if (d.kind != SettingKind::Table || !entries.is_object()) {
+        std::fprintf(stderr, "settings: %.*s takes no table entries\n", static_cast<int>(pointer.size()),
+                     pointer.data());
+        std::abort();
+    }
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        d.fallback[it.key()] = it.value();
+}
+
+DescribeSetting::DescribeSetting(std::string_view pointer, std::string help) {
+    declared(pointer, "a description").help = std::move(help);
 }
 
 } // namespace sky

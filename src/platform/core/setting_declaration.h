@@ -5,7 +5,8 @@
 // all come from these declarations, so a default or a range is written down once.
 //
 // The engine declares its own settings (engine_settings.cpp); the game declares its own
-// with a static DeclareSettings next to the code that reads them.
+// with a static DeclareSettings next to the code that reads them, and may add entries to
+// an engine table (DeclareTableEntries) or word an engine setting's help its way.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -77,6 +78,20 @@ std::vector<SettingDeclaration> engineSettings();
 // A static object of the game's: adds its declarations to declaredSettings().
 struct DeclareSettings {
     explicit DeclareSettings(std::vector<SettingDeclaration> list);
+};
+
+// A static object of the game's: adds its entries to the default of the engine's table
+// setting `pointer` (the game's own actions in "/input/bindings"). An entry of the same
+// name as the engine's replaces it.
+struct DeclareTableEntries {
+    DeclareTableEntries(std::string_view pointer, const nlohmann::json& entries);
+};
+
+// A static object of the game's: says in the game's words what an engine setting is for
+// ("rumble the gamepad when the helicopter is hit"), for `--help`, the README and the
+// settings file's readers.
+struct DescribeSetting {
+    DescribeSetting(std::string_view pointer, std::string help);
 };
 
 } // namespace sky

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 
 namespace sky {
 
@@ -36,7 +38,9 @@ constexpr StorePage kStorePages[] = {
 
 } // namespace
 
-Device::Device(Engine& e) : engine_(e) {}
+Device::Device(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+               const Time& time)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), time_(time) {}
 
 Device::~Device() {
     for (int pid : children_)
@@ -47,9 +51,9 @@ void Device::vibrate() {
     ++vibrations_;
     shake_ = kShakeSeconds;
     // Read here, not every frame: the settings screen's change shows from the next shake.
-    Settings& s = engine_.settings();
+    Settings& s = settings_;
     shakeScale_ = s.get<bool>("/accessibility/reducedShake") ? kReducedShake : 1.f;
-    if (s.get<bool>("/device/rumble")) engine_.input().rumble(0.6f, 0.9f, 0.25f);
+    if (s.get<bool>("/device/rumble")) input_.rumble(0.6f, 0.9f, 0.25f);
 }
 
 float Device::shakeAmount() const {
@@ -79,17 +83,16 @@ std::string Device::browserUrl(const std::string& url) {
 bool Device::openUrl(const std::string& url) {
     std::string target = browserUrl(url);
     if (target.empty()) {
-        engine_.log().warning("device: refused to open \"" + url +
-                              "\": only http and https links are opened");
+        log_.warning("device: refused to open \"" + url + "\": only http and https links are opened");
         return false;
     }
     lastUrl_ = target;
-    bool launchLinks = engine_.settings().get<bool>("/device/launchLinks");
-    if (!launcher_ && (engine_.headless() || !launchLinks)) {
-        engine_.log().info("device: link recorded, not opened: " + target);
+    bool launchLinks = settings_.get<bool>("/device/launchLinks");
+    if (!launcher_ && (opts_.headless || !launchLinks)) {
+        log_.info("device: link recorded, not opened: " + target);
         return true;
     }
-    engine_.log().info("device: opening " + target);
+    log_.info("device: opening " + target);
     return launch({"xdg-open", target});
 }
 
@@ -102,7 +105,7 @@ bool Device::launch(const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
-        engine_.log().error("device: cannot start the browser launcher");
+        log_.error("device: cannot start the browser launcher");
         return false;
     }
     if (pid == 0) {
@@ -114,18 +117,18 @@ bool Device::launch(const std::vector<std::string>& argv) {
 }
 
 void Device::quit() {
-    engine_.quit();
+    run_.quit();
 }
 
 void Device::requestOrientation(const std::string& o) {
     // The screens hold their orientation every frame; only a change is worth a line.
     if (o == orientation_) return;
     orientation_ = o;
-    engine_.log().info("device: orientation " + o + " requested");
+    log_.info("device: orientation " + o + " requested");
 }
 
 std::string Device::packageName() const {
-    return engine_.settings().get<std::string>("/app/packageName");
+    return settings_.get<std::string>("/app/packageName");
 }
 
 std::string Device::storeLink() const {
@@ -133,7 +136,7 @@ std::string Device::storeLink() const {
 }
 
 void Device::endFrame() {
-    float dt = engine_.time().unscaledDeltaTime;
+    float dt = time_.unscaledDeltaTime;
     shake_ = shake_ > dt + 1e-5f ? shake_ - dt : 0; // ends exactly, so a camera can test for zero
     for (size_t i = 0; i < children_.size();) {
         int status = 0;
@@ -143,7 +146,7 @@ void Device::endFrame() {
             continue;
         }
         if (r > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            engine_.log().error("device: no browser launcher (xdg-open) could be started");
+            log_.error("device: no browser launcher (xdg-open) could be started");
         children_.erase(children_.begin() + static_cast<long>(i));
     }
 }

@@ -4,13 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
 
 namespace sky {
 
+struct EngineOptions;
+struct Time;
+class Input;
+class Log;
+class RunControl;
+class Settings;
+
 class Device : public EngineModule {
   public:
-    explicit Device(Engine& e);
+    Device(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input,
+           const Time& time);
     ~Device() override;
 
     // A short camera shake (shakeAmount) and a rumble of every open gamepad (unless
@@ -49,7 +57,12 @@ class Device : public EngineModule {
 
   private:
     bool launch(const std::vector<std::string>& argv);
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    const Time& time_;
     float shake_ = 0;
     float shakeScale_ = 1;
     int vibrations_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/effects/particle_system.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine_options.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -67,10 +69,11 @@ void ParticleSystem::spawnOne() {
 }
 
 void ParticleSystem::update() {
-    simulate(engine().time().deltaTime);
+    // Headless nothing draws them: they come, age and go as in a window, unmoved.
+    simulate(world().time().deltaTime, !world().service<EngineOptions>().headless);
 }
 
-void ParticleSystem::simulate(float dt) {
+void ParticleSystem::simulate(float dt, bool move) {
     if (dt <= 0) return;
     const Vec3 gravity = Vec3(0, -9.81f, 0) * gravityModifier;
     for (size_t i = 0; i < particles_.size();) {
@@ -80,6 +83,10 @@ void ParticleSystem::simulate(float dt) {
             // Order does not matter for soft billboards: swap-remove keeps it allocation-free.
             p = particles_.back();
             particles_.pop_back();
+            continue;
+        }
+        if (!move) {
+            ++i;
             continue;
         }
         p.velocity += gravity * dt;
@@ -107,10 +114,10 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::onEnable() {
-    engine().drawLists().track(Drawable::Particles, this, true);
+    world().service<DrawLists>().track(Drawable::Particles, this, true);
 }
 void ParticleSystem::onDisable() {
-    engine().drawLists().track(Drawable::Particles, this, false);
+    world().service<DrawLists>().track(Drawable::Particles, this, false);
 }
 
 SKY_CLASS(ParticleSystem, r) {

@@ -61,8 +61,9 @@ class ParticleSystem : public Behaviour {
     bool isAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
-    // Simulates `dt` seconds (the frame step passes the scaled frame time).
-    void simulate(float dt);
+    // Simulates `dt` seconds (the frame step passes the scaled frame time); without `move`
+    // the particles only come, age and go (headless, where nothing draws them).
+    void simulate(float dt, bool move = true);
 
   private:
     void spawnOne();

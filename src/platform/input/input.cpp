@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/input/input_impl.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -8,481 +10,22 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 
 namespace sky {
 
-namespace {
-
-// A held state plus the edges seen since the last beginFrame; beginFrame moves the edges
-// into the frame's view so that presses injected between frames are never lost.
-struct Latch {
-    bool held = false;
-    bool pendDown = false, pendUp = false;
-    bool down = false, up = false;
-    void set(bool d) {
-        if (d == held) return;
-        held = d;
-        (d ? pendDown : pendUp) = true;
-    }
-    void latch() {
-        down = pendDown;
-        up = pendUp;
-        pendDown = pendUp = false;
-    }
-    // A press released before the frame could see it still counts for that frame.
-    bool on() const { return held || down; }
-};
-
-struct StrHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using NameMap = std::unordered_map<std::string, int, StrHash, std::equal_to<>>;
-
-// Key names compare without case; folded on the stack so that lookups never allocate.
-struct Folded {
-    char buf[64];
-    size_t n = 0;
-    explicit Folded(std::string_view s) {
-        n = std::min(s.size(), sizeof buf);
-        for (size_t i = 0; i < n; ++i) {
-            char c = s[i];
-            buf[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
-    std::string_view view() const { return {buf, n}; }
-};
-
-constexpr int kMouseButtons = 3;
-constexpr int kMaxPads = 4;
-constexpr int kMaxFingers = 10;
-
-struct Pad {
-    bool used = false;
-    bool removed = false;
-    SDL_JoystickID id = -1;
-    SDL_GameController* controller = nullptr;
-    float axes[SDL_CONTROLLER_AXIS_MAX] = {};
-    Latch buttons[SDL_CONTROLLER_BUTTON_MAX];
-};
-
-enum class MouseAxis { None, X, Y, Wheel };
-
-struct Binding {
-    std::vector<int> posKeys, negKeys, mouseButtons, padPos, padNeg;
-    int padAxis = -1, padAxisNeg = -1;
-    bool invert = false;
-    MouseAxis mouse = MouseAxis::None;
-    float mouseScale = 1;
-    float sensitivity = 3, gravity = 3;
-    bool snap = true;
-    float smoothed = 0;
-};
-
-struct Slot {
-    bool used = false;
-    SDL_FingerID sdlId = 0;
-    Vec2 pos{0};
-    bool pendBegan = false, pendEnded = false, moved = false, endNext = false;
-    bool live() const { return used && !pendEnded && !endNext; }
-};
-
-struct Virtual {
-    bool axisReg = false, buttonReg = false;
-    float value = 0;
-    Latch button;
-};
-
-float sign(float v) {
-    return v > 0 ? 1.f : (v < 0 ? -1.f : 0.f);
-}
-
-} // namespace
-
-struct Input::Impl {
-    Engine& engine;
-    explicit Impl(Engine& e) : engine(e) {}
-
-    NameMap keyIds;
-    std::vector<Latch> keys;
-    std::vector<std::string> keyNames; // as first written, by id
-    NameMap bindingIds;
-    std::vector<Binding> bindings;
-    NameMap virtualIds;
-    std::vector<Virtual> virtuals;
-    mutable std::unordered_set<std::string, StrHash, std::equal_to<>> warned;
-
-    Latch mouseButtons[kMouseButtons];
-    Vec2 mouse{0}, deltaPending{0}, delta{0};
-    float scrollPending = 0, scroll = 0;
-    Pad pads[kMaxPads];
-    Slot fingers[kMaxFingers];
-    Slot mouseTouch;
-    std::vector<Touch> touches;
-    Vec2 screen{1280, 720};
-    float deadzone = 0.2f;
-    bool controllerSubsystem = false;
-
-    int findKey(std::string_view name) const {
-        Folded f(name);
-        auto it = keyIds.find(f.view());
-        return it == keyIds.end() ? -1 : it->second;
-    }
-    int keyId(std::string_view name) {
-        Folded f(name);
-        if (auto it = keyIds.find(f.view()); it != keyIds.end()) return it->second;
-        int id = static_cast<int>(keys.size());
-        keys.emplace_back();
-        keyNames.emplace_back(name);
-        keyIds.emplace(std::string(f.view()), id);
-        return id;
-    }
-    int virtualId(std::string_view name) {
-        if (auto it = virtualIds.find(name); it != virtualIds.end()) return it->second;
-        int id = static_cast<int>(virtuals.size());
-        virtuals.emplace_back();
-        virtualIds.emplace(std::string(name), id);
-        return id;
-    }
-    const Virtual* findVirtual(std::string_view name) const {
-        auto it = virtualIds.find(name);
-        return it == virtualIds.end() ? nullptr : &virtuals[static_cast<size_t>(it->second)];
-    }
-    const Binding* binding(std::string_view name) const {
-        auto it = bindingIds.find(name);
-        if (it != bindingIds.end()) return &bindings[static_cast<size_t>(it->second)];
-        if (!warned.contains(name)) {
-            warned.emplace(name);
-            engine.log().warning("input: no binding named \"" + std::string(name) + "\"");
-        }
-        return nullptr;
-    }
-
-    bool anyKey(const std::vector<int>& ids) const {
-        for (int k : ids)
-            if (keys[static_cast<size_t>(k)].on()) return true;
-        return false;
-    }
-    bool anyKeyEdge(const std::vector<int>& ids, bool Latch::*edge) const {
-        for (int k : ids)
-            if (keys[static_cast<size_t>(k)].*edge) return true;
-        return false;
-    }
-    float dead(float v) const {
-        float a = std::fabs(v);
-        if (a <= deadzone) return 0;
-        return sign(v) * std::min(1.f, (a - deadzone) / (1 - deadzone));
-    }
-    // Keys, mouse buttons and gamepad buttons: -1, 0 or 1.
-    float digital(const Binding& b) const {
-        float v = 0;
-        bool pos = anyKey(b.posKeys), neg = anyKey(b.negKeys);
-        for (int m : b.mouseButtons)
-            pos = pos || mouseButtons[m].on();
-        for (const Pad& p : pads) {
-            if (!p.used) continue;
-            for (int x : b.padPos)
-                pos = pos || p.buttons[x].on();
-            for (int x : b.padNeg)
-                neg = neg || p.buttons[x].on();
-        }
-        if (pos) v += 1;
-        if (neg) v -= 1;
-        return v;
-    }
-    // The gamepad's sticks and triggers, after the dead zone; the strongest pad wins.
-    float analog(const Binding& b) const {
-        float best = 0;
-        for (const Pad& p : pads) {
-            if (!p.used) continue;
-            float v = 0;
-            if (b.padAxis >= 0) v += (b.invert ? -1.f : 1.f) * dead(p.axes[b.padAxis]);
-            if (b.padAxisNeg >= 0) v -= dead(p.axes[b.padAxisNeg]);
-            v = math::clamp(v, -1, 1);
-            if (std::fabs(v) > std::fabs(best)) best = v;
-        }
-        return best;
-    }
-    float mouseValue(const Binding& b) const {
-        switch (b.mouse) {
-        case MouseAxis::X:
-            return delta.x * b.mouseScale;
-        case MouseAxis::Y:
-            return delta.y * b.mouseScale;
-        case MouseAxis::Wheel:
-            return scroll * b.mouseScale;
-        case MouseAxis::None:
-            break;
-        }
-        return 0;
-    }
-    static float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-
-    bool buttonOn(const Binding& b) const {
-        if (anyKey(b.posKeys)) return true;
-        for (int m : b.mouseButtons)
-            if (mouseButtons[m].on()) return true;
-        for (const Pad& p : pads) {
-            if (!p.used) continue;
-            for (int x : b.padPos)
-                if (p.buttons[x].on()) return true;
-        }
-        return false;
-    }
-    bool buttonEdge(const Binding& b, bool Latch::*edge) const {
-        if (anyKeyEdge(b.posKeys, edge)) return true;
-        for (int m : b.mouseButtons)
-            if (mouseButtons[m].*edge) return true;
-        for (const Pad& p : pads) {
-            if (!p.used) continue;
-            for (int x : b.padPos)
-                if (p.buttons[x].*edge) return true;
-        }
-        return false;
-    }
-
-    // ---- pointer and touches ----
-    // The window's size in pixels and its pixels per point (high-DPI), when it is live.
-    static bool windowPixels(Uint32 windowId, Vec2& size, Vec2& scale) {
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-        SDL_Window* win = SDL_GetWindowFromID(windowId);
-        if (!win) return false;
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(win, &ww, &wh);
-        SDL_GetWindowSizeInPixels(win, &pw, &ph);
-        if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return false;
-        size = {static_cast<float>(pw), static_cast<float>(ph)};
-        scale = {size.x / static_cast<float>(ww), size.y / static_cast<float>(wh)};
-        return true;
-    }
-    Vec2 toPixels(Uint32 windowId, float x, float y, bool normalised) const {
-        Vec2 size = screen, scale{1};
-        windowPixels(windowId, size, scale);
-        if (normalised) return {x * size.x, size.y - y * size.y};
-        return {x * scale.x, size.y - y * scale.y};
-    }
-    static void beginSlot(Slot& s, Vec2 pos) {
-        if (s.used && !s.endNext) {
-            // Lifted and pressed again before a frame saw it: one continued touch.
-            s.pendEnded = false;
-            s.pos = pos;
-            s.moved = true;
-            return;
-        }
-        if (s.used) return; // its end is still to be reported; this press is lost
-        s = Slot{};
-        s.used = true;
-        s.pendBegan = true;
-        s.pos = pos;
-    }
-    static void moveSlot(Slot& s, Vec2 pos) {
-        if (!s.live()) return;
-        if (pos != s.pos) s.moved = true;
-        s.pos = pos;
-    }
-    static void endSlot(Slot& s, Vec2 pos) {
-        if (!s.live()) return;
-        s.pos = pos;
-        s.pendEnded = true;
-    }
-    void mouseButton(Vec2 pos, int button, bool down, bool makesTouch) {
-        mouse = pos;
-        if (button < 0 || button >= kMouseButtons) return;
-        mouseButtons[button].set(down);
-        if (button != 0 || !makesTouch) return;
-        if (down)
-            beginSlot(mouseTouch, pos);
-        else
-            endSlot(mouseTouch, pos);
-    }
-    void mouseMove(Vec2 pos, Vec2 d) {
-        mouse = pos;
-        deltaPending += d;
-        moveSlot(mouseTouch, pos);
-    }
-    void emitTouch(Slot& s, int id) {
-        if (!s.used) return;
-        Touch t;
-        t.id = id;
-        t.position = s.pos;
-        if (s.endNext) {
-            t.phase = Touch::Ended;
-            s = Slot{};
-        } else if (s.pendBegan) {
-            t.phase = Touch::Began;
-            s.pendBegan = false;
-            if (s.pendEnded) {
-                s.pendEnded = false;
-                s.endNext = true;
-            }
-        } else if (s.pendEnded) {
-            t.phase = Touch::Ended;
-            s = Slot{};
-        } else {
-            t.phase = s.moved ? Touch::Moved : Touch::Stationary;
-        }
-        s.moved = false;
-        touches.push_back(t);
-    }
-    Slot* finger(SDL_FingerID id) {
-        for (Slot& s : fingers)
-            if (s.live() && s.sdlId == id) return &s;
-        return nullptr;
-    }
-
-    // ---- gamepads ----
-    Pad* pad(SDL_JoystickID id) {
-        for (Pad& p : pads)
-            if (p.used && !p.removed && p.id == id) return &p;
-        for (Pad& p : pads) {
-            if (p.used && !p.removed) continue;
-            p = Pad{};
-            p.used = true;
-            p.id = id;
-            return &p;
-        }
-        return nullptr;
-    }
-    void removePad(SDL_JoystickID id) {
-        for (Pad& p : pads) {
-            if (!p.used || p.removed || p.id != id) continue;
-            for (Latch& l : p.buttons)
-                l.set(false);
-            for (float& a : p.axes)
-                a = 0;
-            if (p.controller) SDL_GameControllerClose(p.controller);
-            p.controller = nullptr;
-            p.removed = true;
-        }
-    }
-
-    void releaseAll() {
-        for (Latch& k : keys)
-            k.set(false);
-        for (int i = 0; i < kMouseButtons; ++i)
-            mouseButton(mouse, i, false, true);
-    }
-
-    // ---- bindings ----
-    static std::vector<std::string> names(const Json& e, const char* key) {
-        std::vector<std::string> out;
-        if (!e.contains(key)) return out;
-        const Json& v = e[key];
-        if (v.is_string()) return {v.get<std::string>()};
-        if (!v.is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
-        for (const Json& s : v) {
-            if (!s.is_string())
-                throw std::runtime_error(std::string("\"") + key + "\" is not a list of names");
-            out.push_back(s.get<std::string>());
-        }
-        return out;
-    }
-    Binding parse(const std::string& name, const Json& e) {
-        if (!e.is_object()) throw std::runtime_error("not an object");
-        Binding b;
-        for (const char* side : {"positive", "negative"})
-            for (auto& k : names(e, side))
-                if (SDL_GetKeyFromName(k.c_str()) == SDLK_UNKNOWN)
-                    throw std::runtime_error("\"" + k + "\" is not the name of a key");
-        for (auto& k : names(e, "positive"))
-            b.posKeys.push_back(keyId(k));
-        for (auto& k : names(e, "negative"))
-            b.negKeys.push_back(keyId(k));
-        if (e.contains("mouseButtons")) {
-            if (!e["mouseButtons"].is_array()) throw std::runtime_error("\"mouseButtons\" is not a list");
-            for (const Json& m : e["mouseButtons"]) {
-                if (!m.is_number_integer() || m.get<int>() < 0 || m.get<int>() >= kMouseButtons)
-                    throw std::runtime_error("mouse buttons are 0, 1 or 2");
-                b.mouseButtons.push_back(m.get<int>());
-            }
-        }
-        auto padButtons = [&](const char* key, std::vector<int>& out) {
-            for (auto& s : names(e, key)) {
-                SDL_GameControllerButton gb = SDL_GameControllerGetButtonFromString(s.c_str());
-                if (gb == SDL_CONTROLLER_BUTTON_INVALID)
-                    engine.log().warning("input: binding \"" + name + "\" names unknown gamepad button \"" +
-                                         s + "\"");
-                else
-                    out.push_back(gb);
-            }
-        };
-        padButtons("gamepadPositive", b.padPos);
-        padButtons("gamepadNegative", b.padNeg);
-        auto padAxis = [&](const char* key) {
-            if (!e.contains(key)) return -1;
-            if (!e[key].is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a name");
-            std::string s = e[key].get<std::string>();
-            SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(s.c_str());
-            if (a == SDL_CONTROLLER_AXIS_INVALID) {
-                engine.log().warning("input: binding \"" + name + "\" names unknown gamepad axis \"" + s +
-                                     "\"");
-                return -1;
-            }
-            return static_cast<int>(a);
-        };
-        b.padAxis = padAxis("gamepadAxis");
-        b.padAxisNeg = padAxis("gamepadAxisNegative");
-        b.invert = e.value("invert", false);
-        std::string mouseName = e.value("mouse", std::string());
-        if (mouseName == "x")
-            b.mouse = MouseAxis::X;
-        else if (mouseName == "y")
-            b.mouse = MouseAxis::Y;
-        else if (mouseName == "wheel")
-            b.mouse = MouseAxis::Wheel;
-        else if (!mouseName.empty())
-            throw std::runtime_error("\"mouse\" is x, y or wheel");
-        b.mouseScale = e.value("scale", 1.f);
-        b.sensitivity = e.value("sensitivity", 3.f);
-        b.gravity = e.value("gravity", 3.f);
-        b.snap = e.value("snap", true);
-        if (!(b.sensitivity > 0) || !(b.gravity > 0))
-            throw std::runtime_error("sensitivity and gravity must be above 0");
-        return b;
-    }
-    void load(const Settings& settings) {
-        bindings.clear();
-        bindingIds.clear();
-        const Json& defaults = Settings::defaults()["input"]["bindings"];
-        Json all = settings.value("/input/bindings");
-        if (!all.is_object()) {
-            if (!all.is_null())
-                engine.log().error(
-                    "input: \"/input/bindings\" in the settings is not an object; using the defaults");
-            all = defaults;
-        }
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            Binding b;
-            try {
-                b = parse(it.key(), it.value());
-            } catch (const std::exception& ex) {
-                if (!defaults.contains(it.key())) {
-                    engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
-                                       ex.what() + "); ignored");
-                    continue;
-                }
-                engine.log().error("input: binding \"" + it.key() + "\" in the settings is invalid (" +
-                                   ex.what() + "); using the default");
-                b = parse(it.key(), defaults[it.key()]);
-            }
-            bindingIds.emplace(it.key(), static_cast<int>(bindings.size()));
-            bindings.push_back(std::move(b));
-        }
-        float dz = settings.get<float>("/input/gamepadDeadzone");
-        deadzone = (dz >= 0 && dz < 1) ? dz : 0.2f;
-    }
-};
-
-Input::Input(Engine& e) : engine_(e), impl_(std::make_unique<Impl>(e)) {
+Input::Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time)
+    : log_(log), settings_(settings), time_(time), impl_(std::make_unique<Impl>(log)) {
     impl_->touches.reserve(kMaxFingers + 1);
-    impl_->load(e.settings());
-    if (!e.headless()) {
+    impl_->load(settings);
+    if (!opts.headless) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
             impl_->controllerSubsystem = true;
         else
-            e.log().warning(std::string("input: no gamepad support: ") + SDL_GetError());
+            log.warning(std::string("input: no gamepad support: ") + SDL_GetError());
     }
 }
 
@@ -493,7 +36,7 @@ Input::~Input() {
 }
 
 void Input::reloadBindings() {
-    impl_->load(engine_.settings());
+    impl_->load(settings_);
 }
 
 // ---- engine axes and buttons ------------------------------------------------------------
@@ -508,7 +51,8 @@ float Input::getAxis(std::string_view n) const {
     if (muted_) return 0;
     const Binding* b = impl_->binding(n);
     if (!b) return 0;
-    return Impl::stronger(b->smoothed, impl_->analog(*b)) + impl_->mouseValue(*b);
+    const float keys = b->mouse == MouseAxis::Wheel ? impl_->digital(*b) : b->smoothed;
+    return Impl::stronger(keys, impl_->analog(*b)) + impl_->mouseValue(*b);
 }
 bool Input::getButton(std::string_view n) const {
     if (muted_) return false;
@@ -677,9 +221,11 @@ bool Input::virtualButtonUp(std::string_view n) const {
 
 void Input::setKey(std::string_view k, bool down) {
     if (k.empty()) return;
+    if (down) lastDevice_ = InputDevice::Keyboard;
     impl_->keys[static_cast<size_t>(impl_->keyId(k))].set(down);
 }
 void Input::setMouse(Vec2 pos, int b, bool down) {
+    if (down) lastDevice_ = InputDevice::Mouse;
     impl_->mouseMove(pos, pos - impl_->mouse);
     impl_->mouseButton(pos, b, down, true);
 }
@@ -687,6 +233,7 @@ void Input::setMousePosition(Vec2 pos) {
     impl_->mouseMove(pos, pos - impl_->mouse);
 }
 void Input::addScroll(float a) {
+    if (a != 0) lastDevice_ = InputDevice::Mouse;
     impl_->scrollPending += a;
 }
 
@@ -726,6 +273,8 @@ void Input::handleEvent(const void* ev) {
                                                        : -1;
         Vec2 pos = m.toPixels(e.button.windowID, static_cast<float>(e.button.x),
                               static_cast<float>(e.button.y), false);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID)
+            lastDevice_ = InputDevice::Mouse;
         m.mouseButton(pos, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.which != SDL_TOUCH_MOUSEID);
         break;
     }
@@ -734,6 +283,7 @@ void Input::handleEvent(const void* ev) {
         float y = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         m.scrollPending += y;
+        if (y != 0) lastDevice_ = InputDevice::Mouse;
         break;
     }
     case SDL_FINGERDOWN:
@@ -762,7 +312,7 @@ void Input::handleEvent(const void* ev) {
         if (!m.controllerSubsystem && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
         if (!c) {
-            engine_.log().warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
+            log_.warning(std::string("input: cannot open gamepad: ") + SDL_GetError());
             break;
         }
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -773,7 +323,7 @@ void Input::handleEvent(const void* ev) {
         }
         p->controller = c;
         const char* name = SDL_GameControllerName(c);
-        engine_.log().info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+        log_.info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
         break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -781,14 +331,18 @@ void Input::handleEvent(const void* ev) {
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
-            if (Pad* p = m.pad(e.caxis.which))
+            if (Pad* p = m.pad(e.caxis.which)) {
                 p->axes[e.caxis.axis] = math::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1, 1);
+                if (std::fabs(p->axes[e.caxis.axis]) > m.deadzone) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-            if (Pad* p = m.pad(e.cbutton.which))
+            if (Pad* p = m.pad(e.cbutton.which)) {
                 p->buttons[e.cbutton.button].set(e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) lastDevice_ = InputDevice::Gamepad;
+            }
         break;
     case SDL_WINDOWEVENT: {
         // Every window event (shown, exposed, resized) refreshes the size in pixels, so
@@ -850,7 +404,7 @@ void Input::beginFrame() {
 
     // Key axes ease towards their target in real time, the way players expect from
     // keyboard steering; through zero they snap so a reversal is immediate.
-    float dt = engine_.time().unscaledDeltaTime;
+    float dt = time_.unscaledDeltaTime;
     for (Binding& b : m.bindings) {
         float target = m.digital(b);
         float v = b.smoothed;

@@ -19,9 +19,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
 
 namespace sky {
+
+struct EngineOptions;
+struct Time;
+class Log;
+class Settings;
 
 struct Touch {
     int id = 0;
@@ -29,16 +35,19 @@ struct Touch {
     enum Phase { Began, Moved, Stationary, Ended } phase = Began;
 };
 
+// What the player worked last, so that texts name the controls in hand.
+enum class InputDevice { Keyboard, Mouse, Gamepad };
+
 class Input : public EngineModule {
   public:
     // The touch made from the left mouse button, so on-screen controls work with a mouse.
     static constexpr int kMouseTouchId = -1;
 
-    explicit Input(Engine& e);
+    Input(const EngineOptions& opts, Log& log, Settings& settings, const Time& time);
     ~Input() override;
 
-    // Engine axes (-1..1) and buttons by name: "Horizontal", "Vertical", "TurnForce",
-    // "Shift", "Energy", "Slow", "Mouse ScrollWheel", "Mouse X", "Mouse Y", "Fire1", ...
+    // Axes (-1..1) and buttons by the names of "/input/bindings": the engine's
+    // ("Horizontal", "Vertical", "Mouse X", "Submit", ...) and the game's own.
     // getAxis moves key input smoothly towards its target; getAxisRaw does not.
     float getAxis(std::string_view name) const;
     float getAxisRaw(std::string_view name) const;
@@ -103,6 +112,11 @@ class Input : public EngineModule {
     static bool isKeyName(std::string_view name);
     static bool isGamepadButtonName(std::string_view name);
 
+    // The device of the last key, mouse button or wheel, or gamepad button or stick the
+    // player worked (pointer motion alone does not count); the keyboard at first.
+    InputDevice lastDevice() const { return lastDevice_; }
+    void setLastDevice(InputDevice d) { lastDevice_ = d; }
+
     // Rumbles every open gamepad (strengths 0..1); false when none could.
     bool rumble(float lowFrequency, float highFrequency, float seconds);
     int gamepadCount() const;
@@ -115,9 +129,12 @@ class Input : public EngineModule {
     Impl& impl() { return *impl_; }
 
   private:
-    Engine& engine_;
+    Log& log_;
+    Settings& settings_;
+    const Time& time_;
     std::unique_ptr<Impl> impl_;
     bool muted_ = false;
+    InputDevice lastDevice_ = InputDevice::Keyboard;
 };
 
 } // namespace sky

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/navigation/navigation.h"
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -51,11 +52,13 @@ bool NavMeshAgent::setDestination(Vec3 target) {
     const float keep = std::max(0.75f, 0.1f * flatDistance(target, transform().position()));
     if (st_->hasDestination && !st_->pending && st_->ncorners > 0 &&
         glm::length(target - st_->destination) < keep)
-        return engine().navigation().isBuilt();
+        return world().service<Navigation>().isBuilt();
     st_->destination = target;
     st_->hasDestination = true;
     st_->pending = true;
-    return engine().navigation().ensureBuilt();
+    // A mesh still being built is waited for: the path is planned once it is there.
+    auto& m = world().service<Navigation>().impl();
+    return m.readyForAgents() || m.awaited();
 }
 Vec3 NavMeshAgent::destination() const {
     return st_->hasDestination ? st_->destination : transform().position();
@@ -71,7 +74,7 @@ void NavMeshAgent::resetPath() {
 }
 
 bool NavMeshAgent::warp(Vec3 p) {
-    Navigation& nav = engine().navigation();
+    Navigation& nav = world().service<Navigation>();
     resetPath();
     if (!nav.ensureBuilt()) return false;
     auto& m = nav.impl();
@@ -90,12 +93,12 @@ bool NavMeshAgent::warp(Vec3 p) {
 // The mesh's heights are voxel tops, up to a cell above the ground; feet go on the ground
 // itself where a collider of a walkable layer lies under the mesh.
 float NavMeshAgent::groundUnder(Vec3 onMesh) const {
-    Navigation& nav = engine().navigation();
+    Navigation& nav = world().service<Navigation>();
     float ch = nav.impl().cellHeight;
     uint32_t walkable = nav.settings().walkableLayers;
     RaycastHit hit;
-    if (walkable && engine().physics().raycast(onMesh + Vec3(0, ch + 0.01f, 0), Vec3(0, -1, 0), hit,
-                                               2 * ch + 0.02f, walkable))
+    if (walkable && world().service<Physics>().raycast(onMesh + Vec3(0, ch + 0.01f, 0), Vec3(0, -1, 0), hit,
+                                                       2 * ch + 0.02f, walkable))
         return hit.point.y;
     return onMesh.y;
 }
@@ -122,13 +125,13 @@ Vec3 NavMeshAgent::velocity() const {
     return st_->velocity;
 }
 bool NavMeshAgent::isOnNavMesh() const {
-    return st_->ref != 0 && st_->meshSerial == engine().navigation().impl().serial &&
-           engine().navigation().isBuilt();
+    return st_->ref != 0 && st_->meshSerial == world().service<Navigation>().impl().serial &&
+           world().service<Navigation>().isBuilt();
 }
 
 // Finds the polygon under the object, again whenever the game moved it or the mesh changed.
 bool NavMeshAgent::locate() {
-    auto& m = engine().navigation().impl();
+    auto& m = world().service<Navigation>().impl();
     Vec3 p = transform().position();
     if (st_->ref && st_->meshSerial == m.serial && glm::length(p - st_->pos) < 1e-4f) return true;
     float out[3];
@@ -138,8 +141,8 @@ bool NavMeshAgent::locate() {
     st_->ref = ref;
     if (!ref) {
         if (!st_->warnedOffMesh)
-            engine().log().warning("NavMeshAgent: " + sceneObject().path() +
-                                   " is not on the navigation mesh");
+            world().service<Log>().warning("NavMeshAgent: " + sceneObject().path() +
+                                           " is not on the navigation mesh");
         st_->warnedOffMesh = true;
         return false;
     }
@@ -150,7 +153,7 @@ bool NavMeshAgent::locate() {
 }
 
 void NavMeshAgent::plan() {
-    auto& m = engine().navigation().impl();
+    auto& m = world().service<Navigation>().impl();
     st_->pending = false;
     bool complete = false;
     st_->ncorners = m.plan(&st_->pos.x, &st_->destination.x, st_->corners, kMaxCorners, complete);
@@ -158,10 +161,10 @@ void NavMeshAgent::plan() {
 }
 
 void NavMeshAgent::onEnable() {
-    auto& nav = engine().navigation().impl();
-    nav.wantedSince = engine().time().frameCount;
+    auto& nav = world().service<Navigation>().impl();
+    nav.wantedSince = world().time().frameCount;
     nav.arrivals.emplace_back(this);
-    auto& crowd = engine().navigation().impl().crowd;
+    auto& crowd = world().service<Navigation>().impl().crowd;
     if (std::find(crowd.begin(), crowd.end(), this) == crowd.end()) crowd.push_back(this);
 }
 
@@ -169,7 +172,7 @@ void NavMeshAgent::onDisable() {
     // A disabled agent stands: it keeps its path, and starts again from rest.
     st_->velocity = Vec3(0);
     st_->speed = 0;
-    auto& crowd = engine().navigation().impl().crowd;
+    auto& crowd = world().service<Navigation>().impl().crowd;
     std::erase(crowd, this);
 }
 
@@ -177,7 +180,7 @@ void NavMeshAgent::onDisable() {
 // walls near by segments, and the step that is safest and nearest to the one wanted wins.
 // Agents that already overlap are pushed apart.
 bool NavMeshAgent::avoid(Vec3& goal, float dt) {
-    auto& m = engine().navigation().impl();
+    auto& m = world().service<Navigation>().impl();
     if (!obstacleAvoidance || !m.avoidance) return false;
     const Vec3 pos = st_->pos;
     const float range = radius * 2 + std::max(speed, 1.f) * 2.5f;
@@ -231,15 +234,16 @@ Vec3 NavMeshAgent::corner(int i) const {
 
 void NavMeshAgent::update() {
     auto t0 = std::chrono::steady_clock::now();
-    walk(engine().time().deltaTime);
-    engine().navigation().impl().agentSeconds +=
+    walk(world().time().deltaTime);
+    world().service<Navigation>().impl().agentSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void NavMeshAgent::walk(float dt) {
     if (dt <= 0) return;
-    Navigation& nav = engine().navigation();
-    if (!nav.ensureBuilt() || !locate()) return;
+    Navigation& nav = world().service<Navigation>();
+    // Until its mesh is there the agent stands; the frame goes on.
+    if (!nav.impl().readyForAgents() || !locate()) return;
     if (st_->pending) plan();
     auto& m = nav.impl();
 

@@ -20,7 +20,8 @@ class NavMeshAgent : public Behaviour {
     float radius = 0.5f;           // how much room it keeps from other agents
     bool obstacleAvoidance = true; // steers round the other agents of the crowd
 
-    // Aims at `target`; setting it again re-aims. False when there is no mesh at all.
+    // Aims at `target`; setting it again re-aims. False when there is no mesh at all. A mesh
+    // still being built is waited for: the agent stands, its path pending, until it is there.
     bool setDestination(Vec3 target);
     Vec3 destination() const;
     void resetPath();

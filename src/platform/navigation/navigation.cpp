@@ -1,4 +1,5 @@
-// The navigation mesh: Recast tiles over the scene's static geometry, queried with Detour.
+// The navigation mesh: Recast tiles over the scene's static geometry (queried with Detour
+// in navigation_queries.cpp).
 // Walkable ground is terrain, static colliders on the scene's walkable layers and anything
 // under a NavMeshSource; other static colliders are obstacles that the mesh flows round.
 #include "platform/navigation/navigation.h"
@@ -13,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/json_read.h"
+#include "platform/core/usable_cpus.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_cache.h"
@@ -21,6 +24,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/primitive_meshes.h"
+#include "platform/scene/world.h"
 #include "platform/terrain/terrain.h"
 
 namespace sky {
@@ -28,6 +32,10 @@ namespace sky {
 namespace {
 
 constexpr int kTileCells = 128;
+// Frames from the start of a build ahead to the agents' first use of it: two seconds at
+// 60 frames a second; the largest level's mesh took a quarter to a half of that on a
+// busy machine.
+constexpr int64_t kHandOverFrames = 120;
 constexpr unsigned short kWalkFlag = 1;
 
 struct Geometry {
@@ -67,14 +75,34 @@ void addMesh(Geometry& g, const Mat4& m, const std::vector<Vec3>& v, const std::
         g.triangle(base + t[i], base + t[i + 1], base + t[i + 2], walkable, cosSlope);
 }
 
-void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
+// What the geometry takes from a terrain or a static collider, copied on the game's thread
+// so that a build on other threads never reads the scene.
+struct TerrainShape {
+    int resolution = 0;
+    Vec3 size{0}, origin{0};
+    std::vector<float> heights;
+};
+struct ColliderShape {
+    char kind = '-'; // b(ox), s(phere), k (capsule), m(esh), - (none: terrain colliders)
+    Mat4 world{1};
+    Vec3 center{0}, size{0};
+    std::string mesh;
+    bool walkable = false;
+};
+
+void addTerrain(Geometry& g, const TerrainShape& terrain, float cosSlope) {
     int res = terrain.resolution;
-    const auto& h = terrain.heights();
+    const auto& h = terrain.heights;
     if (res < 2 || h.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) return;
-    Vec3 o = terrain.transform().position();
+    Vec3 o = terrain.origin;
     float dx = terrain.size.x / static_cast<float>(res - 1),
           dz = terrain.size.z / static_cast<float>(res - 1);
     int base = static_cast<int>(g.verts.size() / 3);
+    // A big terrain is most of the geometry: grown once, not doubling its way there.
+    const size_t cells = static_cast<size_t>(res - 1) * static_cast<size_t>(res - 1);
+    g.verts.reserve(g.verts.size() + 3 * static_cast<size_t>(res) * static_cast<size_t>(res));
+    g.tris.reserve(g.tris.size() + 6 * cells);
+    g.areas.reserve(g.areas.size() + 2 * cells);
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x)
             g.vertex(o + Vec3(dx * static_cast<float>(x),
@@ -88,36 +116,22 @@ void addTerrain(Geometry& g, const Terrain& terrain, float cosSlope) {
         }
 }
 
-void addCollider(Geometry& g, Collider& c, const std::string& assets, float cosSlope,
-                 uint32_t walkableLayers) {
-    SceneObject& o = c.sceneObject();
-    bool onWalkableLayer = o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
-    bool walkable = onWalkableLayer || c.getBehaviourInParent<NavMeshSource>() != nullptr;
-    Mat4 m = o.transform().localToWorld();
+void addCollider(Geometry& g, const ColliderShape& c, const std::string& assets, float cosSlope) {
     std::vector<Vec3> v;
     std::vector<int> t;
     std::string err;
-    Vec3 size(0);
-    if (auto* b = dynamic_cast<BoxCollider*>(&c))
-        size = b->size;
-    else if (auto* s = dynamic_cast<SphereCollider*>(&c))
-        size = Vec3(2 * s->radius);
-    else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
-        size = Vec3(2 * k->radius);
-        size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
-    } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
-        if (!physics_meshes::load(mc->mesh, assets, v, t, err)) return;
+    if (c.kind == 'm') {
+        if (!physics_meshes::load(c.mesh, assets, v, t, err)) return;
         for (auto& p : v)
             p += c.center;
-        addMesh(g, m, v, t, walkable, cosSlope);
+        addMesh(g, c.world, v, t, c.walkable, cosSlope);
         return;
-    } else {
-        return; // terrain colliders come in through their Terrain
     }
+    if (c.kind == '-') return; // terrain colliders come in through their Terrain
     physics_meshes::load("box", assets, v, t, err);
     for (auto& p : v)
-        p = p * size + c.center;
-    addMesh(g, m, v, t, walkable, cosSlope);
+        p = p * c.size + c.center;
+    addMesh(g, c.world, v, t, c.walkable, cosSlope);
 }
 
 template <class T, void (*Free)(T*)> struct Owned {
@@ -132,7 +146,7 @@ template <class T, void (*Free)(T*)> struct Owned {
 
 } // namespace
 
-Navigation::Impl::Impl(Engine& e) : engine(e) {
+Navigation::Impl::Impl(World& w, Log& l, const EngineOptions& o) : world(w), log(l), opts(o) {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
     crowd.reserve(256);
@@ -181,8 +195,9 @@ namespace {
 // list is the mesh the other would build.
 struct Sources {
     struct Item {
-        Terrain* terrain = nullptr;
-        Collider* collider = nullptr;
+        Terrain* terrain = nullptr; // watched for height changes, on the game's thread only
+        TerrainShape terrainShape;
+        ColliderShape collider;
     };
     std::vector<Item> items;
     std::string signature; // bytes
@@ -198,41 +213,63 @@ struct Sources {
 
 void noteCollider(Sources& out, Collider& c, uint32_t walkableLayers) {
     SceneObject& o = c.sceneObject();
+    ColliderShape& shape = out.items.back().collider;
+    const bool onWalkableLayer =
+        o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0;
+    const bool source = c.getBehaviourInParent<NavMeshSource>() != nullptr;
+    shape.walkable = onWalkableLayer || source;
+    shape.world = o.transform().localToWorld();
+    shape.center = c.center;
     out.note('c');
     out.note(&c);
-    out.note(o.layer() >= 0 && o.layer() < 32 && (walkableLayers & layerBit(o.layer())) != 0);
-    out.note(c.getBehaviourInParent<NavMeshSource>() != nullptr);
-    out.note(o.transform().localToWorld());
+    out.note(onWalkableLayer);
+    out.note(source);
+    out.note(shape.world);
     out.note(c.center);
     if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
         out.note('b');
         out.note(b->size);
+        shape.size = b->size;
+        shape.kind = 'b';
     } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
         out.note('s');
         out.note(sp->radius);
+        shape.size = Vec3(2 * sp->radius);
+        shape.kind = 'b'; // as a box of its size, as every primitive
     } else if (auto* k = dynamic_cast<CapsuleCollider*>(&c)) {
         out.note('k');
         out.note(k->radius);
         out.note(k->height);
         out.note(k->direction);
+        shape.size = Vec3(2 * k->radius);
+        shape.size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
+        shape.kind = 'b';
     } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         out.note('m');
         out.note(mc->mesh);
+        shape.mesh = mc->mesh;
+        shape.kind = 'm';
     } else {
         out.note('-');
     }
 }
 
-void collectSources(Engine& engine, const NavSettings& s, Sources& out) {
+void collectSources(const World& world, const NavSettings& s, Sources& out) {
     out.items.clear();
     out.signature.clear();
     const float knobs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize};
     out.note(knobs);
     out.note(s.walkableLayers);
-    for (SceneObject* o : engine.allObjects()) {
+    for (SceneObject* o : world.allObjects()) {
         if (o->isPrototype() || o->destroyed() || !o->activeInHierarchy()) continue;
         if (auto* t = o->getBehaviour<Terrain>(); t && t->enabled()) {
-            out.items.push_back({t, nullptr});
+            out.items.emplace_back();
+            Sources::Item& it = out.items.back();
+            it.terrain = t;
+            it.terrainShape.resolution = t->resolution;
+            it.terrainShape.size = t->size;
+            it.terrainShape.origin = t->transform().position();
+            it.terrainShape.heights = t->heights();
             out.note('t');
             out.note(t);
             out.note(t->revision());
@@ -245,7 +282,7 @@ void collectSources(Engine& engine, const NavSettings& s, Sources& out) {
         for (auto& b : o->behaviours()) {
             auto* c = dynamic_cast<Collider*>(b.get());
             if (!c || !c->enabled() || c->isTrigger || c->getBehaviourInParent<Rigidbody>()) continue;
-            out.items.push_back({nullptr, c});
+            out.items.emplace_back();
             noteCollider(out, *c, s.walkableLayers);
         }
     }
@@ -255,9 +292,9 @@ void gather(Geometry& g, const Sources& src, const std::string& assets, const Na
     const float cosSlope = std::cos(std::clamp(s.agentSlope, 0.f, 89.f) * math::kDeg2Rad);
     for (const Sources::Item& it : src.items) {
         if (it.terrain)
-            addTerrain(g, *it.terrain, cosSlope);
+            addTerrain(g, it.terrainShape, cosSlope);
         else
-            addCollider(g, *it.collider, assets, cosSlope, s.walkableLayers);
+            addCollider(g, it.collider, assets, cosSlope);
     }
 }
 
@@ -454,8 +491,8 @@ bool buildTiles(const Geometry& g, const NavSettings& s, dtNavMesh*& mesh, int& 
         for (int i = nextTile++; i < tw * th && !(abandon && *abandon); i = nextTile++)
             buildTile(i % tw, i / tw, ctx, tileTris, tileAreas);
     };
-    // Built ahead, the mesh leaves a core to the game's own frames.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency()) - (abandon ? 1 : 0);
+    // Built ahead, the mesh leaves a CPU to the game's own frames.
+    const int cores = usableCpus() - (abandon ? 1 : 0);
     int nthreads = std::clamp(cores, 1, 16);
     nthreads = std::min(nthreads, tw * th);
     std::vector<std::thread> pool;
@@ -526,14 +563,21 @@ bool obtainTiles(const Geometry& g, const NavSettings& s, uint64_t key, const st
 } // namespace
 
 // A mesh built on other threads while the level plays, from the scene as it stood when
-// its first agent came in; taken when an agent first needs a mesh and the scene's sources
-// are still the same, thrown away otherwise.
+// its first agent came in; taken at the first need from its hand-over frame on, if the
+// scene's sources are still the same (built again then, otherwise). An agent that needs
+// it sooner waits for that frame, ready or not: the frame the agents start walking in is
+// then the same on every machine, in a window and headless, with the cache filled or
+// empty, so that a run played again goes as it went.
 struct Navigation::Impl::Prebuild {
     Sources sources;
     Geometry geometry;
     NavSettings settings;
-    uint64_t key = 0;
+    uint64_t key = 0; // of the geometry, once gathered; 0: nothing walkable
+    // The mesh kept from the last build, which serves if its key is this one's.
+    uint64_t keptKey = 0;
+    bool kept = false;
     int64_t since = 0;    // the agent's frame it was started for
+    int64_t handOver = 0; // the first frame agents may take it in
     bool started = false; // false: nothing to build ahead (the build at need says why)
     std::thread thread;
     std::atomic<bool> abandon{false};
@@ -545,6 +589,7 @@ struct Navigation::Impl::Prebuild {
     bool fromDisk = false;
     std::vector<std::string> notes;
     std::string cacheDir;
+    std::string assetsDir;
 
     ~Prebuild() {
         abandon = true;
@@ -557,21 +602,25 @@ void Navigation::Impl::startPrebuild() {
     auto p = std::make_unique<Prebuild>();
     p->settings = settings;
     p->since = wantedSince;
-    p->cacheDir = engine.options().cacheDir;
-    collectSources(engine, settings, p->sources);
-    gather(p->geometry, p->sources, engine.options().assetsDir, settings);
-    if (walkable(p->geometry)) {
-        p->key = geometryKey(p->geometry, settings);
-        // A replay over the same ground takes the kept mesh anyway.
-        if (!(cachedMesh && p->key == cachedKey)) {
-            p->started = true;
-            Prebuild* q = p.get();
-            q->thread = std::thread([q] {
-                q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
-                                    &q->abandon, q->fromDisk, q->notes);
-            });
-        }
-    }
+    p->handOver = world.time().frameCount + kHandOverFrames;
+    p->cacheDir = opts.cacheDir;
+    p->assetsDir = opts.assetsDir;
+    p->keptKey = cachedKey;
+    p->kept = cachedMesh != nullptr;
+    // Only the list of sources is made here: the geometry, some tens of milliseconds on a
+    // big level, is gathered on the build's thread from the copies the list holds.
+    collectSources(world, settings, p->sources);
+    p->started = true;
+    Prebuild* q = p.get();
+    q->thread = std::thread([q] {
+        gather(q->geometry, q->sources, q->assetsDir, q->settings);
+        if (!walkable(q->geometry)) return; // the build at the hand-over says why
+        q->key = geometryKey(q->geometry, q->settings);
+        // A replay over the same ground takes the kept mesh.
+        if (q->kept && q->key == q->keptKey) return;
+        q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
+                            &q->abandon, q->fromDisk, q->notes);
+    });
     prebuild = std::move(p);
 }
 
@@ -581,13 +630,13 @@ bool Navigation::Impl::build() {
     ++serial;
     const NavSettings& s = settings;
     Sources src;
-    collectSources(engine, s, src);
+    collectSources(world, s, src);
     for (const Sources::Item& it : src.items)
         if (it.terrain) terrains.emplace_back(Ref<Terrain>(it.terrain), it.terrain->revision());
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     lastAhead = false;
@@ -596,8 +645,15 @@ bool Navigation::Impl::build() {
     if (ahead && ahead->started && ahead->sources.signature == src.signature) {
         ahead->thread.join();
         for (const std::string& note : ahead->notes)
-            engine.log().warning(note);
-        if (ahead->ok && !(cachedMesh && ahead->key == cachedKey)) {
+            log.warning(note);
+        if (ahead->key != 0 && cachedMesh && ahead->key == cachedKey) {
+            lastFromCache = true;
+            mesh = cachedMesh;
+            cachedMesh = nullptr;
+            tiles = cachedTiles;
+            return finishBuild(t0, s);
+        }
+        if (ahead->ok) {
             lastFromCache = false;
             lastAhead = true;
             lastFromDisk = ahead->fromDisk;
@@ -614,7 +670,7 @@ bool Navigation::Impl::build() {
     ahead.reset();
 
     Geometry g;
-    gather(g, src, engine.options().assetsDir, s);
+    gather(g, src, opts.assetsDir, s);
     if (!walkable(g)) return fail("the scene has no walkable ground");
     const uint64_t key = geometryKey(g, s);
     lastFromCache = key == cachedKey && cachedMesh;
@@ -628,10 +684,10 @@ bool Navigation::Impl::build() {
     dtNavMesh* fresh = nullptr;
     int freshTiles = 0;
     std::vector<std::string> notes;
-    const bool ok = obtainTiles(g, s, key, engine.options().cacheDir, fresh, freshTiles, why, nullptr,
-                                lastFromDisk, notes);
+    const bool ok =
+        obtainTiles(g, s, key, opts.cacheDir, fresh, freshTiles, why, nullptr, lastFromDisk, notes);
     for (const std::string& note : notes)
-        engine.log().warning(note);
+        log.warning(note);
     if (!ok) return fail(why);
     if (cachedMesh) dtFreeNavMesh(cachedMesh);
     cachedMesh = nullptr;
@@ -644,8 +700,8 @@ bool Navigation::Impl::build() {
 bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s) {
     auto fail = [&](const std::string& why) {
         failed = true;
-        failedGeneration = engine.sceneGeneration();
-        engine.log().warning("navigation: " + why);
+        failedGeneration = world.sceneGeneration();
+        log.warning("navigation: " + why);
         return false;
     };
     if (tiles == 0) return fail("no tile of the mesh has walkable ground");
@@ -657,24 +713,24 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
     extents[1] = std::max(4.f, s.agentHeight * 2);
     built = true;
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    engine.log().info("navigation: " +
-                      std::string(lastFromCache  ? "took "
-                                  : lastFromDisk ? "loaded "
-                                                 : "built ") +
-                      std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
-                      std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
+    log.info("navigation: " +
+             std::string(lastFromCache  ? "took "
+                         : lastFromDisk ? "loaded "
+                                        : "built ") +
+             std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
+             std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
 
 // ---- Navigation ----------------------------------------------------------------------------
 
-Navigation::Navigation(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
+Navigation::Navigation(World& w, Log& l, const EngineOptions& o) : impl_(std::make_unique<Impl>(w, l, o)) {}
 Navigation::~Navigation() = default;
 
 void Navigation::onSceneSettings(const Json& settings) {
     if (!settings.is_object() || !settings.contains("navigation")) return;
     const Json& n = settings["navigation"];
-    Log& log = impl_->engine.log();
+    Log& log = impl_->log;
     if (!n.is_object()) {
         log.error("navigation settings: expected an object");
         return;
@@ -735,14 +791,14 @@ void Navigation::beginFrame() {
     // An agent that came in after the start may have come with more of the scene.
     // Agents that came in with a level that was put away at once (its level was not the
     // one chosen) want nothing.
-    if (m.wantedSince < 0 || m.engine.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
+    if (m.wantedSince < 0 || m.world.time().frameCount <= m.wantedSince + 1 || m.arrivals.empty()) return;
     bool present = false;
     for (const Ref<NavMeshAgent>& a : m.arrivals)
         present = present || (a && !a->sceneObject().destroyed() && a->sceneObject().activeInHierarchy());
     m.arrivals.clear();
     if (!present || m.built) return;
     if (m.prebuild && m.prebuild->since < m.wantedSince) m.prebuild.reset();
-    if (!m.prebuild && !(m.failed && m.failedGeneration == m.engine.sceneGeneration())) m.startPrebuild();
+    if (!m.prebuild && !(m.failed && m.failedGeneration == m.world.sceneGeneration())) m.startPrebuild();
 }
 
 void Navigation::onSceneUnloaded() {
@@ -761,10 +817,22 @@ void Navigation::setSettings(const NavSettings& s) {
     invalidate();
 }
 
+bool Navigation::Impl::readyForAgents() {
+    if (built) return true;
+    if (failed && failedGeneration == world.sceneGeneration()) return false;
+    if (!prebuild) startPrebuild();
+    if (world.time().frameCount < prebuild->handOver) return false;
+    return build();
+}
+
+bool Navigation::Impl::awaited() const {
+    return built || (prebuild && prebuild->started);
+}
+
 bool Navigation::ensureBuilt() {
     Impl& m = *impl_;
     if (m.built) return true;
-    if (m.failed && m.failedGeneration == m.engine.sceneGeneration()) return false;
+    if (m.failed && m.failedGeneration == m.world.sceneGeneration()) return false;
     return m.build();
 }
 
@@ -798,67 +866,6 @@ bool Navigation::lastBuildAhead() const {
 }
 int Navigation::tileCount() const {
     return impl_->tiles;
-}
-
-bool Navigation::samplePosition(Vec3 p, float maxDistance, Vec3& onMesh) {
-    if (!ensureBuilt()) return false;
-    Impl& m = *impl_;
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float out[3];
-    if (dtStatusFailed(m.query->findNearestPoly(&p.x, ext, &m.filter, &ref, out)) || !ref) return false;
-    onMesh = Vec3(out[0], out[1], out[2]);
-    return glm::length(onMesh - p) <= maxDistance;
-}
-
-int Navigation::Impl::plan(const float* from, const float* to, float* corners, int maxCorners,
-                           bool& complete) {
-    constexpr int kMax = 512;
-    complete = false;
-    dtPolyRef startRef = 0, endRef = 0;
-    float start[3], end[3];
-    query->findNearestPoly(from, extents, &filter, &startRef, start);
-    if (!startRef) return 0;
-    // A destination off the mesh aims at the mesh point nearest to it, searched ever wider.
-    query->findNearestPoly(to, extents, &filter, &endRef, end);
-    if (!endRef) {
-        // Most often the goal is above the ground (a craft in the air): look straight
-        // down first, which is cheap, before searching ever wider round it.
-        float down[3] = {extents[0], 256.f, extents[2]};
-        query->findNearestPoly(to, down, &filter, &endRef, end);
-    }
-    for (float grow : {16.f, 128.f, 1024.f}) {
-        if (endRef) break;
-        float far[3] = {extents[0] * grow, extents[1] * grow, extents[2] * grow};
-        query->findNearestPoly(to, far, &filter, &endRef, end);
-    }
-    if (!endRef) {
-        endRef = startRef;
-        rcVcopy(end, start);
-    }
-    dtPolyRef path[kMax];
-    int n = 0;
-    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, &filter, path, &n, kMax)) || n == 0)
-        return 0;
-    bool whole = path[n - 1] == endRef;
-    if (!whole) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
-    int np = 0;
-    query->findStraightPath(start, end, path, n, corners, nullptr, nullptr, &np, maxCorners);
-    float dx = end[0] - to[0], dy = end[1] - to[1], dz = end[2] - to[2];
-    complete = whole && dx * dx + dy * dy + dz * dz < 1.f;
-    return np;
-}
-
-bool Navigation::calculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* complete) {
-    corners.clear();
-    if (!ensureBuilt()) return false;
-    float pts[256 * 3];
-    bool whole = false;
-    int n = impl_->plan(&from.x, &to.x, pts, 256, whole);
-    for (int i = 0; i < n; ++i)
-        corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
-    if (complete) *complete = whole;
-    return n > 0;
 }
 
 } // namespace sky

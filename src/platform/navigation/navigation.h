@@ -1,16 +1,26 @@
 #pragma once
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
 // The mesh is built from the scene's walkable static geometry on other threads from the
-// frame after the first agent comes in, and taken the first time an agent needs it if the
-// scene's geometry is still the same (built then, otherwise). Built tiles are kept in the
-// engine's cache folder and read back, instead of built, by the next run over that ground.
+// frame after the first agent comes in (or from the first need, if that comes first), on
+// as many threads as the process may keep busy less one for the game. Agents take it at
+// their first need from a set frame after that start on (waiting for that frame without
+// holding up the frames), if the scene's geometry is still the same (built then,
+// otherwise); direct questions (a path,
+// a point on the mesh) take it at once. Built tiles are kept in the engine's cache folder
+// and read back, instead of built, by the next run over that ground.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 
 namespace sky {
+
+struct EngineOptions;
+class Log;
+class World;
 
 struct NavSettings {
     float agentRadius = 0.5f;
@@ -25,7 +35,7 @@ struct NavSettings {
 
 class Navigation : public EngineModule {
   public:
-    explicit Navigation(Engine& e);
+    Navigation(World& world, Log& log, const EngineOptions& opts);
     ~Navigation() override;
 
     // {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.6, "agentSlope": 45, "cellSize":

@@ -16,19 +16,27 @@ namespace sky {
 class NavMeshAgent;
 
 struct Navigation::Impl {
-    explicit Impl(Engine& e);
+    Impl(World& world, Log& log, const EngineOptions& opts);
     ~Impl();
     void clear();
     bool build();
     // Builds the mesh on other threads from the scene as it is now, for the first need.
     void startPrebuild();
+    // Whether agents have the mesh this frame. Before the hand-over frame of the build
+    // under way they wait for it, and the frame is not held up; an agent that finds no
+    // build under way starts one.
+    bool readyForAgents();
+    // The mesh is there or on its way.
+    bool awaited() const;
     // The query and the mesh's search box once the tiles are in.
     bool finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s);
     // Straight-path corners from `from` to `to` (or the nearest reachable point) into
     // `corners` (xyz each); returns their count, 0 when `from` is off the mesh.
     int plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete);
 
-    Engine& engine;
+    World& world;
+    Log& log;
+    const EngineOptions& opts;
     NavSettings settings;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;

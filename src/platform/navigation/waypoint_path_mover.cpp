@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -28,7 +28,7 @@ void WaypointPathMover::start() {
 }
 
 void WaypointPathMover::update() {
-    const float dt = engine().time().deltaTime;
+    const float dt = world().time().deltaTime;
     if (paused || points.empty() || dt <= 0 || speed <= 0) return;
     const int n = static_cast<int>(points.size());
     next_ = std::clamp(next_, 0, n - 1);

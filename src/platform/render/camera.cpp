@@ -2,7 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/scene/world.h"
 #include "platform/window/window.h"
 
 #include "platform/render/renderer.h"
@@ -23,7 +24,7 @@ Vec4 Camera::viewportPixels(int w, int h) const {
 }
 
 Vec4 Camera::viewportPixels() const {
-    Window& w = engine().window();
+    Window& w = world().service<Window>();
     return viewportPixels(w.width(), w.height());
 }
 
@@ -66,7 +67,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 p) const {
     return {vp.x + (ndc.x + 1) * 0.5f * vp.z, vp.y + (ndc.y + 1) * 0.5f * vp.w, z};
 }
 
-Camera* Camera::main(Engine& e) {
+Camera* Camera::main(const DrawLists& lists) {
     // From the draw list, which holds the enabled cameras of active objects, rather than a
     // walk of the scene; ties go to the first in the scene's order, as such a walk would.
     Camera* best = nullptr;
@@ -74,7 +75,7 @@ Camera* Camera::main(Engine& e) {
     auto before = [](const Camera* a, const Camera* b) {
         return a->sceneObject().id() < b->sceneObject().id();
     };
-    for (Behaviour* b : e.drawLists().tracked(Drawable::Camera)) {
+    for (Behaviour* b : lists.tracked(Drawable::Camera)) {
         auto* c = static_cast<Camera*>(b);
         if (!c->enabled() || c->sceneObject().destroyed()) continue;
         if (!first || before(c, first)) first = c;
@@ -86,10 +87,10 @@ Camera* Camera::main(Engine& e) {
 }
 
 void Camera::onEnable() {
-    engine().drawLists().track(Drawable::Camera, this, true);
+    world().service<DrawLists>().track(Drawable::Camera, this, true);
 }
 void Camera::onDisable() {
-    engine().drawLists().track(Drawable::Camera, this, false);
+    world().service<DrawLists>().track(Drawable::Camera, this, false);
 }
 
 SKY_CLASS(Camera, r) {

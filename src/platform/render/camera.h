@@ -5,6 +5,8 @@
 
 namespace sky {
 
+class DrawLists;
+
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 
 struct Ray {
@@ -45,7 +47,7 @@ class Camera : public Behaviour {
     bool draws(int layer) const { return (cullingMask >> layer) & 1; }
 
     // The highest-depth enabled camera tagged "MainCamera", else the first enabled one.
-    static Camera* main(Engine& e);
+    static Camera* main(const DrawLists& lists);
 };
 
 } // namespace sky

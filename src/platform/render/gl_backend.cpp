@@ -169,11 +169,19 @@ struct GlBackend::State {
     uint32_t batchTriangles = DrawBatches::kDefaultTriangles;
 
     bool init();
+    void buildPrograms(Log& log);
+    void makeShadowMap(Log& log);
+    void makeStreams();
+    void makeWhiteTexture();
     const GpuMesh& mesh(int id);
     GLuint texture(int id);
     void drawShadow(const FrameCommands& f, FrameStats& stats);
     void drawCamera(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
                     FrameStats& stats);
+    void clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
+    void setMeshUniforms(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs);
+    void drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats);
+    void drawParticles(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
 };
 
 namespace {
@@ -280,13 +288,26 @@ GLuint uiTexture(GlBackend::State& g, Ui& ui, int id, const UiTexture* t) {
 } // namespace
 
 bool GlBackend::State::init() {
-    State& g = *this;
-    Log& log = *g.log;
+    Log& log = *this->log;
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         log.error("renderer: OpenGL 3.3 core is required, found " + std::to_string(epoxy_gl_version()));
-        g.failed = true;
+        failed = true;
         return false;
     }
+    buildPrograms(log);
+    makeShadowMap(log);
+    makeStreams();
+    makeWhiteTexture();
+    meshes.reserve(256);
+    textures.reserve(64);
+    uiVerts.reserve(6 * 1024);
+    ready = true;
+    return true;
+}
+
+// The shaders and where their uniforms are.
+void GlBackend::State::buildPrograms(Log& log) {
+    State& g = *this;
     g.meshProg = program(shaders::kMeshVertex, shaders::kMeshFragment, log);
     g.skyProg = program(shaders::kSkyVertex, shaders::kSkyFragment, log);
     g.particleProg = program(shaders::kParticleVertex, shaders::kParticleFragment, log);
@@ -312,6 +333,15 @@ bool GlBackend::State::init() {
     g.shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment, log);
     g.shadowViewProj = U(g.shadowProg, "uViewProj");
     g.shadowWave = U(g.shadowProg, "uWave");
+    g.uiScreen = U(g.uiProg, "uScreen");
+    g.uiTex = U(g.uiProg, "uTex");
+    g.uiCoverage = U(g.uiProg, "uCoverage");
+}
+
+// The sun's depth map and the framebuffer it is drawn through; none (and a warning) where
+// the driver cannot draw into a depth texture.
+void GlBackend::State::makeShadowMap(Log& log) {
+    State& g = *this;
     glGenTextures(1, &g.shadowTex);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     // 16 bits step the map's 600 units of depth by under a centimetre, finer than the polygon
@@ -335,10 +365,12 @@ bool GlBackend::State::init() {
         g.shadowFbo = 0;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    g.uiScreen = U(g.uiProg, "uScreen");
-    g.uiTex = U(g.uiProg, "uTex");
-    g.uiCoverage = U(g.uiProg, "uCoverage");
+}
 
+// The buffers streamed every frame (instances, particles, the UI's vertices) and the
+// sky's empty vertex array.
+void GlBackend::State::makeStreams() {
+    State& g = *this;
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.emptyVao);
 
@@ -376,19 +408,17 @@ bool GlBackend::State::init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
+}
 
+// The texture of untextured draws.
+void GlBackend::State::makeWhiteTexture() {
+    State& g = *this;
     glGenTextures(1, &g.whiteTex);
     glBindTexture(GL_TEXTURE_2D, g.whiteTex);
     const uint32_t white = 0xffffffffu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    g.meshes.reserve(256);
-    g.textures.reserve(64);
-    g.uiVerts.reserve(6 * 1024);
-    g.ready = true;
-    return true;
 }
 
 // The GL mesh of a library id, uploaded (again) when the library's geometry is newer.
@@ -471,16 +501,27 @@ void GlBackend::State::drawShadow(const FrameCommands& f, FrameStats& stats) {
 
 void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
                                   FrameStats& stats) {
-    State& g = *this;
     const GLint vx = cp.viewport[0], vy = cp.viewport[1];
     const GLsizei vw = cp.viewport[2], vh = cp.viewport[3];
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    const Mat4& viewProj = cp.viewProj;
-    const Vec3 camPos = cp.position;
-
     glDepthMask(GL_TRUE);
+    clearCamera(cp, rs, stats);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    setMeshUniforms(f, cp, rs);
+    drawMeshes(f, cp, stats);
+    drawParticles(cp, rs, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    ++stats.counts().cameras;
+}
+
+// The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
+void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
+    State& g = *this;
     switch (cp.clear) {
     case ClearKind::Skybox:
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -506,9 +547,13 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     case ClearKind::Nothing:
         break;
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+}
 
+void GlBackend::State::setMeshUniforms(const FrameCommands& f, const CameraPass& cp,
+                                       const RenderSettings& rs) {
+    State& g = *this;
+    const Mat4& viewProj = cp.viewProj;
+    const Vec3 camPos = cp.position;
     glUseProgram(g.meshProg);
     glUniformMatrix4fv(g.mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform1f(g.mu.time, f.time);
@@ -535,6 +580,12 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE0);
+}
+
+// The camera's draws in order, changing blending, waves, texture, flat shading and the
+// ground's uniforms only where the next draw differs.
+void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats) {
+    State& g = *this;
     GLuint boundTex = 0;
     int flat = -1;
     bool ground = false;
@@ -581,43 +632,44 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
         stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
         g.batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
     }
+}
 
-    // Particles: soft billboards, blended over everything, no depth writes.
+// Particles: soft billboards, blended over everything, no depth writes; alpha-blended
+// ones first, then additive ones.
+void GlBackend::State::drawParticles(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
+    State& g = *this;
+    const Mat4& viewProj = cp.viewProj;
+    const Vec3 camPos = cp.position;
     const uint32_t total = cp.alphaParticles + cp.additiveParticles;
-    if (total > 0) {
-        glUseProgram(g.particleProg);
-        glUniformMatrix4fv(g.pu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(g.pu.camRight, 1, &cp.right[0]);
-        glUniform3fv(g.pu.camUp, 1, &cp.up[0]);
-        glUniform3fv(g.pu.camPos, 1, &camPos[0]);
-        glUniform3fv(g.pu.fogColor, 1, &rgb(rs.fogColor)[0]);
-        glUniform2f(g.pu.fog, rs.fogStart, rs.fogEnd);
-        glBindVertexArray(g.particleVao);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        for (int pass = 0; pass < 2; ++pass) {
-            const size_t first = cp.firstParticle + (pass == 0 ? 0 : cp.alphaParticles);
-            const size_t count = pass == 0 ? cp.alphaParticles : cp.additiveParticles;
-            if (!count) continue;
-            if (pass == 0)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            else
-                glBlendFunc(GL_ONE, GL_ONE);
-            glUniform1i(g.pu.additive, pass);
-            glBindBuffer(GL_ARRAY_BUFFER, g.particleInst);
-            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>(first * 8 * sizeof(float)));
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>((first * 8 + 4) * sizeof(float)));
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
-            ++stats.counts().drawCalls;
-            stats.counts().triangles += static_cast<long>(count) * 2;
-        }
+    if (total == 0) return;
+    glUseProgram(g.particleProg);
+    glUniformMatrix4fv(g.pu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(g.pu.camRight, 1, &cp.right[0]);
+    glUniform3fv(g.pu.camUp, 1, &cp.up[0]);
+    glUniform3fv(g.pu.camPos, 1, &camPos[0]);
+    glUniform3fv(g.pu.fogColor, 1, &rgb(rs.fogColor)[0]);
+    glUniform2f(g.pu.fog, rs.fogStart, rs.fogEnd);
+    glBindVertexArray(g.particleVao);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t first = cp.firstParticle + (pass == 0 ? 0 : cp.alphaParticles);
+        const size_t count = pass == 0 ? cp.alphaParticles : cp.additiveParticles;
+        if (!count) continue;
+        if (pass == 0)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1i(g.pu.additive, pass);
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleInst);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(first * 8 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>((first * 8 + 4) * sizeof(float)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+        ++stats.counts().drawCalls;
+        stats.counts().triangles += static_cast<long>(count) * 2;
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    ++stats.counts().cameras;
 }
 
 GlBackend::GlBackend(MeshLibrary& meshes, Log& log, std::string assetsDir) : g_(std::make_unique<State>()) {

@@ -1,14 +1,16 @@
 #include "platform/render/light.h"
 
+#include "platform/draw/draw_lists.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void Light::onEnable() {
-    engine().drawLists().track(Drawable::Light, this, true);
+    world().service<DrawLists>().track(Drawable::Light, this, true);
 }
 void Light::onDisable() {
-    engine().drawLists().track(Drawable::Light, this, false);
+    world().service<DrawLists>().track(Drawable::Light, this, false);
 }
 
 SKY_CLASS(Light, r) {

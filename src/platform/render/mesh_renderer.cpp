@@ -1,8 +1,9 @@
 #include "platform/render/mesh_renderer.h"
 
-#include "platform/engine.h"
+#include "platform/draw/draw_lists.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -11,10 +12,10 @@ MeshRenderer::~MeshRenderer() = default;
 void MeshRenderer::awake() {
     buildOwn();
     if (!materialName.empty()) {
-        shared_ = engine().renderer().findMaterial(materialName);
+        shared_ = world().service<Renderer>().findMaterial(materialName);
         if (!shared_)
-            engine().log().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" +
-                                   materialName + "\"; drawing its own colour");
+            world().service<Log>().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" +
+                                           materialName + "\"; drawing its own colour");
     }
 }
 
@@ -45,9 +46,10 @@ Material& MeshRenderer::sharedMaterial() {
 }
 
 bool MeshRenderer::setMaterial(const std::string& name) {
-    const Material* m = engine().renderer().findMaterial(name);
+    const Material* m = world().service<Renderer>().findMaterial(name);
     if (!m) {
-        engine().log().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" + name + "\"");
+        world().service<Log>().warning("MeshRenderer on " + sceneObject().path() + ": no material \"" + name +
+                                       "\"");
         return false;
     }
     materialName = name;
@@ -74,10 +76,10 @@ const Material& MeshRenderer::drawMaterial() const {
 }
 
 void MeshRenderer::onEnable() {
-    engine().drawLists().track(Drawable::Mesh, this, true);
+    world().service<DrawLists>().track(Drawable::Mesh, this, true);
 }
 void MeshRenderer::onDisable() {
-    engine().drawLists().track(Drawable::Mesh, this, false);
+    world().service<DrawLists>().track(Drawable::Mesh, this, false);
 }
 
 SKY_CLASS(MeshRenderer, r) {

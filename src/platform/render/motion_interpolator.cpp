@@ -3,16 +3,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/draw/draw_lists.h"
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void MotionInterpolator::onEnable() {
     primed_ = false;
-    engine().drawLists().track(Drawable::Interpolated, this, true);
+    world().service<DrawLists>().track(Drawable::Interpolated, this, true);
 }
 void MotionInterpolator::onDisable() {
-    engine().drawLists().track(Drawable::Interpolated, this, false);
+    world().service<DrawLists>().track(Drawable::Interpolated, this, false);
 }
 
 void MotionInterpolator::recordStep() {

@@ -1,4 +1,6 @@
 #include "platform/render/renderer.h"
+#include "platform/core/engine_options.h"
+#include "platform/scene/world.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,17 +23,17 @@
 
 namespace sky {
 
-Renderer::Renderer(Engine& e) : engine_(e), meshes_(e.options().assetsDir, &e.log()), front_(meshes_) {
-    if (e.options().benchFrames > 0) e.frameStats().startBenchmark(e.options().benchFrames, kBenchWarmup);
-    e.drawLists().setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
+Renderer::Renderer(const Uses& uses) : uses_(uses), meshes_(uses.opts.assetsDir, &uses.log), front_(meshes_) {
+    if (uses.opts.benchFrames > 0) uses.frameStats.startBenchmark(uses.opts.benchFrames, kBenchWarmup);
+    uses.drawLists.setRemovalHook([this](Drawable kind, Behaviour* b) { onDrawableRemoved(kind, b); });
 }
 Renderer::~Renderer() {
-    engine_.drawLists().setRemovalHook(nullptr);
+    uses_.drawLists.setRemovalHook(nullptr);
 }
 
 void Renderer::loadMaterials() {
     materialsLoaded_ = true;
-    std::string file = engine_.options().assetsDir + "/materials.json";
+    std::string file = uses_.opts.assetsDir + "/materials.json";
     std::ifstream in(file);
     if (!in) return; // optional
     Json doc;
@@ -62,7 +64,7 @@ void Renderer::loadMaterials() {
             materials_.push_back(std::move(mat));
         }
     } catch (const std::exception& err) {
-        engine_.log().error(file + ": " + err.what());
+        uses_.log.error(file + ": " + err.what());
         materials_.clear();
     }
 }
@@ -83,7 +85,7 @@ void Renderer::onSceneSettings(const Json& all) {
         try {
             Codec<Color>::set(c, r[key], nullptr);
         } catch (const FieldError& e) {
-            engine_.log().warning(std::string("render settings: ") + key + ": " + e.what());
+            uses_.log.warning(std::string("render settings: ") + key + ": " + e.what());
         }
     };
     color("sky", settings_.sky);
@@ -97,7 +99,7 @@ void Renderer::onSceneSettings(const Json& all) {
             try {
                 Codec<Color>::set(settings_.fogColor, f["color"], nullptr);
             } catch (const FieldError& e) {
-                engine_.log().warning(std::string("render settings: fog colour: ") + e.what());
+                uses_.log.warning(std::string("render settings: fog colour: ") + e.what());
             }
         }
         if (f.contains("start") && f["start"].is_number()) settings_.fogStart = f["start"].get<float>();
@@ -111,17 +113,17 @@ void Renderer::onDrawableRemoved(Drawable kind, Behaviour* b) {
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
-    if (engine_.headless() || !engine_.window().isOpen()) {
-        engine_.log().warning("screenshot: no window, nothing drawn to " + path);
+    if (uses_.opts.headless || !uses_.window.isOpen()) {
+        uses_.log.warning("screenshot: no window, nothing drawn to " + path);
         return false;
     }
     drawFrame();
-    return engine_.window().saveScreenshot(path);
+    return uses_.window.saveScreenshot(path);
 }
 
 void Renderer::beginPrepare(const std::vector<SceneObject*>& prototypes) {
     meshesToRead_.clear();
-    if (engine_.headless()) return; // nothing is drawn
+    if (uses_.opts.headless) return; // nothing is drawn
     std::vector<const Transform*> todo;
     for (SceneObject* r : prototypes)
         todo.push_back(&r->transform());
@@ -168,40 +170,39 @@ void Renderer::physicsStep(float) {
 
 void Renderer::drawFrame() {
     if (!back_) {
-        back_ = std::make_unique<GlBackend>(meshes_, engine_.log(), engine_.options().assetsDir);
-        back_->setBatchTriangles(
-            static_cast<uint32_t>(engine_.settings().number("graphics", "batchTriangles")));
+        back_ = std::make_unique<GlBackend>(meshes_, uses_.log, uses_.opts.assetsDir);
+        back_->setBatchTriangles(static_cast<uint32_t>(uses_.settings.number("graphics", "batchTriangles")));
         startRecord();
     }
     if (!back_->ready()) return;
-    FrameStats& stats = engine_.frameStats();
+    FrameStats& stats = uses_.frameStats;
     stats.beginFrame();
-    Window& win = engine_.window();
+    Window& win = uses_.window;
     FrameInput in;
-    in.lists = &engine_.drawLists();
+    in.lists = &uses_.drawLists;
     in.width = win.width();
     in.height = win.height();
-    in.physicsAlpha = engine_.physicsAlpha();
-    in.time = engine_.time().time;
-    in.unscaledTime = engine_.time().unscaledTime;
-    in.shake = engine_.device().shakeAmount();
+    in.physicsAlpha = uses_.world.time().physicsAlpha();
+    in.time = uses_.world.time().time;
+    in.unscaledTime = uses_.world.time().unscaledTime;
+    in.shake = uses_.device.shakeAmount();
     // Only the shaken camera needs finding, and only while something shakes.
-    in.shaken = in.shake > 0 ? Camera::main(engine_) : nullptr;
+    in.shaken = in.shake > 0 ? Camera::main(uses_.drawLists) : nullptr;
     in.shadows = settings_.shadows && back_->hasShadowMap();
     // A level's frame benchmark leaves the HUD out unless asked: the bare program it is
     // measured against draws the scene alone.
-    in.ui = engine_.options().benchHud ? &engine_.ui().drawList() : nullptr;
+    in.ui = uses_.opts.benchHud ? &uses_.ui.drawList() : nullptr;
     front_.build(in, commands_);
-    back_->execute(commands_, settings_, in.width, in.height, engine_.ui(), stats);
+    back_->execute(commands_, settings_, in.width, in.height, uses_.ui, stats);
 }
 
 void Renderer::startRecord() {
-    const std::string& file = engine_.options().benchDump;
+    const std::string& file = uses_.opts.benchDump;
     if (file.empty()) return;
     record_ = std::make_unique<FrameRecordWriter>();
     std::string error;
     if (!record_->open(file, error)) {
-        engine_.log().error("renderer: no frame record: " + error);
+        uses_.log.error("renderer: no frame record: " + error);
         record_.reset();
         return;
     }
@@ -209,12 +210,20 @@ void Renderer::startRecord() {
 }
 
 void Renderer::render() {
-    if (!engine_.window().isOpen()) return;
-    std::string shot = engine_.window().takeScreenshotRequest();
-    if (!shot.empty() && saveScreenshot(shot)) engine_.log().info("screenshot saved to " + shot);
+    if (!uses_.window.isOpen()) return;
+    std::string shot = uses_.window.takeScreenshotRequest();
+    if (!shot.empty()) {
+        // Said on screen as well: a player who pressed the key looks there, not at a log.
+        if (saveScreenshot(shot)) {
+            uses_.log.info("screenshot saved to " + shot);
+            uses_.ui.notice("Screenshot saved to " + shot);
+        } else {
+            uses_.ui.notice("The screenshot could not be saved; see the log.");
+        }
+    }
     drawFrame();
-    engine_.window().swap();
-    FrameStats& fs = engine_.frameStats();
+    uses_.window.swap();
+    FrameStats& fs = uses_.frameStats;
     if (!fs.benchmarking()) return;
     const int benchFrames_ = fs.benchmarkFrames();
     auto now = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -225,14 +234,14 @@ void Renderer::render() {
         const ProcessMemory mem = ProcessMemory::current();
         std::printf("frames %d  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms  hitches %d  (%dx%d, %d "
                     "draws, %ld triangles)  memory peak %.1f MB, at the end %.1f MB\n",
-                    benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, engine_.window().width(),
-                    engine_.window().height(), fs.counts().drawCalls, fs.counts().triangles,
+                    benchFrames_, s.p50, s.p90, s.p99, s.max, s.hitches, uses_.window.width(),
+                    uses_.window.height(), fs.counts().drawCalls, fs.counts().triangles,
                     static_cast<double>(mem.peakKb) / 1024, static_cast<double>(mem.residentKb) / 1024);
         std::fflush(stdout);
         if (record_ && !record_->finish())
-            engine_.log().error("renderer: the frame record " + engine_.options().benchDump +
-                                " could not be written whole");
-        engine_.quit();
+            uses_.log.error("renderer: the frame record " + uses_.opts.benchDump +
+                            " could not be written whole");
+        uses_.run.quit();
     }
 }
 

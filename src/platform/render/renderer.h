@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine_module.h"
 #include "platform/draw/draw_lists.h"
-#include "platform/engine.h"
+#include "platform/draw/frame_stats.h"
 #include "platform/render/frame_builder.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
@@ -17,12 +18,34 @@
 
 namespace sky {
 
+struct EngineOptions;
+class Device;
 class FrameRecordWriter;
 class GlBackend;
+class Log;
+class RunControl;
+class Settings;
+class Ui;
+class Window;
+class World;
 
 class Renderer : public EngineModule {
   public:
-    explicit Renderer(Engine& e);
+    // What the renderer reads (the world's clock, the draw lists, the window, the UI's
+    // draw list, the camera shake) and writes (the frame's statistics).
+    struct Uses {
+        World& world;
+        const EngineOptions& opts;
+        Log& log;
+        Settings& settings;
+        RunControl& run;
+        Window& window;
+        Ui& ui;
+        Device& device;
+        DrawLists& drawLists;
+        FrameStats& frameStats;
+    };
+    explicit Renderer(const Uses& uses);
     ~Renderer() override;
 
     // A shared material of assets/materials.json by name; null when absent.
@@ -31,7 +54,7 @@ class Renderer : public EngineModule {
     // Draws the current scene and writes it to a PNG; false (and a log line) without a
     // window or when the file cannot be written.
     bool saveScreenshot(const std::string& path);
-    const std::vector<Behaviour*>& tracked(Drawable kind) const { return engine_.drawLists().tracked(kind); }
+    const std::vector<Behaviour*>& tracked(Drawable kind) const { return uses_.drawLists.tracked(kind); }
 
     void onSceneSettings(const Json& settings) override;
     void render() override;
@@ -54,7 +77,7 @@ class Renderer : public EngineModule {
     void drawFrame();
     void startRecord();
     void onDrawableRemoved(Drawable kind, Behaviour* b);
-    Engine& engine_;
+    Uses uses_;
     RenderSettings settings_;
     std::vector<std::unique_ptr<Material>> materials_;
     bool materialsLoaded_ = false;

@@ -1,14 +1,16 @@
 #include "platform/render/water.h"
 
+#include "platform/draw/draw_lists.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void Water::onEnable() {
-    engine().drawLists().track(Drawable::Water, this, true);
+    world().service<DrawLists>().track(Drawable::Water, this, true);
 }
 void Water::onDisable() {
-    engine().drawLists().track(Drawable::Water, this, false);
+    world().service<DrawLists>().track(Drawable::Water, this, false);
 }
 
 SKY_CLASS(Water, r) {

@@ -1,7 +1,6 @@
 #include "platform/scene/behaviour.h"
 
-#include "platform/engine.h"
-#include "platform/time/scheduler.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -14,30 +13,30 @@ void Behaviour::setEnabled(bool e) {
     enabled_ = e;
     if (destroyed_ || !object_) return;
     if (e && !enabledCalled_ && object_->activeInHierarchy() && awoken_)
-        engine().onActivated(*this);
+        world().onActivated(*this);
     else if (!e && enabledCalled_)
-        engine().onDeactivated(*this);
+        world().onDeactivated(*this);
 }
 
 void Behaviour::invoke(std::string_view op, float delay) {
-    engine().scheduler().invoke(*this, op, delay);
+    world().scheduler().invoke(*this, op, delay);
 }
 void Behaviour::callEvery(std::string_view op, float delay, float interval) {
-    engine().scheduler().invoke(*this, op, delay, interval);
+    world().scheduler().invoke(*this, op, delay, interval);
 }
 void Behaviour::cancelInvoke(std::string_view op) {
-    engine().scheduler().cancel(*this, op);
+    world().scheduler().cancel(*this, op);
 }
 bool Behaviour::isInvoking(std::string_view op) const {
-    return engine().scheduler().isInvoking(*this, op);
+    return world().scheduler().isInvoking(*this, op);
 }
 void Behaviour::startSequence(Sequence seq) {
     // Like the engines this game was made for: nothing starts on an inactive object.
     if (!object_->activeInHierarchy() || destroyed_) return;
-    engine().scheduler().start(*this, std::move(seq));
+    world().scheduler().start(*this, std::move(seq));
 }
 void Behaviour::stopAllSequences() {
-    engine().scheduler().stopAll(*this);
+    world().scheduler().stopAll(*this);
 }
 
 bool Behaviour::call(std::string_view op, const OpArg& arg) {

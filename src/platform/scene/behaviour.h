@@ -47,6 +47,9 @@ class Behaviour {
 
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
+    World& world() const { return object_->world(); }
+    // The whole engine, for the game's behaviours; the engine's own reach their service
+    // through world().service<T>().
     Engine& engine() const { return object_->engine(); }
     const std::string& name() const { return object_->name(); }
     const ClassInfo& classInfo() const { return *class_; }
@@ -79,7 +82,7 @@ class Behaviour {
 
   private:
     friend class SceneObject;
-    friend class Engine;
+    friend class World;
     SceneObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
@@ -88,7 +91,7 @@ class Behaviour {
     bool startQueued_ = false;
     bool awoken_ = false;
     bool destroyed_ = false;
-    uint8_t listed_ = 0; // which of the engine's tick lists hold it (bit per list)
+    uint8_t listed_ = 0; // which of the world's tick lists hold it (bit per list)
     LifeToken life_ = std::make_shared<Life>();
 };
 

@@ -48,6 +48,7 @@ using RemapFn = std::function<SceneObject*(SceneObject*)>;
 struct FieldInfo {
     std::string name;
     bool isReference = false; // set in a second pass, after the whole scene exists
+    bool readout = false;     // reported by the behaviour, not part of its saved state
     std::function<Json(const Behaviour&)> get;
     std::function<void(Behaviour&, const Json&, RefResolver*)> set;
     std::function<void(const Behaviour&, Behaviour&, const RemapFn&)> copy;
@@ -385,6 +386,22 @@ template <class T> class ClassBuilder {
             C::copy((static_cast<const T&>(s).*getter)(), v, m);
             (static_cast<T&>(d).*setter)(v);
         };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value the behaviour only reports (a sound playing, a car waiting): scripts and the
+    // scene tools read it; writing it is refused with a message, copying leaves it alone.
+    template <class F> ClassBuilder& readout(std::string name, F (T::*getter)() const) {
+        using C = Codec<F>;
+        FieldInfo f;
+        f.name = name;
+        f.readout = true;
+        f.get = [getter](const Behaviour& b) { return C::get((static_cast<const T&>(b).*getter)()); };
+        f.set = [name](Behaviour&, const Json&, RefResolver*) {
+            throw FieldError("\"" + name + "\" is only read: the behaviour sets it itself");
+        };
+        f.copy = [](const Behaviour&, Behaviour&, const RemapFn&) {};
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <set>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/engine_options.h"
 #include "platform/log/log.h"
 #include "platform/scene/property_path.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -54,7 +56,7 @@ std::vector<std::string>& templatesUnderway() {
 // Builds objects as prototypes; nothing is live until the whole file succeeded.
 class Builder : public RefResolver {
   public:
-    Builder(Engine& e, Templates& t) : engine_(e), templates_(t) {}
+    Builder(World& w, Templates& t) : world_(w), templates_(t) {}
 
     SceneObject& buildObject(const Json& j, const std::string& ptr, SceneObject* parent, int depth = 1) {
         if (!j.is_object()) throw BuildError(ptr, "expected an object");
@@ -87,12 +89,12 @@ class Builder : public RefResolver {
                 throw BuildError(ptr + "/template", "template \"" + tname + "\" contains itself");
             SceneObject* proto = templates_.load(tname);
             if (!proto) throw BuildError(ptr + "/template", "unknown template \"" + tname + "\"");
-            o = &engine_.copyAsPrototype(*proto);
+            o = &world_.copyAsPrototype(*proto);
             if (parent) o->transform().setParent(&parent->transform(), false);
             fromTemplate_.insert(o);
         } else {
-            o = &engine_.createPrototype(j.contains("name") ? j["name"].get<std::string>()
-                                                            : std::string("Object"));
+            o = &world_.createPrototype(j.contains("name") ? j["name"].get<std::string>()
+                                                           : std::string("Object"));
             if (parent) o->transform().setParent(&parent->transform(), false);
         }
         built_.push_back(o);
@@ -180,7 +182,7 @@ class Builder : public RefResolver {
             if (p.empty() || p == ".") return rootForRelative_;
             if (Transform* t = rootForRelative_->transform().find(p)) return &t->sceneObject();
         }
-        SceneObject* o = engine_.findPath(p);
+        SceneObject* o = world_.findPath(p);
         // While the scene being replaced still runs, only what outlives it may be named.
         if (o && keptOnly_ && !o->transform().root().sceneObject().keptAcrossLoads()) return nullptr;
         return o;
@@ -192,7 +194,7 @@ class Builder : public RefResolver {
     }
     void abandon() {
         for (SceneObject* o : built_)
-            if (!o->transform().parent()) engine_.destroy(*o);
+            if (!o->transform().parent()) world_.destroy(*o);
         built_.clear();
         roots_.clear();
     }
@@ -215,7 +217,7 @@ class Builder : public RefResolver {
         Json value;
         std::string pointer;
     };
-    Engine& engine_;
+    World& world_;
     Templates& templates_;
     std::vector<SceneObject*> built_;
     std::vector<SceneObject*> roots_; // of built_, for the paths of references
@@ -252,15 +254,15 @@ size_t countObjects(const Json& list, int depth = 1) {
 }
 
 // The last steps of every load, once all objects are built and their references resolved.
-void finishBuild(Engine& engine, const Json& doc, Builder& b) {
+void finishBuild(World& world, const Json& doc, Builder& b) {
     if (doc.contains("settings"))
-        for (EngineModule* m : engine.modules())
+        for (EngineModule* m : world.modules())
             m->onSceneSettings(doc["settings"]);
     b.finishFlags();
     for (SceneObject* o : b.keep_)
-        engine.keepAcrossLoads(*o);
+        world.keepAcrossLoads(*o);
     for (SceneObject* r : b.roots())
-        engine.adopt(*r);
+        world.adopt(*r);
 }
 
 // Shares of a background load's work: reading and parsing the file, building its objects,
@@ -287,23 +289,24 @@ struct SceneManager::AsyncLoad {
     size_t objectsTotal = 0;
 };
 
-SceneManager::SceneManager(Engine& e) : prepareAhead_(!e.headless()), engine_(e) {
-    std::string file = engine_.options().assetsDir + "/scenes/build.json";
+SceneManager::SceneManager(World& w, Templates& t, Log& log, const EngineOptions& opts)
+    : prepareAhead_(!opts.headless), world_(w), templates_(t), log_(log), opts_(opts) {
+    std::string file = opts_.assetsDir + "/scenes/build.json";
     if (!std::ifstream(file)) return;
     Json j;
     std::string why;
     if (!readJsonFile(file, j, why)) {
-        engine_.log().error(file + ": : " + why);
+        log_.error(file + ": : " + why);
         return;
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        engine_.log().error(file + ": /scenes: expected an array of scene names");
+        log_.error(file + ": /scenes: expected an array of scene names");
         return;
     }
     for (size_t i = 0; i < j["scenes"].size(); ++i) {
         const Json& s = j["scenes"][i];
         if (!s.is_string()) {
-            engine_.log().error(file + ": /scenes/" + std::to_string(i) + ": expected a scene name");
+            log_.error(file + ": /scenes/" + std::to_string(i) + ": expected a scene name");
             build_.clear();
             return;
         }
@@ -313,7 +316,7 @@ SceneManager::SceneManager(Engine& e) : prepareAhead_(!e.headless()), engine_(e)
 SceneManager::~SceneManager() = default;
 
 std::string SceneManager::scenePath(const std::string& name) const {
-    return engine_.options().assetsDir + "/scenes/" + name + ".json";
+    return opts_.assetsDir + "/scenes/" + name + ".json";
 }
 
 int SceneManager::activeSceneIndex() const {
@@ -324,7 +327,7 @@ int SceneManager::activeSceneIndex() const {
 bool SceneManager::loadScene(const std::string& name) {
     std::ifstream probe(scenePath(name));
     if (!probe) {
-        engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
+        log_.error("Scene '" + name + "' couldn't be loaded: no such scene");
         return false;
     }
     pending_ = name;
@@ -333,7 +336,7 @@ bool SceneManager::loadScene(const std::string& name) {
 
 bool SceneManager::loadScene(int index) {
     if (index < 0 || index >= static_cast<int>(build_.size())) {
-        engine_.log().error("Scene with build index " + std::to_string(index) + " couldn't be loaded");
+        log_.error("Scene with build index " + std::to_string(index) + " couldn't be loaded");
         return false;
     }
     return loadScene(build_[static_cast<size_t>(index)]);
@@ -354,7 +357,7 @@ bool SceneManager::readyToSwitch() const {
 SceneLoad* SceneManager::loadSceneAsync(const std::string& name) {
     std::ifstream probe(scenePath(name));
     if (!probe) {
-        engine_.log().error("Scene '" + name + "' couldn't be loaded: no such scene");
+        log_.error("Scene '" + name + "' couldn't be loaded: no such scene");
         return nullptr;
     }
     if (load_ && !load_->requested && load_->name == name) {
@@ -384,7 +387,7 @@ void SceneManager::prepare(const std::string& name) {
 }
 
 void SceneManager::failAsync(const std::string& error) {
-    engine_.log().error(error);
+    log_.error(error);
     // A load prepared ahead has no handle yet: the load asked for later says it again.
     if (load_->requested) {
         async_.failed = true;
@@ -399,11 +402,11 @@ bool SceneManager::prepareModules() {
     if (l.step != AsyncLoad::Step::Prepare) {
         l.step = AsyncLoad::Step::Prepare;
         const std::vector<SceneObject*> roots = l.builder->roots();
-        for (EngineModule* m : engine_.modules())
+        for (EngineModule* m : world_.modules())
             m->beginPrepare(roots);
     }
     bool busy = false;
-    for (EngineModule* m : engine_.modules())
+    for (EngineModule* m : world_.modules())
         busy |= m->preparing(l.requested);
     if (busy) return false;
     l.step = AsyncLoad::Step::Switch;
@@ -420,7 +423,7 @@ bool SceneManager::stepAsync() {
 bool SceneManager::stepOnce() {
     if (!load_) return false;
     AsyncLoad& l = *load_;
-    Templates& templates = engine_.templates();
+    Templates& templates = templates_;
     switch (l.step) {
     case AsyncLoad::Step::Read: {
         std::string why;
@@ -445,7 +448,7 @@ bool SceneManager::stepOnce() {
             return false;
         }
         l.objectsTotal = countObjects((*l.doc)["objects"]);
-        l.builder = std::make_unique<Builder>(engine_, templates);
+        l.builder = std::make_unique<Builder>(world_, templates);
         l.builder->keptOnly_ = true;
         l.step = AsyncLoad::Step::Build;
         l.progress = kReadShare;
@@ -498,11 +501,11 @@ bool SceneManager::stepOnce() {
             spare.push_back(proto);
         }
         std::unique_ptr<AsyncLoad> done = std::move(load_);
-        engine_.clearScene(spare);
+        world_.clearScene(spare);
         for (auto& [n, proto] : kept)
             templates.restore(n, proto);
         active_ = done->name;
-        finishBuild(engine_, *done->doc, *done->builder);
+        finishBuild(world_, *done->doc, *done->builder);
         async_.progress = 1;
         async_.isDone = true;
         return false;
@@ -519,7 +522,7 @@ void SceneManager::advanceAsync(float dt) {
     // loading screen never takes most of the load's time. A load prepared ahead takes
     // only a sliver of each frame of the screen that runs meanwhile.
     const auto t0 = std::chrono::steady_clock::now();
-    const float budget = engine_.headless()  ? 0.f
+    const float budget = opts_.headless      ? 0.f
                          : !load_->requested ? kAheadBudget
                                              : std::clamp(dt, 1.f / 30, 0.25f);
     do {
@@ -598,14 +601,14 @@ bool SceneManager::switchNow(const std::string& name, std::string* errorOut) {
     std::string why, error;
     if (!readScene(scenePath(name), parsed, why)) {
         error = scenePath(name) + ": : " + why;
-        engine_.log().error(error);
+        log_.error(error);
         if (errorOut) *errorOut = error;
         return false;
     }
-    engine_.clearScene();
+    world_.clearScene();
     active_ = name;
     if (!buildJson(*parsed, scenePath(name), error)) {
-        engine_.log().error(error);
+        log_.error(error);
         if (errorOut) *errorOut = error;
         return false;
     }
@@ -625,7 +628,7 @@ bool SceneManager::buildFile(const std::string& file, std::string& error) {
 }
 
 bool SceneManager::buildJson(const Json& doc, const std::string& file, std::string& error) {
-    Builder b(engine_, engine_.templates());
+    Builder b(world_, templates_);
     try {
         checkDocument(doc);
         const Json& objs = doc["objects"];
@@ -637,7 +640,7 @@ bool SceneManager::buildJson(const Json& doc, const std::string& file, std::stri
         b.abandon();
         return false;
     }
-    finishBuild(engine_, doc, b);
+    finishBuild(world_, doc, b);
     return true;
 }
 
@@ -654,15 +657,15 @@ SceneObject* Templates::load(const std::string& name) {
         record_->push_back(name);
     for (auto& [n, o] : loaded_)
         if (n == name && o->lifeToken()->alive) return o;
-    std::string file = engine_.options().assetsDir + "/templates/" + name + ".json";
+    std::string file = assetsDir_ + "/templates/" + name + ".json";
     if (!std::ifstream(file)) {
-        engine_.log().error("no template \"" + name + "\" (" + file + ")");
+        log_.error("no template \"" + name + "\" (" + file + ")");
         return nullptr;
     }
     Json doc;
     std::string why;
     if (!readJsonFile(file, doc, why)) {
-        engine_.log().error(file + ": : " + why);
+        log_.error(file + ": : " + why);
         return nullptr;
     }
     return build(name, doc, file);
@@ -673,7 +676,7 @@ SceneObject* Templates::build(const std::string& name, const Json& doc, const st
     struct Done {
         ~Done() { templatesUnderway().pop_back(); }
     } done;
-    Builder b(engine_, *this);
+    Builder b(world_, *this);
     SceneObject* root = nullptr;
     try {
         // A generated template names the tool that writes it beside the root object's own
@@ -690,7 +693,7 @@ SceneObject* Templates::build(const std::string& name, const Json& doc, const st
         b.rootForRelative_ = root;
         b.resolveRefs();
     } catch (const BuildError& e) {
-        engine_.log().error(file + ": " + e.pointer + ": " + e.what());
+        log_.error(file + ": " + e.pointer + ": " + e.what());
         b.abandon();
         return nullptr;
     }

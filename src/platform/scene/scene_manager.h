@@ -10,8 +10,11 @@
 
 namespace sky {
 
-class Engine;
+struct EngineOptions;
+class Log;
 class SceneObject;
+class Templates;
+class World;
 
 // A background load in progress; polled once a frame. The load runs in steps, a slice a
 // frame (read the file, build its objects a group at a time, switch), and `progress` is
@@ -31,7 +34,7 @@ struct SceneLoad {
 // those kept across loads.
 class SceneManager {
   public:
-    explicit SceneManager(Engine& e);
+    SceneManager(World& world, Templates& templates, Log& log, const EngineOptions& opts);
     ~SceneManager();
 
     bool loadScene(const std::string& name); // false (and an error log) when unknown
@@ -106,7 +109,10 @@ class SceneManager {
     bool prepareModules();
     bool stepOnce();
     bool prepareAhead_ = false;
-    Engine& engine_;
+    World& world_;
+    Templates& templates_;
+    Log& log_;
+    const EngineOptions& opts_;
     std::unique_ptr<AsyncLoad> load_;
     std::vector<std::string> build_;
     std::string active_;
@@ -117,7 +123,8 @@ class SceneManager {
 // Objects described once (assets/templates/NAME.json) and copied at run time.
 class Templates {
   public:
-    explicit Templates(Engine& e) : engine_(e) {}
+    Templates(World& world, Log& log, std::string assetsDir)
+        : world_(world), log_(log), assetsDir_(std::move(assetsDir)) {}
     // The prototype named `name`, loaded on first use; nullptr (and an error log) if none.
     SceneObject* load(const std::string& name);
     // Builds the template `name` from a parsed document (`file` names it in errors).
@@ -134,7 +141,9 @@ class Templates {
     void restore(const std::string& name, SceneObject* prototype) { loaded_.emplace_back(name, prototype); }
 
   private:
-    Engine& engine_;
+    World& world_;
+    Log& log_;
+    std::string assetsDir_;
     std::vector<std::pair<std::string, SceneObject*>> loaded_;
     std::vector<std::string>* record_ = nullptr;
 };

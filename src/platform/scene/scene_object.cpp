@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -43,15 +43,21 @@ uint64_t Transform::version() const {
     return v;
 }
 
+// Setting the value a transform already has changes nothing: its subtree keeps its world
+// matrices (a posed figure sets every limb every frame, most of them as they were).
 void Transform::setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     touch();
 }
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     touch();
 }
 void Transform::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     touch();
 }
@@ -86,12 +92,10 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 void Transform::setPosition(Vec3 p) {
-    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p;
-    touch();
+    setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p);
 }
 void Transform::setRotation(Quat q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    touch();
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -208,8 +212,8 @@ void Transform::setSiblingIndex(int i) {
 
 // ---- SceneObject --------------------------------------------------------------------
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 void SceneObject::setName(std::string n) {
     name_ = std::move(n);
@@ -218,7 +222,11 @@ void SceneObject::setName(std::string n) {
 
 void SceneObject::setTag(std::string t) {
     tag_ = std::move(t);
-    engine_->onTagged(*this);
+    world_->onTagged(*this);
+}
+
+Engine& SceneObject::engine() const {
+    return world_->service<Engine>();
 }
 
 SceneObject::~SceneObject() {
@@ -265,9 +273,9 @@ void SceneObject::propagateActive(bool wasActive) {
                 b->awake();
             }
             if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && activeInHierarchy())
-                engine_->onActivated(*b);
+                world_->onActivated(*b);
         } else if (b->enabledCalled_) {
-            engine_->onDeactivated(*b);
+            world_->onDeactivated(*b);
         }
     }
     Transform* inlineKids[kInline];
@@ -297,7 +305,7 @@ void SceneObject::attach(std::unique_ptr<Behaviour> bp, const ClassInfo& info) {
         b->awoken_ = true;
         b->awake();
         if (b->enabled_ && !b->enabledCalled_ && activeInHierarchy() && !b->destroyed_)
-            engine_->onActivated(*b);
+            world_->onActivated(*b);
     }
 }
 

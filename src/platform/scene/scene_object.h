@@ -11,6 +11,7 @@
 namespace sky {
 
 class Engine;
+class World;
 class SceneObject;
 class Behaviour;
 struct ClassInfo;
@@ -86,7 +87,7 @@ class Transform {
 
   private:
     friend class SceneObject;
-    friend class Engine;
+    friend class World;
     void touch();
     // This transform and every ancestor: what lies below them changed.
     void restructured();
@@ -109,12 +110,14 @@ class Transform {
 
 class SceneObject {
   public:
-    SceneObject(Engine& engine, std::string name);
+    SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    Engine& engine() const { return *engine_; }
+    World& world() const { return *world_; }
+    // The engine that made this object's world (for the game's behaviours).
+    Engine& engine() const;
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
@@ -159,16 +162,16 @@ class SceneObject {
     uint32_t id() const { return id_; }
 
   private:
-    friend class Engine;
+    friend class World;
     friend class Transform;
     friend class Behaviour;
     void attach(std::unique_ptr<Behaviour> b, const ClassInfo& info);
     void propagateActive(bool wasActive);
 
-    Engine* engine_;
+    World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
-    bool tagIndexed_ = false; // on the engine's list of tagged objects
+    bool tagIndexed_ = false; // on the world's list of tagged objects
     int layer_ = 0;
     bool activeSelf_ = true;
     bool kept_ = false;

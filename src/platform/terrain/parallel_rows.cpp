@@ -5,11 +5,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/usable_cpus.h"
+
 namespace sky {
 
 void parallelRows(int rows, int maxThreads, const std::function<void(int first, int stride)>& job) {
     if (rows <= 0) return;
-    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    const int hw = usableCpus();
     const int n = std::clamp(std::min(hw, maxThreads), 1, rows);
     std::vector<std::thread> pool;
     int started = 1;

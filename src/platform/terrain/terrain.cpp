@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/engine.h"
+#include "platform/core/engine_options.h"
+#include "platform/draw/draw_lists.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -47,9 +49,9 @@ void Terrain::loadHeights() {
         return;
     }
     if (!generator.empty() && generator != "valley")
-        engine().log().error("terrain: unknown generator \"" + generator + "\"");
+        world().service<Log>().error("terrain: unknown generator \"" + generator + "\"");
     if (source.empty() || !heights_.empty()) return;
-    std::string file = engine().options().assetsDir + "/" + source;
+    std::string file = world().service<EngineOptions>().assetsDir + "/" + source;
     // A file already refused is not read (and reported) again when the scene's awake
     // comes after a load that prepared the ground ahead.
     std::string attempt = file + "@" + std::to_string(resolution);
@@ -59,12 +61,12 @@ void Terrain::loadHeights() {
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t n = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
     if (!in.good() && raw.empty()) {
-        engine().log().error("terrain: cannot read " + file);
+        world().service<Log>().error("terrain: cannot read " + file);
         return;
     }
     if (raw.size() != n * 2) {
-        engine().log().error("terrain: " + file + " holds " + std::to_string(raw.size()) +
-                             " bytes, expected " + std::to_string(n * 2));
+        world().service<Log>().error("terrain: " + file + " holds " + std::to_string(raw.size()) +
+                                     " bytes, expected " + std::to_string(n * 2));
         return;
     }
     std::vector<float> h(n);
@@ -114,10 +116,10 @@ Vec3 Terrain::sampleNormal(Vec3 p) const {
 }
 
 void Terrain::onEnable() {
-    engine().drawLists().track(Drawable::Terrain, this, true);
+    world().service<DrawLists>().track(Drawable::Terrain, this, true);
 }
 void Terrain::onDisable() {
-    engine().drawLists().track(Drawable::Terrain, this, false);
+    world().service<DrawLists>().track(Drawable::Terrain, this, false);
 }
 
 SKY_CLASS(Terrain, r) {

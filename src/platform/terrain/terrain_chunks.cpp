@@ -40,6 +40,86 @@ float surfaceHeight(const std::vector<int>& xs, const std::vector<int>& zs, int 
     return cellHeight(xs[i - 1], xs[i], zs[j - 1], zs[j], x, z, h);
 }
 
+// The heights of one chunk's samples, in world units, from its first sample.
+struct ChunkHeights {
+    const float* origin;
+    int res;
+    float operator()(int x, int z) const { return origin[z * res + x]; }
+};
+
+// Per level of detail: its sample positions across and down the chunk.
+struct ChunkLevel {
+    std::vector<int> xs, zs;
+};
+
+// The chunk's levels (finest first, each step twice the last, none coarser than the chunk)
+// with each one's error against the full grid and its triangle count.
+std::vector<ChunkLevel> measureLevels(TerrainChunk& ch, int lodCount, const ChunkHeights& height) {
+    const int w = ch.cellsX, d = ch.cellsZ;
+    std::vector<ChunkLevel> levels;
+    for (int l = 0; l < lodCount; ++l) {
+        int step = 1 << l;
+        if (l > 0 && step > std::max(w, d)) break;
+        ChunkLevel lv;
+        samplePositions(w, step, lv.xs);
+        samplePositions(d, step, lv.zs);
+        levels.push_back(std::move(lv));
+        TerrainChunkLod lod;
+        lod.step = step;
+        const ChunkLevel& L = levels.back();
+        for (size_t j = 0; l > 0 && j + 1 < L.zs.size(); ++j)
+            for (size_t i = 0; i + 1 < L.xs.size(); ++i)
+                for (int z = L.zs[j]; z <= L.zs[j + 1]; ++z)
+                    for (int x = L.xs[i]; x <= L.xs[i + 1]; ++x) {
+                        float y = cellHeight(L.xs[i], L.xs[i + 1], L.zs[j], L.zs[j + 1], x, z, height);
+                        lod.error = std::max(lod.error, std::fabs(height(x, z) - y));
+                    }
+        // A coarser level is never chosen as more exact than a finer one.
+        if (!ch.lods.empty()) lod.error = std::max(lod.error, ch.lods.back().error);
+        // Two triangles a cell, two a skirt segment along each of the four borders.
+        const size_t across = L.xs.size() - 1, down = L.zs.size() - 1;
+        lod.indexCount = static_cast<uint32_t>(6 * (across * down + 2 * (across + down)));
+        ch.lods.push_back(lod);
+    }
+    return levels;
+}
+
+// The skirt must reach below wherever a neighbour's border may run, at any pair of
+// levels: the border is shared, so both sides see the same polylines.
+float borderGap(const TerrainChunk& ch, const std::vector<ChunkLevel>& levels, const ChunkHeights& height) {
+    const int w = ch.cellsX, d = ch.cellsZ;
+    auto along = [&](bool alongX, int fixed) {
+        float gap = 0;
+        int n = alongX ? w : d;
+        for (int t = 0; t <= n; ++t) {
+            float lo = 1e30f, hi = -1e30f;
+            for (const ChunkLevel& L : levels) {
+                int x = alongX ? t : fixed, z = alongX ? fixed : t;
+                float y = surfaceHeight(L.xs, L.zs, x, z, height);
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+            gap = std::max(gap, hi - lo);
+        }
+        return gap;
+    };
+    return std::max({along(true, 0), along(true, d), along(false, 0), along(false, w)});
+}
+
+// Local to the terrain, the skirt's depth below the lowest sample included.
+void chunkBounds(TerrainChunk& ch, const ChunkHeights& height, float cellX, float cellZ) {
+    const int w = ch.cellsX, d = ch.cellsZ;
+    float lo = 1e30f, hi = -1e30f;
+    for (int z = 0; z <= d; ++z)
+        for (int x = 0; x <= w; ++x) {
+            lo = std::min(lo, height(x, z));
+            hi = std::max(hi, height(x, z));
+        }
+    ch.boundsMin =
+        Vec3(static_cast<float>(ch.x0) * cellX, lo - ch.skirtDepth, static_cast<float>(ch.z0) * cellZ);
+    ch.boundsMax = Vec3(static_cast<float>(ch.x0 + w) * cellX, hi, static_cast<float>(ch.z0 + d) * cellZ);
+}
+
 } // namespace
 
 void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vector<Color>& colors, Vec3 size,
@@ -77,72 +157,13 @@ void TerrainChunks::build(int res, const std::vector<float>& h01, const std::vec
         ch.z0 = cz * chunkCells;
         ch.cellsX = std::min(chunkCells, cells - ch.x0);
         ch.cellsZ = std::min(chunkCells, cells - ch.z0);
-        const int w = ch.cellsX, d = ch.cellsZ;
-        const float* origin = heights.data() + static_cast<size_t>(ch.z0) * static_cast<size_t>(res) + ch.x0;
-        auto height = [origin, res](int x, int z) { return origin[z * res + x]; };
-
-        // Per level: its sample positions and its largest gap to the full grid.
-        struct Level {
-            std::vector<int> xs, zs;
-        };
-        std::vector<Level> levels;
-        for (int l = 0; l < lodCount; ++l) {
-            int step = 1 << l;
-            if (l > 0 && step > std::max(w, d)) break;
-            Level lv;
-            samplePositions(w, step, lv.xs);
-            samplePositions(d, step, lv.zs);
-            levels.push_back(std::move(lv));
-            TerrainChunkLod lod;
-            lod.step = step;
-            const Level& L = levels.back();
-            for (size_t j = 0; l > 0 && j + 1 < L.zs.size(); ++j)
-                for (size_t i = 0; i + 1 < L.xs.size(); ++i)
-                    for (int z = L.zs[j]; z <= L.zs[j + 1]; ++z)
-                        for (int x = L.xs[i]; x <= L.xs[i + 1]; ++x) {
-                            float y = cellHeight(L.xs[i], L.xs[i + 1], L.zs[j], L.zs[j + 1], x, z, height);
-                            lod.error = std::max(lod.error, std::fabs(height(x, z) - y));
-                        }
-            // A coarser level is never chosen as more exact than a finer one.
-            if (!ch.lods.empty()) lod.error = std::max(lod.error, ch.lods.back().error);
-            // Two triangles a cell, two a skirt segment along each of the four borders.
-            const size_t across = L.xs.size() - 1, down = L.zs.size() - 1;
-            lod.indexCount = static_cast<uint32_t>(6 * (across * down + 2 * (across + down)));
-            ch.lods.push_back(lod);
-        }
-
-        // The skirt must reach below wherever a neighbour's border may run, at any pair of
-        // levels: the border is shared, so both sides see the same polylines.
-        auto borderGap = [&](bool alongX, int fixed) {
-            float gap = 0;
-            int n = alongX ? w : d;
-            for (int t = 0; t <= n; ++t) {
-                float lo = 1e30f, hi = -1e30f;
-                for (const Level& L : levels) {
-                    int x = alongX ? t : fixed, z = alongX ? fixed : t;
-                    float y = surfaceHeight(L.xs, L.zs, x, z, height);
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                }
-                gap = std::max(gap, hi - lo);
-            }
-            return gap;
-        };
-        float gap =
-            std::max({borderGap(true, 0), borderGap(true, d), borderGap(false, 0), borderGap(false, w)});
+        const ChunkHeights height{
+            heights.data() + static_cast<size_t>(ch.z0) * static_cast<size_t>(res) + ch.x0, res};
+        const std::vector<ChunkLevel> levels = measureLevels(ch, lodCount, height);
         // Beyond the gap itself: a margin that also hides the odd pixel where a finer
         // border's vertex stands on a coarser neighbour's edge.
-        ch.skirtDepth = gap + std::max(0.25f, size.y * 0.002f);
-
-        float lo = 1e30f, hi = -1e30f;
-        for (int z = 0; z <= d; ++z)
-            for (int x = 0; x <= w; ++x) {
-                lo = std::min(lo, height(x, z));
-                hi = std::max(hi, height(x, z));
-            }
-        ch.boundsMin =
-            Vec3(static_cast<float>(ch.x0) * cellX, lo - ch.skirtDepth, static_cast<float>(ch.z0) * cellZ);
-        ch.boundsMax = Vec3(static_cast<float>(ch.x0 + w) * cellX, hi, static_cast<float>(ch.z0 + d) * cellZ);
+        ch.skirtDepth = borderGap(ch, levels, height) + std::max(0.25f, size.y * 0.002f);
+        chunkBounds(ch, height, cellX, cellZ);
     };
     // The chunks are independent: a few threads build them, each every n-th row of chunks.
     parallelRows(chunksZ_, 4, [&](int first, int stride) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace sky {
@@ -15,6 +16,14 @@ struct Time {
     float maximumDeltaTime = 1.f / 3.f;
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    // Scaled time gathered towards the next physics step.
+    float fixedAccumulator = 0;
+
+    // How far the clock stands between the last physics step and the next, 0..1: what the
+    // renderer blends the poses of physics-driven objects by.
+    float physicsAlpha() const {
+        return fixedDeltaTime > 0 ? std::clamp(fixedAccumulator / fixedDeltaTime, 0.f, 1.f) : 1.f;
+    }
 };
 
 } // namespace sky

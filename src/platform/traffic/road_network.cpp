@@ -1,7 +1,7 @@
 #include "platform/traffic/road_network.h"
 
-#include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 #include "platform/traffic/traffic_car.h"
 
 namespace sky {
@@ -28,9 +28,9 @@ void RoadNetwork::awake() {
         adjacency_[static_cast<size_t>(b)].push_back(a);
     }
     if (bad || links.size() % 2)
-        engine().log().warning("RoadNetwork: " + sceneObject().path() + " has " +
-                               std::to_string(bad + static_cast<int>(links.size() % 2)) +
-                               " links that do not join two of its nodes; they are left out");
+        world().service<Log>().warning("RoadNetwork: " + sceneObject().path() + " has " +
+                                       std::to_string(bad + static_cast<int>(links.size() % 2)) +
+                                       " links that do not join two of its nodes; they are left out");
     cars_.reserve(64);
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
-#include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 #include "platform/traffic/road_network.h"
 
 namespace sky {
@@ -21,6 +21,8 @@ SKY_CLASS(TrafficCar, r) {
     r.field("hornAfter", &TrafficCar::hornAfter);
     r.field("resetAfter", &TrafficCar::resetAfter);
     r.field("rideHeight", &TrafficCar::rideHeight);
+    r.readout("speed", &TrafficCar::speed);
+    r.readout("waitingAtJunction", &TrafficCar::waitingAtJunction);
     r.op("Respawn", &TrafficCar::Respawn);
 }
 
@@ -42,13 +44,14 @@ void TrafficCar::awake() {
 void TrafficCar::start() {
     RoadNetwork* net = roads();
     if (!net) {
-        engine().log().warning("TrafficCar: " + sceneObject().path() + " has no road network; it stands");
+        world().service<Log>().warning("TrafficCar: " + sceneObject().path() +
+                                       " has no road network; it stands");
         return;
     }
     if (!net->linked(from, to)) {
-        engine().log().warning("TrafficCar: " + sceneObject().path() + " starts on no road (" +
-                               std::to_string(from) + " to " + std::to_string(to) +
-                               "); it is put on a free one");
+        world().service<Log>().warning("TrafficCar: " + sceneObject().path() + " starts on no road (" +
+                                       std::to_string(from) + " to " + std::to_string(to) +
+                                       "); it is put on a free one");
         respawn();
     }
     // Scene references are wired after on-enable: join the network's cars here too.
@@ -115,7 +118,7 @@ void TrafficCar::place(const RoadNetwork& net, bool snap) {
     if (glm::length(d) > 1e-3f) {
         float yaw = std::atan2(d.x, d.z) * math::kRad2Deg;
         float now = transform().eulerAngles().y;
-        float step = 240.f * std::max(engine().time().deltaTime, 1.f / 60);
+        float step = 240.f * std::max(world().time().deltaTime, 1.f / 60);
         if (glm::length(d) > 3) step = 360; // placed afresh
         now += std::clamp(math::deltaAngle(now, yaw), -step, step);
         transform().setRotation(math::euler(0, now, 0));
@@ -130,7 +133,7 @@ bool TrafficCar::respawn() {
     RoadNetwork* net = roads();
     if (!net || net->nodeCount() < 2) return false;
     const int n = net->nodeCount();
-    const int first = engine().randomRange(0, n);
+    const int first = world().randomRange(0, n);
     for (int k = 0; k < n; ++k) {
         int a = (first + k) % n;
         for (int b : net->neighbours(a)) {
@@ -157,7 +160,7 @@ bool TrafficCar::respawn() {
 }
 
 void TrafficCar::update() {
-    const float dt = engine().time().deltaTime;
+    const float dt = world().time().deltaTime;
     RoadNetwork* net = roads();
     if (dt <= 0 || !net || !net->linked(from, to)) return;
     const float len = linkLength(*net);
@@ -199,7 +202,7 @@ void TrafficCar::update() {
         heldUp_ += dt;
         stuck_ += dt;
         if (heldUp_ >= hornAfter) {
-            heldUp_ = -engine().randomRange(2.f, 5.f);
+            heldUp_ = -world().randomRange(2.f, 5.f);
             ++horns_;
             if (auto* horn = getBehaviour<AudioSource>()) horn->play();
         }
@@ -222,7 +225,7 @@ void TrafficCar::update() {
         const auto& nb = net->neighbours(to);
         int next = from;
         if (nb.size() > 1) {
-            int pick = engine().randomRange(0, static_cast<int>(nb.size()) - 1);
+            int pick = world().randomRange(0, static_cast<int>(nb.size()) - 1);
             for (int n : nb) {
                 if (n == from) continue;
                 if (pick-- == 0) {

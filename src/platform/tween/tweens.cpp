@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
@@ -176,9 +177,10 @@ struct Tweens::Impl {
         Vec3 from{0}, to{0}, current{0};
     };
 
-    explicit Impl(Engine& e) : engine(e) { pool.reserve(1024); }
+    Impl(World& w, Log& l) : world(w), log(l) { pool.reserve(1024); }
 
-    Engine& engine;
+    World& world;
+    Log& log;
     std::vector<Tween> pool;
     bool allPaused = false;
     bool advancing = false;
@@ -245,7 +247,7 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
         }
     }
     if (t.mask == 0) {
-        engine.log().warning("tween on \"" + o.path() + "\" has no target value");
+        log.warning("tween on \"" + o.path() + "\" has no target value");
         return;
     }
     number(args.find("time"), t.time);
@@ -276,13 +278,13 @@ void Tweens::Impl::add(SceneObject& o, Kind kind, bool by, const Hash& args) {
         if (auto* so = std::get_if<SceneObject*>(v); so && *so) {
             t.completeTarget = Ref<SceneObject>(*so);
         } else if (auto* name = std::get_if<std::string>(v)) {
-            SceneObject* found = engine.findPath(*name);
-            if (!found) found = engine.find(*name);
+            SceneObject* found = world.findPath(*name);
+            if (!found) found = world.find(*name);
             if (found)
                 t.completeTarget = Ref<SceneObject>(found);
             else {
                 t.completeTarget.reset();
-                engine.log().warning("tween completion target \"" + *name + "\" not found");
+                log.warning("tween completion target \"" + *name + "\" not found");
             }
         }
     }
@@ -386,7 +388,7 @@ void Tweens::Impl::apply(Tween& t, SceneObject& o, float eased) {
     }
 }
 
-Tweens::Tweens(Engine& e) : impl_(new Impl(e)) {}
+Tweens::Tweens(World& w, Log& l) : impl_(new Impl(w, l)) {}
 Tweens::~Tweens() {
     delete impl_;
 }

@@ -25,9 +25,12 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace sky {
+
+class Log;
+class World;
 
 using TweenValue = std::variant<float, int, bool, Vec3, std::string, SceneObject*>;
 
@@ -89,7 +92,7 @@ enum class LoopType { none, loop, pingPong };
 
 class Tweens {
   public:
-    explicit Tweens(Engine& e);
+    Tweens(World& world, Log& log);
     ~Tweens();
     void moveTo(SceneObject& o, const Hash& args);
     void moveBy(SceneObject& o, const Hash& args);

@@ -1,16 +1,19 @@
 #include "platform/ui/button.h"
 
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void Button::tap() {
     if (!sceneObject().activeInHierarchy() || !enabled()) {
-        engine().log().warning("Button \"" + name() + "\": tap refused, the button is inactive or disabled");
+        world().service<Log>().warning("Button \"" + name() +
+                                       "\": tap refused, the button is inactive or disabled");
         return;
     }
     if (!interactable) {
-        engine().log().warning("Button \"" + name() + "\": tap refused, the button is not interactable");
+        world().service<Log>().warning("Button \"" + name() +
+                                       "\": tap refused, the button is not interactable");
         return;
     }
     fire();
@@ -21,13 +24,14 @@ void Button::fire() {
     if (operation.empty()) return;
     SceneObject* to = target.get();
     if (!to) {
-        engine().log().warning("Button \"" + name() + "\": no target object for \"" + operation + "\"");
+        world().service<Log>().warning("Button \"" + name() + "\": no target object for \"" + operation +
+                                       "\"");
         return;
     }
     int ran = hasArg ? to->sendMessage(operation, OpArg(intArg)) : to->sendMessage(operation);
     if (ran == 0)
-        engine().log().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() +
-                               "\" has the operation \"" + operation + "\"");
+        world().service<Log>().warning("Button \"" + name() + "\": no behaviour on \"" + to->name() +
+                                       "\" has the operation \"" + operation + "\"");
 }
 
 void Button::modify(const UiXform&, UiXform& self) {
@@ -81,6 +85,9 @@ SKY_CLASS(Button, r) {
     r.field("size", &Button::size);
     r.field("interactable", &Button::interactable);
     r.field("focusable", &Button::focusable);
+    r.field("pressOnFocus", &Button::pressOnFocus);
+    r.field("marker", &Button::marker);
+    r.field("focusDown", &Button::focusDown);
     r.field("target", &Button::target);
     r.field("operation", &Button::operation);
     r.field("hasArg", &Button::hasArg);

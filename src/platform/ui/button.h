@@ -14,7 +14,16 @@ class Button : public UiElement {
   public:
     Vec2 size{0}; // hit area in HUD units, centred on the object; 0 = its graphic's bounds
     bool interactable = true;
-    bool focusable = true;   // false: the focus keys pass it by (a screen's click blocker)
+    bool focusable = true; // false: the focus keys pass it by (a screen's click blocker)
+    // Moving the focus onto it presses it: on a row of choices, the focused one is the
+    // chosen one.
+    bool pressOnFocus = false;
+    // Its own mark of being chosen (a selection ring): while that shows, the focus box is
+    // not drawn over it, so one choice has one marker.
+    Ref<SceneObject> marker;
+    // Where the focus goes from here on the Down key, when that button can take it; the
+    // nearest button below otherwise.
+    Ref<SceneObject> focusDown;
     Ref<SceneObject> target; // absent or destroyed: the click runs nothing
     std::string operation;
     bool hasArg = false;
@@ -35,6 +44,7 @@ class Button : public UiElement {
     void modify(const UiXform& parent, UiXform& self) override;
     bool modifiesWhileDisabled() const override { return true; }
     void emit(Ui& ui, const UiXform& xf) override;
+    bool takesPointers() const override { return true; }
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override;
     void pointerDown(const UiPointer& p) override;

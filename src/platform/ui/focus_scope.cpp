@@ -1,18 +1,19 @@
 #include "platform/ui/focus_scope.h"
 
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
 
 namespace sky {
 
 void FocusScope::onEnable() {
-    engine().ui().focus().addScope(*this);
+    world().service<Ui>().focus().addScope(*this);
 }
 void FocusScope::onDisable() {
-    engine().ui().focus().removeScope(*this);
+    world().service<Ui>().focus().removeScope(*this);
 }
 void FocusScope::onDestroy() {
-    engine().ui().focus().removeScope(*this);
+    world().service<Ui>().focus().removeScope(*this);
 }
 
 SKY_CLASS(FocusScope, r) {

@@ -1,5 +1,10 @@
 #include "platform/ui/font.h"
 
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +18,8 @@ namespace sky {
 
 namespace {
 constexpr int kTextureWidth = 1024, kInitialHeight = 512, kMaxHeight = 4096;
+constexpr uint16_t kNoFace = 0xFFFF; // no font at all: placeholder boxes
+constexpr size_t kMaxWords = 8192;
 
 // Decodes one UTF-8 sequence at text[i]; a broken byte reads as U+FFFD.
 uint32_t nextCodepoint(std::string_view text, size_t& i) {
@@ -28,6 +35,16 @@ uint32_t nextCodepoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+// Characters that can start right-to-left text: Hebrew, Arabic and their neighbours, the
+// presentation forms, and the explicit marks. Text without any is all left to right and
+// skips the bidirectional pass.
+bool rightToLeftish(uint32_t cp) {
+    return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
+           (cp >= 0xFE70 && cp <= 0xFEFF) || (cp >= 0x10800 && cp <= 0x10FFF) ||
+           (cp >= 0x1E800 && cp <= 0x1EFFF) || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
 // Baked sizes are rounded so that an animated scale does not bake every size in between.
 int quantise(int px) {
     if (px <= 24) return px;
@@ -35,67 +52,153 @@ int quantise(int px) {
     if (px <= 128) return (px + 2) / 4 * 4;
     return std::min((px + 4) / 8 * 8, 200);
 }
-} // namespace
 
-struct Font::Info {
-    stbtt_fontinfo info;
-    int ascent = 0, descent = 0, lineGap = 0;
-};
-
-Font::Font(Ui& ui, Log& log) : ui_(ui), log_(log), info_(std::make_unique<Info>()) {
-    // Coverage only: a quarter of the memory of white pixels with an alpha, here and in the driver.
-    UiTexture& t = ui.addTexture(kTextureWidth, kInitialHeight, true);
-    texture_ = t.id;
-}
-
-Font::~Font() = default;
-
-bool Font::load(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        log_.error("UI: cannot open the font \"" + path + "\"; text draws as boxes");
-        return false;
-    }
+std::vector<unsigned char> readFile(const std::string& path) {
     std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
     unsigned char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
-    int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info_->info, bytes.data(), offset)) {
-        log_.error("UI: \"" + path + "\" is not a TrueType font; text draws as boxes");
-        return false;
+    return bytes;
+}
+
+// The file fontconfig picks for a pattern, and whether it has character `cp` (0: any).
+std::string fontconfigFile(const std::string& pattern, uint32_t cp) {
+    if (!FcInit()) return {};
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return {};
+    FcCharSet* want = nullptr;
+    if (cp) {
+        want = FcCharSetCreate();
+        FcCharSetAddChar(want, cp);
+        FcPatternAddCharSet(pat, FC_CHARSET, want);
     }
-    data_ = std::move(bytes);
-    kerns_.assign(static_cast<size_t>(kKernCount * kKernCount), kKernUnknown);
-    // The font info points into the data; the vector's buffer moved with it.
-    stbtt_InitFont(&info_->info, data_.data(), offset);
-    stbtt_GetFontVMetrics(&info_->info, &info_->ascent, &info_->descent, &info_->lineGap);
-    return true;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        FcCharSet* has = nullptr;
+        const bool covers = !cp || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                    FcCharSetHasChar(has, cp));
+        if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    if (want) FcCharSetDestroy(want);
+    FcPatternDestroy(pat);
+    return path;
+}
+} // namespace
+
+struct Font::Face {
+    std::string path;
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
+    ~Face() {
+        if (font) hb_font_destroy(font);
+        if (face) hb_face_destroy(face);
+        if (blob) hb_blob_destroy(blob);
+    }
+};
+
+Font::Font(Ui& ui, Log& log) : ui_(ui), log_(log) {
+    // Coverage only: a quarter of the memory of white pixels with an alpha, here and in the driver.
+    UiTexture& t = ui.addTexture(kTextureWidth, kInitialHeight, true);
+    texture_ = t.id;
+}
+
+Font::~Font() {
+    if (hb_) hb_buffer_destroy(hb_);
+}
+
+int Font::addFace(const std::string& path, bool logFailure) {
+    for (size_t i = 0; i < faces_.size(); ++i)
+        if (faces_[i]->path == path) return static_cast<int>(i);
+    auto face = std::make_unique<Face>();
+    face->path = path;
+    face->data = readFile(path);
+    if (face->data.empty()) {
+        if (logFailure) log_.error("UI: cannot open the font \"" + path + "\"; text draws as boxes");
+        return -1;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        if (logFailure) log_.error("UI: \"" + path + "\" is not a TrueType font; text draws as boxes");
+        return -1;
+    }
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    // HarfBuzz reads the same bytes; the face keeps them for as long as it lives.
+    face->blob =
+        hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+                       static_cast<unsigned>(face->data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    face->face = hb_face_create(face->blob, 0);
+    face->font = hb_font_create(face->face);
+    const int upem = static_cast<int>(hb_face_get_upem(face->face));
+    hb_font_set_scale(face->font, upem, upem); // positions in font units, as stb's metrics
+    faces_.push_back(std::move(face));
+    return static_cast<int>(faces_.size() - 1);
+}
+
+bool Font::load(const std::string& path) {
+    faces_.clear();
+    scalePixels_ = -1;
+    figures_.fill(nullptr);
+    fallbackFor_.clear();
+    words_.clear();
+    figures_.fill(nullptr);
+    clearCache();
+    return addFace(path, true) == 0;
+}
+
+bool Font::loadFamily(const std::string& pattern, const std::string& fallbackPath) {
+    const std::string found = fontconfigFile(pattern, 0);
+    if (!found.empty()) {
+        if (load(found)) return true;
+        log_.warning("UI: fontconfig named \"" + found + "\" for \"" + pattern + "\"; trying " +
+                     fallbackPath);
+    }
+    return load(fallbackPath);
+}
+
+std::vector<std::string> Font::facePaths() const {
+    std::vector<std::string> out;
+    for (auto& f : faces_)
+        out.push_back(f->path);
+    return out;
+}
+
+float Font::scale(uint16_t face, int px) const {
+    if (face == kNoFace || face >= faces_.size()) return static_cast<float>(px) / 1000.f;
+    if (px == scalePixels_ && face < scales_.size()) return scales_[face];
+    return stbtt_ScaleForPixelHeight(&faces_[face]->info, static_cast<float>(px));
+}
+
+void Font::useScales(int px) {
+    if (px == scalePixels_ && scales_.size() == faces_.size()) return;
+    scalePixels_ = -1; // while they are worked out, scale() asks the font
+    scales_.resize(faces_.size());
+    for (size_t i = 0; i < faces_.size(); ++i)
+        scales_[i] = scale(static_cast<uint16_t>(i), px);
+    scalePixels_ = px;
 }
 
 float Font::ascent(int px) const {
     if (!loaded()) return px * 0.8f;
-    return info_->ascent * stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
+    return faces_[0]->ascent * scale(0, px);
 }
 float Font::descent(int px) const {
     if (!loaded()) return -px * 0.2f;
-    return info_->descent * stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
-}
-float Font::kerning(uint32_t a, uint32_t b, int px) const {
-    if (!loaded()) return 0;
-    const float scale = stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
-    const uint32_t ia = a - kKernFirst, ib = b - kKernFirst;
-    if (ia >= kKernCount || ib >= kKernCount)
-        return static_cast<float>(
-                   stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b))) *
-               scale;
-    int16_t& k = kerns_[ia * kKernCount + ib];
-    if (k == kKernUnknown)
-        k = static_cast<int16_t>(
-            stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(a), static_cast<int>(b)));
-    return static_cast<float>(k) * scale;
+    return faces_[0]->descent * scale(0, px);
 }
 
 void Font::clearCache() {
@@ -129,20 +232,16 @@ bool Font::pack(int w, int h, int& x, int& y) {
     return true;
 }
 
-const Glyph* Font::glyph(uint32_t cp, int px) {
-    uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(px & 0xFFFF);
+const Glyph* Font::glyph(uint16_t face, uint32_t index, int px) {
+    const uint64_t key = (static_cast<uint64_t>(face) << 48) |
+                         (static_cast<uint64_t>(index & 0xFFFFFFFF) << 16) | (px & 0xFFFF);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     Glyph g;
-    if (!loaded()) {
-        g.advance = px * 0.5f;
-        return &(glyphs_[key] = g);
-    }
-    float scale = stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&info_->info, static_cast<int>(cp), &adv, &lsb);
-    g.advance = adv * scale;
+    if (face == kNoFace || face >= faces_.size()) return &(glyphs_[key] = g);
+    const stbtt_fontinfo& info = faces_[face]->info;
+    const float s = scale(face, px);
     int x0, y0, x1, y1;
-    stbtt_GetCodepointBitmapBox(&info_->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBox(&info, static_cast<int>(index), s, s, &x0, &y0, &x1, &y1);
     g.w = x1 - x0;
     g.h = y1 - y0;
     g.xoff = static_cast<float>(x0);
@@ -161,71 +260,255 @@ const Glyph* Font::glyph(uint32_t cp, int px) {
         g.y = y;
         UiTexture* t = ui_.mutableTexture(texture_);
         std::vector<unsigned char> bitmap(static_cast<size_t>(g.w) * g.h);
-        stbtt_MakeCodepointBitmap(&info_->info, bitmap.data(), g.w, g.h, g.w, scale, scale,
-                                  static_cast<int>(cp));
+        stbtt_MakeGlyphBitmap(&info, bitmap.data(), g.w, g.h, g.w, s, s, static_cast<int>(index));
         for (int row = 0; row < g.h; ++row)
-            for (int col = 0; col < g.w; ++col) {
+            for (int col = 0; col < g.w; ++col)
                 t->rgba[static_cast<size_t>(y + row) * t->width + (x + col)] =
                     bitmap[static_cast<size_t>(row) * g.w + col];
-            }
         ++t->revision;
     }
     return &(glyphs_[key] = g);
 }
 
-void Font::breakLines(std::string_view text, float size, int px, float maxWidth) {
-    lines_.clear();
-    float unit = size / static_cast<float>(px);
-    float maxPx = maxWidth > 0 ? maxWidth / unit : 0;
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        float width = 0, widthAtSpace = 0;
-        size_t i = begin, lastSpace = std::string_view::npos;
-        uint32_t prev = 0;
-        size_t end = text.size(), next = text.size() + 1;
-        while (i < text.size()) {
-            size_t at = i;
-            uint32_t cp = nextCodepoint(text, i);
-            if (cp == '\n') {
-                end = at;
-                next = i;
-                break;
-            }
-            const Glyph* g = glyph(cp, px);
-            float w = width + (prev ? kerning(prev, cp, px) : 0) + g->advance;
-            if (maxPx > 0 && w > maxPx && cp != ' ' && at > begin) {
-                if (lastSpace != std::string_view::npos) {
-                    end = lastSpace;
-                    next = lastSpace + 1;
-                    width = widthAtSpace;
-                } else { // a word longer than the line breaks where it must
-                    end = at;
-                    next = at;
-                }
-                break;
-            }
-            if (cp == ' ') {
-                lastSpace = at;
-                widthAtSpace = width;
-            }
-            width = w;
-            prev = cp;
-        }
-        lines_.push_back({begin, end, width * unit});
-        begin = next;
+uint16_t Font::faceFor(uint32_t cp) {
+    hb_codepoint_t g;
+    if (cp < 0x20 || hb_font_get_nominal_glyph(faces_[0]->font, cp, &g)) return 0;
+    if (auto it = fallbackFor_.find(cp); it != fallbackFor_.end()) return it->second;
+    uint16_t face = 0;
+    const std::string path = fontconfigFile("sans-serif", cp);
+    if (!path.empty()) {
+        const int i = addFace(path, false);
+        if (i > 0 && hb_font_get_nominal_glyph(faces_[static_cast<size_t>(i)]->font, cp, &g))
+            face = static_cast<uint16_t>(i);
+    }
+    fallbackFor_[cp] = face;
+    return face;
+}
+
+void Font::shapeRun(const std::u32string& text, bool rtl, std::vector<Shaped>& out) {
+    // Runs of the characters each face draws, shaped face by face; a right-to-left word's
+    // runs are laid out from its end.
+    runEnds_.clear();
+    for (size_t start = 0; start < text.size();) {
+        const uint16_t face = faceFor(text[start]);
+        size_t end = start + 1;
+        while (end < text.size() && faceFor(text[end]) == face)
+            ++end;
+        runEnds_.push_back(end);
+        start = end;
+    }
+    if (!hb_) hb_ = hb_buffer_create();
+    for (size_t k = 0; k < runEnds_.size(); ++k) {
+        const size_t r = rtl ? runEnds_.size() - 1 - k : k;
+        const size_t start = r == 0 ? 0 : runEnds_[r - 1], end = runEnds_[r];
+        const uint16_t face = faceFor(text[start]);
+        hb_buffer_clear_contents(hb_);
+        hb_buffer_add_utf32(hb_, reinterpret_cast<const uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), static_cast<unsigned>(start),
+                            static_cast<int>(end - start));
+        hb_buffer_set_direction(hb_, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(hb_);
+        hb_shape(faces_[face]->font, hb_, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb_, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb_, &n);
+        for (unsigned i = 0; i < n; ++i)
+            out.push_back({info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset, face});
     }
 }
 
-float Font::lastWidth() const {
-    float w = 0;
-    for (auto& l : lines_)
-        w = std::max(w, l.width);
-    return w;
+void Font::shapeInto(std::string_view word, bool rtl, std::vector<Shaped>& out) {
+    if (!loaded()) {
+        for (size_t i = 0; i < word.size();)
+            out.push_back({nextCodepoint(word, i), 500, 0, 0, kNoFace});
+        return;
+    }
+    wordCps_.clear();
+    for (size_t i = 0; i < word.size();)
+        wordCps_.push_back(nextCodepoint(word, i));
+    shapeRun(wordCps_, rtl, out);
+}
+
+const std::vector<Font::Shaped>& Font::cachedShape(std::string_view word, bool rtl) {
+    wordKey_.assign(1, rtl ? 'r' : 'l');
+    wordKey_.append(word);
+    if (auto it = words_.find(wordKey_); it != words_.end()) return it->second;
+    std::vector<Shaped>& out = words_[wordKey_];
+    shapeInto(word, rtl, out);
+    return out;
+}
+
+const std::vector<Font::Shaped>& Font::shape(std::string_view word, bool rtl) {
+    // Words are kept once shaped; numbers ("2:59", "78 m") change every second and are
+    // shaped afresh into scratch that keeps its room, so a running HUD allocates nothing.
+    const bool digits = std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return cachedShape(word, rtl);
+    if (shapedUsed_ == shapedScratch_.size()) shapedScratch_.emplace_back();
+    std::vector<Shaped>& out = shapedScratch_[shapedUsed_++];
+    out.clear();
+    // Figures and their signs do not join or kern in the fonts we use: each is its own
+    // shape, looked up, which keeps a ticking countdown as cheap as it was.
+    const bool plain = !rtl && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.' || c == ',' || c == '-' ||
+               c == '+' || c == '%' || c == '[' || c == ']' || c == '(' || c == ')';
+    });
+    if (plain) {
+        for (char c : word) {
+            auto& one = figures_[static_cast<unsigned char>(c) & 0x7F];
+            if (!one) one = &cachedShape(std::string_view(&c, 1), false);
+            out.insert(out.end(), one->begin(), one->end());
+        }
+    } else {
+        shapeInto(word, rtl, out);
+    }
+    return out;
+}
+
+void Font::pieces(std::string_view text, int px) {
+    // Levels: all 0 for text with nothing right to left in it, else FriBiDi's for the
+    // paragraph, per character.
+    std::u32string& cps = cps_;
+    std::vector<size_t>& at = at_; // byte offset of each character
+    cps.clear();
+    at.clear();
+    bool bidi = false;
+    for (size_t i = 0; i < text.size();) {
+        at.push_back(i);
+        const uint32_t cp = nextCodepoint(text, i);
+        bidi = bidi || rightToLeftish(cp);
+        cps.push_back(cp);
+    }
+    at.push_back(text.size());
+    std::vector<FriBidiLevel>& levels = levels_;
+    levels.assign(cps.size(), 0);
+    if (bidi && !cps.empty()) {
+        const auto* str = reinterpret_cast<const FriBidiChar*>(cps.data());
+        const auto len = static_cast<FriBidiStrIndex>(cps.size());
+        std::vector<FriBidiCharType> types(cps.size());
+        std::vector<FriBidiBracketType> brackets(cps.size());
+        fribidi_get_bidi_types(str, len, types.data());
+        fribidi_get_bracket_types(str, len, types.data(), brackets.data());
+        FriBidiParType base = FRIBIDI_PAR_ON;
+        if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()))
+            std::fill(levels.begin(), levels.end(), 0);
+    }
+    for (size_t i = 0; i < cps.size();) {
+        const bool space = cps[i] == ' ';
+        const int level = levels[i];
+        size_t j = i + 1;
+        while (j < cps.size() && (cps[j] == ' ') == space && levels[j] == level)
+            ++j;
+        Piece p;
+        p.begin = at[i];
+        p.end = at[j];
+        p.level = level;
+        p.space = space;
+        p.glyphs = &shape(text.substr(p.begin, p.end - p.begin), level % 2 == 1);
+        useScales(px); // a fallback face may have come with the word
+        for (const Shaped& g : *p.glyphs)
+            p.width += static_cast<float>(g.advance) * scale(g.face, px);
+        pieces_.push_back(p);
+        i = j;
+    }
+}
+
+void Font::setParagraphs(std::string_view text, int px, float maxPx) {
+    pieces_.clear();
+    lines_.clear();
+    shapedUsed_ = 0;
+    useScales(px);
+    // Words shaped now stay put: the pieces point at them until the next text.
+    if (words_.size() >= kMaxWords) {
+        words_.clear();
+        figures_.fill(nullptr); // they point into the words
+    }
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) end = text.size();
+        const size_t first = pieces_.size();
+        pieces(text.substr(begin, end - begin), px);
+        const size_t last = pieces_.size();
+        if (first == last) {
+            lines_.push_back({first, last, 0});
+        } else {
+            // A line of the pieces [from, to), its trailing spaces left out (not drawn).
+            auto endLine = [&](size_t from, size_t to) {
+                while (to > from && pieces_[to - 1].space)
+                    --to;
+                float w = 0;
+                for (size_t k = from; k < to; ++k)
+                    w += pieces_[k].width;
+                lines_.push_back({from, to, w});
+            };
+            size_t lineStart = first;
+            float width = 0;
+            size_t i = first;
+            while (i < last) {
+                const Piece& p = pieces_[i];
+                if (maxPx > 0 && !p.space && width + p.width > maxPx && i > lineStart) {
+                    // Back to the last space of the line; without one the line ends here.
+                    size_t cut = i;
+                    while (cut > lineStart && !pieces_[cut - 1].space)
+                        --cut;
+                    if (cut == lineStart) cut = i;
+                    endLine(lineStart, cut);
+                    lineStart = i = cut;
+                    width = 0;
+                    continue;
+                }
+                width += p.width;
+                ++i;
+            }
+            endLine(lineStart, last);
+        }
+        begin = end + 1;
+    }
 }
 
 float Font::measure(std::string_view text, float size, int px) {
-    breakLines(text, size, px, 0);
-    return lastWidth();
+    if (px <= 0) return 0;
+    setParagraphs(text, px, 0);
+    float w = 0;
+    for (auto& l : lines_)
+        w = std::max(w, l.width);
+    return w * size / static_cast<float>(px);
+}
+
+void Font::visualOrder(const Line& l, std::vector<size_t>& order) const {
+    // The line's pieces from left to right: runs of higher levels turned round, highest
+    // first (the reordering of the bidirectional algorithm).
+    order.clear();
+    int maxLevel = 0, minOdd = 1000;
+    for (size_t k = l.first; k < l.last; ++k) {
+        order.push_back(k);
+        maxLevel = std::max(maxLevel, pieces_[k].level);
+        if (pieces_[k].level % 2) minOdd = std::min(minOdd, pieces_[k].level);
+    }
+    for (int lv = maxLevel; lv >= minOdd && lv > 0; --lv)
+        for (size_t a = 0; a < order.size();) {
+            if (pieces_[order[a]].level < lv) {
+                ++a;
+                continue;
+            }
+            size_t b = a;
+            while (b < order.size() && pieces_[order[b]].level >= lv)
+                ++b;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(a),
+                         order.begin() + static_cast<std::ptrdiff_t>(b));
+            a = b;
+        }
+}
+
+std::vector<Font::Shaped> Font::visualLine(std::string_view text, int px) {
+    std::vector<Shaped> out;
+    setParagraphs(text, px, 0);
+    if (lines_.empty()) return out;
+    std::vector<size_t> order;
+    visualOrder(lines_[0], order);
+    for (size_t k : order)
+        if (!pieces_[k].space) out.insert(out.end(), pieces_[k].glyphs->begin(), pieces_[k].glyphs->end());
+    return out;
 }
 
 UiXform Font::pixelAligned(const UiXform& xfIn) {
@@ -242,41 +525,48 @@ void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, i
         return;
     // Baking a glyph can fill the texture and clear it, which moves the glyphs placed
     // before; a second pass then finds them all in the fresh texture.
+    std::vector<size_t>& order = order_;
     for (int pass = 0; pass < 2; ++pass) {
         const uint64_t gen = generation_;
         out.quads.clear();
         out.width = 0;
         out.lines = 0;
         if (!text.empty() && st.size > 0 && px > 0) {
-            float unit = st.size / static_cast<float>(px);
-            breakLines(text, st.size, px, st.maxWidth);
-            float lineH = st.size * st.lineSpacing;
-            float blockH = lineH * static_cast<float>(lines_.size() - 1) + st.size;
-            int col = align % 3, row = align / 3;
-            float top = row == 0 ? 0 : row == 1 ? blockH * 0.5f : blockH;
-            float asc = ascent(px) * unit;
+            const float unit = st.size / static_cast<float>(px);
+            setParagraphs(text, px, st.maxWidth > 0 ? st.maxWidth / unit : 0);
+            const float lineH = st.size * st.lineSpacing;
+            const float blockH = lineH * static_cast<float>(lines_.size() - 1) + st.size;
+            const int col = align % 3, row = align / 3;
+            const float top = row == 0 ? 0 : row == 1 ? blockH * 0.5f : blockH;
+            const float asc = ascent(px) * unit;
             for (size_t li = 0; li < lines_.size(); ++li) {
                 const Line& l = lines_[li];
-                float x = col == 0 ? 0 : col == 1 ? -l.width * 0.5f : -l.width;
-                float baseline = top - asc - lineH * static_cast<float>(li);
-                uint32_t prev = 0;
-                for (size_t i = l.begin; i < l.end;) {
-                    uint32_t cp = nextCodepoint(text, i);
-                    const Glyph* g = glyph(cp, px);
-                    if (prev) x += kerning(prev, cp, px) * unit;
-                    prev = cp;
-                    if (g->w > 0) {
-                        float gx0 = x + g->xoff * unit, gy1 = baseline - g->yoff * unit;
-                        out.quads.push_back(
-                            {gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
-                    } else if (!loaded() && cp != ' ') {
-                        out.quads.push_back(
-                            {x, baseline, x + g->advance * unit * 0.8f, baseline + asc * 0.8f, 0, 0, 0, 0});
+                const float lineW = l.width * unit;
+                out.width = std::max(out.width, lineW);
+                float x = col == 0 ? 0 : col == 1 ? -lineW * 0.5f : -lineW;
+                const float baseline = top - asc - lineH * static_cast<float>(li);
+                visualOrder(l, order);
+                for (size_t k : order) {
+                    const Piece& p = pieces_[k];
+                    for (const Shaped& sg : *p.glyphs) {
+                        const float s = scale(sg.face, px) * unit;
+                        if (sg.face == kNoFace) {
+                            if (!p.space)
+                                out.quads.push_back({x, baseline, x + sg.advance * s * 0.8f,
+                                                     baseline + asc * 0.8f, 0, 0, 0, 0});
+                        } else if (!p.space) {
+                            const Glyph* g = glyph(sg.face, sg.glyph, px);
+                            if (g->w > 0) {
+                                const float gx0 = x + sg.xOffset * s + g->xoff * unit;
+                                const float gy1 = baseline + sg.yOffset * s - g->yoff * unit;
+                                out.quads.push_back(
+                                    {gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
+                            }
+                        }
+                        x += sg.advance * s;
                     }
-                    x += g->advance * unit;
                 }
             }
-            out.width = lastWidth();
             out.lines = static_cast<int>(lines_.size());
         }
         if (gen == generation_) break;

@@ -1,8 +1,14 @@
 #pragma once
-// A TrueType font baked on demand into a glyph texture of the toolkit, one bitmap per
-// code point and pixel size, so text stays sharp at any window size.
+// Text set with real fonts: a face found through fontconfig (DejaVu Sans, at its usual
+// path when fontconfig has nothing), shaped by HarfBuzz (kerning, ligatures, Arabic
+// joining), ordered by FriBiDi where right-to-left text is mixed in, with characters the
+// face lacks taken from a second face fontconfig finds for them. Glyphs are baked on
+// demand into a texture of the toolkit, one bitmap per glyph and pixel size, so text
+// stays sharp at any window size.
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +16,8 @@
 #include <vector>
 
 #include "platform/ui/ui_element.h"
+
+struct hb_buffer_t;
 
 namespace sky {
 
@@ -28,7 +36,6 @@ enum class TextAlignment {
 struct Glyph {
     int x = 0, y = 0, w = 0, h = 0; // bitmap in the texture, pixels
     float xoff = 0, yoff = 0;       // bitmap's top-left from the pen on the baseline (y down)
-    float advance = 0;
 };
 
 // How a block of text is set.
@@ -67,23 +74,21 @@ class Font {
   public:
     Font(Ui& ui, Log& log);
     ~Font();
-    // Loads a TTF file; false (and logged) when it cannot be read. Without a font, text
+    // Loads a font file; false (and logged) when it cannot be read. Without a font, text
     // draws as placeholder boxes.
     bool load(const std::string& path);
-    bool loaded() const { return !data_.empty(); }
+    // The face fontconfig names for `pattern` ("DejaVu Sans:bold"), else `fallbackPath`.
+    bool loadFamily(const std::string& pattern, const std::string& fallbackPath);
+    bool loaded() const { return !faces_.empty(); }
     int textureId() const { return texture_; }
+    // The file of each face in use: the first is the font's own, the rest were found for
+    // characters it lacks.
+    std::vector<std::string> facePaths() const;
 
-    // The glyph at `pixels` pixel height, baked when first asked for.
-    const Glyph* glyph(uint32_t codepoint, int pixels);
     float ascent(int pixels) const;  // above the baseline, positive
     float descent(int pixels) const; // below, negative
-    float kerning(uint32_t a, uint32_t b, int pixels) const;
     // Width in local units of `text` set at `size` (the widest line).
     float measure(std::string_view text, float size, int pixels);
-
-    // The widest line (local units) and the line count of the last text set or measured.
-    float lastWidth() const;
-    int lastLineCount() const { return static_cast<int>(lines_.size()); }
 
     // Sets text in the local space of xf around its origin.
     void draw(Ui& ui, const UiXform& xf, std::string_view text, const TextStyle& style, Vec2 offset = {0, 0});
@@ -95,29 +100,79 @@ class Font {
     // xf with its origin on a whole pixel when the text is not rotated, so glyphs stay crisp.
     static UiXform pixelAligned(const UiXform& xf);
 
+    // One glyph as shaped: in its face's units, in visual order within its run.
+    struct Shaped {
+        uint32_t glyph = 0;
+        int32_t advance = 0, xOffset = 0, yOffset = 0;
+        uint16_t face = 0;
+    };
+
+    // The glyphs of the first line of `text` from left to right, spaces left out: how
+    // the text is shaped and ordered, for tests and tools.
+    std::vector<Shaped> visualLine(std::string_view text, int pixels);
+
   private:
+    struct Face;
+    // A word or a space of a paragraph, shaped, in logical order.
+    struct Piece {
+        size_t begin = 0, end = 0; // bytes of the paragraph's text
+        int level = 0;             // bidirectional embedding level: odd reads right to left
+        bool space = false;
+        const std::vector<Shaped>* glyphs = nullptr;
+        float width = 0; // pixels
+    };
+    struct Line {
+        size_t first, last; // pieces [first, last)
+        float width;        // pixels
+    };
+
     bool pack(int w, int h, int& x, int& y);
     void clearCache();
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    void breakLines(std::string_view text, float size, int pixels, float maxWidth);
+    const Glyph* glyph(uint16_t face, uint32_t index, int pixels);
+    float scale(uint16_t face, int pixels) const;
+    void useScales(int pixels);
+    uint16_t faceFor(uint32_t codepoint);
+    int addFace(const std::string& path, bool logFailure);
+    const std::vector<Shaped>& shape(std::string_view word, bool rtl);
+    const std::vector<Shaped>& cachedShape(std::string_view word, bool rtl);
+    void shapeInto(std::string_view word, bool rtl, std::vector<Shaped>& out);
+    void shapeRun(const std::u32string& text, bool rtl, std::vector<Shaped>& out);
+    void pieces(std::string_view paragraph, int pixels);
+    void visualOrder(const Line& line, std::vector<size_t>& order) const;
+    void setParagraphs(std::string_view text, int pixels, float maxPx);
 
     Ui& ui_;
     Log& log_;
-    std::vector<unsigned char> data_;
-    struct Info;
-    std::unique_ptr<Info> info_;
+    std::vector<std::unique_ptr<Face>> faces_;
+    // Characters already looked for in the other fonts: which face draws them (0: none
+    // better than the font's own, which shows its missing-glyph box).
+    std::unordered_map<uint32_t, uint16_t> fallbackFor_;
     int texture_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;
-    // Kerning of printable ASCII pairs, in font units, looked up once each: the font's
-    // own tables are searched slowly, and the HUD sets the same pairs every frame.
-    static constexpr int kKernFirst = 32, kKernCount = 95;
-    static constexpr int16_t kKernUnknown = INT16_MIN;
-    mutable std::vector<int16_t> kerns_;
+    // Words shaped before: a HUD sets the same few words again and again, and shaping
+    // is the dear part of setting text. Bounded; cleared when full.
+    std::unordered_map<std::string, std::vector<Shaped>> words_;
+    // The figures and signs of numbers, each shaped alone, by character.
+    std::array<const std::vector<Shaped>*, 128> figures_{};
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    // The paragraphs of the last text set, in pieces and lines.
+    std::vector<Piece> pieces_;
     std::vector<Line> lines_;
+    std::vector<size_t> lineBreaks_; // piece index where each paragraph starts
+    std::string wordKey_;
+    // Scratch of a layout, kept so that setting text allocates only for what is new.
+    std::u32string cps_;
+    std::vector<size_t> at_, order_;
+    std::vector<signed char> levels_;
+    std::u32string wordCps_;
+    std::vector<size_t> runEnds_;
+    // A deque: pieces point into it while more is added.
+    std::deque<std::vector<Shaped>> shapedScratch_;
+    size_t shapedUsed_ = 0;
+    hb_buffer_t* hb_ = nullptr;
+    // Each face's scale at the pixel size being set.
+    std::vector<float> scales_;
+    int scalePixels_ = -1;
     uint64_t generation_ = 1; // grows whenever the glyph texture is cleared
     TextLayout scratch_;      // for draw(): one-off texts and the last one drawn
 };

@@ -1,21 +1,23 @@
 #include "platform/ui/hud_canvas.h"
 
 #include "platform/core/settings.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 namespace sky {
 
 void HudCanvas::onEnable() {
-    engine().ui().addCanvas(*this);
+    world().service<Ui>().addCanvas(*this);
 }
 void HudCanvas::onDisable() {
-    engine().ui().removeCanvas(*this);
+    world().service<Ui>().removeCanvas(*this);
 }
 void HudCanvas::onDestroy() {
-    engine().ui().removeCanvas(*this);
+    world().service<Ui>().removeCanvas(*this);
 }
 
 UiXform HudCanvas::rootXform() const {
-    Ui& ui = engine().ui();
+    Ui& ui = world().service<Ui>();
     float k = (userScale ? ui.screenScale() : ui.fitScale()) * std::max(pixelsPerUnit, 1e-4f);
     UiXform x;
     x.origin = ui.screenSize() * 0.5f;
@@ -27,7 +29,7 @@ UiXform HudCanvas::rootXform() const {
 }
 
 Vec2 HudCanvas::halfExtents() const {
-    Ui& ui = engine().ui();
+    Ui& ui = world().service<Ui>();
     float k = (userScale ? ui.screenScale() : ui.fitScale()) * std::max(pixelsPerUnit, 1e-4f);
     return ui.screenSize() * (0.5f / k);
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/map_icon.h"
 
-#include "platform/engine.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 
 namespace sky {
@@ -15,10 +15,10 @@ SKY_CLASS(MapIcon, r) {
 }
 
 void MapIcon::onEnable() {
-    engine().ui().trackMapIcon(this, true);
+    world().service<Ui>().trackMapIcon(this, true);
 }
 void MapIcon::onDisable() {
-    engine().ui().trackMapIcon(this, false);
+    world().service<Ui>().trackMapIcon(this, false);
 }
 
 } // namespace sky

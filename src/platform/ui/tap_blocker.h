@@ -11,6 +11,8 @@ class TapBlocker : public UiElement {
     Vec2 size{0}; // HUD units, centred on the object; 0 = its graphic's bounds
 
     void emit(Ui& ui, const UiXform& xf) override;
+
+    bool takesPointers() const override { return true; }
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override { return hit_.contains(pixel); }
 

@@ -14,7 +14,7 @@ void TextMesh::emit(Ui& ui, const UiXform& xfIn) {
     st.maxWidth = maxWidth;
     st.lineSpacing = lineSpacing;
     // Set once; the shadow, the outline and the face are drawn from the same layout.
-    f.layout(layout_, text, st, px);
+    f.layout(layout_, shown_.of(ui.translator(), text), st, px);
     const UiTexture* tex = ui.texture(f.textureId());
     DrawKey key;
     key.font = &f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/font.h"
+#include "platform/ui/translator.h"
 
 namespace sky {
 
@@ -47,6 +48,8 @@ class TextMesh : public UiElement {
     };
     void draw(Ui& ui, Font& f, const UiXform& xf);
 
+    // The text as shown: in the player's language.
+    TranslatedText shown_;
     float lastWidth_ = 0;
     int lastLines_ = 1;
     TextLayout layout_;

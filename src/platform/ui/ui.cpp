@@ -1,12 +1,15 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine_options.h"
 #include "platform/core/settings.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hud_canvas.h"
 #include "platform/ui/ui_element.h"
@@ -25,10 +28,18 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 } // namespace
 
-Ui::Ui(Engine& e) : engine_(e), focus_(std::make_unique<UiFocus>(e)) {
+Ui::Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states, const Time& time)
+    : opts_(opts), log_(log), settings_(settings), run_(run), input_(input), window_(window), time_(time),
+      focus_(std::make_unique<UiFocus>(*this, input, states)), translator_(log) {
     drawList_.reserve(1024);
     overlay_.reserve(256);
     loadAtlas();
+    // Installed, the catalogs sit among the assets; in the build tree the build made them.
+    std::string catalogs = opts_.assetsDir + "/locale";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(catalogs, ec)) catalogs = SKYLIFT_BUILD_LOCALE;
+    translator_.setCatalogDir(catalogs);
 }
 
 Ui::~Ui() = default;
@@ -74,7 +85,7 @@ UiTexture& Ui::addTexture(int width, int height, bool alphaOnly) {
 // The atlas is texture 1. Without its files the toolkit still works: a small built-in
 // texture holds the white pixel and the placeholder, so a broken install shows boxes.
 void Ui::loadAtlas() {
-    std::string dir = engine_.options().assetsDir + "/ui/";
+    std::string dir = opts_.assetsDir + "/ui/";
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load((dir + "atlas.png").c_str(), &w, &h, &n, 4);
     nlohmann::json meta;
@@ -83,12 +94,11 @@ void Ui::loadAtlas() {
         try {
             meta = nlohmann::json::parse(in);
         } catch (const std::exception& e) {
-            engine_.log().error(std::string("UI: atlas.json cannot be read: ") + e.what());
+            log_.error(std::string("UI: atlas.json cannot be read: ") + e.what());
             meta = nlohmann::json();
         }
     } else {
-        engine_.log().error("UI: the sprite atlas " + dir +
-                            "atlas.png cannot be read; sprites draw as placeholders");
+        log_.error("UI: the sprite atlas " + dir + "atlas.png cannot be read; sprites draw as placeholders");
     }
     if (!pixels || !meta.is_object()) {
         if (pixels) stbi_image_free(pixels);
@@ -127,7 +137,7 @@ void Ui::loadAtlas() {
                 }
                 sprites_[name] = sp;
             } catch (const std::exception& e) {
-                engine_.log().error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
+                log_.error("UI: atlas.json: sprite \"" + name + "\": " + e.what());
             }
         }
     }
@@ -146,8 +156,7 @@ const UiSprite& Ui::sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (std::find(missingLogged_.begin(), missingLogged_.end(), name) == missingLogged_.end()) {
         missingLogged_.emplace_back(name);
-        engine_.log().warning("UI: no sprite named \"" + std::string(name) +
-                              "\" in the atlas; drawing a placeholder");
+        log_.warning("UI: no sprite named \"" + std::string(name) + "\" in the atlas; drawing a placeholder");
     }
     return placeholder_;
 }
@@ -155,20 +164,20 @@ const UiSprite& Ui::sprite(std::string_view name) {
 Font& Ui::font(bool bold) {
     auto& f = fonts_[bold ? 1 : 0];
     if (!f) {
-        f = std::make_unique<Font>(*this, engine_.log());
-        f->load(bold ? kFontBold : kFontRegular);
+        f = std::make_unique<Font>(*this, log_);
+        f->loadFamily(bold ? "DejaVu Sans:bold" : "DejaVu Sans", bold ? kFontBold : kFontRegular);
     }
     return *f;
 }
 
 Vec2 Ui::screenSize() const {
-    if (!engine_.headless()) {
-        Window& w = engine_.window();
+    if (!opts_.headless) {
+        Window& w = window_;
         if (w.width() > 0 && w.height() > 0)
             return {static_cast<float>(w.width()), static_cast<float>(w.height())};
     }
     // Headless: the input's screen (1280x720 unless a test or the driver sets another).
-    Vec2 s = engine_.input().screenSize();
+    Vec2 s = input_.screenSize();
     if (s.x > 0 && s.y > 0) return s;
     return {kReferenceWidth, kReferenceHeight};
 }
@@ -190,13 +199,35 @@ bool Ui::largeHudText() const {
 }
 
 const Ui::SettingsSeen& Ui::settingsSeen() const {
-    const Settings& s = engine_.settings();
+    const Settings& s = settings_;
     if (settingsSeen_.revision != s.revision()) {
         settingsSeen_.revision = s.revision();
         settingsSeen_.uiScale = s.number("ui", "scale");
         settingsSeen_.largeHudText = s.flag("accessibility", "largeHudText");
+        std::string language = s.get<std::string>("/ui/language", "auto");
+        if (language != settingsSeen_.language) {
+            settingsSeen_.language = language;
+            translator_.setLanguage(language);
+        }
     }
     return settingsSeen_;
+}
+
+const std::string& Ui::overlayText(std::string_view text) {
+    const Translator& t = translator();
+    for (TranslatedText& e : overlayTexts_)
+        if (e.source == text) return e.of(t, e.source);
+    // A handful of labels take turns on the overlay (an ad, the consent form); a screen
+    // that makes up new ones without end only ever keeps the last few.
+    if (overlayTexts_.size() >= 64) overlayTexts_.erase(overlayTexts_.begin());
+    overlayTexts_.push_back({});
+    TranslatedText& e = overlayTexts_.back();
+    return e.of(t, std::string(text));
+}
+
+const Translator& Ui::translator() const {
+    settingsSeen();
+    return translator_;
 }
 
 // ---- canvases and layout ----
@@ -229,7 +260,12 @@ void Ui::noteInteractive(UiElement& e) {
 }
 
 namespace {
-void visit(Ui& ui, const Transform& t, const UiXform& parent) {
+void emitPlaced(Ui& ui, UiElement& e, const UiXform& xf) {
+    e.placed(xf, ui.layoutCount());
+    e.emit(ui, xf);
+}
+
+void visit(Ui& ui, const Transform& t, const UiXform& parent, bool hitBoxesOnly) {
     for (Transform* ct : t.children()) {
         SceneObject& o = ct->sceneObject();
         if (!o.activeSelf() || o.destroyed()) continue;
@@ -250,6 +286,7 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
             }
         }
         if (nestedCanvas) continue; // it draws as a canvas of its own
+        if (hitBoxesOnly && !ui.pointerBelow(*ct)) continue;
         UiXform xf = parent.child(ct->localPosition(), ct->localRotation(), ct->localScale());
         const size_t behaviours = o.behaviours().size();
         if (many) {
@@ -264,17 +301,52 @@ void visit(Ui& ui, const Transform& t, const UiXform& parent) {
         // A modifier that added or took away behaviours leaves the list to be read again.
         if (many || o.behaviours().size() != behaviours) {
             for (auto& b : o.behaviours())
-                if (auto* e = ui.asElement(*b); e && e->isActiveAndEnabled()) e->emit(ui, xf);
+                if (auto* e = ui.asElement(*b);
+                    e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                    emitPlaced(ui, *e, xf);
         } else {
             for (size_t i = 0; i < count; ++i)
-                if (elements[i]->isActiveAndEnabled()) elements[i]->emit(ui, xf);
+                if (elements[i]->isActiveAndEnabled() && (!hitBoxesOnly || elements[i]->takesPointers()))
+                    emitPlaced(ui, *elements[i], xf);
         }
-        visit(ui, *ct, xf);
+        visit(ui, *ct, xf, hitBoxesOnly);
     }
 }
 } // namespace
 
 void Ui::layout() {
+    // As in a window: the frame's own layout took its overlay.
+    if (stale_) build();
+    build();
+}
+
+namespace {
+bool markPointers(Ui& ui, const Transform& t, std::unordered_set<const Transform*>& out) {
+    bool any = false;
+    for (auto& b : t.sceneObject().behaviours())
+        if (UiElement* e = ui.asElement(*b); e && e->takesPointers()) any = true;
+    for (const Transform* c : t.children())
+        any = markPointers(ui, *c, out) || any;
+    if (any) out.insert(&t);
+    return any;
+}
+} // namespace
+
+void Ui::findPointerElements() {
+    uint64_t key = pointerElements_ * 1000003ull;
+    for (const HudCanvas* c : canvases_)
+        key = key * 31 + c->transform().structure();
+    if (key == pointerKey_) return;
+    pointerKey_ = key;
+    pointerBelow_.clear();
+    for (HudCanvas* c : canvases_)
+        markPointers(*this, c->transform(), pointerBelow_);
+}
+
+void Ui::build(bool hitBoxesOnly) {
+    ++layouts_;
+    if (hitBoxesOnly) findPointerElements();
+    drawing_ = !hitBoxesOnly;
     drawList_.clear();
     interactive_.clear();
     // Insertion sort: stable, allocation-free, and the list is almost always in order.
@@ -286,23 +358,63 @@ void Ui::layout() {
         if (!c->isActiveAndEnabled()) continue;
         UiXform root = c->rootXform();
         for (auto& b : c->sceneObject().behaviours())
-            if (auto* e = asElement(*b); e && e->isActiveAndEnabled()) e->emit(*this, root);
-        visit(*this, c->transform(), root);
+            if (auto* e = asElement(*b);
+                e && e->isActiveAndEnabled() && (!hitBoxesOnly || e->takesPointers()))
+                emitPlaced(*this, *e, root);
+        visit(*this, c->transform(), root, hitBoxesOnly);
     }
+    if (hitBoxesOnly) {
+        drawList_.clear();
+        whole_ = false;
+        drawing_ = true;
+        return;
+    }
+    whole_ = true;
     focus_->draw(*this);
     drawList_.insert(drawList_.end(), overlay_.begin(), overlay_.end());
     overlay_.clear();
     built_ = true;
+    stale_ = false;
 }
 
 void Ui::endFrame() {
-    layout();
+    drawNotice(time_.unscaledDeltaTime);
+    // Headless nothing draws the list: it is built only when something asks for it.
+    if (opts_.headless) {
+        stale_ = true;
+        return;
+    }
+    build();
 }
 
 // The game stands still under a full-screen ad: its HUD is drawn as it was, beneath the
 // ad's overlay, and takes no pointers (beginFrame did not dispatch them).
-void Ui::suspendedFrame(float) {
-    layout();
+void Ui::suspendedFrame(float realDelta) {
+    drawNotice(realDelta);
+    build();
+}
+
+void Ui::notice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
+void Ui::drawNotice(float realDelta) {
+    if (notice_.empty()) return;
+    noticeLeft_ -= realDelta;
+    if (noticeLeft_ <= 0) {
+        notice_.clear();
+        return;
+    }
+    const Vec2 screen = screenSize();
+    const float s = fitScale();
+    // Up in the view, below the timer and the banner, where no HUD text or button sits.
+    // As wide as the words (about 11 pixels a letter at this size) and a margin.
+    const float h = 40 * s,
+                w = std::min(screen.x - 20 * s, (static_cast<float>(notice_.size()) * 11 + 40) * s);
+    const UiRect r{(screen.x - w) * 0.5f, screen.y * 0.3f, w, h};
+    overlayRect(r, Color(0.05f, 0.07f, 0.1f, 0.85f));
+    overlayLabel(r, notice_, 20 * s, Color(1, 1, 1, 1));
 }
 
 void Ui::onSceneUnloaded() {
@@ -313,12 +425,19 @@ void Ui::onSceneUnloaded() {
 // ---- pointers ----
 
 void Ui::beginFrame() {
-    built_ = false;
     blocks_.swap(nextBlocks_);
     nextBlocks_.clear();
     consumed_.clear();
     gatherPointers();
-    if (!engine_.suspended()) {
+    // Pointers and focus go by the last frame's hit boxes: laid out now if that frame left
+    // them. Its overlay was never asked for.
+    if (stale_) {
+        overlay_.clear();
+        stale_ = false;
+        if (!pointers_.empty() || focus_->anyScope()) build(true);
+    }
+    built_ = false;
+    if (!run_.suspended()) {
         dispatchPointers();
         // A banner blocks a strip; an ad or a consent form over the game covers it.
         Vec2 screen = screenSize();
@@ -333,7 +452,7 @@ void Ui::beginFrame() {
 void Ui::gatherPointers() {
     pointers_.clear();
     float h = screenSize().y;
-    for (const Touch& t : engine_.input().touches()) {
+    for (const Touch& t : input_.touches()) {
         if (t.phase == Touch::Stationary) continue;
         UiPointer p{t.id, Vec2(t.position.x, h - t.position.y), UiPointer::Moved};
         if (t.phase == Touch::Began)
@@ -435,13 +554,14 @@ void Ui::overlayLabel(UiRect r, std::string_view text, float size, Color c, bool
     st.size = size;
     st.color = c;
     st.maxWidth = r.w;
+    const std::string& shown = overlayText(text);
     // The font emits through quads(); an overlay label must land in the overlay.
     if (built_) {
-        font(bold).draw(*this, xf, text, st);
+        font(bold).draw(*this, xf, shown, st);
         return;
     }
     size_t before = drawList_.size();
-    font(bold).draw(*this, xf, text, st);
+    font(bold).draw(*this, xf, shown, st);
     overlay_.insert(overlay_.end(), drawList_.begin() + static_cast<long>(before), drawList_.end());
     drawList_.resize(before);
 }

@@ -10,13 +10,25 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/scene/behaviour.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/translator.h"
 
 namespace sky {
 
+struct EngineOptions;
+class Input;
+class Log;
+class NamedStates;
+class RunControl;
+class Settings;
+struct Time;
+class Window;
 class HudCanvas;
 class UiElement;
 class UiFocus;
@@ -49,12 +61,18 @@ class Ui : public EngineModule {
     static constexpr int kAtlasTexture = 1;
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
-    explicit Ui(Engine& e);
+    Ui(const EngineOptions& opts, Log& log, Settings& settings, RunControl& run, Input& input, Window& window,
+       NamedStates& states, const Time& time);
     ~Ui() override;
 
     // ---- what the renderer draws ----
-    // The quads of this frame, back to front, overlay last; rebuilt in endFrame.
-    const std::vector<UiQuad>& drawList() const { return drawList_; }
+    // The quads of this frame, back to front, overlay last; rebuilt in endFrame. Headless,
+    // where nothing is drawn, the frame leaves the list to be built when it is asked for:
+    // here, or when a pointer or a focus scope needs the last frame's hit boxes.
+    const std::vector<UiQuad>& drawList() {
+        if (stale_ || !whole_) build();
+        return drawList_;
+    }
     const UiTexture* texture(int id) const;
     // The renderer holds texture `id` as it stands: one that need not keep its pixels drops them.
     void textureUploaded(int id);
@@ -82,6 +100,8 @@ class Ui : public EngineModule {
     bool hasSprite(std::string_view name) const;
     // Regular or bold DejaVu Sans.
     Font& font(bool bold);
+    // The texts in the player's language ("/ui/language"), looked up as they are shown.
+    const Translator& translator() const;
     // Registers a texture made at run time (fonts); the toolkit owns it.
     UiTexture& addTexture(int width, int height, bool alphaOnly = false);
     UiTexture* mutableTexture(int id);
@@ -99,6 +119,11 @@ class Ui : public EngineModule {
     // The press is consumed: no canvas element and no other overlay button sees it.
     bool overlayButton(UiRect r, std::string_view label, Color face = Color(0.16f, 0.45f, 0.85f, 1),
                        Color text = {});
+    // A line for the player at the foot of the screen, over everything, for `seconds` of
+    // real time ("Screenshot saved to ..."); a new one replaces it.
+    void notice(std::string text, float seconds = 3);
+    // The notice showing now, or empty.
+    const std::string& currentNotice() const { return notice_; }
     // An opaque region of the overlay: presses inside it never reach the canvases (an ad
     // or a consent form covering the game).
     void overlayBlock(UiRect r);
@@ -112,6 +137,14 @@ class Ui : public EngineModule {
     const std::vector<UiPointer>& pointers() const { return pointers_; }
     std::vector<UiQuad>& quads() { return drawList_; }
     void noteInteractive(UiElement& e);
+    // False while a layout makes only hit boxes: an element notes itself and leaves its
+    // quads out.
+    bool drawing() const { return drawing_; }
+    // An element that takes pointers came in: the objects that lead to one are found again.
+    void notePointerElement() { ++pointerElements_; }
+    // Whether an element that takes pointers lies on this object or below it (as found at
+    // the last hit-box layout).
+    bool pointerBelow(const Transform& t) const { return pointerBelow_.count(&t) != 0; }
     // The behaviour as an element, or null. Asked of each behaviour on the HUD every
     // frame, so it is answered by its class (which a behaviour keeps for its whole life):
     // one dynamic_cast per class, not one per behaviour per frame.
@@ -125,17 +158,23 @@ class Ui : public EngineModule {
 
     // Rebuilds the draw list at once (tests, and the driver after a change).
     void layout();
+    // How many layouts have been made: an element drawn by the last one was placed in it.
+    uint64_t layoutCount() const { return layouts_; }
 
     // Focus navigation by keys and gamepad (see UiFocus).
     UiFocus& focus() { return *focus_; }
 
   private:
+    void drawNotice(float realDelta);
+    std::string notice_;
+    float noticeLeft_ = 0;
     // The settings the layout reads for every anchor and canvas, read again only after
     // a setting changed.
     struct SettingsSeen {
         uint64_t revision = 0;
         float uiScale = 1;
         bool largeHudText = false;
+        std::string language;
     };
     const SettingsSeen& settingsSeen() const;
     mutable SettingsSeen settingsSeen_;
@@ -145,13 +184,22 @@ class Ui : public EngineModule {
     std::vector<Role> roles_; // by ClassInfo::index
     std::vector<MapIcon*> mapIcons_;
     void loadAtlas();
+    // The layout of the frame as it stands, with the overlay drawn since the last one; or
+    // only what pointers and the focus go by (the hit boxes), which leaves the list empty.
+    void build(bool hitBoxesOnly = false);
     void gatherPointers();
     void dispatchPointers();
     bool blockedByOverlay(Vec2 p) const;
     void pushQuad(UiRect r, int tex, Vec2 uv0, Vec2 uv1, Color c);
     std::vector<UiQuad>& overlayTarget() { return built_ ? drawList_ : overlay_; }
 
-    Engine& engine_;
+    const EngineOptions& opts_;
+    Log& log_;
+    Settings& settings_;
+    RunControl& run_;
+    Input& input_;
+    Window& window_;
+    const Time& time_; // the notice counts real time
     std::vector<UiTexture> textures_;
     std::unordered_map<std::string, UiSprite, StringHash, std::equal_to<>> sprites_;
     std::vector<std::string> missingLogged_;
@@ -160,6 +208,14 @@ class Ui : public EngineModule {
     std::vector<HudCanvas*> canvases_;
     std::vector<UiQuad> drawList_, overlay_;
     bool built_ = false; // this frame's list is built; later overlay calls append to it
+    bool stale_ = false; // headless: the last frame was not laid out (its overlay waits)
+    bool whole_ = true;  // the list holds a whole layout, not only hit boxes
+    bool drawing_ = true;
+    // The objects a hit-box layout goes down to, found again when an element that takes
+    // pointers comes in or a canvas's hierarchy changes.
+    std::unordered_set<const Transform*> pointerBelow_;
+    uint64_t pointerElements_ = 0, pointerKey_ = ~0ull;
+    void findPointerElements();
     std::vector<UiPointer> pointers_;
     std::vector<Ref<UiElement>> interactive_; // last layout, back to front
     struct Capture {
@@ -170,6 +226,11 @@ class Ui : public EngineModule {
     std::vector<UiRect> blocks_, nextBlocks_;
     std::vector<int> consumed_; // pointers an overlay button took this frame
     std::unique_ptr<UiFocus> focus_;
+    mutable Translator translator_;
+    uint64_t layouts_ = 0;
+    // The overlay's labels in the player's language, kept while they are drawn.
+    std::vector<TranslatedText> overlayTexts_;
+    const std::string& overlayText(std::string_view text);
 };
 
 } // namespace sky

@@ -1,4 +1,6 @@
 #include "platform/ui/ui_element.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 #include <cmath>
 
@@ -110,11 +112,22 @@ UiRect pixelBounds(const UiXform& xf, Vec2 min, Vec2 max) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+bool UiElement::drawnRect(UiRect& r) const {
+    Vec2 lo, hi;
+    if (placedIn_ == 0 || placedIn_ != world().service<Ui>().layoutCount() || !localBounds(lo, hi))
+        return false;
+    r = pixelBounds(placed_, lo, hi);
+    return true;
+}
+
+void UiElement::onEnable() {
+    if (takesPointers()) world().service<Ui>().notePointerElement();
+}
 void UiElement::onDisable() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 void UiElement::onDestroy() {
-    engine().ui().releasePointers(*this);
+    world().service<Ui>().releasePointers(*this);
 }
 
 } // namespace sky

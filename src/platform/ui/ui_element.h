@@ -49,6 +49,9 @@ class UiElement : public Behaviour {
     // Whether modify runs while the element itself is disabled (a disabled button still
     // has to look disabled).
     virtual bool modifiesWhileDisabled() const { return false; }
+    // Whether emit notes the element for pointers: a layout for hit boxes alone (headless,
+    // where nothing is drawn) runs emit only on these.
+    virtual bool takesPointers() const { return false; }
     // The local rectangle the element covers, if it has one.
     virtual bool localBounds(Vec2& min, Vec2& max) const { return false; }
 
@@ -59,8 +62,24 @@ class UiElement : public Behaviour {
     virtual void pointerMove(const UiPointer& p) {}
     virtual void pointerUp(const UiPointer& p, bool cancelled) {}
 
+    // Subclasses that have their own call these first.
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+
+    // The window rectangle of its local bounds where the last layout drew it; false when
+    // it has no bounds or that layout did not draw it (inactive, hidden, headless frames
+    // that skip the drawing).
+    bool drawnRect(UiRect& r) const;
+    // The layout's note of where it draws the element, just before emit.
+    void placed(const UiXform& xf, uint64_t layout) {
+        placed_ = xf;
+        placedIn_ = layout;
+    }
+
+  private:
+    UiXform placed_;
+    uint64_t placedIn_ = 0;
 };
 
 // The element's pixel rectangle of the local rectangle min..max (its bounding box).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/scene/named_states.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_scope.h"
 #include "platform/ui/ui_element.h"
@@ -23,12 +24,11 @@ constexpr Direction kDirections[] = {
     {"UiUp", {0, -1}}, {"UiDown", {0, 1}}, {"UiLeft", {-1, 0}}, {"UiRight", {1, 0}}};
 } // namespace
 
-UiFocus::UiFocus(Engine& e) : engine_(e) {
+UiFocus::UiFocus(Ui& ui, Input& input, NamedStates& states) : ui_(ui), input_(input), states_(states) {
     scopes_.reserve(16);
     candidates_.reserve(64);
     registered_ = true;
-    e.namedStates().add("Focus",
-                        {[this] {
+    states.add("Focus", {[this] {
                              return Json{{"focused", focusedPath()},
                                          {"scope", scope_ ? scope_->sceneObject().path() : std::string()},
                                          {"modal", scope_ && scope_->modal}};
@@ -37,7 +37,7 @@ UiFocus::UiFocus(Engine& e) : engine_(e) {
 }
 
 UiFocus::~UiFocus() {
-    if (registered_) engine_.namedStates().remove("Focus");
+    if (registered_) states_.remove("Focus");
 }
 
 void UiFocus::addScope(FocusScope& s) {
@@ -75,6 +75,10 @@ void UiFocus::focus(Button& b) {
 Button* UiFocus::nearest(Vec2 dir) const {
     Button* cur = focused_.get();
     if (!cur) return nullptr;
+    if (dir.y > 0 && cur->focusDown)
+        if (auto* b = cur->focusDown->getBehaviour<Button>();
+            b && std::find(candidates_.begin(), candidates_.end(), b) != candidates_.end())
+            return b;
     Vec2 from = centre(cur->hitRect());
     // First the buttons within 45 degrees of the direction, then any on that side: a
     // button straight below is "down" even when one beside is nearer.
@@ -99,13 +103,19 @@ Button* UiFocus::nearest(Vec2 dir) const {
     return nullptr;
 }
 
+bool UiFocus::anyScope() const {
+    for (const auto& r : scopes_)
+        if (const FocusScope* s = r.get(); s && s->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp) {
-    Input& in = engine_.input();
+    Input& in = input_;
     candidates_.clear();
     FocusScope* top = nullptr;
     // An ad or consent form over the game takes its own keys.
     if (!overlayUp) {
-        Vec2 screen = engine_.ui().screenSize();
+        Vec2 screen = ui_.screenSize();
         for (auto& r : scopes_) {
             FocusScope* s = r.get();
             if (!s || !s->isActiveAndEnabled()) continue;
@@ -164,6 +174,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
             focused_ = next;
             moved_ = true;
             in.consumeButtonDown(d.binding);
+            if (next->pressOnFocus) next->tap();
         }
     }
     if (in.unmutedButtonDown("Submit")) {
@@ -180,6 +191,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
 void UiFocus::draw(Ui& ui) {
     Button* b = focused_.get();
     if (!b || !b->isActiveAndEnabled()) return;
+    if (b->marker && b->marker->activeInHierarchy()) return; // it shows its choice itself
     const UiRect& r = b->hitRect();
     float k = std::max(1.f, ui.screenScale());
     float gap = 5 * k, line = 4 * k, edge = 1.5f * k;

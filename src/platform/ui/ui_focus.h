@@ -15,10 +15,12 @@ namespace sky {
 
 class Button;
 class FocusScope;
+class Input;
+class NamedStates;
 
 class UiFocus {
   public:
-    explicit UiFocus(Engine& e);
+    UiFocus(Ui& ui, Input& input, NamedStates& states);
     ~UiFocus();
 
     void addScope(FocusScope& s);
@@ -34,6 +36,8 @@ class UiFocus {
 
     // Called by the toolkit: update after the pointers, draw after the canvases.
     void update(const std::vector<Ref<UiElement>>& interactive, bool overlayUp);
+    // A scope is active: update reads the buttons laid out last.
+    bool anyScope() const;
     void draw(Ui& ui);
     // The path of the focused button ("Canvas/Play"), for the driver.
     std::string focusedPath() const;
@@ -43,7 +47,9 @@ class UiFocus {
     bool candidate(const Button& b, Vec2 screen) const;
     Button* nearest(Vec2 dir) const;
 
-    Engine& engine_;
+    Ui& ui_;
+    Input& input_;
+    NamedStates& states_;
     std::vector<Ref<FocusScope>> scopes_;
     std::vector<Button*> candidates_; // this frame's buttons of the scope in charge
     Ref<Button> focused_;

@@ -1,5 +1,6 @@
 #pragma once
-// The other style of text element the screens use; it sets text exactly as TextMesh.
+// The text element some screens name "UiText": a TextMesh in every field and in how it
+// sets its text, a class of its own only so that those scene files can name it.
 #include "platform/ui/text_mesh.h"
 
 namespace sky {

@@ -1,12 +1,14 @@
 #include "platform/ui/virtual_axis_pad.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 #include "platform/ui/font.h"
 
 namespace sky {
 
 void VirtualAxisPad::onEnable() {
-    engine().input().registerVirtualAxis(axis);
+    UiElement::onEnable();
+    world().service<Input>().registerVirtualAxis(axis);
     registered_ = true;
     refresh();
 }
@@ -17,7 +19,7 @@ void VirtualAxisPad::onDisable() {
         h = {};
     if (registered_) {
         refresh();
-        engine().input().unregisterVirtualAxis(axis);
+        world().service<Input>().unregisterVirtualAxis(axis);
         registered_ = false;
     }
 }
@@ -27,7 +29,7 @@ void VirtualAxisPad::refresh() {
     for (const Held& h : held_)
         if (h.id != -2) sum += h.side;
     value_ = static_cast<float>(std::clamp(sum, -1, 1));
-    engine().input().setVirtualAxis(axis, value_);
+    world().service<Input>().setVirtualAxis(axis, value_);
 }
 
 bool VirtualAxisPad::localBounds(Vec2& min, Vec2& max) const {
@@ -52,6 +54,8 @@ int VirtualAxisPad::sideOf(Vec2 p) const {
 void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
     Vec2 h = size * 0.5f;
     rect_ = pixelBounds(xf, -h, h);
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     const UiSprite& bg = ui.sprite(backgroundSprite);
     emitSliced(ui, xf, bg, -h, h, color, 0.9f);
     bool horizontal = orientation == PadOrientation::Horizontal;
@@ -76,7 +80,6 @@ void VirtualAxisPad::emit(Ui& ui, const UiXform& xf) {
         st.color = Color(1, 1, 1, color.a);
         ui.font(true).draw(ui, xf, label, st);
     }
-    ui.noteInteractive(*this);
 }
 
 bool VirtualAxisPad::hitTest(Vec2 p) const {

@@ -29,6 +29,7 @@ class VirtualAxisPad : public UiElement {
     void onEnable() override;
     void onDisable() override;
     void emit(Ui& ui, const UiXform& xf) override;
+    bool takesPointers() const override { return true; }
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override;
     void pointerDown(const UiPointer& p) override;

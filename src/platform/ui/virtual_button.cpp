@@ -1,22 +1,24 @@
 #include "platform/ui/virtual_button.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 #include "platform/ui/font.h"
 
 namespace sky {
 
 void VirtualButton::onEnable() {
-    engine().input().registerVirtualButton(button);
+    UiElement::onEnable();
+    world().service<Input>().registerVirtualButton(button);
     registered_ = true;
-    engine().input().setVirtualButton(button, false);
+    world().service<Input>().setVirtualButton(button, false);
 }
 
 void VirtualButton::onDisable() {
     UiElement::onDisable();
     count_ = 0;
     if (registered_) {
-        engine().input().setVirtualButton(button, false);
-        engine().input().unregisterVirtualButton(button);
+        world().service<Input>().setVirtualButton(button, false);
+        world().service<Input>().unregisterVirtualButton(button);
         registered_ = false;
     }
 }
@@ -31,6 +33,8 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
     float r = size * 0.5f;
     centre_ = xf.map(Vec2(0));
     radiusPx_ = r * xf.scaleX();
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     float k = held() ? 0.93f : 1.f;
     const UiSprite& s = ui.sprite(sprite);
     emitRect(ui, xf, -r * k, -r * k, r * k, r * k, Ui::kAtlasTexture, s.uv0, s.uv1,
@@ -46,7 +50,6 @@ void VirtualButton::emit(Ui& ui, const UiXform& xf) {
         st.color = Color(1, 1, 1, 1);
         ui.font(true).draw(ui, xf, label, st, icon.empty() ? Vec2(0) : Vec2(0, -r * 0.62f));
     }
-    ui.noteInteractive(*this);
 }
 
 bool VirtualButton::hitTest(Vec2 p) const {
@@ -55,12 +58,12 @@ bool VirtualButton::hitTest(Vec2 p) const {
 
 void VirtualButton::pointerDown(const UiPointer&) {
     ++count_;
-    engine().input().setVirtualButton(button, true);
+    world().service<Input>().setVirtualButton(button, true);
 }
 
 void VirtualButton::pointerUp(const UiPointer&, bool) {
     if (count_ > 0) --count_;
-    if (count_ == 0) engine().input().setVirtualButton(button, false);
+    if (count_ == 0) world().service<Input>().setVirtualButton(button, false);
 }
 
 SKY_CLASS(VirtualButton, r) {

@@ -23,6 +23,7 @@ class VirtualButton : public UiElement {
     void onEnable() override;
     void onDisable() override;
     void emit(Ui& ui, const UiXform& xf) override;
+    bool takesPointers() const override { return true; }
     bool localBounds(Vec2& min, Vec2& max) const override;
     bool hitTest(Vec2 pixel) const override;
     void pointerDown(const UiPointer& p) override;

@@ -1,11 +1,13 @@
 #include "platform/ui/virtual_stick.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/world.h"
 
 namespace sky {
 
 void VirtualStick::onEnable() {
-    Input& in = engine().input();
+    UiElement::onEnable();
+    Input& in = world().service<Input>();
     in.registerVirtualAxis(horizontalAxis);
     in.registerVirtualAxis(verticalAxis);
     registered_ = true;
@@ -17,7 +19,7 @@ void VirtualStick::onDisable() {
     pointer_ = -2;
     if (registered_) {
         apply(Vec2(0));
-        Input& in = engine().input();
+        Input& in = world().service<Input>();
         in.unregisterVirtualAxis(horizontalAxis);
         in.unregisterVirtualAxis(verticalAxis);
         registered_ = false;
@@ -26,7 +28,7 @@ void VirtualStick::onDisable() {
 
 void VirtualStick::apply(Vec2 v) {
     value_ = v;
-    Input& in = engine().input();
+    Input& in = world().service<Input>();
     in.setVirtualAxis(horizontalAxis, v.x);
     in.setVirtualAxis(verticalAxis, v.y);
 }
@@ -42,6 +44,8 @@ void VirtualStick::emit(Ui& ui, const UiXform& xf) {
     float r = size * 0.5f;
     travelPx_ = std::max(r * travel * xf.scaleX(), 1.f);
     hitPx_ = r * touchScale * xf.scaleX();
+    ui.noteInteractive(*this);
+    if (!ui.drawing()) return;
     const UiSprite& base = ui.sprite(baseSprite);
     const UiSprite& knob = ui.sprite(knobSprite);
     emitRect(ui, xf, -r, -r, r, r, Ui::kAtlasTexture, base.uv0, base.uv1, color);
@@ -49,7 +53,6 @@ void VirtualStick::emit(Ui& ui, const UiXform& xf) {
     float kr = knobSize * 0.5f;
     Color kc = pointer_ != -2 ? Color(1, 1, 1, 1) : color;
     emitRect(ui, xf, k.x - kr, k.y - kr, k.x + kr, k.y + kr, Ui::kAtlasTexture, knob.uv0, knob.uv1, kc);
-    ui.noteInteractive(*this);
 }
 
 bool VirtualStick::hitTest(Vec2 p) const {

@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_engine.h"
 #include "platform/driver/driver.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 

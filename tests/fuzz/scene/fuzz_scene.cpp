@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_engine.h"
 #include "platform/core/json_read.h"
+#include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 

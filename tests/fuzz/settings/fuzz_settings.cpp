@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_engine.h"
 #include "platform/core/settings.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"

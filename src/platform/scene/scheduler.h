@@ -9,13 +9,14 @@
 namespace sky {
 
 class Behaviour;
-class Engine;
 
 // Timed calls by name and timed sequences. Both advance in scaled time and die with
 // their behaviour; sequences also stop when the behaviour's object is deactivated.
 class Scheduler {
   public:
-    explicit Scheduler(Engine& e) : engine_(e) {}
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
     void invoke(Behaviour& b, std::string_view op, float delay, float repeatRate = -1);
@@ -47,7 +48,6 @@ class Scheduler {
         bool fresh = true; // started this frame: a next-frame wait resumes next frame
     };
     bool resume(Running& r); // false when finished
-    Engine& engine_;
     std::vector<Call> calls_;
     std::vector<Call> added_;
     std::vector<Running> sequences_;

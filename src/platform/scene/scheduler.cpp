@@ -1,8 +1,8 @@
-#include "platform/time/scheduler.h"
+#include "platform/scene/scheduler.h"
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/scene/behaviour.h"
 
 namespace sky {
 
