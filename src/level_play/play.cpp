@@ -277,7 +277,13 @@ void play::levelComplete() {
 
 void play::GameOver() {
     GameManager& gm = GameManager::Instance();
-    if (gm.level_completed || gm.pause) return;
+    if (gm.level_completed) return;
+    if (gm.pause) {
+        // An offer opened between the crash and its screen: the screen follows the release.
+        gameOverDeferred_ = true;
+        return;
+    }
+    gameOverDeferred_ = false;
     setActive(LoadingAd, true);
     gm.loseLevel();
     setHeliKinematic(true);
@@ -511,6 +517,7 @@ void play::releaseGame() {
         HideControlles();
         levelComplete();
     }
+    if (gameOverDeferred_) GameOver();
 }
 
 // ---- health offer --------------------------------------------------------------------

@@ -98,6 +98,8 @@ class play : public sky::Behaviour {
     sky::Sequence fadeQuick();
     // A completion that arrived while an offer held the game; run once it is let go.
     bool completionDeferred_ = false;
+    // Likewise a loss whose screen was due while an offer held the game.
+    bool gameOverDeferred_ = false;
     bool endScreenShown_ = false;
 };
 
