@@ -9,6 +9,7 @@
 
 #include "platform/ads/ads_platform.h"
 #include "platform/audio/audio.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/settings.h"
 #include "platform/core/stop_signals.h"
 #include "platform/device/device.h"
@@ -67,6 +68,12 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     log_->setStderr(opts_.logToStderr);
     if (opts_.dataDir != ":memory:") log_->openFile(opts_.dataDir + "/skylift.log");
     if (installedAssets) log_->info("assets from " + opts_.assetsDir);
+    // Before anything here writes a file: the halves of writes a killed run never finished.
+    for (const std::string& folder : {opts_.configDir, opts_.dataDir}) {
+        if (folder == ":memory:") continue;
+        for (const std::string& file : removeStaleTemporaries(folder))
+            log_->info("removed " + file + ", left by a run stopped in the middle of a save");
+    }
     settings_ = std::make_unique<Settings>(opts_.configDir, *log_, opts_.settings);
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     world_ = std::make_unique<World>(opts_.seed);

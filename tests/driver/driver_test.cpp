@@ -545,6 +545,55 @@ TEST(DriverPrefs, AWriteTheStoreDidNotTakeIsAnsweredAsNotSaved) {
     fs::remove_all(dir);
 }
 
+TEST(DriverPrefs, AWriteAfterTheDataFolderWasRemovedIsSavedOnlyWhereItCanBeFound) {
+    std::string dir = testsupport::programDir() + "/skylift-driver-gone-" + std::to_string(::getpid());
+    fs::remove_all(dir);
+    EngineOptions o = testsupport::quietOptions("skylift-cfg");
+    o.dataDir = dir;
+    Engine engine(o);
+    auto runScript = [&](const std::string& script) {
+        std::ostringstream out;
+        Driver d(engine, out);
+        std::istringstream in(script);
+        Output r;
+        r.rc = d.run(in);
+        r.lines = parseLines(out.str());
+        return r;
+    };
+    auto saved = [&](const Output& r) {
+        const Json* pref = r.with("pref");
+        return pref && (*pref)["saved"] == true;
+    };
+    auto onDisk = [&](const char* key) {
+        Log quiet;
+        quiet.setStderr(false);
+        return Prefs(dir, quiet).getInt(key, -1);
+    };
+    ASSERT_TRUE(saved(runScript("pref Level 3\n")));
+    fs::remove_all(dir);
+    Output after = runScript("pref Coins 100\n");
+    EXPECT_TRUE(saved(after));
+    EXPECT_EQ(onDisk("Coins"), 100);
+    EXPECT_EQ(onDisk("Level"), 3) << "made again from what the game held";
+    std::ifstream logFile(dir + "/skylift.log");
+    std::string logged((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(logged.find("was removed while the game ran"), std::string::npos)
+        << "said in a log file that can be found";
+    // A folder that cannot be made again: not saved, and said so.
+    fs::remove_all(dir);
+    std::ofstream(dir) << "in the way";
+    Output blocked = runScript("pref Coins 200\n");
+    EXPECT_EQ(blocked.rc, 1);
+    ASSERT_NE(blocked.with("pref"), nullptr);
+    EXPECT_EQ((*blocked.with("pref"))["saved"], false);
+    fs::remove(dir);
+    EXPECT_EQ(runScript("run 3\n").rc, 0);
+    EXPECT_EQ(engine.prefs().unsavedCount(), 0u);
+    EXPECT_EQ(onDisk("Coins"), 200);
+    EXPECT_EQ(onDisk("Level"), 3);
+    fs::remove_all(dir);
+}
+
 namespace {
 // Runs the game and collects what it says on standard error.
 std::pair<int, std::string> runForStderr(std::vector<std::string> argv) {

@@ -192,6 +192,23 @@ TEST_F(Contacts, WaterBlowsTheCraftUpAndTheSecondGameOverScreenFollows) {
     EXPECT_FALSE(gm().level_completed) << "the level flags keep later contacts without effect";
 }
 
+// An offer opened in the second and a half between a crash and its screen holds the game:
+// the screen never came, and the offer's release brought the flight controls back over a
+// lost level.
+TEST_F(Contacts, AGameOverScreenDueWhileAnOfferHoldsTheGameFollowsItsRelease) {
+    cs->onTriggerEnter(*water);
+    run(0.5f);
+    hud().addTimeWithReward();
+    hud().ShowMeAd(); // no ad: the notice holds the game with the clock running
+    run(3);
+    EXPECT_FALSE(active("UICamera/game_over_screen_1")) << "held meanwhile";
+    run(2.5f);
+    EXPECT_TRUE(active("UICamera/game_over_screen_1"));
+    EXPECT_FALSE(active("HeliUI"));
+    EXPECT_TRUE(heliKinematic());
+    EXPECT_TRUE(gm().game_over);
+}
+
 // With its own sound in the scene, water splashes instead of blowing up, and each crash
 // leaves its cause for the game-over screen to tell.
 TEST_F(Contacts, EachCrashLeavesItsCauseAndWaterSplashes) {

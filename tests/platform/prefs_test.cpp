@@ -80,6 +80,31 @@ TEST_F(PrefsTest, ValuesSurviveReopeningAndKeysAreExactText) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A watched run reads and writes the saves it began with; the player's own are untouched,
+// on disk and in memory, and come back when the watching ends.
+TEST_F(PrefsTest, AStandInHoldsTheSavesOfAWatchedRunApart) {
+    {
+        Prefs p(dir, log);
+        p.setInt("Level", 5);
+        p.setInt("Coins", 300);
+        p.standIn({{"Level", 2}, {"Tutorial", 0}});
+        EXPECT_TRUE(p.standingIn());
+        EXPECT_EQ(p.getInt("Level"), 2);
+        EXPECT_FALSE(p.hasKey("Coins"));
+        EXPECT_TRUE(p.setInt("Level", 3));
+        EXPECT_TRUE(p.setInt("BestTime2", 140));
+        EXPECT_EQ(p.getInt("Level"), 3);
+        EXPECT_EQ(p.all().size(), 3u);
+        p.endStandIn();
+        EXPECT_EQ(p.getInt("Level"), 5);
+        EXPECT_EQ(p.getInt("Coins"), 300);
+        EXPECT_FALSE(p.hasKey("BestTime2"));
+    }
+    Prefs p(dir, log);
+    EXPECT_EQ(p.getInt("Level"), 5) << "nothing of the stand-in reached the disk";
+    EXPECT_FALSE(p.hasKey("BestTime2"));
+}
+
 // A store edited by hand may hold numbers past an int: they read as the nearest end.
 TEST_F(PrefsTest, StoredNumbersPastAnIntReadAsItsEnds) {
     {
@@ -316,4 +341,109 @@ TEST_F(PrefsTest, AReadOnlyFolderStartsFromTheSavedValuesAndTouchesNothing) {
     EXPECT_TRUE(damagedCopies().empty());
     Prefs p(dir, log);
     EXPECT_EQ(p.getInt("Level"), 8);
+}
+
+TEST_F(PrefsTest, AStoreRemovedWhileTheGameRunsIsMadeAgainFromMemoryAndSaidOnce) {
+    struct Case {
+        const char* what;
+        void (*remove)(const std::string& dir, const std::string& file);
+    };
+    const Case cases[] = {
+        {"the data folder", [](const std::string& d, const std::string&) { fs::remove_all(d); }},
+        {"the store and its log",
+         [](const std::string&, const std::string& f) {
+             for (const char* side : {"", "-wal", "-shm"})
+                 fs::remove(f + side);
+         }},
+        {"the store alone", [](const std::string&, const std::string& f) { fs::remove(f); }},
+        {"the log alone", [](const std::string&, const std::string& f) { fs::remove(f + "-wal"); }},
+        {"another file put in its place",
+         [](const std::string&, const std::string& f) {
+             fs::copy_file(f, f + ".copy");
+             fs::remove(f);
+             fs::rename(f + ".copy", f);
+         }},
+    };
+    for (const Case& c : cases) {
+        // Noticed by the next save, or by the check between saves when none comes.
+        for (bool byWrite : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (byWrite ? ", then a save" : ", then no save"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            log.clear();
+            Prefs p(dir, log);
+            for (int k = 0; k < 30; ++k)
+                ASSERT_TRUE(p.setInt("key" + std::to_string(k), k));
+            c.remove(dir, file());
+            if (byWrite) {
+                std::string why;
+                EXPECT_TRUE(p.setInt("Coins", 250, &why)) << why;
+            } else {
+                EXPECT_TRUE(p.retry(1.f));
+            }
+            for (int i = 0; i < 5; ++i)
+                p.retry(1.f);
+            EXPECT_TRUE(p.setInt("Level", 4));
+            int said = 0;
+            for (auto& l : log.lines())
+                said += l.text.find("was removed") != std::string::npos;
+            EXPECT_EQ(said, 1);
+            EXPECT_EQ(log.lines().size(), 1u) << "and nothing more";
+            // Read while the game still runs, as a start after a kill would find it.
+            Log other;
+            other.setStderr(false);
+            Prefs found(dir, other);
+            for (int k = 0; k < 30; ++k)
+                ASSERT_EQ(found.getInt("key" + std::to_string(k), -1), k) << "key" << k;
+            EXPECT_EQ(found.getInt("Coins"), byWrite ? 250 : 0);
+            EXPECT_EQ(found.getInt("Level"), 4);
+        }
+    }
+}
+
+TEST_F(PrefsTest, AStoreThatCannotBeMadeAgainAnswersNotSavedUntilItCan) {
+    Prefs p(dir, log);
+    ASSERT_TRUE(p.setInt("Level", 6));
+    fs::remove_all(dir);
+    std::ofstream(dir) << "a file where the data folder was";
+    std::string why;
+    EXPECT_FALSE(p.setInt("Coins", 300, &why)) << "a write nobody can find again is not saved";
+    EXPECT_NE(why.find(dir), std::string::npos) << why;
+    EXPECT_FALSE(p.setInt("Level", 7));
+    EXPECT_EQ(p.getInt("Coins"), 300) << "the game plays on with the new value";
+    EXPECT_FALSE(p.retry(2.f));
+    EXPECT_EQ(log.lines().size(), 1u) << "one line for the removal and what follows";
+    fs::remove(dir);
+    EXPECT_TRUE(p.retry(2.f));
+    EXPECT_EQ(p.unsavedCount(), 0u);
+    Prefs found(dir, log);
+    EXPECT_EQ(found.getInt("Level"), 7);
+    EXPECT_EQ(found.getInt("Coins"), 300);
+}
+
+TEST_F(PrefsTest, SavesReachTheDiskSoonWithoutTheSavingThreadWaiting) {
+    // The log is folded into the store (synced) shortly after saves: a copy of the store
+    // file alone, without its log, holds them. Waits at most 10 s.
+    Prefs p(dir, log);
+    for (int k = 0; k < 20; ++k)
+        ASSERT_TRUE(p.setInt("key" + std::to_string(k), k + 1));
+    std::string copy = dir + "/copy.sqlite";
+    for (int tries = 0; tries < 200; ++tries) {
+        usleep(50000);
+        fs::remove(copy);
+        fs::copy_file(file(), copy);
+        sqlite3* db = nullptr;
+        int found = -1;
+        if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'key19'", -1, &st, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                found = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        if (found == 20) return;
+    }
+    ADD_FAILURE() << "the saves never reached the store file itself";
 }

@@ -1,6 +1,7 @@
 #include "platform/core/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +67,42 @@ std::string freeAsideName(const std::string& path) {
     for (int i = 1; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++i)
         name = base + "-" + std::to_string(i);
     return name;
+}
+
+namespace {
+// The pid in a name NAME.tmp-PID-N, or -1 when the name is not of that form.
+long temporaryOwner(const std::string& name) {
+    size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return -1;
+    std::string_view rest = std::string_view(name).substr(at + 5);
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == rest.size()) return -1;
+    long pid = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash) continue;
+        if (rest[i] < '0' || rest[i] > '9') return -1;
+        if (i < dash) pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid > 0 ? pid : -1;
+}
+} // namespace
+
+std::vector<std::string> removeStaleTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        std::string name = it->path().filename().string();
+        long pid = temporaryOwner(name);
+        if (pid < 0) continue;
+        bool alive = pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (alive) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) removed.push_back(it->path().string());
+    }
+    return removed;
 }
 
 } // namespace sky

@@ -1,5 +1,7 @@
 #include "platform/log/log.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,8 +34,27 @@ void Log::openFile(const std::string& path) {
     for (int n = kKeptRuns - 2; n >= 1; --n)
         if (fs::exists(aside(n), ec)) fs::rename(aside(n), aside(n + 1), ec);
     if (fs::exists(path, ec)) fs::rename(path, aside(1), ec);
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) warning("log: cannot write " + path + "; this run logs to standard error only");
+}
+
+void Log::followRemovedFile() {
+    if (!file_ || path_.empty()) return;
+    struct stat held {
+    }, named{};
+    if (::fstat(fileno(file_), &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return;
+    std::fclose(file_);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    file_ = std::fopen(path_.c_str(), "a");
+    if (file_)
+        info("log: " + path_ + " was removed while the game ran; the log goes on in a new file");
+    else
+        warning("log: " + path_ +
+                " was removed and cannot be made again; this run logs to standard error only");
 }
 
 void Log::write(LogLevel level, std::string_view text) {

@@ -30,6 +30,10 @@ class Log {
     // ones are deleted, so the folder does not grow from run to run.
     void openFile(const std::string& path);
     static constexpr int kKeptRuns = 5;
+    // When the log file was removed while the game ran (its folder deleted, say), goes on
+    // in a new file at the same place, so that what follows is not written to a file nobody
+    // can find. Called by whoever notices that the folder went.
+    void followRemovedFile();
     void setStderr(bool on) { toStderr_ = on; }
     // The lines of this run, oldest first, for tests and the driver's `expect log`. A
     // long run keeps only its latest lines here (at least kKeptLines; the file keeps all).
@@ -47,6 +51,7 @@ class Log {
     size_t dropped_ = 0;
     bool toStderr_ = true;
     FILE* file_ = nullptr;
+    std::string path_;
 };
 
 } // namespace sky

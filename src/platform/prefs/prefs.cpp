@@ -1,20 +1,28 @@
 // The preference store over SQLite: one row per key, each write its own committed
-// transaction in a write-ahead log synced at every commit, so that neither a kill nor a
-// power cut loses a value once setInt has returned true. A write that cannot reach the
-// disk (the store is busy in another program, the folder is read-only or full) is kept
-// in memory, retried, and reported as not saved.
+// transaction in a write-ahead log. A commit hands the log's new pages to the operating
+// system before setInt returns true, so a kill of the game at any moment loses nothing
+// acknowledged; the flush to the disk itself (which costs the saving thread a tenth of a
+// millisecond or far more) happens on a thread of the store's own about a second later,
+// so a power cut can lose the saves of that last second. A write that cannot reach the
+// disk (the store is busy in another program, the folder is read-only or full, or was
+// removed and cannot be made again) is kept in memory, retried, and reported as not saved.
 #include "platform/prefs/prefs.h"
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/log/log.h"
 
@@ -26,6 +34,77 @@ constexpr const char* kFile = "prefs.sqlite";
 // values that could not be written are tried again.
 constexpr int kBusyWaitMs = 250;
 constexpr float kRetryEvery = 2.f;
+// How often a store in use is checked for having been removed (or replaced) under the game.
+constexpr float kCheckEvery = 1.f;
+// How long after a save the log is flushed to the disk and folded into the store.
+constexpr auto kFlushAfter = std::chrono::milliseconds(1000);
+
+// Which file a name stands for now; {0, 0} when there is none.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+FileId fileId(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
+// Flushes the store's write-ahead log to the disk and folds it into the store a moment
+// after a save, on a connection of its own, so that the thread that saved never waits for
+// the disk. A checkpoint syncs the log before it copies it and the store after.
+class Flusher {
+  public:
+    ~Flusher() { stop(); }
+    void start(const std::string& path) {
+        stop();
+        quit_ = false;
+        thread_ = std::thread([this, path] { run(path); });
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    // Costs the saving thread one atomic store: the flusher looks at it when it wakes.
+    void saved() { dirty_.store(true, std::memory_order_release); }
+
+  private:
+    void run(const std::string& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+        if (db) {
+            sqlite3_busy_timeout(db, kBusyWaitMs);
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            bool quitting = wake_.wait_for(lock, kFlushAfter, [this] { return quit_; });
+            if (db && dirty_.exchange(false, std::memory_order_acq_rel)) {
+                lock.unlock();
+                int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (rc != SQLITE_OK) dirty_.store(true); // busy: again at the next wake
+                lock.lock();
+            }
+            if (quitting) break;
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::atomic<bool> dirty_{false};
+};
 
 } // namespace
 
@@ -43,12 +122,19 @@ struct Prefs::Impl {
     bool detached = false;
     std::string realPath;
     float sinceRetry = 0;
+    float sinceCheck = 0;
     bool failureLogged = false;
+    // The files the open store and its log are, to notice them removed or replaced.
+    FileId storeId, logId;
+    Flusher flusher;
 
     Impl(Log& l, std::string p) : log(l), path(std::move(p)) {}
     ~Impl() { close(); }
 
+    bool onDisk() const { return db && path != ":memory:"; }
+
     void close() {
+        flusher.stop();
         if (upsert) sqlite3_finalize(upsert);
         upsert = nullptr;
         if (db) sqlite3_close(db);
@@ -84,7 +170,10 @@ struct Prefs::Impl {
         sqlite3_busy_timeout(db, kBusyWaitMs);
         if (path != ":memory:") {
             if (!exec("PRAGMA journal_mode=WAL", why)) return false;
-            if (!exec("PRAGMA synchronous=FULL", why)) return false;
+            // The log's pages reach the operating system at each commit, which is what a
+            // kill cannot undo; the flusher takes them to the disk, off the saving thread.
+            if (!exec("PRAGMA synchronous=NORMAL", why)) return false;
+            if (!exec("PRAGMA wal_autocheckpoint=0", why)) return false;
         }
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK) {
@@ -133,6 +222,65 @@ struct Prefs::Impl {
             why = sqlite3_errmsg(db);
             return false;
         }
+        if (path != ":memory:") {
+            storeId = fileId(path);
+            logId = fileId(path + "-wal");
+            flusher.start(path);
+        }
+        return true;
+    }
+
+    // True when the name of the open store (or of its log) no longer leads to the file
+    // written: a removed folder or file, or another file put in its place. Writes would
+    // go to a file nobody can find again.
+    bool gone() const {
+        if (!onDisk() || detached) return false;
+        FileId now = fileId(path);
+        if (now == FileId{} || !(now == storeId)) return true;
+        if (logId == FileId{}) return false;
+        return !(fileId(path + "-wal") == logId);
+    }
+
+    // The store was removed under the game: every value held in memory is to be saved
+    // again, into a store made afresh where the old one was.
+    bool remake(std::string& why) {
+        log.followRemovedFile(); // the log often lived in the same folder
+        log.error("Preference store " + realPath +
+                  " was removed while the game ran; making it again from the " +
+                  std::to_string(values.size()) + " values held in memory");
+        for (auto& [k, v] : values)
+            unsaved[k] = v;
+        close();
+        detached = true;
+        path = ":memory:";
+        failureLogged = true; // the line above said it
+        if (!reattach(&why, false)) return false;
+        if (!writeUnsaved(why)) return false;
+        failureLogged = false;
+        return true;
+    }
+
+    // Writes every value kept in memory in one transaction.
+    bool writeUnsaved(std::string& why) {
+        if (unsaved.empty()) return true;
+        if (!exec("BEGIN IMMEDIATE", why)) return false;
+        for (auto& [k, v] : unsaved)
+            if (!write(k, v, why)) {
+                std::string ignore;
+                exec("ROLLBACK", ignore);
+                return false;
+            }
+        if (!exec("COMMIT", why)) {
+            std::string ignore;
+            exec("ROLLBACK", ignore);
+            return false;
+        }
+        if (gone()) {
+            why = "the store " + realPath + " was removed again while it was written";
+            return false;
+        }
+        unsaved.clear();
+        flusher.saved();
         return true;
     }
 
@@ -170,22 +318,29 @@ struct Prefs::Impl {
 
     // Tries the real store again: on success the values it holds are read, this run's
     // unsaved values are written over them, and the store is used from then on.
-    bool reattach() {
+    bool reattach(std::string* whyOut = nullptr, bool announce = true) {
         std::string keepPath = path;
         auto keepValues = values;
         close();
         path = realPath;
         std::string why;
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::exists(folder, ec))
+            std::filesystem::create_directories(folder, ec);
         if (!open(why)) {
+            if (whyOut) *whyOut = "the store " + realPath + " cannot be made again: " + why;
             close();
             path = keepPath;
             values = keepValues;
             return false;
         }
         detached = false;
+        for (auto& [k, v] : keepValues)
+            if (!values.count(k)) values[k] = v;
         for (auto& [k, v] : unsaved)
             values[k] = v;
-        log.info("Preference store " + path + " is reachable again");
+        if (announce) log.info("Preference store " + path + " is reachable again");
         return true;
     }
 
@@ -279,12 +434,28 @@ Prefs::~Prefs() {
     delete impl_;
 }
 
+void Prefs::standIn(std::map<std::string, int> values) {
+    standIn_ = std::make_unique<std::map<std::string, int, std::less<>>>(values.begin(), values.end());
+}
+
+void Prefs::endStandIn() {
+    standIn_.reset();
+}
+
 int Prefs::getInt(std::string_view key, int fallback) const {
+    if (standIn_) {
+        auto s = standIn_->find(key);
+        return s == standIn_->end() ? fallback : s->second;
+    }
     auto it = impl_->values.find(key);
     return it == impl_->values.end() ? fallback : it->second;
 }
 
 bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
+    if (standIn_) {
+        (*standIn_)[std::string(key)] = value;
+        return true;
+    }
     auto it = impl_->values.find(key);
     if (it == impl_->values.end())
         impl_->values.emplace(std::string(key), value);
@@ -293,7 +464,17 @@ bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
     std::string why;
     if (impl_->write(key, value, why)) {
         impl_->unsaved.erase(std::string(key));
-        return true;
+        // Committed, but perhaps to a file that was removed: only a store that can still be
+        // found by its name keeps the value past this run.
+        if (!impl_->gone()) {
+            impl_->flusher.saved();
+            return true;
+        }
+        bool remade = impl_->remake(why);
+        path_ = impl_->path;
+        if (remade) return true;
+        if (whyOut) *whyOut = why;
+        return false;
     }
     int code = impl_->db && !impl_->detached ? sqlite3_errcode(impl_->db) : SQLITE_ERROR;
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
@@ -306,6 +487,7 @@ bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
             std::string ignore;
             all = impl_->write(k, v, ignore) && all;
         }
+        impl_->flusher.saved();
         path_ = impl_->path;
         if (all && path_ != ":memory:") return true;
         why = "the store was damaged and could not be replaced";
@@ -322,17 +504,30 @@ bool Prefs::setInt(std::string_view key, int value, std::string* whyOut) {
 }
 
 bool Prefs::retry(float elapsed) {
+    if (!impl_->detached && impl_->onDisk()) {
+        // A store removed while nothing is being saved is made again before the next save
+        // needs it, so that a kill in between loses nothing either.
+        impl_->sinceCheck += elapsed;
+        if (impl_->sinceCheck >= kCheckEvery) {
+            impl_->sinceCheck = 0;
+            std::string why;
+            if (impl_->gone()) {
+                bool remade = impl_->remake(why);
+                path_ = impl_->path;
+                if (remade) return true;
+                impl_->sinceRetry = 0;
+                return false;
+            }
+        }
+    }
     if (impl_->unsaved.empty() && !impl_->detached) return true;
     impl_->sinceRetry += elapsed;
     if (impl_->sinceRetry < kRetryEvery) return false;
     impl_->sinceRetry = 0;
     if (impl_->detached && !impl_->reattach()) return false;
     path_ = impl_->path;
-    for (auto it = impl_->unsaved.begin(); it != impl_->unsaved.end();) {
-        std::string why;
-        if (!impl_->write(it->first, it->second, why)) return false;
-        it = impl_->unsaved.erase(it);
-    }
+    std::string why;
+    if (!impl_->writeUnsaved(why)) return false;
     if (impl_->failureLogged) impl_->log.info("Preferences kept in memory are saved to " + impl_->path);
     impl_->failureLogged = false;
     return true;
@@ -346,10 +541,12 @@ bool Prefs::writable() const {
 }
 
 bool Prefs::hasKey(std::string_view key) const {
+    if (standIn_) return standIn_->find(key) != standIn_->end();
     return impl_->values.find(key) != impl_->values.end();
 }
 
 std::map<std::string, int> Prefs::all() const {
+    if (standIn_) return {standIn_->begin(), standIn_->end()};
     return {impl_->values.begin(), impl_->values.end()};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,15 @@ class Prefs {
     std::map<std::string, int> all() const;
     const std::string& path() const { return path_; }
 
+    // While a recorded run is watched, the game reads and writes the saves the run began
+    // with, held in memory: the player's own store is neither read nor changed until the
+    // watching ends.
+    void standIn(std::map<std::string, int> values);
+    void endStandIn();
+    bool standingIn() const { return standIn_ != nullptr; }
+
   private:
+    std::unique_ptr<std::map<std::string, int, std::less<>>> standIn_;
     struct Impl;
     Impl* impl_;
     std::string path_;

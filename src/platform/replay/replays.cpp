@@ -200,6 +200,7 @@ void Replays::onSceneUnloaded() {
         u_.input.tape().stop();
         u_.input.holdTape(false);
         held_ = false;
+        u_.prefs.endStandIn();
     }
     tracked_.reset();
 }
@@ -214,6 +215,9 @@ bool Replays::play(const RunFile& run, std::string& why) {
     if (!setRandomState(probe, run.random)) return (why = "the run's random state is damaged", false);
     played_ = std::make_unique<RunFile>(run);
     playArmed_ = true;
+    // The run is watched from the saves it began with (the first-flight tutorial, the best
+    // time shown, what is unlocked), and what it wins is not counted a second time.
+    u_.prefs.standIn(run.prefs);
     return true;
 }
 
@@ -225,6 +229,7 @@ void Replays::hold(bool h) {
 
 void Replays::stop() {
     playArmed_ = false;
+    u_.prefs.endStandIn();
     if (playOn_ || rec_) {
         playOn_ = false;
         rec_.reset();
@@ -310,6 +315,7 @@ void Replays::finishRun(bool won, float seconds, float health) {
         verdict_.firstDiff = verdict_.endFrame > 0 ? verdict_.endFrame - 1 : 0;
     // The rest (the end screen, the player's own taps there) is live again.
     playOn_ = false;
+    u_.prefs.endStandIn();
     u_.input.tape().stop();
     u_.input.holdTape(false);
     held_ = false;
