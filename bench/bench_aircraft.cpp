@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The helicopter's per-step cost: one input step (which hands its list to the flight
 // model) plus one flight-model step with its feedback. Also counts the heap allocations
 // of a step, which should be none once the action list has its working size.

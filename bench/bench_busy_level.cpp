@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busiest levels' frames, headless, as the game runs them: level 5 with its nine
 // cars driving and its pedestrians running, level 6 with its police chasing the craft and
 // their gunners out and shooting. Each frame is split into navigation (the agents' own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A steady firefight: 20 turrets firing pooled rounds, about 200 of them in flight at any
 // moment. Reports the cost of a whole frame, its share per projectile, the projectiles in
 // flight and the heap allocations per frame (none once the pool holds what it needs).

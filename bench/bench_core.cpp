@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine core's costs: frame steps, tweens, timed calls, scene loading, saves.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

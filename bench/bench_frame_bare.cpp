@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame benchmark's yardstick: a bare SDL2 + OpenGL 3.3 program that does, frame by
 // frame, the GL work the game's renderer did in a recorded run (`skylift --bench-frames N
 // --bench-dump FILE`, with `--bench-level L` for a level in flight): the same mesh uploads

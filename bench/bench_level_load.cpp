@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu to level ready in a window, as a player meets it: Play pressed on level selection
 // until the play scene's first flight frame is on the screen (the frame after the
 // switch, with every start and frame step run and drawn). Frames run on the wall clock as

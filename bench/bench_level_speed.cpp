@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels as the game runs them headless, flown on the frame benchmark's course: the
 // headless speed of every level in simulated seconds per wall-clock second, and the frame
 // cost of level 1 with 0, 1,000 and 4,000 idle objects added (plain objects with a mesh,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Navigation over the game's world: a 1350 x 1150 terrain with buildings on it. The mesh
 // build time, and path queries (p50, p99) through Navigation beside plain Detour calls
 // on the same mesh and the same point pairs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics step and ray casts of a play-level world, ours beside plain Bullet doing
 // the same work: a 1350 x 1150 heightfield, 300 falling bodies, 60 trigger zones.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one saved value costs the thread that saves it (the main thread in the game):
 // each call of setInt is timed on its own, and the median and 99th percentile of the
 // calls are reported beside the mean. The store lives in a temporary folder on the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's front end alone: gather, cull and sort of a field of meshes (a quarter of
 // them behind the camera, one in ten transparent, four mesh kinds, a sun casting shadows)
 // into the frame's command list, headless. "per_mesh" is the time per mesh.

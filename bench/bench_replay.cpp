@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What recording a run costs: the input tape's work in each frame (steady input, input
 // that changes every few frames as a pilot's does, a touch being dragged), and the
 // checksum of a level's scene taken with every 16th sample of the craft's path, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings' per-frame reads, which look their declaration up each time, and the
 // reading of a whole settings file against the declarations at start.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rays against the levels' terrain (the 513 x 513 world heightfield): the engine's own
 // walk of the heightfield beside Bullet's ray test of the same shape, for the rays the
 // game casts: a turret's aim across the world, a gun's 120 m aim, the craft's 300 m ray

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: setting a string afresh (what a label pays once each time its text changes) and
 // a frame of the busiest HUD's labels, most of them unchanged since the last frame.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 # The game looks for its assets in PREFIX/share/skylift beside PREFIX/games/skylift.
 include(GNUInstallDirs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails when a C++ file of the tree is not laid out by the repository's .clang-format.
 
 Layout differs between clang-format releases, so the check uses the release the tree was

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that the generated files in the repository are what their generators write.
 
 Copies tools/, assets/, packaging/ and src/ to a temporary folder, runs every generator

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks which source folder may include which.
 
 The engine (src/platform) never sees the game; inside the engine each service folder

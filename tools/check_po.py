@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks each language's po/LANG.po against the template po/skylift.pot: every text
 translated, none marked fuzzy, none kept that the game no longer has, and none left in
 English (a translation equal to its original counts as such, unless the entry carries

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes packaging/copyright (Debian's machine-readable format) and
 assets/templates/CreditsScreen.json (the credits screen, opened over the main menu and
 the pause screen) from one list, tools/third_party.json, so the two always name the same

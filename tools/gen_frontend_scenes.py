@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the front-end scenes: boot, menu, levelselection and vehicleselection.
 
 The HUD of each screen is a canvas of 100 reference pixels per unit, so a 1280x720

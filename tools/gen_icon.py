@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the application icon in the hicolor theme's sizes:
 packaging/icons/hicolor/NxN/apps/com.skylift.rescue.png, and the 64-pixel one as
 assets/icon.png, which the game sets as its window's icon.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the manual page packaging/skylift.6 from the game's own declarations.
 
 `skylift --print-manual-json` prints every option as `--help` declares it (the settings'

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes po/skylift.pot, the template of every text a player sees, for gettext.
 
 The texts come from two places:

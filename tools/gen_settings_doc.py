@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the README's table of settings from the settings' declarations.
 
 The declarations live in the code (src/platform/core/engine_settings.cpp and the game's

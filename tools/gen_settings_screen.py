@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes assets/templates/SettingsScreen.json: the settings screen, opened over the main
 menu and the pause screen (OpenSettings copies the template into the scene).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Synthesises the game's sounds into assets/sounds/*.wav (mono, 22050 Hz, 16 bit), and
 the music into assets/sounds/music.ogg (Ogg Vorbis, needs oggenc from vorbis-tools).
 

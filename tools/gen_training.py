@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Generates the training scene: the combat kit on its own.
 
 The player spawner creates the armed craft from the "TrainingCraft" template at the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Generates the play scene and its world.
 
 Writes assets/terrain/world.r16 (the island heightfield), assets/scenes/playscreen.json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Effect templates of the play scene beside the crash blast: the splash the craft makes
 when it goes into the water."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Windows on the world's buildings: a band of glass along each floor of every wall,
 with a sill under it, so houses and city blocks read as buildings from the air."""
 

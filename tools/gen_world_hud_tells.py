@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the play HUD tells the player beyond the level code's own screens: the pick-up
 counter, the arrows to the next pick-up and landing spot, the health bar's colour and
 hit flash, the lift button's on and off states, captions for the horn and the controls

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The island world's heightfield: one terrain for every level.
 
 Heights come from control points (the start positions and the regions of the world

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """More and varied vegetation across the island: round broadleaf trees, slim birches,
 bushes in clumps and grey boulders on the slopes, set on dry land away from the pads,
 the landing spots, the roads, the buildings and the pick-ups. Decoration only: no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The world's water: one continuous surface for the sea, the marsh channels and the river,
 and the triggers that the craft touches.
 

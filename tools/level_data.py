@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The ten levels as tools/levels.json describes them, read and checked once.
 
 Every generator that needs a level's start, heading, quota, countdown, landing spots,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the game's HUD sprites procedurally (signed distance shapes, anti-aliased) and
 // packs them into one atlas: OUT/atlas.png and OUT/atlas.json (names to pixel rectangles
 // and 9-slice borders). Most icons are white so that the toolkit's colour tints them;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The scene file's objects and behaviours, as every scene generator writes them.
 
 obj() makes a scene object (name, template, tag, layer, active flag, pose, behaviours,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Tests of tools/check_generated.py on small trees with a generator of their own."""
 import os
 import shutil

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Tests of tools/check_includes.py on small source trees built in a temporary folder."""
 import os
 import sys

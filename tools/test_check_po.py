@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The translation check finds each kind of problem in a small tree of its own."""
 import os
 import shutil

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Tests of the manual page's generator and check (tools/gen_man_page.py) against the built game.
 
     python3 tools/test_gen_man_page.py BUILD/skylift

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Tests of the README settings-table check (tools/gen_settings_doc.py) against the built game.
 
     python3 tools/test_gen_settings_doc.py BUILD/skylift

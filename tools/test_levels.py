@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Tests that the generated scenes agree with tools/levels.json, and that a broken
 description stops the generators with the level and the field at fault.
 

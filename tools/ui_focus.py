@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Scene data for focus navigation, shared by the scene generators.
 
 A FocusScope marks a screen or popup whose buttons the arrow keys and the gamepad's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The combat kit in the world: projectile and effect templates, the armed craft, the
 combat HUD with the radar and the alarms, level 10's turrets and prisoners.
 

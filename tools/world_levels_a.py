@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The object sets of levels 2, 3, 4, 7 and 9: the flood, the ring run, the mountain pass,
 the three ledges and the coastal cliffs.
 

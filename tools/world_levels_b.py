@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Levels 5, 6 and 8 of the play scene, and what they need besides:
 
 - level 5, harbour city: cars on the city loop (tagged "Traffic", two with sirens),

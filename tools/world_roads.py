@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The road network of the island: a loop round the harbour city with a cross street,
 and a highway from the city over the plateau to the valley and on to the town.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // This build's ad identifiers and store link: what a scene leaves unset on the ad
 // service and the ad components takes these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/app_open_ad_controller.h"
 
 #include "ads/ad_settings.h"

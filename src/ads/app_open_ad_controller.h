@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps one app-open ad of the primary network loaded; it is shown only through a scene
 // control bound to ShowAppOpenAd.

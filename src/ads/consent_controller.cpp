@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/consent_controller.h"
 
 #include "platform/ads/ads_platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Wraps the primary network's consent services: the consent information update and the
 // consent form. Holds no fields.

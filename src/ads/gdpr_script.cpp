@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/gdpr_script.h"
 
 #include "ads/ad_settings.h"

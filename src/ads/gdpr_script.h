@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A self-contained consent-form flow for scenes that carry it: it updates the consent
 // information as a registered test device and shows the form while consent is required.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/loading_ad.h"
 
 #include "ads/mob_ads_network.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/mob_ads_network.h"
 
 #include <algorithm>

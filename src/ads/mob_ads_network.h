@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's single ad service, kept across scene loads and reached through `instance`.
 // Screens call its operations; every result comes back later as a callback on the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/privacy_options_button.h"
 
 #include "ads/mob_ads_network.h"

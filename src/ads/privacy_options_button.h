@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A control that reopens the consent choice through the ad service, and tells the player
 // on its notice when the form cannot be shown (no connection, no service).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A callback list that subscribers join and leave by owner, as the kit's events expect
 // (a subscriber may leave, or another may join, while the list is being invoked).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/ui_text.h"
 
 #include "platform/scene/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes and reads the caption of whatever text element sits on an object (HUD text,
 // text mesh, button label): the first behaviour with a "text" field.

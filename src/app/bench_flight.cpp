@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bench_flight.h"
 
 namespace skylift {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The course a level's frame benchmark flies: the same driver commands every run, so
 // that every run, and the record of one run, draws the same frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line, read once into typed options: the engine's services get their part
 // through EngineOptions, the app keeps what decides how it runs.

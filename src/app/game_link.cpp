@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Anchors the game library; every behaviour registers itself where it is defined.
 namespace skylift {
 int gameLinkAnchor = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // `skylift --replay FILE [--verify]`: plays a recorded run, in a window or headless as fast
 // as it goes, and says whether it ended as recorded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/fresh_button.h"
 
 #include "platform/input/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A button held down, counted only once it was pressed in this scene. The screens test
 // the back key as held, so a press still held from the screen before (Back in level

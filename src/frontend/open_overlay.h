@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opens a screen that is a template copied over whatever is showing (the settings, the
 // credits): once only, however often its button is pressed.

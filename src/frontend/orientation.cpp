@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/orientation.h"
 
 #include "platform/device/device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/scene_button.h"
 
 #include "platform/engine.h"

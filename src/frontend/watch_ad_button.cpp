@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/watch_ad_button.h"
 
 #include "ads/mob_ads_network.h"

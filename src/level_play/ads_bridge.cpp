@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/ads_bridge.h"
 
 #include "ads/mob_ads_network.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ad-service calls of the play scene. Each reaches the ad service through its single
 // instance and is skipped (with a log line) while no ad service lives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/auto_hide.h"
 
 namespace skylift {

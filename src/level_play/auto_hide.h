@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hides its object a while after it was shown: short notices and flashes of the HUD.
 #include "platform/scene/behaviour.h"

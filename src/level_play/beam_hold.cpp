@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/beam_hold.h"
 
 #include "platform/core/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lift beam in the hold mode ("/accessibility/beamMode" "hold"): the beam key
 // switches it on as in the toggle mode (HudKeys), and letting go switches it off again.

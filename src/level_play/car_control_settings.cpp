@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/car_control_settings.h"
 
 namespace skylift {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shared setting of the car-physics kit that holds the mobile control mode. Lives
 // for the app run, like the kit's settings asset, and is not saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The landing bar: while the helicopter holds the landing spot a bar fills; a full bar
 // fades the screen and then wins the level (level 1) or counts a landing (levels 7, 9).

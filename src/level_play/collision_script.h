@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On the helicopter: water, "gameover" and "Traffic" contacts blow it up (water splashes
 // instead) and lose the level; a "Finish" trigger wins it.

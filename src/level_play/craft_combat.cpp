@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/craft_combat.h"
 
 #include "aircraft/controllers/helicopter_player_controller.h"

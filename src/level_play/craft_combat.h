@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Joins the play scene's craft to the combat kit: the combat HUD and the radar follow it,
 // its weapons, its flight keys and the enemy turrets work only while the level runs (not

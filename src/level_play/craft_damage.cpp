@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/craft_damage.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The craft's health in the play scene: the combat kit's hits lower the health bar
 // (`UFOfilling`) instead of a hit-point count, and the kit never destroys the craft; an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/exhaust_smoke.h"
 
 #include <cmath>

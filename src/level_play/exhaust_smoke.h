@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The craft's exhaust tells its health: light and thin at a full bar, darker and thicker
 // as the bar empties, near black when it is almost gone.

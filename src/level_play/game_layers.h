@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layers this game puts its objects on. The engine knows layers only as numbers: the
 // scene files carry these numbers (written by the generators under tools/, which use the

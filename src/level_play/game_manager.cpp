@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/game_manager.h"
 
 #include "platform/scene/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state of the running level that every behaviour of the play scene consults.
 // A plain object, created on first use and alive for the whole app run: the rate-prompt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/game_over_reason.h"
 
 #include "level_play/collision_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game-over screen's line that says why the level was lost: into the water, into an
 // obstacle, into the traffic, or out of health; and the screen's icon shows the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/health_bar_colour.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours the health bar by how full it is (green, amber, red), and flashes the screen's
 // edge red whenever the bar drops: the craft has been hit.

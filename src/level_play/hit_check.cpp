@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/hit_check.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A short-lived object that removes itself on its first collision or after 6 s.
 #include "platform/scene/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/hud_access.h"
 
 #include "platform/audio/audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The few things the level code does to HUD objects (slides, clipped bars, labels,
 // buttons, fade images, sprites), in one place so the behaviours read like their rules.

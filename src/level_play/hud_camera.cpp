@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/hud_camera.h"
 
 #include <cmath>

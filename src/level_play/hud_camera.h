@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HUD behaviour on "UICamera": the countdown and its time-out, the pause button with
 // the freeze that follows, the horn and the extra-time offer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keyboard shortcuts for the HUD's buttons, for players at a desk: a key taps the first
 // of its buttons that a finger could press now: shown on the screen, not covered by

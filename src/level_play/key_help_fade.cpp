@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/key_help_fade.h"
 
 #include <algorithm>

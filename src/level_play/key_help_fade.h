@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The flight's key help fades away once the player has had a minute of flight to read it,
 // so it no longer covers the ground; the help key brings it back for a few seconds. The

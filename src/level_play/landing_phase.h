@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opens the landing bar's phase once the level has started and tells it how far the
 // helicopter stands from the current landing spot. Spots are landed in order: the one

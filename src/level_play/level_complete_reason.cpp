@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/level_complete_reason.h"
 
 #include "level_play/game_manager.h"

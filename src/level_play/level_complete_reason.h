@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level-complete screen's line that says how the level was won: everyone rescued, a
 // landing on the pad, the last of the landings, or the finish gate. Written each time the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Beside the pick-up counter, what else the level asks and how much of it is left: the
 // rings still to fly through (level 3), the landings still to make (7 and 9), the enemy

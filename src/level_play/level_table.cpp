@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/level_table.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where each level starts, what it asks for, how long it may take and the rules that set it
 // apart. The rows come from tools/levels.json through tools/gen_level_table.py

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/lift_button_state.h"
 
 #include "level_play/hud_access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows on the lift button whether the beam is on: its face colour, a lit ring around it
 // and a caption. It reads the craft's lift effects, so any way of switching the beam

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/mini_map.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The minimap: a north-up square around the craft with a marker for every visible map
 // icon in range (pick-ups, landing spots). Drawn on the HUD overlay while its object is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/pick_up_counter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HUD's pick-up counter: "delivered/quota" ("2/4"), updated on each capture. The
 // quota is the level's pick-up count as the level setup left it; the counter pops a

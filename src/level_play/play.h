@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The play scene's behaviour: level setup, the course of a level from task screen to end
 // screen, the HUD controls, resume, the health offer and the lift-mode toggle.

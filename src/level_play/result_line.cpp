@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/result_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The end screens' line of figures: the time left on the clock, the health left, and the
 // level's best time (the most time ever left at a win, kept in the saved key "BestTime"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ghost of the level's best run: a see-through copy of the craft's visible parts that
 // flies the path the best run's craft flew, by the time since the level started. It is

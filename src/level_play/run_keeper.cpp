@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/run_keeper.h"
 
 #include <cmath>

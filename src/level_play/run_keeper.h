@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's recorded runs: every level run ends as the last run (a bug report is that
 // file), and a win that beats the level's best run so far becomes the new best. They live

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/show_while_active.h"
 
 #include "platform/engine.h"

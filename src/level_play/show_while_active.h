@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows `shown` exactly while `source` is active. The rescue notice's state lives where
 // the pick-up code switches it (beside the pause button); what the player reads is drawn

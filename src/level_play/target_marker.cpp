@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/target_marker.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Points the way when the next job is off the screen: an arrow on the screen's edge
 // towards the nearest pick-up still standing, and one towards the current landing spot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/task_record.h"
 
 #include <string>

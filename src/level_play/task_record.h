@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The task screen's record of the level: the stars its best time earns (as the
 // level-complete screen awards them) and that time, or that it was never won.

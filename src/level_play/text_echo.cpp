@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/text_echo.h"
 
 #include "platform/engine.h"

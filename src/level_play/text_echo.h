@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows the text of another label: the pause screen repeats the flight's key help, which
 // is hidden with the flight HUD while the game is paused, whatever wrote that text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/tutorial_steps.h"
 
 #include "frontend/settings/controls_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The first flight's tutorial, stepped through the first rescue: switch the beam on (the
 // panel beside the beam button), hover over a beacon until the rescue is drawn up (low in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/assign_ik.h"
 
 #include "platform/animation/animator.h"

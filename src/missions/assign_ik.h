@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pins a character's hands and feet to target points through its animator's IK pass.
 #include "platform/scene/behaviour.h"

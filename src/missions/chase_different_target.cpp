@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/chase_different_target.h"
 
 #include "level_play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A runner: when the craft comes within 30 it runs to one of the level's safe points
 // (`play.targets`), and stands again within 1 of it. A runner held in the lift beam

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/chase_target.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A pursuer: follows its target with its path-finding agent and, once within 50 of it,
 // stops and shows its armed group "PoliceEnemies". A gunner of the group hands the chase

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/consume_it.h"
 
 #include "level_play/game_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On the capture zone: a lifted pick-up that reaches it is delivered.
 #include "platform/scene/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/drop_down.h"
 
 #include "level_play/play.h"

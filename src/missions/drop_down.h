@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On every pick-up object: remembers where it stood, spins while lifted and sinks back
 // when dropped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A drop that lets an object fall by physics instead of sinking back.
 #include "platform/scene/behaviour.h"

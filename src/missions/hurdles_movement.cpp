@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/hurdles_movement.h"
 
 #include <cstdio>

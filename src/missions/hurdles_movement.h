@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On every moving hurdle: swings without end between its start pose and a target value
 // on one local axis, by position or by rotation, until the game is over.

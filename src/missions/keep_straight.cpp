@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/keep_straight.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/lift_it.h"
 
 #include <string>

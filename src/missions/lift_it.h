@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On the lift zone: a person group or animal that hovers inside it is raised straight
 // up while nothing else is; one that leaves it sinks back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/lift_mode_tag.h"
 
 namespace skylift {

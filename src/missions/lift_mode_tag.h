@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tags the lift zone "PickNow" while the craft's lift effect is on, so the zone lifts
 // only in lift mode and drops whatever leaves it in any mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/look_at_effect.h"
 
 #include "level_play/game_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A camera mover for the end of a level: circles its target once the level is won, backs
 // away from it once it is lost, and always looks at it.

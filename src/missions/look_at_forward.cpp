@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/look_at_forward.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Flies forward at `speed` while it keeps looking at its target.
 #include "platform/scene/behaviour.h"

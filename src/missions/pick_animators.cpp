@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/pick_animators.h"
 
 #include "platform/animation/animator.h"

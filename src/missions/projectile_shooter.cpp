@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/projectile_shooter.h"
 
 #include <cmath>

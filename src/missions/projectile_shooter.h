@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An enemy gunner on a patrol group that rides a pursuer: with the craft within 75 it
 // aims, fires one shot a cycle (every 2.2 s or so) and takes 0.01 off the health bar for

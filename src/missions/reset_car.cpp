@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/reset_car.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A car taken off the road is lifted to a local height of 2.8, so that it drops back onto
 // the road when it comes back.

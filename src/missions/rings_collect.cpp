@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/rings_collect.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // On every ring of a chain: flying through the shown ring hides it and shows the next
 // one, which is found by how many rings were passed so far, not by this ring's name.

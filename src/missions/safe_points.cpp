@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/safe_points.h"
 
 #include "level_play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The safe points of a level: its children become `play.targets` while the level's
 // object set is switched on, so each level's runners flee to places of their own level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/siren_play.h"
 
 #include "level_play/game_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A two-tone siren: tone one (its own audio source) for 1.5 s, then tone two (child
 // "Siren2") for 6 s, round and round. The cycle keeps its rhythm through a pause or the

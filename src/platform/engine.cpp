@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/engine.h"
 
 #include <SDL.h>

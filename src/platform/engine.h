@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The engine put together: the object world and every service, made in the order of
 // what each one uses and handed those when made, and the frame that runs their hooks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated ads as a driver script meets them in the real game: the consent form,
 // the AdSimulator controls and the --ads flag.
 #include <gtest/gtest.h>

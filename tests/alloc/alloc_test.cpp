@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts every heap allocation of the program, to show that a steady-state frame of the
 // scene, the clock, timed calls and tweens allocates nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steady audio frames (sources playing, pausing, one-shots starting and ending) must not
 // touch the heap once every clip was loaded.
 #include <gtest/gtest.h>

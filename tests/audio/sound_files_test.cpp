@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated sounds: each one the game names exists, is small mono 16-bit PCM,
 // never clips, is not silent, and the loops meet themselves without a click.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "combat_fixture.h"
 
 #include "aircraft/weapons/damage_manager.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one driver script headless in fresh folders of its own; the script's exit status is
 # the result. Saves, log, settings and the simulated ad network's state all live in the
 # fresh folders: the developer's own settings (a rebinding, a window size) never reach a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every screen in every language, on a small and a large window: no text runs out of its
 // button or its wrapping width, none is cut by the window's edge, and none is left in
 // English where the language has a word of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Play on level selection: the play scene loads behind the filling bar, a slice a frame,
 // and is the same level as a switch at once; a play scene that cannot load sends the
 // player back to the menu with the saved progress as it was.

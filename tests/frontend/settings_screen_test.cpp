@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings screen's rebinding rules and what its changes leave in the settings file.
 #include <gtest/gtest.h>
 

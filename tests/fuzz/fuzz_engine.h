@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One quiet headless engine per fuzzing process, saves in memory, settings in a folder
 // of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input module's per-frame work must not touch the heap once every name was seen.
 #include <SDL.h>
 #include <gtest/gtest.h>

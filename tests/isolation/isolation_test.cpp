@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests never see the developer's own settings or saves. Each case here runs the suite's
 // own machinery (a driver script through run_script.sh, a test program) under a home
 // whose settings rebind the keys the tests rely on; it passes only when those settings

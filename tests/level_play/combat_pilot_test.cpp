@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level 10 of the real play scene and the training range flown by the scripted pilot: on
 // the keyboard it picks the rockets with the mouse wheel, closes in on each turret, turns
 // to face it until the rockets lock, fires with the rocket key and bobs up and down so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the real play scene tells a player in flight beyond the level's own numbers: the
 // first flight's tutorial stepped through the first rescue (with the clock held), the key
 // help that fades after a minute and comes back, the rescue notice clear of the controls,

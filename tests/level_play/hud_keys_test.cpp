@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/auto_hide.h"
 #include "level_play/hud_keys.h"
 #include "level_play/play_fixture.h"

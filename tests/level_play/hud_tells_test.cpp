@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the play HUD tells beyond the level code: the pick-up counter, the health colour
 // and hit flash, why a level was lost (in words and by icon), and where the off-screen
 // arrows stand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad level content caught before it ships, on the generated play scene as each level
 // switches it on: the quota can be met, nobody waits inside a building or under water,
 // the landing spots stand on open ground, the safe points lie on the walkable mesh and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real play scene shows the combat kit's panels only in the levels where something
 // shoots: the weapon panel and radar, the crosshair, the fire and switch buttons and the
 // weapon keys; the rescue levels keep the counter, the clock and the health alone.

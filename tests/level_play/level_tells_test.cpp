@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real play scene tells what each level asks beside the pick-up counter, a hit by a
 // red edge round a clear view, the craft's health by its exhaust, and on its end screens
 // the time and health left and the best time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flood, the ring run, the mountain pass, the ledges and the cliffs of the real play
 // scene flown by the scripted pilot: each is won its own way, and each one's own hazard
 // ends it. With PILOT_RECORD=tests/e2e the flights become the level_*.sky scripts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scripted pilot for the real play scene: it flies by the on-screen controls as a
 // player would, and can record its flight as a driver script.

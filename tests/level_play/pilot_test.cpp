@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level 1 of the real play scene flown by a scripted pilot through the on-screen controls:
 // deliveries in lift mode, a landing on the pad, a crash into the river.
 #include "aircraft/weapons/ai/ai_look.h"

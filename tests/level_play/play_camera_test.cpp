@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play scene's follow camera: it stays out of walls, hills and roofs (moving in along
 // its line to the craft, easing back out when the way is clear) and swings behind the
 // craft soon after a turn; and none of it moves the craft.

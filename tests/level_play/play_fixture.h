@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small play scene: the play behaviour, the HUD camera with its screens, a helicopter
 // body, the ten level sets and the sounds, with nothing the rules do not look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/play_fixture.h"
 #include "platform/engine.h"
 

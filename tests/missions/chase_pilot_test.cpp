@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels 5, 6 and 8 of the real play scene flown by a scripted pilot on the touch
 // controls: each won, and each lost to its own hazard (a car, the gunners, the marsh).
 // With PILOT_RECORD=DIR set, each flight is also written as a driver script that replays

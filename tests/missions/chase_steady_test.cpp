@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busy levels' steady frames allocate nothing: level 5 with its traffic driving and
 // its pedestrians running, level 6 with its police chasing the craft.
 #include "support/allocation_counter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pursuers, runners, the siren, the car helpers, limb IK and the look-at movers.
 #include "level_play/game_layers.h"
 #include "level_play/play_fixture.h"

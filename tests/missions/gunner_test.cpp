@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enemy gunner on its patrol group riding a pursuer: range, aim, damage, the shot
 // cycle, and the hand-back to the chase once the craft gets away.
 #include "level_play/game_layers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving hurdles: the timing of their legs, the freeze at game over, and a hurdle whose
 // legs take no time.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_play/play_fixture.h"
 #include "missions/consume_it.h"
 #include "missions/drop_down.h"

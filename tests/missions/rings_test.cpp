@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ring chain of a level: the ring shown next is found by the count of rings passed,
 // only the craft counts, and the chain's end, its "pointEnd" ring and its gaps.
 #include <string>

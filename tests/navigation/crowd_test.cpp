@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Agents of one crowd steer round each other and keep to the mesh while they do.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Navigation meshes kept on disk: a mesh read back is the mesh that was built, other
 // ground or settings never take an old file, a damaged file is refused with its reason
 // and built again, and without a cache folder nothing is written.

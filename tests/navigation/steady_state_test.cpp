@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations, to show that agents walking and re-aimed every frame allocate
 // nothing once the mesh is built.
 #include <gtest/gtest.h>

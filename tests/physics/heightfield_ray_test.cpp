@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terrain's own ray against Bullet's ray test on the same heightfield: the same hits,
 // points and normals, on a level's terrain and on the cases where a grid walk goes wrong.
 #include <gtest/gtest.h>

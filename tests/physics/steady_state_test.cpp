@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations, to show that steady-state physics steps (contacts, trigger
 // events, ray casts) allocate nothing once the world has warmed up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kills the game at random moments while it writes progress, then checks after each
 // restart that every write it acknowledged is there. Some rounds also pull the store away
 // mid-run: the data folder removed, the store removed while its folder is read-only, the

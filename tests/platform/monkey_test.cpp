@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded monkey: random keys, axes, taps on the buttons it finds and frame lengths,
 // across every scene of the build list, with the game's invariants checked every frame.
 // In the play scene it sometimes hands the stick to a pilot of its own instead, who flies

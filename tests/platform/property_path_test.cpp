@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties by path: one table of paths and values through the service, and the scene
 // builder and the driver refusing the same bad values with the same reasons.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background load: a slice a frame while the old scene runs on, its bar at the share
 // done, the same scene as a switch at once, and a failure that leaves the old scene whole.
 #include <gtest/gtest.h>

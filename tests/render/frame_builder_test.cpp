@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's front end without a window: what it culls, how it sorts and batches,
 // which layers each camera sees, and that what left the draw lists is not drawn.
 #include <gtest/gtest.h>

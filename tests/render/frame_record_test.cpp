@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record the bare frame benchmark draws from: what the back end wrote comes back, each
 // frame with the uploads made while it was drawn, a slot filled again serves the later
 // frames, and a file that is damaged, cut short or of another version is refused with a

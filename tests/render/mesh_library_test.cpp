@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mesh library's owned meshes: built when asked, handed over once, gone with their owner.
 #include <gtest/gtest.h>
 

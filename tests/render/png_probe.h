@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a PNG back for pixel checks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's scene-side behaviour, without a window: materials, cameras, particles,
 // meshes, scene settings and the frame statistics.
 #include <gtest/gtest.h>

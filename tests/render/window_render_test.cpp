@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing in a real window (under Xvfb in CI); skipped where no display exists.
 #include <gtest/gtest.h>
 

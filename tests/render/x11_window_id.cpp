@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/x11_window_id.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input tape: what a frame's input looked like to the game, played back, looks the
 // same again, frame by frame (held keys and their edges, the pointer and its touches,
 // the wheel, the on-screen controls), while the devices' own input waits; and input that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Flies a pilot's recorded win of a level (a driver script) headless in fresh folders, then
 # replays the run it left in the runs folder with --verify: the replay must end as the
 # flight did. Prints the run's size.

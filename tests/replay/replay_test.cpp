@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded runs: a replay is the run it recorded (the whole scene's state hash at every
 // second of it), and a run file that is damaged, foreign or of another version is refused
 // with a reason and exit status 2, while one whose run went another way says where.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where an object's subtree is drawn, measured from the UI's own draw list: the quads
 // that go when it is hidden. Layout tests compare these rectangles.

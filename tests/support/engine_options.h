@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Options for an engine in a test: headless, saves in memory, settings in a fresh folder
 // of the running test's own, no log on standard error (tests read engine.log()).

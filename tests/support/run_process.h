@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program with an argument vector (never through a shell), feeding it `input` on
 // standard input and collecting its standard output. Tests use it to drive the game binary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Folders of a test program's own. Nothing a test runs may read or write the developer's
 // settings or saves: test_main points the XDG folders (and so every engine that is given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terrain's chunks and levels of detail, without a window: what each level's vertices
 // stand on, how skirts close the slits between levels, which level a distance picks, and
 // which chunks a view keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level's heights file that cannot be used: a clear message, once, and flat ground
 // instead of a crash.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cars of the traffic on small road networks: speed, distance to the car ahead,
 // junctions, horns and the put-back of a stuck car.
 #include <gtest/gtest.h>

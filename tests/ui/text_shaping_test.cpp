@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text as real fonts set it: Arabic joined and read from the right, mixed text in the
 // order of the bidirectional algorithm, characters the font lacks from another font, and
 // every label in the player's language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations, to show that a steady frame of a full HUD (panels, bars, text,
 // buttons and the on-screen controls, with a finger on the stick) allocates nothing.
 #include <gtest/gtest.h>

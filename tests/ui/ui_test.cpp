@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <SDL2/SDL.h>
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/adventure_behaviour.h"
 
 namespace Aerokit::Controllers {

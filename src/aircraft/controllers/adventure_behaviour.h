@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/multicast.h"
 #include "platform/scene/behaviour.h"

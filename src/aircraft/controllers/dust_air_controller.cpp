@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/dust_air_controller.h"
 
 namespace Aerokit::Controllers {

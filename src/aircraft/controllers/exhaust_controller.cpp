@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/exhaust_controller.h"
 
 namespace Aerokit::Controllers {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/follow_camera_clearance.h"
 
 #include <algorithm>

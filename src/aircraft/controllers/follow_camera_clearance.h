@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps the follow camera (a child of the camera rig) out of walls, hills and roofs. Each
 // frame a sphere a little wider than the camera's near plane is swept from what the rig

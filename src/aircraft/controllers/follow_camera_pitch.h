@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tilts the follow camera (a child of the camera rig) to the pitch its viewpoint asks
 // for. While the rig follows the craft itself the camera keeps `BasePitch`; when the rig

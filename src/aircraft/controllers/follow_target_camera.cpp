@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/follow_target_camera.h"
 
 #include "aircraft/controllers/player_controller.h"

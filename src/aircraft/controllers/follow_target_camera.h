@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/controllers/i_player_ghost.h"
 #include "platform/scene/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/helicopter_player_controller.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/controllers/dust_air_controller.h"
 #include "aircraft/controllers/exhaust_controller.h"

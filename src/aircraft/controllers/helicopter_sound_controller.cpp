@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/helicopter_sound_controller.h"
 
 namespace Aerokit::Controllers {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "platform/audio/audio.h"
 #include "platform/engine.h"

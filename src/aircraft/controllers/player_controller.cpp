@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/player_controller.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/controllers/adventure_behaviour.h"
 #include "aircraft/input_model/input_controller.h"

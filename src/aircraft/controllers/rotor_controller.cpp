@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/rotor_controller.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/speed_field_of_view.h"
 
 #include "platform/engine.h"

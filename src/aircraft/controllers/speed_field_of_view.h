@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Widens the follow camera's view a little with the craft's speed, so fast flight feels
 // fast; hovering keeps the base view.

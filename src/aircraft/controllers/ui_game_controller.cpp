@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/controllers/ui_game_controller.h"
 
 #include "aircraft/controllers/player_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/action_code.h"
 
 #include "platform/scene/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The craft's actions and the in-flight switch of the touch controls, with their default
 // keys, mouse buttons and gamepad controls, added to the engine's "/input/bindings" beside
 // its move axes and UI actions.

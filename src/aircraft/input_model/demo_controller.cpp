@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/demo_controller.h"
 
 #include "aircraft/ui_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/helicopter_input_model.h"
 
 #include <cmath>

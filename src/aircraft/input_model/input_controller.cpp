@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/input_controller.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/input_model/input_model.h"
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/input_mode_view.h"
 
 #include "platform/core/settings.h"

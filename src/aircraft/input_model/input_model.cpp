@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/input_model.h"
 
 namespace Aerokit::InputModel {

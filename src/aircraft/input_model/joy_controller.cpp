@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/input_model/joy_controller.h"
 
 #include "platform/audio/audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/physics_model/action_model.h"
 
 namespace Aerokit::PhysicsModel {

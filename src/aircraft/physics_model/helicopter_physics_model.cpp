@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/physics_model/helicopter_physics_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/physics_model/physic_settings.h"
 
 namespace Aerokit::PhysicsModel {

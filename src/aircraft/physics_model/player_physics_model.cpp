@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/physics_model/player_physics_model.h"
 
 namespace Aerokit::PhysicsModel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/physics_model/action_model.h"
 #include "aircraft/physics_model/physic_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/radar/radar_item.h"
 
 #include "aircraft/radar/radar_system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/controllers/adventure_behaviour.h"
 #include "aircraft/radar/radar_target_type.h"

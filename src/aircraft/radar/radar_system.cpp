@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/radar/radar_system.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/chain_damage.h"
 
 #include "aircraft/weapons/tagged_objects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/damage_base.h"
 
 namespace Aerokit::Weapons {

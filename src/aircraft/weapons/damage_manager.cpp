@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/damage_manager.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/explosion.h"
 
 #include "platform/audio/audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/explosion_object.h"
 
 #include "platform/audio/audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/flash_light.h"
 
 #include "platform/engine.h"

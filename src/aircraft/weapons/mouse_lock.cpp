@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/mouse_lock.h"
 
 namespace Aerokit::Weapons {

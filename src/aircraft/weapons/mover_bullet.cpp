@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/mover_bullet.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/mover_missile.h"
 
 #include "aircraft/weapons/alarm/weapon_alarm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/player_damage_manager.h"
 
 #include "platform/physics/physics.h"

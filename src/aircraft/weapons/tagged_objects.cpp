@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/tagged_objects.h"
 
 #include <array>

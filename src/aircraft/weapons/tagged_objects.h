@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The active objects carrying a tag, as the kit's searches walk them many times a frame
 // (every seeker, every turret): answered from a per-frame cache into reused storage, so a

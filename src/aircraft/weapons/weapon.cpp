@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/weapon.h"
 
 namespace Aerokit::Weapons {

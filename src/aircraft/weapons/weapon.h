@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "aircraft/weapons/base_weapon.h"
 #include "aircraft/weapons/weapon_type.h"

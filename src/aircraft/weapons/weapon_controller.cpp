@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/weapon_controller.h"
 
 namespace Aerokit::Weapons {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/boot/bg_sound_controller.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/boot/give_stars.h"
 
 #include <cmath>

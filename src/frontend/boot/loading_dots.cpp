@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/boot/loading_dots.h"
 
 #include "platform/engine.h"

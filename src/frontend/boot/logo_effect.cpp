@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/boot/logo_effect.h"
 
 #include "platform/engine.h"

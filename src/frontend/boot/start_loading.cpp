@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/boot/start_loading.h"
 
 #include "platform/engine.h"

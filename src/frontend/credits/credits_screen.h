@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The credits screen (tools/gen_credits.py builds it from the same list as the package's
 // copyright file): the game and its licence on the first page, the libraries it is made

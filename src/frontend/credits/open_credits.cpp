@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/credits/open_credits.h"
 
 #include "frontend/credits/credits_screen.h"

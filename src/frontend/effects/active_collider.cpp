@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/active_collider.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/arrow_effect.h"
 
 #include "platform/engine.h"

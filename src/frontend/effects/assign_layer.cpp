@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/assign_layer.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/assign_tag.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_effect.h"
 
 #include "platform/engine.h"

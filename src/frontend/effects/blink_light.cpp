@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_light.h"
 
 #include "platform/core/settings.h"

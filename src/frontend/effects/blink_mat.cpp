@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_mat.h"
 
 #include "platform/core/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_mat1.h"
 
 #include "platform/engine.h"

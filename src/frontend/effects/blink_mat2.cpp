@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_mat2.h"
 
 #include "platform/engine.h"

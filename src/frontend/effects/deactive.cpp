@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/deactive.h"
 
 #include "platform/engine.h"

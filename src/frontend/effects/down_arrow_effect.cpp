@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/down_arrow_effect.h"
 
 #include "platform/engine.h"

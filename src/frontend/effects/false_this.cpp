@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/false_this.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/fan_rotate.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/left_arrow_effect.h"
 
 #include "platform/engine.h"

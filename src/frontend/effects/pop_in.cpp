@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/pop_in.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/rotation.h"
 
 #include "platform/engine.h"

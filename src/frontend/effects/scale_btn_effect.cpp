@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/scale_btn_effect.h"
 
 #include "platform/engine.h"

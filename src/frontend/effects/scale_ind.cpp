@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/scale_ind.h"
 
 #include "platform/engine.h"

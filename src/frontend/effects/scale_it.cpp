@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/scale_it.h"
 
 #include "platform/engine.h"

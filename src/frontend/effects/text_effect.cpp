@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/text_effect.h"
 
 #include "platform/audio/audio.h"

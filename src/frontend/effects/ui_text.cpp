@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/effects/ui_text.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/level_selection/level_controller.h"
 
 #include "frontend/orientation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/menu/main_menu_efftecs.h"
 
 #include "ads/mob_ads_network.h"

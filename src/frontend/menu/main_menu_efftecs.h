@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "frontend/fresh_button.h"
 #include "platform/scene/behaviour.h"

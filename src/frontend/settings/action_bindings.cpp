@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/settings/action_bindings.h"
 #include "platform/engine.h"
 

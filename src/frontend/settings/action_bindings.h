@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The actions a player can rebind, and the edits a rebinding makes to the settings'
 // "/input/bindings": each action is one side ("positive" or "negative") of one or more

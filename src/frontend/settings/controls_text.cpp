@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/settings/controls_text.h"
 
 #include "aircraft/ui_text.h"

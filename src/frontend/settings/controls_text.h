@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text that names controls, made from the live bindings: "{Forward|Back} forward, back"
 // reads "W/S forward, back" at the keyboard, "I/S ..." once Forward is rebound to I, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own settings, declared once beside the engine's: the settings file, `--help`
 // and the README's table are made from the declarations.
 #include "ads/ad_settings.h"

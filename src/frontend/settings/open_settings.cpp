@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/settings/open_settings.h"
 
 #include "frontend/open_overlay.h"

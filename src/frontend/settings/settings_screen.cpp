@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/settings/settings_screen.h"
 
 #include "ads/mob_ads_network.h"

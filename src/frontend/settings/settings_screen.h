@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings screen (tools/gen_settings_screen.py builds it): volumes, screen, UI
 // scale, touch controls, every key and gamepad button of every action, accessibility and

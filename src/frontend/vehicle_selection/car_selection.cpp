@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/vehicle_selection/car_selection.h"
 
 #include "frontend/effects/text_effect.h"

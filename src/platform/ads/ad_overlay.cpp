@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the simulated networks draw over the game: banners, full-screen ads, the consent form.
 #include "platform/ads/ads_simulation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/ad_simulator.h"
 
 #include "platform/ads/ads_platform.h"

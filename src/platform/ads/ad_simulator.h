@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The controls of the simulated ad networks as a scene object ("AdSimulator", made when
 // the networks start and kept across loads), so that driver scripts and scene bindings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the simulated ad networks behave. Read at start from the settings ("/ads/..." in
 // settings.json), then from the command line (--ads SPEC, repeatable), and changeable

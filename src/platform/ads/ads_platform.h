@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ad module: the two ad network SDKs (simulated on this platform), the full-screen
 // ads and consent form they put in front of the game, and the controls that let tests

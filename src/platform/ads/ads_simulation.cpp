@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/ads_simulation.h"
 
 #include <algorithm>

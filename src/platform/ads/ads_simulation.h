@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated primary and secondary ad networks behind nova::NovaAds and
 // vexa::VexaAds. Network work (initialisation, loads, consent updates) completes after

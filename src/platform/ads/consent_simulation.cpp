@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated primary network's consent services, kept on the device between runs.
 #include "platform/ads/ads_simulation.h"
 

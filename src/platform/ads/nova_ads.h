@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The primary ad network SDK ("NovaAds"), as the game sees it: initialisation, banner
 // views, interstitial, rewarded and app-open ads, and the consent services. A Linux

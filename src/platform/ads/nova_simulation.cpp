@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated primary network: initialisation, banners and full-screen ads.
 #include "platform/ads/ads_simulation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ads and banner views the simulated primary network hands to the game.
 #include <functional>

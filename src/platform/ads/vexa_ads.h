@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The secondary, video ad network SDK ("VexaAds"): initialisation with a game
 // identifier, then load and show of placements, each reporting to a listener. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated secondary, video network: placements loaded and shown for a listener.
 #include "platform/ads/ads_simulation.h"
 

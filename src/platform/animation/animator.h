@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Animator parameters by name (bool, trigger, int, float), set by game code and read by
 // game code and the renderer. No clips or skeletons: a procedural pose turns child limbs

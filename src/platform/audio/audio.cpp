@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/audio.h"
 
 #include <AL/al.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Audio sources, the listener, clips played at a point and the global listener pause
 // that holds every source. Over OpenAL Soft; without a device a silent backend keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the player hears from. Put it on the main camera; without one the audio module
 // hears from the main camera, and from the origin when there is no camera either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/vorbis_stream.h"
 
 #define STB_VORBIS_HEADER_ONLY

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An Ogg Vorbis file decoded a piece at a time, for music that would take megabytes as
 // PCM. Only the audio module uses it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a file so that a kill or a power cut at any moment leaves either the old file
 // or the new one whole, never an empty or half-written one.

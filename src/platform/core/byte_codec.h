@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Compact binary writing and checked reading: unsigned and zig-zag varints, raw floats,
 // and floats that are mostly multiples of an eighth (pixels, -1/0/1 axes) kept as small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A service with hooks at fixed points of the frame. The engine creates the services and
 // calls their hooks in its fixed order; the object world tells them about objects that go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a run of the engine is set up, and the two switches of its loop that services
 // outside the loop may turn (quitting, suspending the game under a full-screen ad).

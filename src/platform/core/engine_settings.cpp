@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's settings, declared once: the settings file, the command line, `--help`
 // and the README's table are made from this list.
 #include "platform/core/setting_declaration.h"

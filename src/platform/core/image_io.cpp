@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/image_io.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PNG reading and writing (stb), for textures and screenshots.
 #include <cstdint>

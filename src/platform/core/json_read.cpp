@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/json_read.h"
 
 #include <cerrno>

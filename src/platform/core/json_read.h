@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading JSON from files and scripts without trusting it: a depth limit before parsing,
 // and numbers converted only when they fit the type they are read into.

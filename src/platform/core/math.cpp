@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/math.h"
 
 namespace sky::math {

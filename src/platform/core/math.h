@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The engine's vector types. x right, y up, z forward; angles in degrees; Euler angles
 // apply z, then x, then y. Only the renderer converts to OpenGL's convention.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Numbers from the engine's generator, mapped to ranges by our own arithmetic. The
 // standard library's distributions are not specified bit for bit and differ between

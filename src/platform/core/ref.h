@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checked handles. A scene object or behaviour owns a Life token; a Ref keeps the token
 // and reads as absent once its target has been destroyed, so a stored reference, timed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One setting as it is declared: where it sits in settings.json, what it may hold, its
 // default, a line of help and, for some, a command-line option. The reader of the file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's settings (window, volumes, bindings, UI scale, focus, ads), kept in
 // $XDG_CONFIG_HOME/skylift/settings.json and written atomically. What each may hold is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SIGTERM and SIGINT as a request to quit: the handler only notes the signal, and the
 // engine's next frame logs it and quits, so a run that is told to stop ends the way a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/usable_cpus.h"
 
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many CPUs this process may keep busy: the CPUs it may run on (its affinity mask),
 // capped by a CPU quota of its control group (a container's or a service's share). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Vibration, links, quitting, screen orientation and the app's store identifier.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lists of things the renderer draws. Components add themselves while active and
 // enabled; the renderer only reads the lists, so nothing that draws needs to know it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/draw/frame_stats.h"
 
 #include <algorithm>

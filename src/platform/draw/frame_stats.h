@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the last drawn frame cost, and the frame times of the frame benchmark
 // (--bench-frames N). The renderer's back end adds its counts here; the engine, the driver,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/draw/process_memory.h"
 
 #include <fstream>

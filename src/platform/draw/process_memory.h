@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How much memory this process holds, as the kernel counts it: the figure the frame
 // benchmark reports beside its frame times. With a software renderer the GPU's buffers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The automation driver: plays the game from a script, one command per line, and
 // answers with one JSON object per line. End-to-end tests, benchmarks and tools use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a driver script: a line's comment, its tokens (quoted text as JSON strings), the
 // values it carries, and the shape of each command before anything runs.
 #include "platform/driver/driver_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the driver's .cpp files only: a script line read into tokens and checked for
 // its command's shape (driver_script.cpp); driver.cpp runs what passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/effects/particle_system.h"
 
 #include "platform/core/engine_options.h"

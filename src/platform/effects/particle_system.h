@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Particles: continuous emission and bursts, simulated in world space in the frame step
 // (also without a window, so game logic can read isPlaying and particleCount), drawn as

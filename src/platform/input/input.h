@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named engine axes and buttons (keys, mouse, gamepads), the back key, the pointer, and
 // the on-screen controls' virtual axes and buttons. A virtual control falls back to the

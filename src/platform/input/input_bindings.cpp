@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading "/input/bindings": each entry into the keys, buttons, axes and smoothing of one
 // named axis or button; a broken entry is reported and its default used.
 #include "platform/input/input_impl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the input .cpp files only: the state behind Input (keys, buttons, pads,
 // fingers, on-screen controls) and the bindings read from the settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The input of every frame, as the game saw it (keys, mouse, gamepads, touches, the
 // on-screen controls' virtual axes and buttons, the screen size), recorded compactly or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/log/log.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Walks its object over the navigation mesh towards a destination, each frame.
 #include <memory>

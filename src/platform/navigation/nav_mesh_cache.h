@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Navigation meshes kept on disk between runs, one file per geometry and build settings:
 // the Detour tiles exactly as they were built, and the mesh's parameters. A file that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/navigation/nav_mesh_source.h"
 
 namespace sky {

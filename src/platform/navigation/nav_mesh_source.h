@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Marks an object's static colliders (and its children's) as walkable ground for the
 // navigation mesh, whatever their layer.

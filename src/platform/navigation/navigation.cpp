@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigation mesh: Recast tiles over the scene's static geometry (queried with Detour
 // in navigation_queries.cpp).
 // Walkable ground is terrain, static colliders on the scene's walkable layers and anything

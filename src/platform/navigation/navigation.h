@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Navigation meshes and path-finding agents, over Recast/Detour inside the .cpp files.
 // The mesh is built from the scene's walkable static geometry on other threads from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the navigation .cpp files only: the Detour mesh and its query.
 #include <DetourNavMesh.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Questions to the built mesh: the nearest point on it, and a path of corners across it.
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/navigation/waypoint_path_mover.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Walks its object round a closed patrol of points at a steady speed, facing the way it
 // goes. The points are in the parent's space, so a patrol rides along with whatever

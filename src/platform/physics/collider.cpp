@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A collider registers with the physics world while active; its shape is built there.
 #include "platform/physics/collider.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shapes a scene object collides with (or, as a trigger, notices): boxes, spheres,
 // capsules, meshes and terrain heightfields. One body's colliders form its shape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/heightfield_ray.h"
 
 #include <LinearMath/btVector3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A ray against a terrain's heightfield that visits only the cells under the ray, skips
 // blocks of cells the ray passes above or below and stops at the first hit. It sees the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics service: gravity, the layer matrix, pairs that never meet, the step and
 // the scene's settings. The world it keeps is described in physics_impl.h.
 #include "platform/physics/physics_impl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rigid bodies, colliders, triggers, contacts and ray casts. Built on Bullet inside the
 // .cpp files; no game file sees a Bullet header. The service (Physics) is here, with the

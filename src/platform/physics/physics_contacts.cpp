@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Contacts into events: the pairs touching after a step, compared with the last step's,
 // become trigger enter, stay and exit and collision enter calls, delivered once the
 // step is over so that a handler may change the scene.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the physics .cpp files only: the Bullet world behind Physics, the state each
 // rigid body and collider keeps in it, and the conversions between our types and Bullet's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rays and overlaps against the physics world; static solid terrains answer rays from
 // their own heightfield walk.
 #include "platform/physics/physics_impl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping the Bullet world in step with the scene. Each rigid body is one Bullet body whose shape is its
 // collider (or a compound of the colliders on its object and children); colliders with
 // no body above them are static Bullet bodies; triggers are their own contact-free

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What physics calls and queries hand over: force modes, contacts, ray hits, layer masks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/primitive_meshes.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Collision geometry for the renderer's unit-sized, centred primitives ("box", "sphere",
 // "cylinder", "cone", "capsule", "torus", "plane") and for asset meshes "meshes/NAME.obj".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rigid body's side of the physics world: its forces, velocities and moves, applied to
 // its Bullet body.
 #include "platform/physics/rigidbody.h"

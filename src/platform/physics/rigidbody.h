@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A body the physics world moves: mass, drag, gravity, forces and the pose it keeps.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preference store over SQLite: one row per key, each write its own committed
 // transaction in a write-ahead log. A commit hands the log's new pages to the operating
 // system before setInt returns true, so a kill of the game at any moment loses nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A camera: perspective or orthographic, a viewport rectangle, a depth order, a layer
 // culling mask and clear flags. Cameras draw in ascending depth.

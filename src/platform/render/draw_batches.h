@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hands a frame to the GL driver in batches of triangles. A software rasteriser bins the
 // whole of what it is given before it draws any of it, keeping every binned triangle with

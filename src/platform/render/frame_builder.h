@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer's front end: gathers what the draw lists hold (meshes, terrain, water,
 // lights, particles, cameras), culls it against each camera's frustum and the sun's

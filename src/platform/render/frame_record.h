@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A record of what the renderer's back end did, frame by frame: each mesh and texture as it
 // was uploaded, and for each frame its instances, particles, shadow pass and camera passes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/frame_record_reader.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a whole frame record (see frame_record.h) into memory, checking it as it goes.
 #include <string>

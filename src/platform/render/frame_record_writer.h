@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes the frame record (see frame_record.h) of a run: the back end calls it as it
 // uploads meshes and textures and once it has drawn each frame (`--bench-dump FILE`).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer's OpenGL 3.3 back end: executes the front end's command list. It owns every
 // GL object (programs, buffers, textures, the shadow map) and uploads the meshes of the

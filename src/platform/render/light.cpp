@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/light.h"
 
 #include "platform/draw/draw_lists.h"

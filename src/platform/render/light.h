@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A directional sun or a point light. Switch with the behaviour's enabled flag, dim with
 // intensity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/material.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A material: colour, texture and emission, switched by shader keywords as the game's
 // scripts expect ("_EMISSION", "_Color", "_EmissionColor").

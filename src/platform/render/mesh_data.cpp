@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/mesh_data.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Mesh geometry on the CPU: the procedural primitives (unit-sized, centred), terrain and
 // water grids, and small OBJ files. No GL here, so tests and the front end use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The meshes and textures the frame's draws name, as small ids, with what the front end
 // needs of them (bounds, size) and the geometry the back end has still to upload. No GL:

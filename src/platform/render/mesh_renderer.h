@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws a mesh with a material. Fields give the renderer's own material; "material" names
 // a shared one from assets/materials.json instead. material() makes a per-renderer copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/motion_interpolator.h"
 
 #include <glm/gtc/matrix_transform.hpp>

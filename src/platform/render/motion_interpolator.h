@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws its object (and everything under it) between the poses of the last two physics
 // steps, so what the physics moves looks smooth at any frame rate. Only the picture is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One frame as the renderer's front end hands it to the back end: plain data, no GL. The
 // back end uploads `instances` once and walks the passes in order: the sun's shadow map,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scene's look: sky, fog, ambient light and whether the sun casts shadows.
 #include "platform/core/math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/renderer.h"
 #include "platform/core/engine_options.h"
 #include "platform/scene/world.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer: reads the scene, never changes it. Its front end (FrameBuilder) turns the
 // draw lists into a command list each frame and its back end (GlBackend, OpenGL 3.3) draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // GLSL 3.30 core sources of the renderer, shared with the bare frame benchmark so that
 // both draw with the same shader cost.

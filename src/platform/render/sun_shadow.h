@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the sun's shadow map looks: a square around what the main camera looks at (the
 // craft and the ground under it), snapped to whole texels so that shadow edges stand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/water.h"
 
 #include "platform/draw/draw_lists.h"

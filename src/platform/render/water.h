@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An animated water surface with waves: a plane of `size` (x, z) centred on the object, or
 // an asset mesh ("terrain/water.obj") laid out in the object's space. A mesh's vertex

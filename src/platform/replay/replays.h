@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records every run of the game's run scene (a level) and plays recorded runs back.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One recorded run of a scene: what it started from (game version, scene, level, the
 // random generator's state,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A descendant found by its path of names ("ArmL/ForearmL") once and then kept, for code
 // that reaches the same child every frame. It searches again only when something below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // States the driver and tools reach by name ("GameManager", "Focus"): a reader that
 // answers the whole state as JSON and a writer of one field. Each engine holds its own

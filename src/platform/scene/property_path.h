@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Properties of scene objects named by a path, read and written from text: the scene and
 // template builder and the automation driver both go through here, so a value that one

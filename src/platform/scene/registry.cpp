@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/registry.h"
 
 #include "platform/scene/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The registry: every behaviour class declares, once and beside the class, its editor
 // fields and its operations by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/scheduler.h"
 
 #include <algorithm>

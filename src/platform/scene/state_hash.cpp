@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene/state_hash.h"
 
 #include <algorithm>

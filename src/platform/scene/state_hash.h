@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stable hash of the world's state: every root's tree with its transforms (rounded to
 // a ten-thousandth, so that the last bits of a float do not count), active flags, tags,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The object world: every scene object and its behaviours, the clock they run by, and the
 // lists the frame ticks. Objects are created, found, copied from templates (a parked copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terrain/parallel_rows.h"
 
 #include <algorithm>

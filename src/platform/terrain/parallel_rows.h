@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Building a world's terrain is a pass over independent rows; a few threads share it so
 // the first level of a world loads sooner. Joined before returning: nothing outlives it.

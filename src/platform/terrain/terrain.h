@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A heightmap terrain: heights on a square grid spanning `size` (x width, y height
 // range, z length) from the object's position. Shared by the renderer (mesh, colours)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A heightfield cut into square chunks, each drawable at a few levels of detail. Level l
 // keeps every 2^l-th sample of the full grid, so every level's vertices stand exactly on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terrain/terrain_lod_selector.h"
 
 #include <algorithm>

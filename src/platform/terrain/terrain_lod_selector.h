@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which level of detail each terrain chunk is drawn at. A level is allowed once its
 // largest height gap to the full grid would show smaller than a pixel from where the eye

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The vertices of a heightmap terrain: positions, normals, uvs and colours by height and
 // slope, row-major like the heights. The full mesh and the chunks are both cut from these.

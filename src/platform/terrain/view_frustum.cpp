@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terrain/view_frustum.h"
 
 namespace sky {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six planes of a view-projection (OpenGL clip space) and what lies inside them.
 #include "platform/core/math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timed sequences: coroutines owned by a behaviour that wait in scaled seconds.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/traffic/road_network.h"
 
 #include "platform/log/log.h"

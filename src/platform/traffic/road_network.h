@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The roads of a world as a graph: nodes (world points on the road's centre line) joined
 // by two-way links. Cars (TrafficCar) drive on its right-hand lanes, and a junction (a node

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/traffic/traffic_car.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A car of the traffic: drives its network's lanes at the speed limit, picks a way at
 // random at each node, keeps its distance to the car ahead, slows for junctions and waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tweens with hash arguments: move, scale and rotate to a target over time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A button: a hit area that runs an operation by name on a target object (with an
 // optional int argument, as level buttons call OnButtonClick(n)). It draws nothing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A sprite showing only the part inside its clip rectangle (x, y, width, height in 0..1
 // of the sprite, from the bottom-left): bars that fill, like the health bar whose clip

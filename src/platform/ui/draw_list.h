@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the 2D toolkit hands the renderer each frame: textured quads in window pixels
 // (origin top-left), already sorted back to front, and the textures they sample. A

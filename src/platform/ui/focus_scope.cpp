@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/focus_scope.h"
 
 #include "platform/scene/world.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Marks a screen or popup whose buttons the arrow keys and the gamepad's d-pad move
 // between (see UiFocus). The buttons belong to the nearest scope above them. Of the

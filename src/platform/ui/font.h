@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text set with real fonts: a face found through fontconfig (DejaVu Sans, at its usual
 // path when fontconfig has nothing), shaped by HarfBuzz (kerning, ligatures, Arabic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/hidden_under_modal.h"
 
 #include "platform/scene/world.h"

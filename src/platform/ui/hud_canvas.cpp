@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/hud_canvas.h"
 
 #include "platform/core/settings.h"

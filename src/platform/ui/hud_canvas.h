@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The root of a HUD: its children are laid out in HUD units around the screen centre
 // (+y up) from their local positions, rotations and scales, so tweens animate them. A

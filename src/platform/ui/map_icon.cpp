@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/map_icon.h"
 
 #include "platform/scene/world.h"

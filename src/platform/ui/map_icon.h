@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The marker a minimap draws for an object: a coloured symbol at the object's ground
 // position. Hiding it removes the marker, as when a pick-up has been delivered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sizes the sprite on its object to the whole visible area of its canvas (and a little
 // more), whatever the window's shape, while the object is within that area; beyond its

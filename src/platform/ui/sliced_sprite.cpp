@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/sliced_sprite.h"
 
 namespace sky {

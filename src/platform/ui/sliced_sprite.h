@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A 9-slice sprite for panels: the corners keep their size, the edges and the centre
 // stretch. The border comes from the atlas; `borderScale` sizes it on screen.

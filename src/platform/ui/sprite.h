@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A sprite from the atlas, by name ("Steer", "LR"), tinted by `color`. The game writes
 // alpha in 0..255 through `alpha` / setColor32; `color` itself is 0..1. `alpha` is a view

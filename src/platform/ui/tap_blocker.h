@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Makes a panel modal where it lies: presses that land on it stop there instead of
 // reaching the buttons drawn beneath (a prompt over an end screen). Buttons on the panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text label in DejaVu Sans: size in HUD units (the line height), colour, alignment
 // around the object's origin, wrapping at maxWidth, and an optional outline or shadow.

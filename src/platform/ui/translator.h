@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's texts in the player's language, from gettext catalogs (glibc's libintl):
 // DIR/LANG/LC_MESSAGES/skylift.mo, compiled from po/LANG.po by the build. A text is its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 2D toolkit: HUD units, sprites, text, buttons and the immediate-mode overlay.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/ui_anchor.h"
 
 #include "platform/ui/hud_canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pins an object to a screen edge or corner: its local position becomes an offset from
 // that point of the visible area, so a panel stays on the edge on any aspect ratio. Meant

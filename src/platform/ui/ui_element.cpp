@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/ui_element.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The base of every toolkit element. An element draws itself from the placement its
 // canvas computed (UiXform) and may take pointers.

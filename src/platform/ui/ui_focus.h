@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Focus navigation, so every screen can be worked with the arrow keys or the gamepad's
 // d-pad and A/B alone. Each frame, before the game's steps, the focus service picks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An image with a fill amount: bars and gauges (reload, health) that show the part
 // `fillAmount` (0..1) of the sprite, filled from the chosen side, or a pie swept from the

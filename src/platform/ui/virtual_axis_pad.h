@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An on-screen axis of the joystick kit: a pad split in a minus and a plus half; holding
 // the plus half gives +1, the minus half -1, both or neither 0 ("TurnForce", "Shift",

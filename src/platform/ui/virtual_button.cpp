@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/virtual_button.h"
 
 #include "platform/input/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An on-screen button of the joystick kit: held while any finger (or the mouse) presses
 // it, read as the virtual button `button` ("Fire2").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/virtual_stick.h"
 
 #include "platform/input/input.h"

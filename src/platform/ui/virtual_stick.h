@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The on-screen stick of the joystick kit: drags from its base set two virtual axes
 // ("Horizontal", "Vertical") in -1..1 through the unit circle; released, it springs back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The SDL2 window: size, fullscreen, focus, screenshots. Without a window (headless) it
 // opens nothing and reports a 1280x720 drawable so that screen maths still works.

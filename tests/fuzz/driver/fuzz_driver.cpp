@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary scripts to the driver: the check of the whole script first, then the
 // commands that act at once (set, get, call, expect, tree, hash, pref...) against a small
 // scene. Commands that advance time or load scenes are left out so that one input stays quick.

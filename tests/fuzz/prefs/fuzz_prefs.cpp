@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as the saved-key store (prefs.sqlite): the store opens, reads and
 // writes, or keeps the damaged file aside and starts afresh, never a crash.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a recorded run (a .skyrun file): it is refused with a reason,
 // or read whole and then played into an input service, never a crash. What reads back
 // must write out to the same bytes again.

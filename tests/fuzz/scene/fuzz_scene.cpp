@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the scene and template loader (with the engine's own behaviour
 // classes), then runs a frame of what it built: the loader must refuse bad input with a
 // message, never crash or hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as the player's settings.json, then reads it as the services do
 // (bindings, volumes, window and UI values): a damaged file is kept aside, never a crash.
 #include <unistd.h>

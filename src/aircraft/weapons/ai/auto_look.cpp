@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/ai/auto_look.h"
 
 #include "aircraft/weapons/mouse_look.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft/weapons/alarm/weapon_alarm.h"
 
 #include <algorithm>
