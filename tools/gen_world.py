@@ -196,7 +196,7 @@ def building_parts(name, w, h, d, color, roof):
     # houses have gable roofs; people stand on the flat roofs of the others
     windows = lambda walls: facade.windows(part, w, walls, d)  # noqa: E731
     if name == "House":
-        return figures.house_parts(w, h, d, color, roof, windows)
+        return figures.house_parts(w, h, d, color, roof, lambda walls: figures.house_windows(w, walls, d))
     return figures.flat_roof_parts(w, h, d, color, roof, windows, entrance=name != "FloodHouse")
 
 

@@ -6,6 +6,8 @@ Only what is drawn lives here: the objects that carry colliders, tags and behavi
 (a pick-up's root, a car, a building) are made by their generators, which hand these
 parts in as children, so a shape can change without the game's sizes changing.
 """
+import math
+
 from scene_objects import beh, obj
 
 SHOE = "#2a2522"
@@ -45,8 +47,8 @@ def figure(name, shirt, pants, skin="#f1c27d", pos=(0, 0, 0), extra=None, hair="
                     part("Shoe", "box", SHOE, (0, 0.05, 0.05), (0.16, 0.1, 0.3))])])])
     top = [part("Cap", "box", cap, (0, 1.8, 0.0), (0.33, 0.1, 0.34)),
            part("Peak", "box", cap, (0, 1.76, 0.2), (0.3, 0.03, 0.14))] if cap else [
-        part("Hair", "box", hair, (0, 1.8, -0.02), (0.33, 0.11, 0.33)),
-        part("HairBack", "box", hair, (0, 1.69, -0.14), (0.32, 0.2, 0.07))]
+        # a round crop over the top and back of the head, the face left clear
+        part("Hair", "sphere", hair, (0, 1.74, -0.03), (0.32, 0.24, 0.33))]
     kids = [leg(-1), leg(1),
             part("Hips", "box", pants, (0, 0.9, 0), (0.42, 0.16, 0.24)),
             # a torso wider at the shoulders than at the waist
@@ -172,6 +174,50 @@ def roof_pitch(w, d):
     return min(2.6, 0.28 * min(w, d) + 0.4)
 
 
+GLASS = "#2c4360"
+SILL = "#e9e4da"
+STOREY = 3.0
+
+
+def house_windows(w, walls, d):
+    """Single windows with sills, a few along each wall and floor, none over the door."""
+    out = []
+    floors = max(1, int((walls - 0.8) // STOREY))
+    for f in range(floors):
+        y = 1.5 + f * STOREY
+        if y + 0.65 > walls - 0.3:
+            break
+        for side, (length, normal, at) in enumerate([(w, (0, 1), d / 2), (w, (0, -1), d / 2), (d, (1, 0), w / 2),
+                                                     (d, (-1, 0), w / 2)]):
+            n = max(1, int((length - 1.0) / 3.2))
+            for i in range(n):
+                u = (i + 0.5) / n * (length - 1.6) - (length - 1.6) / 2 if n > 1 else 0.0
+                if side == 0 and f == 0 and abs(u) < 1.4:
+                    continue  # the front door
+                if normal[1]:
+                    pos, size = (u, y, normal[1] * (at + 0.03)), (1.1, 1.2, 0.06)
+                    sill_pos, sill = (u, y - 0.66, normal[1] * (at + 0.06)), (1.3, 0.12, 0.14)
+                else:
+                    pos, size = (normal[0] * (at + 0.03), y, u), (0.06, 1.2, 1.1)
+                    sill_pos, sill = (normal[0] * (at + 0.06), y - 0.66, u), (0.14, 0.12, 1.3)
+                out.append(part("Window%d_%d_%d" % (f, side, i), "box", GLASS, pos, size, castShadows=False))
+                out.append(part("Sill%d_%d_%d" % (f, side, i), "box", SILL, sill_pos, sill, castShadows=False))
+    return out
+
+
+def gable_roof(span, length, walls, pitch, wall_color, roof, rot):
+    """Two roof slabs meeting at a ridge along the object's z over gable ends of the walls'
+    colour; `span` across the ridge, `length` along it."""
+    half = span / 2 + 0.3
+    slope = math.degrees(math.atan2(pitch, span / 2))
+    run = math.hypot(half, pitch * half / (span / 2))
+    kids = [part("Gable", "wedge", wall_color, (0, pitch / 2, 0), (span, pitch, length))]
+    for s, side in (("L", -1), ("R", 1)):
+        kids.append(part("Slab" + s, "box", roof, (side * (half / 2 - 0.06), pitch - pitch * (half / 2) / (span / 2), 0),
+                         (run, 0.14, length + 0.5), rot=(0, 0, -side * slope)))
+    return obj("Roof", pos=(0, walls, 0), rot=rot, children=kids)
+
+
 def house_parts(w, h, d, color, roof, windows):
     """A house inside its collider's w x h x d: walls up to the eaves, a gable roof whose
     ridge runs along the longer side and tops out at h (so the camera and the craft meet
@@ -183,8 +229,7 @@ def house_parts(w, h, d, color, roof, windows):
     return [
         part("Walls", "box", color, (0, walls / 2, 0), (w, walls, d)),
         part("Eaves", "box", roof, (0, walls + 0.06, 0), (w + 0.6, 0.12, d + 0.6)),
-        part("Roof", "wedge", roof, (0, walls + pitch / 2, 0),
-             (w + 0.4, pitch, d + 0.6) if long_z else (d + 0.4, pitch, w + 0.6), rot=None if long_z else (0, 90, 0)),
+        gable_roof(w if long_z else d, d if long_z else w, walls, pitch, color, roof, None if long_z else (0, 90, 0)),
         part("Chimney", "box", "#8b5a4a", (w * 0.22, walls + pitch * 0.55, -d * 0.2), (0.7, pitch * 0.9, 0.7)),
         part("DoorFrame", "box", FRAME, (0, 1.15, d / 2 + 0.02), (1.5, 2.4, 0.05)),
         part("Door", "box", DOOR, (0, 1.1, d / 2 + 0.05), (1.1, 2.15, 0.05)),
