@@ -204,8 +204,10 @@ def barn(x, y, z, yaw):
     return obj("Barn", layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
                behaviours=[box_collider((10, 8, 14), (0, 4, 0))], children=[
                    part("Walls", "box", "#b03a2e", (0, 3, 0), (10, 6, 14)),
-                   part("RoofL", "box", "#5d4037", (-2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
-                   part("RoofR", "box", "#5d4037", (2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
+                   # the slabs clear the walls' top edges; the gable closes the roof's ends
+                   part("Gable", "wedge", "#b03a2e", (0, 7.6, 0), (10, 3.5, 14)),
+                   part("RoofL", "box", "#5d4037", (-2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
+                   part("RoofR", "box", "#5d4037", (2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
                    part("Door", "box", "#f4f1ea", (0, 2, 7.02), (4, 4, 0.1)),
                ])
 
