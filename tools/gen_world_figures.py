@@ -56,8 +56,8 @@ def figure(name, shirt, pants, skin="#f1c27d", pos=(0, 0, 0), extra=None, hair="
             part("Chest", "box", shirt, (0, 1.36, 0), (0.5, 0.16, 0.27)),
             part("Neck", "box", skin, (0, 1.47, 0), (0.12, 0.08, 0.12)),
             part("Head", "sphere", skin, (0, 1.65, 0), (0.3, 0.34, 0.31)),
-            part("EyeL", "box", EYE, (-0.065, 1.68, 0.145), (0.045, 0.05, 0.03), castShadows=False),
-            part("EyeR", "box", EYE, (0.065, 1.68, 0.145), (0.045, 0.05, 0.03), castShadows=False),
+            part("EyeL", "box", EYE, (-0.062, 1.68, 0.135), (0.045, 0.05, 0.03), castShadows=False),
+            part("EyeR", "box", EYE, (0.062, 1.68, 0.135), (0.045, 0.05, 0.03), castShadows=False),
             ] + top + [arm(-1), arm(1)]
     kids += extra or []
     fields = {"pose": pose}
