@@ -223,7 +223,10 @@ struct Pilot : PlayFixture {
         hurdles.tick(kFrame);
         flight.tick(engine);
         checkLegs();
+        watch();
     }
+    // A level's own watch, each frame after the pilot's (the chase levels' hazards).
+    virtual void watch() {}
     // The first whole leg and rest of each watched hurdle keep to its timing; the script
     // checks where the leg ended.
     std::map<HurdlesMovement*, int> timed;
@@ -309,8 +312,9 @@ struct Pilot : PlayFixture {
         rec.axis(axis, v);
     }
     // One frame of steering towards (x, z) as a player would: turn to face it (letting go
-    // early, the craft keeps turning a little), then stick forward; it stops quickly.
-    float steer(sky::Vec3 target) {
+    // early, the craft keeps turning a little), then stick forward; it stops quickly. On
+    // the way it keeps at least `cruise` metres up.
+    float steer(sky::Vec3 target, float cruise = 30) {
         sky::Transform& t = heli->transform();
         target = offCourse(target, t.position());
         sky::Vec3 e = target - t.position();
@@ -336,7 +340,7 @@ struct Pilot : PlayFixture {
         hold("Vertical", fwd);
         if (holdHeight) {
             // Over the target close enough for the beam; higher on the way over hills.
-            const float want = (dist > 25 ? std::max(30.f, target.y + 16) : std::min(34.f, target.y + 12)) +
+            const float want = (dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12)) +
                                courseOffset().y;
             const float y = t.position().y;
             hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
