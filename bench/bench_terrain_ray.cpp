@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/physics/heightfield_ray.h"
 #include "platform/terrain/terrain.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -38,10 +39,7 @@ struct World {
     bool ok = false;
 
     World() {
-        EngineOptions o;
-        o.dataDir = ":memory:";
-        o.configDir = "/tmp/skylift-bench-cfg";
-        o.logToStderr = false;
+        EngineOptions o = testsupport::benchOptions("skylift-bench-terrain-ray");
         Engine engine(o);
         auto& terrain = engine.createObject("Terrain").addBehaviour<Terrain>();
         terrain.source = "terrain/world.r16";

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include <algorithm>
@@ -29,10 +30,8 @@ inline std::string freshDir(const std::string& name) {
 }
 
 inline EngineOptions options(const std::string& dataDir, std::vector<std::string> args = {}) {
-    EngineOptions o;
+    EngineOptions o = testsupport::quietOptions("ads-cfg");
     o.dataDir = dataDir;
-    o.configDir = testsupport::testDir("ads-cfg");
-    o.logToStderr = false;
     // The service's part of the command line, as the app hands it over (unchecked, so
     // that the service's own fallback can be seen).
     for (size_t i = 0; i + 1 < args.size(); ++i)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include <cstdint>
@@ -21,15 +22,8 @@ namespace {
 constexpr float kFrame = 0.05f;
 
 EngineOptions options(const std::string& assets = {}, const std::string& settings = {}) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::programDir() + "/skylift-audio-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(o.configDir);
-    fs::create_directories(o.configDir);
-    if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
+    EngineOptions o = testsupport::freshOptions("audio-cfg", settings);
     o.assetsDir = assets;
-    o.logToStderr = false;
     return o;
 }
 
