@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 #include "support/test_dirs.h"
 
 #include <algorithm>
@@ -80,11 +81,7 @@ struct AdsFixture : testing::Test {
         return runUntil([&] { return s.getBehaviour<ConsentController>()->CanRequestAds(); });
     }
 
-    void run(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            engine->frame(1.f / 60);
-    }
+    void run(float seconds) { testsupport::runFrames(*engine, seconds); }
     // Runs until `pred` holds, at most `limit` seconds; true when it held.
     template <class P> bool runUntil(P pred, float limit = 10) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {

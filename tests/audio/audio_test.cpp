@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 #include "support/test_dirs.h"
 
 #include <cstdint>
@@ -38,10 +39,7 @@ struct AudioTest : testing::Test {
         s.pitch = pitch;
         return s;
     }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
-            engine.frame(kFrame);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds, kFrame); }
 };
 
 void writeWav(const std::string& path, int channels, int bits, int rate, int frames) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 
 #include "frontend/boot/bg_sound_controller.h"
 #include "frontend/boot/give_stars.h"
@@ -36,11 +37,7 @@ EngineOptions quiet() {
 
 struct EffectsTest : testing::Test {
     Engine engine{quiet()};
-    void run(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            engine.frame(1.f / 60);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds); }
 };
 
 } // namespace
