@@ -151,15 +151,27 @@ def crates():
 
 def flighttest():
     objects = [
-        o("Sun", pos=[0, 0, 0], rot=[48, -35, 0], behaviours=[beh("Light", type="Directional", color=[1, 0.95, 0.86], intensity=0.9)]),
-        o("Terrain", layer=8, pos=[-400, -18, -400], behaviours=[beh("Terrain", generator="valley", size=[800, 100, 800], resolution=129), beh("TerrainCollider")]),
-        o("Lake", layer=4, pos=[96, -3, 40], behaviours=[beh("Water", size=[190, 190], color=[0.16, 0.5, 0.78, 0.82], waveHeight=0.2, waveLength=12, waveSpeed=1.1)]),
-        o("LandingPad", layer=8, pos=[0, 0.2, 0], scale=[14, 0.4, 14], behaviours=[beh("MeshRenderer", mesh="cylinder", color="#3b3f45"), beh("BoxCollider", size=[0.72, 1, 0.72])], children=[
-            o("Ring", pos=[0, 0.51, 0], scale=[0.86, 0.02, 0.86], behaviours=[beh("MeshRenderer", mesh="cylinder", color="#f2c230")]),
-            o("Inner", pos=[0, 0.53, 0], scale=[0.78, 0.02, 0.78], behaviours=[beh("MeshRenderer", mesh="cylinder", color="#3b3f45")]),
-            o("H1", pos=[-0.16, 0.56, 0], scale=[0.06, 0.02, 0.4], behaviours=[beh("MeshRenderer", mesh="box", color="#f4f4f4")]),
-            o("H2", pos=[0.16, 0.56, 0], scale=[0.06, 0.02, 0.4], behaviours=[beh("MeshRenderer", mesh="box", color="#f4f4f4")]),
-            o("H3", pos=[0, 0.56, 0], scale=[0.32, 0.02, 0.06], behaviours=[beh("MeshRenderer", mesh="box", color="#f4f4f4")])]),
+        o("Sun", pos=[0, 0, 0], rot=[48, -35, 0], behaviours=[
+            beh("Light", type="Directional", color=[1, 0.95, 0.86], intensity=0.9)]),
+        o("Terrain", layer=8, pos=[-400, -18, -400], behaviours=[
+            beh("Terrain", generator="valley", size=[800, 100, 800], resolution=129),
+            beh("TerrainCollider")]),
+        o("Lake", layer=4, pos=[96, -3, 40], behaviours=[
+            beh("Water", size=[190, 190], color=[0.16, 0.5, 0.78, 0.82], waveHeight=0.2, waveLength=12,
+                waveSpeed=1.1)]),
+        o("LandingPad", layer=8, pos=[0, 0.2, 0], scale=[14, 0.4, 14], behaviours=[
+            beh("MeshRenderer", mesh="cylinder", color="#3b3f45"),
+            beh("BoxCollider", size=[0.72, 1, 0.72])], children=[
+            o("Ring", pos=[0, 0.51, 0], scale=[0.86, 0.02, 0.86], behaviours=[
+                beh("MeshRenderer", mesh="cylinder", color="#f2c230")]),
+            o("Inner", pos=[0, 0.53, 0], scale=[0.78, 0.02, 0.78], behaviours=[
+                beh("MeshRenderer", mesh="cylinder", color="#3b3f45")]),
+            o("H1", pos=[-0.16, 0.56, 0], scale=[0.06, 0.02, 0.4], behaviours=[
+                beh("MeshRenderer", mesh="box", color="#f4f4f4")]),
+            o("H2", pos=[0.16, 0.56, 0], scale=[0.06, 0.02, 0.4], behaviours=[
+                beh("MeshRenderer", mesh="box", color="#f4f4f4")]),
+            o("H3", pos=[0, 0.56, 0], scale=[0.32, 0.02, 0.06], behaviours=[
+                beh("MeshRenderer", mesh="box", color="#f4f4f4")])]),
         *pad_lights(),
         solid("Hangar", [-28, 5, 6], [16, 10, 22], "box", "#9aa3ab"),
         solid("HangarRoof", [-28, 10.4, 6], [17, 0.8, 23], "box", "#6c757d"),
@@ -168,8 +180,10 @@ def flighttest():
         solid("TowerCab", [22, 19.5, -18], [7, 3, 7], "box", "#6fa9c9"),
         solid("TowerTop", [22, 21.3, -18], [7.6, 0.6, 7.6], "box", "#50565c"),
         o("Windsock", pos=[12, 0, 14], children=[
-            o("Pole", pos=[0, 3, 0], scale=[0.15, 6, 0.15], behaviours=[beh("MeshRenderer", mesh="cylinder", color="#d0d0d0")]),
-            o("Sock", pos=[0, 5.7, 0.9], rot=[-80, 0, 0], scale=[0.6, 2, 0.6], behaviours=[beh("MeshRenderer", mesh="cone", color="#f06a1c")])]),
+            o("Pole", pos=[0, 3, 0], scale=[0.15, 6, 0.15], behaviours=[
+                beh("MeshRenderer", mesh="cylinder", color="#d0d0d0")]),
+            o("Sock", pos=[0, 5.7, 0.9], rot=[-80, 0, 0], scale=[0.6, 2, 0.6], behaviours=[
+                beh("MeshRenderer", mesh="cone", color="#f06a1c")])]),
         *[solid("Tank%d" % i, p, [3, 4, 3], "cylinder", "#e8e2d4") for i, p in
           enumerate([[-14, 2, -20], [-10, 2, -22], [-6, 2, -20]])],
         *crates(),
@@ -179,32 +193,96 @@ def flighttest():
           for i in range(20)],
         *[mesh("Marker%d" % i, p, [12, 12, 12], "torus", "#ff9f1c", rot=[90, 0, 0], emission=True,
                emissionColor=[0.6, 0.3, 0]) for i, p in enumerate([[0, 30, 80], [40, 36, 150], [-30, 28, 200]])],
-        o("CameraRig", pos=[0, 1.7, 0], behaviours=[beh("FollowTargetCamera", PositionFolowForce=5, RotationFolowForce=3)], children=[
-            o("MainCamera", tag="MainCamera", pos=[0, 5.5, -15], rot=[12, 0, 0], behaviours=[beh("Camera", fieldOfView=60, near=0.3, far=1200, clearFlags="Skybox"), beh("AudioListener")])]),
-        o("Input", pos=[0, 0, 0], behaviours=[beh("HelicopterInputModel"), beh("InputController", InputModel="Input", isMobile=False), beh("InputModeView", InputController="Input", mobileControls="HUD/MobileControls", switchKey="ControlsMode")]),
-        o("HUD", pos=[0, 0, 0], behaviours=[beh("HudCanvas", sortingOrder=0), beh("UIGameController", PlayerUI="HUD/Telemetry", UpDragView="HUD/Telemetry/UpDragView", HeigthUpView="HUD/Telemetry/HeigthUpView", HeigthView="HUD/Telemetry/HeigthView", EngineForceView="HUD/Telemetry/EngineForceView")], children=[
+        o("CameraRig", pos=[0, 1.7, 0], behaviours=[
+            beh("FollowTargetCamera", PositionFolowForce=5, RotationFolowForce=3)], children=[
+            o("MainCamera", tag="MainCamera", pos=[0, 5.5, -15], rot=[12, 0, 0], behaviours=[
+                beh("Camera", fieldOfView=60, near=0.3, far=1200, clearFlags="Skybox"),
+                beh("AudioListener")])]),
+        o("Input", pos=[0, 0, 0], behaviours=[
+            beh("HelicopterInputModel"),
+            beh("InputController", InputModel="Input", isMobile=False),
+            beh("InputModeView", InputController="Input", mobileControls="HUD/MobileControls",
+                switchKey="ControlsMode")]),
+        o("HUD", pos=[0, 0, 0], behaviours=[
+            beh("HudCanvas", sortingOrder=0),
+            beh("UIGameController", PlayerUI="HUD/Telemetry", UpDragView="HUD/Telemetry/UpDragView",
+                HeigthUpView="HUD/Telemetry/HeigthUpView", HeigthView="HUD/Telemetry/HeigthView",
+                EngineForceView="HUD/Telemetry/EngineForceView")], children=[
             o("Telemetry", pos=[0, 0, 0], children=[
-                o("HeigthUpView", pos=[24, -24, 0], behaviours=[beh("UiAnchor", anchor="TopLeft"), beh("TextMesh", text="To Ground [ 0 ] m", fontSize=24, alignment="UpperLeft", outline=True, outlineWidth=2)]),
-                o("HeigthView", pos=[24, -56, 0], behaviours=[beh("UiAnchor", anchor="TopLeft"), beh("TextMesh", text="Heigth  [ 0 ] m", fontSize=24, alignment="UpperLeft", outline=True, outlineWidth=2)]),
-                o("UpDragView", pos=[24, -88, 0], behaviours=[beh("UiAnchor", anchor="TopLeft"), beh("TextMesh", text="Up Force [ 0 ] f", fontSize=24, alignment="UpperLeft", outline=True, outlineWidth=2)]),
-                o("EngineForceView", pos=[24, -120, 0], behaviours=[beh("UiAnchor", anchor="TopLeft"), beh("TextMesh", text="Engine [ 0 ] ", fontSize=24, alignment="UpperLeft", outline=True, outlineWidth=2)])]),
+                o("HeigthUpView", pos=[24, -24, 0], behaviours=[
+                    beh("UiAnchor", anchor="TopLeft"),
+                    beh("TextMesh", text="To Ground [ 0 ] m", fontSize=24, alignment="UpperLeft", outline=True,
+                        outlineWidth=2)]),
+                o("HeigthView", pos=[24, -56, 0], behaviours=[
+                    beh("UiAnchor", anchor="TopLeft"),
+                    beh("TextMesh", text="Heigth  [ 0 ] m", fontSize=24, alignment="UpperLeft", outline=True,
+                        outlineWidth=2)]),
+                o("UpDragView", pos=[24, -88, 0], behaviours=[
+                    beh("UiAnchor", anchor="TopLeft"),
+                    beh("TextMesh", text="Up Force [ 0 ] f", fontSize=24, alignment="UpperLeft", outline=True,
+                        outlineWidth=2)]),
+                o("EngineForceView", pos=[24, -120, 0], behaviours=[
+                    beh("UiAnchor", anchor="TopLeft"),
+                    beh("TextMesh", text="Engine [ 0 ] ", fontSize=24, alignment="UpperLeft", outline=True,
+                        outlineWidth=2)])]),
             o("MobileControls", active=False, pos=[0, 0, 0], children=[
-                o("Stick", pos=[210, 210, 0], behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh("VirtualStick", size=260, knobSize=110)]),
-                o("TurnPad", pos=[-400, 85, 0], behaviours=[beh("UiAnchor", anchor="BottomRight"), beh("VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[250, 100], invert=True, label="TURN", minusSprite="rotate_right", plusSprite="rotate_left")]),
-                o("ShiftPad", pos=[-85, 215, 0], behaviours=[beh("UiAnchor", anchor="BottomRight"), beh("VirtualAxisPad", axis="Shift", orientation="Vertical", size=[100, 270], label="LIFT")]),
-                o("EnergyPad", pos=[-210, 215, 0], behaviours=[beh("UiAnchor", anchor="BottomRight"), beh("VirtualAxisPad", axis="Energy", orientation="Vertical", size=[100, 270], label="ENGINE")]),
-                o("FireButton", pos=[-400, 250, 0], behaviours=[beh("UiAnchor", anchor="BottomRight"), beh("VirtualButton", button="Fire2", size=130, icon="fire")])]),
-            o("KeyboardHelp", pos=[24, 24, 0], behaviours=[beh("UiAnchor", anchor="BottomLeft"), beh("TextMesh", text="", fontSize=20, alignment="LowerLeft", outline=True, outlineWidth=2, color=[1, 1, 1, 0.9]), beh("ControlsText", format="{Forward|Back}  forward, back    {Bank left|Bank right}  bank\n{Turn left|Turn right}  turn left, right    {Lift up|Lift down}  lift up, down\n{Engine up|Engine down}  engine up, down    {Slow flight}  slow\n{Touch controls}  on-screen controls")]),
-            o("MobileHelp", pos=[0, -40, 0], behaviours=[beh("UiAnchor", anchor="Top"), beh("TextMesh", text="Left stick: fly (near the centre: fine slow moves)\nTURN: turn    ENGINE: engine power    LIFT: hover height", fontSize=20, alignment="UpperCenter", outline=True, outlineWidth=2, color=[1, 1, 1, 0.9])]),
-            o("HelpButton", pos=[-90, -130, 0], behaviours=[beh("UiAnchor", anchor="TopRight"), beh("SlicedSprite", sprite="button", size=[150, 64], color=[0.2, 0.55, 0.3, 0.9]), beh("Button", target="HUD/HelpButton", operation="ViewInfo"), beh("DemoController", keyboardInfo="HUD/KeyboardHelp", mobileInfo="HUD/MobileHelp", ButtonText="HUD/HelpButton/Caption", InputController="Input")], children=[
-                o("Label", pos=[0, 12, 0], behaviours=[beh("TextMesh", text="HELP", fontSize=18, alignment="MiddleCenter", outline=True, outlineWidth=2)]),
-                o("Caption", pos=[0, -12, 0], behaviours=[beh("TextMesh", text="SHOW", fontSize=18, alignment="MiddleCenter", outline=True, outlineWidth=2, color=[1, 0.9, 0.5, 1])])]),
-            o("ModeButton", pos=[-90, -55, 0], behaviours=[beh("UiAnchor", anchor="TopRight"), beh("SlicedSprite", sprite="button", size=[150, 64], color=[0.15, 0.45, 0.75, 0.9]), beh("Button", target="Input", operation="ChangeCotroller")], children=[
-                o("Label", pos=[0, 0, 0], behaviours=[beh("TextMesh", text="CONTROLS", fontSize=22, alignment="MiddleCenter", outline=True, outlineWidth=2)])])]),
+                o("Stick", pos=[210, 210, 0], behaviours=[
+                    beh("UiAnchor", anchor="BottomLeft"),
+                    beh("VirtualStick", size=260, knobSize=110)]),
+                o("TurnPad", pos=[-400, 85, 0], behaviours=[
+                    beh("UiAnchor", anchor="BottomRight"),
+                    beh("VirtualAxisPad", axis="TurnForce", orientation="Horizontal", size=[250, 100], invert=True,
+                        label="TURN", minusSprite="rotate_right", plusSprite="rotate_left")]),
+                o("ShiftPad", pos=[-85, 215, 0], behaviours=[
+                    beh("UiAnchor", anchor="BottomRight"),
+                    beh("VirtualAxisPad", axis="Shift", orientation="Vertical", size=[100, 270], label="LIFT")]),
+                o("EnergyPad", pos=[-210, 215, 0], behaviours=[
+                    beh("UiAnchor", anchor="BottomRight"),
+                    beh("VirtualAxisPad", axis="Energy", orientation="Vertical", size=[100, 270], label="ENGINE")]),
+                o("FireButton", pos=[-400, 250, 0], behaviours=[
+                    beh("UiAnchor", anchor="BottomRight"),
+                    beh("VirtualButton", button="Fire2", size=130, icon="fire")])]),
+            o("KeyboardHelp", pos=[24, 24, 0], behaviours=[
+                beh("UiAnchor", anchor="BottomLeft"),
+                beh("TextMesh", text="", fontSize=20, alignment="LowerLeft", outline=True, outlineWidth=2,
+                    color=[1, 1, 1, 0.9]),
+                beh("ControlsText",
+                    format="{Forward|Back}  forward, back    {Bank left|Bank right}  bank\n"
+                           "{Turn left|Turn right}  turn left, right    {Lift up|Lift down}  lift up, down\n"
+                           "{Engine up|Engine down}  engine up, down    {Slow flight}  slow\n"
+                           "{Touch controls}  on-screen controls")]),
+            o("MobileHelp", pos=[0, -40, 0], behaviours=[
+                beh("UiAnchor", anchor="Top"),
+                beh("TextMesh",
+                    text="Left stick: fly (near the centre: fine slow moves)\n"
+                         "TURN: turn    ENGINE: engine power    LIFT: hover height",
+                    fontSize=20, alignment="UpperCenter", outline=True, outlineWidth=2, color=[1, 1, 1, 0.9])]),
+            o("HelpButton", pos=[-90, -130, 0], behaviours=[
+                beh("UiAnchor", anchor="TopRight"),
+                beh("SlicedSprite", sprite="button", size=[150, 64], color=[0.2, 0.55, 0.3, 0.9]),
+                beh("Button", target="HUD/HelpButton", operation="ViewInfo"),
+                beh("DemoController", keyboardInfo="HUD/KeyboardHelp", mobileInfo="HUD/MobileHelp",
+                    ButtonText="HUD/HelpButton/Caption", InputController="Input")], children=[
+                o("Label", pos=[0, 12, 0], behaviours=[
+                    beh("TextMesh", text="HELP", fontSize=18, alignment="MiddleCenter", outline=True, outlineWidth=2)]),
+                o("Caption", pos=[0, -12, 0], behaviours=[
+                    beh("TextMesh", text="SHOW", fontSize=18, alignment="MiddleCenter", outline=True, outlineWidth=2,
+                        color=[1, 0.9, 0.5, 1])])]),
+            o("ModeButton", pos=[-90, -55, 0], behaviours=[
+                beh("UiAnchor", anchor="TopRight"),
+                beh("SlicedSprite", sprite="button", size=[150, 64], color=[0.15, 0.45, 0.75, 0.9]),
+                beh("Button", target="Input", operation="ChangeCotroller")], children=[
+                o("Label", pos=[0, 0, 0], behaviours=[
+                    beh("TextMesh", text="CONTROLS", fontSize=22, alignment="MiddleCenter", outline=True,
+                        outlineWidth=2)])])]),
         o("SpawnPoint", pos=[0, 1.72, 0]),
-        o("Spawner", pos=[0, 0, 0], behaviours=[beh("GameController", PlayerTemplate="Helicopter", PlayerInstancePosition="SpawnPoint", FollowTargetCamera="CameraRig", InputController="Input", UiGameController="HUD")]),
+        o("Spawner", pos=[0, 0, 0], behaviours=[
+            beh("GameController", PlayerTemplate="Helicopter", PlayerInstancePosition="SpawnPoint",
+                FollowTargetCamera="CameraRig", InputController="Input", UiGameController="HUD")]),
     ]
-    return {"settings": {"render": {"sky": "#5b9be6", "horizon": "#d4e6f5", "fog": {"color": "#c9deef", "start": 180, "end": 1000}, "ambient": "#6d7d96"}}, "objects": objects}
+    return {"settings": {"render": {"sky": "#5b9be6", "horizon": "#d4e6f5",
+                                    "fog": {"color": "#c9deef", "start": 180, "end": 1000}, "ambient": "#6d7d96"}},
+            "objects": objects}
 
 
 # ---- the showcase ----------------------------------------------------------------------
@@ -315,7 +393,8 @@ def lamp(name, x, color):
 
 def primitives():
     """Every mesh the toolkit makes, in a row on the pad."""
-    row = [("box", "#e8483c", {}, None), ("sphere", "#3fa7ff", dict(emission=True, emissionColor=[0.1, 0.3, 0.55]), None),
+    row = [("box", "#e8483c", {}, None),
+           ("sphere", "#3fa7ff", dict(emission=True, emissionColor=[0.1, 0.3, 0.55]), None),
            ("cylinder", "#3cb371", {}, None), ("cone", "#3b82f6", {}, None), ("capsule", "#a855f7", {}, None),
            ("torus", "#ff7a1a", dict(emission=True, emissionColor=[0.9, 0.5, 0.1]), [70, 0, 0]),
            ("plane", "#f0f0f0", {}, [-60, 0, 0])]
@@ -325,78 +404,138 @@ def primitives():
 
 def showcase():
     objects = [
-        o("MainCamera", tag="MainCamera", pos=[0, 24, -22], rot=[14, 0, 0], behaviours=[beh("Camera", fieldOfView=60, near=0.3, far=1000, depth=0, clearFlags="Skybox")]),
-        o("RadarCamera", pos=[10, 200, 20], rot=[90, 0, 0], behaviours=[beh("Camera", orthographic=True, orthographicSize=90, near=1, far=400, pixelRect=[-16, -32, 200, 200], depth=1, clearFlags="SolidColor", backgroundColor="#10243a", cullingMask=8465)]),
-        o("Sun", rot=[50, -40, 0], behaviours=[beh("Light", type="Directional", color=[1, 0.96, 0.88], intensity=0.85)]),
-        o("Terrain", layer=8, pos=[-300, 0, -300], behaviours=[beh("Terrain", generator="valley", groundShading=True, waterLevel=12, beachTop=13.2, fieldTop=22, rockSlope=0.34, size=[600, 80, 600], resolution=129)]),
-        o("Water", layer=4, pos=[0, 12, 0], behaviours=[beh("Water", size=[600, 600], color=[0.16, 0.5, 0.8, 0.82], waveHeight=0.25, waveLength=14, waveSpeed=1.2)]),
-        o("Pad", layer=8, pos=[0, 14.65, 20], scale=[44, 0.5, 16], behaviours=[beh("MeshRenderer", mesh="box", color=[0.55, 0.57, 0.6])]),
-        o("Helipad", layer=8, pos=[0, 14.92, 50], scale=[14, 1, 14], behaviours=[beh("MeshRenderer", mesh="cylinder", color=[0.25, 0.27, 0.3])], children=[
-            o("Mark", pos=[0, 0.51, 0], scale=[0.5, 1, 0.12], behaviours=[beh("MeshRenderer", mesh="plane", color=[1, 1, 1])])]),
+        o("MainCamera", tag="MainCamera", pos=[0, 24, -22], rot=[14, 0, 0], behaviours=[
+            beh("Camera", fieldOfView=60, near=0.3, far=1000, depth=0, clearFlags="Skybox")]),
+        o("RadarCamera", pos=[10, 200, 20], rot=[90, 0, 0], behaviours=[
+            beh("Camera", orthographic=True, orthographicSize=90, near=1, far=400, pixelRect=[-16, -32, 200, 200],
+                depth=1, clearFlags="SolidColor", backgroundColor="#10243a", cullingMask=8465)]),
+        o("Sun", rot=[50, -40, 0], behaviours=[
+            beh("Light", type="Directional", color=[1, 0.96, 0.88], intensity=0.85)]),
+        o("Terrain", layer=8, pos=[-300, 0, -300], behaviours=[
+            beh("Terrain", generator="valley", groundShading=True, waterLevel=12, beachTop=13.2, fieldTop=22,
+                rockSlope=0.34, size=[600, 80, 600], resolution=129)]),
+        o("Water", layer=4, pos=[0, 12, 0], behaviours=[
+            beh("Water", size=[600, 600], color=[0.16, 0.5, 0.8, 0.82], waveHeight=0.25, waveLength=14,
+                waveSpeed=1.2)]),
+        o("Pad", layer=8, pos=[0, 14.65, 20], scale=[44, 0.5, 16], behaviours=[
+            beh("MeshRenderer", mesh="box", color=[0.55, 0.57, 0.6])]),
+        o("Helipad", layer=8, pos=[0, 14.92, 50], scale=[14, 1, 14], behaviours=[
+            beh("MeshRenderer", mesh="cylinder", color=[0.25, 0.27, 0.3])], children=[
+            o("Mark", pos=[0, 0.51, 0], scale=[0.5, 1, 0.12], behaviours=[
+                beh("MeshRenderer", mesh="plane", color=[1, 1, 1])])]),
         *primitives(),
         lamp("LampRed", -12, [1, 0.3, 0.2]),
         lamp("LampGreen", 0, [0.3, 1, 0.4]),
         lamp("LampBlue", 12, [0.3, 0.5, 1]),
-        o("Smoke", pos=[-28, 14.4, 36], behaviours=[beh("ParticleSystem", emissionRate=14, startColor=[0.75, 0.75, 0.78, 0.7], endColor=[0.6, 0.6, 0.65, 0], startSize=3, endSize=3, startSpeed=4, startLifetime=5, gravityModifier=-0.05, shape="Cone", coneAngle=12, radius=1, maxParticles=200)]),
-        o("Sparks", pos=[28, 14.9, 36], behaviours=[beh("ParticleSystem", emissionRate=40, burstCount=30, duration=2, startColor=[1, 0.8, 0.3, 1], endColor=[1, 0.3, 0.05, 0], startSize=0.8, endSize=0.3, startSpeed=11, startLifetime=1.6, gravityModifier=0.8, shape="Cone", coneAngle=20, radius=0.3, maxParticles=300, additive=True)]),
+        o("Smoke", pos=[-28, 14.4, 36], behaviours=[
+            beh("ParticleSystem", emissionRate=14, startColor=[0.75, 0.75, 0.78, 0.7], endColor=[0.6, 0.6, 0.65, 0],
+                startSize=3, endSize=3, startSpeed=4, startLifetime=5, gravityModifier=-0.05, shape="Cone",
+                coneAngle=12, radius=1, maxParticles=200)]),
+        o("Sparks", pos=[28, 14.9, 36], behaviours=[
+            beh("ParticleSystem", emissionRate=40, burstCount=30, duration=2, startColor=[1, 0.8, 0.3, 1],
+                endColor=[1, 0.3, 0.05, 0], startSize=0.8, endSize=0.3, startSpeed=11, startLifetime=1.6,
+                gravityModifier=0.8, shape="Cone", coneAngle=20, radius=0.3, maxParticles=300, additive=True)]),
         *[showcase_tree(*t) for t in TREES],
         *[house(*h) for h in HOUSES],
         SHOWCASE_HUD,
     ]
-    return {"settings": {"render": {"sky": "#5b9be6", "horizon": "#cfe3f5", "fog": {"color": "#c6dcef", "start": 150, "end": 900}, "ambient": "#6d7d96"}}, "objects": objects}
+    return {"settings": {"render": {"sky": "#5b9be6", "horizon": "#cfe3f5",
+                                    "fog": {"color": "#c6dcef", "start": 150, "end": 900}, "ambient": "#6d7d96"}},
+            "objects": objects}
 
 
 # The HUD: one of each element, anchored round the screen.
 SHOWCASE_HUD = \
     o("UICamera", layer=5, pos=[0, 0, 0], behaviours=[beh("HudCanvas")], children=[
         o("top_left", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="TopLeft")], children=[
-            o("timer_panel", layer=5, pos=[200, -52, 0], behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[360, 76], borderScale=0.8)], children=[
-                o("timer_icon", layer=5, pos=[-140, 0, 0], behaviours=[beh("Sprite", sprite="clock", size=[50, 50])]),
-                o("timer", layer=5, pos=[-102, 0, 0], behaviours=[beh("TextMesh", text="TIME  05:42", fontSize=34, bold=True, alignment="MiddleLeft", shadow=True)])]),
-            o("health_panel", layer=5, pos=[200, -132, 0], behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[360, 68], borderScale=0.8)], children=[
+            o("timer_panel", layer=5, pos=[200, -52, 0], behaviours=[
+                beh("SlicedSprite", sprite="panel_dark", size=[360, 76], borderScale=0.8)], children=[
+                o("timer_icon", layer=5, pos=[-140, 0, 0],
+                  behaviours=[beh("Sprite", sprite="clock", size=[50, 50])]),
+                o("timer", layer=5, pos=[-102, 0, 0], behaviours=[
+                    beh("TextMesh", text="TIME  05:42", fontSize=34, bold=True, alignment="MiddleLeft", shadow=True)])]),
+            o("health_panel", layer=5, pos=[200, -132, 0], behaviours=[
+                beh("SlicedSprite", sprite="panel_dark", size=[360, 68], borderScale=0.8)], children=[
                 o("heart", layer=5, pos=[-140, 0, 0], behaviours=[beh("Sprite", sprite="heart", size=[48, 48])]),
-                o("bar_back", layer=5, pos=[28, 0, 0], behaviours=[beh("SlicedSprite", sprite="bar_bg", size=[270, 30])]),
-                o("UFOfilling", layer=5, pos=[28, 0, 0], behaviours=[beh("ClippedSprite", sprite="bar", size=[262, 22], color="#3ddc6a", clipRect=[0, 0, 0.7, 1], sliced=True)])]),
-            o("coins_panel", layer=5, pos=[145, -206, 0], behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[250, 64], borderScale=0.8)], children=[
+                o("bar_back", layer=5, pos=[28, 0, 0], behaviours=[
+                    beh("SlicedSprite", sprite="bar_bg", size=[270, 30])]),
+                o("UFOfilling", layer=5, pos=[28, 0, 0], behaviours=[
+                    beh("ClippedSprite", sprite="bar", size=[262, 22], color="#3ddc6a", clipRect=[0, 0, 0.7, 1],
+                        sliced=True)])]),
+            o("coins_panel", layer=5, pos=[145, -206, 0], behaviours=[
+                beh("SlicedSprite", sprite="panel_dark", size=[250, 64], borderScale=0.8)], children=[
                 o("coin", layer=5, pos=[-88, 0, 0], behaviours=[beh("Sprite", sprite="coin", size=[46, 46])]),
-                o("CoinsText", layer=5, pos=[-55, 0, 0], behaviours=[beh("TextMesh", text="1,250", fontSize=30, bold=True, alignment="MiddleLeft", color="#ffd34d", outline=True, outlineWidth=2)])]),
-            o("reload_panel", layer=5, pos=[145, -272, 0], behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[250, 56], borderScale=0.8)], children=[
-                o("label", layer=5, pos=[-105, 0, 0], behaviours=[beh("TextMesh", text="RELOAD", fontSize=18, bold=True, alignment="MiddleLeft")]),
-                o("ReloadProcess", layer=5, pos=[30, 0, 0], behaviours=[beh("UiImage", sprite="bar", size=[120, 18], color="#ffb347", fillAmount=0.45, fillMethod="Horizontal")])])]),
+                o("CoinsText", layer=5, pos=[-55, 0, 0], behaviours=[
+                    beh("TextMesh", text="1,250", fontSize=30, bold=True, alignment="MiddleLeft", color="#ffd34d",
+                        outline=True, outlineWidth=2)])]),
+            o("reload_panel", layer=5, pos=[145, -272, 0], behaviours=[
+                beh("SlicedSprite", sprite="panel_dark", size=[250, 56], borderScale=0.8)], children=[
+                o("label", layer=5, pos=[-105, 0, 0], behaviours=[
+                    beh("TextMesh", text="RELOAD", fontSize=18, bold=True, alignment="MiddleLeft")]),
+                o("ReloadProcess", layer=5, pos=[30, 0, 0], behaviours=[
+                    beh("UiImage", sprite="bar", size=[120, 18], color="#ffb347", fillAmount=0.45,
+                        fillMethod="Horizontal")])])]),
         o("top", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="Top")], children=[
-            o("title", layer=5, pos=[0, -42, 0], behaviours=[beh("TextMesh", text="SKYLIFT  TOOLKIT", fontSize=40, bold=True, shadow=True, shadowOffset=[3, -3])]),
+            o("title", layer=5, pos=[0, -42, 0], behaviours=[
+                beh("TextMesh", text="SKYLIFT  TOOLKIT", fontSize=40, bold=True, shadow=True, shadowOffset=[3, -3])]),
             o("stars", layer=5, pos=[0, -100, 0], children=[
                 o("star1", layer=5, pos=[-64, 0, 0], behaviours=[beh("Sprite", sprite="star", size=[60, 60])]),
                 o("star2", layer=5, pos=[0, 6, 0], behaviours=[beh("Sprite", sprite="star", size=[68, 68])]),
                 o("star3", layer=5, pos=[64, 0, 0], behaviours=[beh("Sprite", sprite="star_empty", size=[60, 60])])]),
-            o("tip", layer=5, pos=[0, -176, 0], behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[500, 80], borderScale=0.8)], children=[
-                o("text", layer=5, pos=[0, 0, 0], behaviours=[beh("TextMesh", text="Hover over people with the lift on to raise them into the helicopter.", fontSize=21, maxWidth=460)])])]),
+            o("tip", layer=5, pos=[0, -176, 0], behaviours=[
+                beh("SlicedSprite", sprite="panel_dark", size=[500, 80], borderScale=0.8)], children=[
+                o("text", layer=5, pos=[0, 0, 0], behaviours=[
+                    beh("TextMesh", text="Hover over people with the lift on to raise them into the helicopter.",
+                        fontSize=21, maxWidth=460)])])]),
         o("top_right", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="TopRight")], children=[
-            o("map", layer=5, pos=[-116, -132, 0], behaviours=[beh("SlicedSprite", sprite="map_frame", size=[218, 218], fillCenter=False, borderScale=0.6)]),
-            o("pause_button", layer=5, pos=[-292, -64, 0], behaviours=[beh("Sprite", sprite="button_round", size=[88, 88], color=[0.16, 0.45, 0.85, 1]), beh("Button")], children=[
+            o("map", layer=5, pos=[-116, -132, 0], behaviours=[
+                beh("SlicedSprite", sprite="map_frame", size=[218, 218], fillCenter=False, borderScale=0.6)]),
+            o("pause_button", layer=5, pos=[-292, -64, 0], behaviours=[
+                beh("Sprite", sprite="button_round", size=[88, 88], color=[0.16, 0.45, 0.85, 1]),
+                beh("Button")], children=[
                 o("icon", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="pause", size=[44.0, 44.0])])]),
-            o("ChangeControlBt", layer=5, pos=[-292, -168, 0], behaviours=[beh("Sprite", sprite="button_round", size=[76, 76], color=[0.95, 0.6, 0.15, 1]), beh("Button")], children=[
+            o("ChangeControlBt", layer=5, pos=[-292, -168, 0], behaviours=[
+                beh("Sprite", sprite="button_round", size=[76, 76], color=[0.95, 0.6, 0.15, 1]),
+                beh("Button")], children=[
                 o("mode", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="Steer", size=[44, 44])])])]),
         o("centre", layer=5, pos=[0, 0, 0], children=[
             o("crosshair", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="crosshair", size=[64, 64])]),
-            o("lockon", layer=5, pos=[150, 60, 0], behaviours=[beh("Sprite", sprite="lockon", size=[90, 90], color="#ff4040")])]),
+            o("lockon", layer=5, pos=[150, 60, 0], behaviours=[
+                beh("Sprite", sprite="lockon", size=[90, 90], color="#ff4040")])]),
         o("bottom", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="Bottom")], children=[
             o("buttons", layer=5, pos=[0, 70, 0], children=[
-                o("home", layer=5, pos=[-170, 0, 0], behaviours=[beh("Sprite", sprite="button_round", size=[76, 76], color=[0.85, 0.87, 0.92, 1]), beh("Button")], children=[
+                o("home", layer=5, pos=[-170, 0, 0], behaviours=[
+                    beh("Sprite", sprite="button_round", size=[76, 76], color=[0.85, 0.87, 0.92, 1]),
+                    beh("Button")], children=[
                     o("icon", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="home", size=[38.0, 38.0])])]),
-                o("start", layer=5, pos=[0, 0, 0], behaviours=[beh("SlicedSprite", sprite="button", size=[200, 80], color=[0.45, 0.9, 0.45, 1], borderScale=0.7), beh("Button")], children=[
+                o("start", layer=5, pos=[0, 0, 0], behaviours=[
+                    beh("SlicedSprite", sprite="button", size=[200, 80], color=[0.45, 0.9, 0.45, 1], borderScale=0.7),
+                    beh("Button")], children=[
                     o("icon", layer=5, pos=[-60.0, 0, 0], behaviours=[beh("Sprite", sprite="play", size=[40, 40])]),
-                    o("label", layer=5, pos=[16, 0, 0], behaviours=[beh("TextMesh", text="START", fontSize=28, bold=True, color="#1d2636")])]),
-                o("locked", layer=5, pos=[170, 0, 0], behaviours=[beh("Sprite", sprite="button_round", size=[76, 76], color=[0.85, 0.87, 0.92, 1]), beh("Button", interactable=False)], children=[
-                    o("icon", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="lock", size=[38.0, 38.0])])])])]),
+                    o("label", layer=5, pos=[16, 0, 0], behaviours=[
+                        beh("TextMesh", text="START", fontSize=28, bold=True, color="#1d2636")])]),
+                o("locked", layer=5, pos=[170, 0, 0], behaviours=[
+                    beh("Sprite", sprite="button_round", size=[76, 76], color=[0.85, 0.87, 0.92, 1]),
+                    beh("Button", interactable=False)], children=[
+                    o("icon", layer=5, pos=[0, 0, 0],
+                      behaviours=[beh("Sprite", sprite="lock", size=[38.0, 38.0])])])])]),
         o("controls_left", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="BottomLeft")], children=[
             o("stick", layer=5, pos=[175, 175, 0], behaviours=[beh("VirtualStick", size=250, knobSize=104)]),
-            o("energy", layer=5, pos=[352, 150, 0], behaviours=[beh("VirtualAxisPad", axis="Energy", orientation="Vertical", size=[92, 230], plusSprite="plus", minusSprite="minus", label="PWR", labelSize=18)])]),
+            o("energy", layer=5, pos=[352, 150, 0], behaviours=[
+                beh("VirtualAxisPad", axis="Energy", orientation="Vertical", size=[92, 230], plusSprite="plus",
+                    minusSprite="minus", label="PWR", labelSize=18)])]),
         o("controls_right", layer=5, pos=[0, 0, 0], behaviours=[beh("UiAnchor", anchor="BottomRight")], children=[
-            o("fire", layer=5, pos=[-140, 300, 0], behaviours=[beh("VirtualButton", button="Fire2", size=136, icon="fire")]),
-            o("turn", layer=5, pos=[-190, 86, 0], behaviours=[beh("VirtualAxisPad", axis="TurnForce", size=[270, 96], invert=True, plusSprite="rotate_left", minusSprite="rotate_right", label="TURN", labelSize=18)]),
-            o("shift", layer=5, pos=[-372, 150, 0], behaviours=[beh("VirtualAxisPad", axis="Shift", orientation="Vertical", size=[92, 230], label="LIFT", labelSize=18)]),
-            o("lift_button", layer=5, pos=[-300, 330, 0], behaviours=[beh("Sprite", sprite="button_round", size=[84, 84], color=[0.2, 0.75, 0.95, 1]), beh("Button")], children=[
+            o("fire", layer=5, pos=[-140, 300, 0], behaviours=[
+                beh("VirtualButton", button="Fire2", size=136, icon="fire")]),
+            o("turn", layer=5, pos=[-190, 86, 0], behaviours=[
+                beh("VirtualAxisPad", axis="TurnForce", size=[270, 96], invert=True, plusSprite="rotate_left",
+                    minusSprite="rotate_right", label="TURN", labelSize=18)]),
+            o("shift", layer=5, pos=[-372, 150, 0], behaviours=[
+                beh("VirtualAxisPad", axis="Shift", orientation="Vertical", size=[92, 230], label="LIFT",
+                    labelSize=18)]),
+            o("lift_button", layer=5, pos=[-300, 330, 0], behaviours=[
+                beh("Sprite", sprite="button_round", size=[84, 84], color=[0.2, 0.75, 0.95, 1]),
+                beh("Button")], children=[
                 o("icon", layer=5, pos=[0, 0, 0], behaviours=[beh("Sprite", sprite="lift", size=[42.0, 42.0])])])])])
 
 
