@@ -39,7 +39,10 @@ def declared_rows():
     """The rows as the game declares them (settings_rows.h): (id, label, kind) per page,
     kind "steps" (- value +) or "choice"."""
     with open(os.path.join(SETTINGS_SRC, "settings_rows.h")) as f:
-        found = re.findall(r'\{(\d+), "([^"]+)", "(\w+)", "([^"]+)", (true|false)\}', f.read())
+        text = f.read()
+    found = re.findall(r'\{(\d+), "([^"]+)", "(\w+)", "([^"]+)", (true|false)\}', text)
+    if len(found) != len(re.findall(r'^\s*\{\d+,', text, re.M)):
+        sys.exit("settings_rows.h: the rows are not one a line as this reader expects")
     pages = {}
     for rid, _pointer, page, label, steps in found:
         pages.setdefault(page, []).append((int(rid), label, "steps" if steps == "true" else "choice"))
@@ -52,9 +55,11 @@ def declared_actions():
     """The actions in the order of SettingsScreen's table (action_bindings.cpp), each with
     whether it counts in flight alone (those sit on the flight's page of keys)."""
     with open(os.path.join(SETTINGS_SRC, "action_bindings.cpp")) as f:
-        found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', f.read(), re.M)
-    if not found:
-        sys.exit("action_bindings.cpp: no actions found")
+        text = f.read()
+    found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', text, re.M)
+    # Every action ends in its context; one written over two lines would be missed.
+    if not found or len(found) != len(re.findall(r', k(?:InFlight|InMenus|Everywhere)\},', text)):
+        sys.exit("action_bindings.cpp: the actions are not one a line as this reader expects")
     return [label for label, _ in found], [i for i, (_, c) in enumerate(found) if c == "kInFlight"]
 
 
@@ -66,21 +71,12 @@ TABS = ["Sound & screen", "Flight keys", "Other keys", "Accessibility", "Privacy
 
 
 def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
-    o = {"name": name, "layer": 5, "position": list(pos)}
-    if active is not None:
-        o["active"] = active
-    if beh:
-        o["behaviours"] = beh
-    if children:
-        o["children"] = children
-    return o
+    """An object of the screen's layer, placed as given (the rows' steps are not rounded)."""
+    return scene_objects.obj(name, pos=pos, behaviours=beh, children=children, layer=5, active=active,
+                             rounded=False)
 
 
-def b(cls, **fields):
-    d = {"class": cls}
-    if fields:
-        d["fields"] = fields
-    return d
+b = scene_objects.beh
 
 
 def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):
