@@ -311,12 +311,14 @@ struct Pilot : PlayFixture {
         in.setVirtualAxis(axis, v);
         rec.axis(axis, v);
     }
-    // One frame of steering towards (x, z) as a player would: turn to face it (letting go
-    // early, the craft keeps turning a little), then stick forward; it stops quickly. On
-    // the way it keeps at least `cruise` metres up.
-    float steer(sky::Vec3 target, float cruise = 30) {
-        sky::Transform& t = heli->transform();
-        target = offCourse(target, t.position());
+    // Where `target` lies from the craft, on the flat: ahead and to the right of it (metres),
+    // how far, its bearing in degrees (+ = to the right), and how fast the craft turns
+    // (degrees a second).
+    struct Heading {
+        float ahead, right, dist, bearing, yawRate;
+    };
+    Heading headingTo(sky::Vec3 target) const {
+        const sky::Transform& t = heli->transform();
         sky::Vec3 e = target - t.position();
         e.y = 0;
         sky::Vec3 f = t.forward(), r = t.right();
@@ -324,11 +326,18 @@ struct Pilot : PlayFixture {
         f = glm::normalize(f);
         r = glm::normalize(r);
         const float ef = glm::dot(e, f), er = glm::dot(e, r);
-        const float dist = std::hypot(ef, er);
-        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg; // + = to the right
         float yawRate = 0;
         if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
             yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        return {ef, er, std::hypot(ef, er), std::atan2(er, ef) * sky::math::kRad2Deg, yawRate};
+    }
+    // One frame of steering towards (x, z) as a player would: turn to face it (letting go
+    // early, the craft keeps turning a little), then stick forward; it stops quickly. On
+    // the way it keeps at least `cruise` metres up.
+    float steer(sky::Vec3 target, float cruise = 30) {
+        sky::Transform& t = heli->transform();
+        target = offCourse(target, t.position());
+        const auto [ef, er, dist, bearing, yawRate] = headingTo(target);
         float turn = 0, fwd = 0;
         const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
         if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
