@@ -13,7 +13,6 @@ import math
 import os
 import sys
 
-import world_levels_a  # noqa: F401 (imports the world generator the way its level modules expect)
 import gen_world as G
 import world_combat as W
 

@@ -10,6 +10,7 @@ import math
 import os
 
 import level_data
+import world_parts
 
 PROJECTILE, SHELL_LAYER, ENEMY, PLAYER, PICKUP, TRIGGER, WATER, GROUND = 12, 1, 11, 9, 10, 14, 4, 8
 # What the craft's aiming ray may rest on: the default layer, the ground and the enemy.
@@ -352,6 +353,10 @@ def level10(k, hf, level_obj):
 # The level sets this module builds (tools/levels.json says which levels use them).
 LEVEL_SETS = {10: level10}
 LEVELS = tuple(LEVEL_SETS)
+
+
+def plan(lv, site):
+    return world_parts.Plan()
 
 
 # ---------------------------------------------------------------------------------------
