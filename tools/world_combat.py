@@ -2,9 +2,9 @@
 """The combat kit in the world: projectile and effect templates, the armed craft, the
 combat HUD with the radar and the alarms, level 10's turrets and prisoners.
 
-gen_world.py calls extend_play_scene() on the play scene it has built and
-write_templates() beside its own templates; gen_training.py builds the training scene
-from the same pieces.
+gen_world.py plans level 10 with plan() as it plans every level, calls extend_play_scene()
+on the play scene it has built and write_templates() beside its own templates;
+gen_training.py builds the training scene from the same pieces.
 """
 import math
 import os
@@ -331,7 +331,7 @@ def turret(k, name, path, x, y, z, yaw):
     ])
 
 
-def level10(k, hf, level_obj):
+def level10(k, hf):
     if level_data.pickups(10):
         raise SystemExit("%s: level 10: \"pickUps\": the prisoners stand in rings on the base's yard; leave the list empty"
                          % level_data.SHOWN_PATH)
@@ -345,9 +345,7 @@ def level10(k, hf, level_obj):
         x, z = bx + dx, bz + dz
         yaw = math.degrees(math.atan2(-dx, -dz))  # facing the yard
         kids.append(turret(k, "Turret%d" % (i + 1), "Level10/Turret%d" % (i + 1), x, k.ground_y(hf, x, z) - 0.2, z, yaw))
-    # The pick-ups scattered around the start give way to the prisoners in the yard.
-    level_obj["children"] = [c for c in level_obj.get("children", []) if c.get("template") not in ("Men", "Cow", "Sheep")]
-    level_obj["children"] += kids
+    return kids
 
 
 # The level sets this module builds (tools/levels.json says which levels use them).
@@ -356,7 +354,9 @@ LEVELS = tuple(LEVEL_SETS)
 
 
 def plan(lv, site):
-    return world_parts.Plan()
+    # the prisoners stand in the yard: nothing is scattered around the start
+    k = Kit(world_parts)
+    return world_parts.Plan(scatter=False, build=lambda placed: LEVEL_SETS[lv](k, site.hf))
 
 
 # ---------------------------------------------------------------------------------------
@@ -396,8 +396,6 @@ def extend_play_scene(g, doc, hf):
         radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons",
         panels=["UICamera/heliUI/CombatHUD", "UICamera/heliUI/MobileControls/FireButton",
                 "UICamera/heliUI/MobileControls/SwitchWeapon", "UICamera/heliUI/KeyboardHelp/CombatKeys"])]))
-    for lv in level_data.using("world_combat"):
-        LEVEL_SETS[lv](k, hf, _find(objects, "Level%d" % lv))
     ignored = doc["settings"]["physics"]["ignoreLayers"]
     for pair in IGNORED_LAYERS:
         if pair not in ignored:
