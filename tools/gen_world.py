@@ -23,6 +23,7 @@ import world_combat
 import world_levels_a
 import world_levels_b
 import world_roads
+import world_rocks
 import gen_world_effects as effects
 import gen_world_facade as facade
 import gen_world_vegetation as vegetation
@@ -257,14 +258,19 @@ def scenery(hf):
         out.append(obj("BaseWall", layer=GROUND, pos=(x, ground_y(hf, x, z) - 0.5, z),
                        behaviours=[box_collider((w, 6, d), (0, 3, 0))],
                        children=[part("Wall", "box", "#6d6d5e", (0, 3, 0), (w, 6, d))]))
-    # trees on dry land
+    out += world_combat.base_buildings(world_combat.Kit(sys.modules[__name__]), hf)
+    # trees on dry land, off the roads (one that would stand on a road is still drawn
+    # from the random stream and dropped, so the rest of the world is laid as it was)
+    roads = world_roads.centre_points()
     for x, z in scatter(hf, 500, 150, 650, 220, 9, [(a, b) for a, b in avoid], dry=True):
         if any(math.hypot(x - a, z - b) < 30 for a, b in avoid):
             continue
         y = ground_y(hf, x, z)
         if y > 30:
             continue
-        out.append(tree(x, y - 0.2, z, rng.uniform(0.8, 1.5)))
+        t = tree(x, y - 0.2, z, rng.uniform(0.8, 1.5))
+        if all(abs(x - a) > 7 or abs(z - b) > 7 for a, b in roads):
+            out.append(t)
     return out
 
 
@@ -780,6 +786,7 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     water.write(hf, os.path.join(ASSETS, water.MESH))
+    world_rocks.write(ASSETS)
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \

@@ -13,8 +13,11 @@ import random
 import gen_world_terrain as T
 import level_data
 import world_parts as P
+import world_rocks
 
 rng = random.Random(23)
+# The rocks' own stream: the shapes of the crags and ledges leave the rest as it was laid.
+rocks_rng = random.Random("level rocks")
 
 RED, WHITE, YELLOW, BLACK, ORANGE = "#d7261e", "#f4f4f4", "#f5c400", "#1e1e1e", "#ff7a1a"
 ROCK, ROCK_DARK, WOOD = "#8a8178", "#6e665e", "#7a5230"
@@ -159,12 +162,16 @@ def ring_heights(hf):
 def ring(n, x, y, z, yaw, last):
     kids = []
     sides = 8
-    edge = 2 * RING_RADIUS * math.tan(math.pi / sides)
+    thick = 0.8
+    # each side as long as the octagon's outer edge, so neighbours meet at the outer
+    # corners (their inner ends overlap inside each other) and the ring shows no notch;
+    # every other side a little thinner, so the overlaps have one face in front
+    edge = 2 * (RING_RADIUS + thick / 2) * math.tan(math.pi / sides)
     colour = ("#2ecc71", WHITE) if last else (ORANGE, WHITE)
     for k in range(sides):
         a = 2 * math.pi * k / sides
         kids.append(P.part("Edge%d" % (k + 1), "box", colour[k % 2],
-                           (math.sin(a) * RING_RADIUS, math.cos(a) * RING_RADIUS, 0), (edge * 1.02, 0.8, 0.8),
+                           (math.sin(a) * RING_RADIUS, math.cos(a) * RING_RADIUS, 0), (edge, thick, thick * (1 if k % 2 == 0 else 0.96)),
                            rot=(0, 0, -math.degrees(a)), emission=True, emissionColor=colour[k % 2]))
     return P.obj("Ring (%d)" % n, tag="pointEnd" if last else "point", layer=RING_LAYER, active=(n == 1),
                  pos=(x, y, z), rot=(0, yaw, 0), behaviours=[
@@ -277,8 +284,13 @@ def rock_wall(name, side, hf):
         x = PASS_X + side * (PASS_HALF + 4.0)
         g = min(P.ground_y(hf, x, z), pass_floor(hf, z)) - 2.0
         top = 52.0 + rng.uniform(-3, 3)
-        kids.append(solid("Rock%d" % (i + 1), (x, g, z), (8.0, top - g, span + 2.0), rng.choice([ROCK, ROCK_DARK]),
-                          rot=(0, rng.uniform(-6, 6), 0)))
+        yaw = rng.uniform(-6, 6)
+        tint = rng.choice([ROCK, ROCK_DARK])
+        # a crag of rocks over the box the craft meets; its face to the pass stays flush
+        size = (8.0, top - g, span + 2.0)
+        kids.append(P.obj("Rock%d" % (i + 1), layer=HAZARD_LAYER, pos=(x, g, z), rot=(0, yaw, 0),
+                          behaviours=[P.box_collider(size, (0, size[1] / 2, 0))],
+                          children=world_rocks.crag(size, rocks_rng, color=tint, inner=(0, -side))))
     return P.obj(name, children=kids)
 
 
@@ -336,8 +348,27 @@ def ledge(name, x, z, hf):
     for k in range(10):
         a = 2 * math.pi * k / 10
         r = T.SPOT_RADIUS * 1.7
-        kids.append(P.part("Rim%d" % (k + 1), "box", rng.choice([ROCK, ROCK_DARK]), (math.sin(a) * r, -0.4, math.cos(a) * r),
-                           (3.2, 1.6 + rng.uniform(0, 1.2), 2.0), rot=(0, math.degrees(a), rng.uniform(-8, 8))))
+        tint, rise, tilt = rng.choice([ROCK, ROCK_DARK]), rng.uniform(0, 1.2), rng.uniform(-8, 8)
+        # weathered stones round the shelf, bigger and darker on its downhill rim
+        big = rocks_rng.uniform(1.0, 1.5)
+        kids.append(world_rocks.rock("Rim%d" % (k + 1), (math.sin(a) * r, -0.3 + rise * 0.3, math.cos(a) * r),
+                                     (3.4 * big, (1.8 + rise) * big, 2.6 * big), rocks_rng,
+                                     rot=(tilt, math.degrees(a) + rocks_rng.uniform(-20, 20), 0),
+                                     color="#d8d0c4" if tint == ROCK else "#c2baae"))
+    # an outcrop on the uphill side, the shelf cut into it: solid, as the ground is
+    up, best = 0.0, -1e9
+    for k in range(16):
+        a = 2 * math.pi * k / 16
+        rise = P.ground_y(hf, x + math.sin(a) * 24, z + math.cos(a) * 24) - g
+        if rise > best:
+            up, best = a, rise
+    crag_size = (9.0, 6.5, 5.0)
+    cx, cz = math.sin(up) * (r + 3.5), math.cos(up) * (r + 3.5)
+    kids.append(P.obj("Outcrop", layer=HAZARD_LAYER, pos=(cx, -1.0, cz), rot=(0, math.degrees(up), 0),
+                      behaviours=[P.box_collider(crag_size, (0, crag_size[1] / 2, 0))],
+                      children=world_rocks.crag(crag_size, rocks_rng, color="#cdc4b6")))
+    kids += [world_rocks.cairn("Cairn1", (-r + 1.2, 0, 3.0), rocks_rng),
+             world_rocks.cairn("Cairn2", (2.5, 0, -r + 1.0), rocks_rng, height=1.2)]
     kids += [P.part("Pole", "cylinder", "#dfe6e9", (r + 2.5, 3.0, 0), (0.2, 6, 0.2)),
              P.obj("Windsock", pos=(r + 2.5, 5.6, 0), rot=(0, 0, -8), children=stripes(
                  "Sock", "cylinder", 2.4, 0.7, 0, 4, colors=(ORANGE, WHITE), offset=(1.3, 0, 0)))]
@@ -432,6 +463,33 @@ def crane(name, sx, sz, away_yaw, hf, start_wait):
     return tower
 
 
+def cliff_rocks(hf, placed):
+    """Fallen rocks along the foot of the cliffs and a few stacks out on the beach: the
+    face reads as rock from the air. Decoration: the craft meets the ground itself."""
+    kids = []
+    sx, _, sz = T.STARTS[8]
+    keep_off = [(sx, sz, 26)] + [(x, z, 9) for _, x, _, z in placed]
+    n = 0
+    for (ax, az), (bx, bz) in zip(T.CLIFF, T.CLIFF[1:]):
+        run = math.hypot(bx - ax, bz - az)
+        nx, nz = -(bz - az) / run, (bx - ax) / run   # towards the beach
+        for k in range(int(run // 9)):
+            t = (k + rocks_rng.uniform(0.2, 0.8)) * 9 / run
+            out = CLIFF_FOOT_OUT + rocks_rng.uniform(-1.5, 3.0)
+            x, z = ax + (bx - ax) * t + nx * out, az + (bz - az) * t + nz * out
+            if any(math.hypot(x - px, z - pz) < r for px, pz, r in keep_off):
+                continue
+            size = rocks_rng.uniform(2.5, 5.5)
+            n += 1
+            kids.append(world_rocks.rock("FallenRock%d" % n, (x, P.ground_y(hf, x, z) + size * 0.3, z),
+                                         (size * rocks_rng.uniform(1.0, 1.6), size, size * rocks_rng.uniform(0.9, 1.3)),
+                                         rocks_rng, color="#cfc6b8"))
+    return kids
+
+
+CLIFF_FOOT_OUT = 9.0  # fallen rocks lie this far out from the top of the face
+
+
 # From each spot, where its crane stands (degrees, towards the cliff behind the ledge).
 CRANE_SIDES = [180.0, 200.0, 160.0]
 
@@ -449,6 +507,7 @@ def level9(hf):
         kids = []
         for i, ((px, pz), side) in enumerate(zip(spots, CRANE_SIDES)):
             kids.append(crane("Crane%d" % (i + 1), px, pz, side, hf, 1.0 + i * 2.5))
+        kids += cliff_rocks(hf, placed)
         for i in range(6):
             x, z = -60 + i * 30 + rng.uniform(-6, 6), -168 + rng.uniform(-4, 4)
             if P.ground_y(hf, x, z) < 2 and all(math.hypot(x - px, z - pz) > 8 for _, px, _, pz in placed):
