@@ -23,6 +23,7 @@ import world_combat
 import world_levels_a
 import world_levels_b
 import world_roads
+import world_marsh
 import world_rocks
 import gen_world_effects as effects
 import gen_world_facade as facade
@@ -711,6 +712,8 @@ def scene(hf):
     objects += level_sets(Site(hf, footprint_check(scen), scen))
     objects += world_levels_b.scene_objects()
     objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
+    s8 = T.STARTS[7]
+    objects += world_marsh.objects(hf, [(s8[0], s8[2], 18)] + [(x, z, 4) for x, z in vegetation.pickup_spots(objects)])
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         # Swings behind the craft within about half a second of the end of a turn.
@@ -787,6 +790,7 @@ def main():
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     water.write(hf, os.path.join(ASSETS, water.MESH))
     world_rocks.write(ASSETS)
+    world_marsh.write(hf, ASSETS)
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
