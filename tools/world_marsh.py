@@ -14,6 +14,7 @@ import world_parts as P
 MESH = "meshes/marsh.obj"
 LIFT = 0.07          # the cover above the ground, so the ground never shows through it
 WET = 0.35           # ground this little above the water is mud
+SHALLOWS = 0.9       # the mud runs on under water this deep, seen through the shallows
 REEDS = ["#8a9a4a", "#a3a35a", "#6f8440", "#b5a866"]
 
 
@@ -57,7 +58,7 @@ def write(hf, assets):
             above = y - water
             wet = 1.0 - min(max(above / WET, 0.0), 1.0)
             grass = (0.47, 0.55, 0.27) if rng.random() < 0.6 else (0.40, 0.50, 0.24)
-            mud = (0.36, 0.31, 0.22)
+            mud = (0.36, 0.31, 0.22) if above > 0 else (0.27, 0.26, 0.18)
             col = tuple(g + (m - g) * wet for g, m in zip(grass, mud))
             # towards its edge the cover takes the colour of the ground beyond it (sand by
             # the water, grass above), so it ends without a line
@@ -74,8 +75,8 @@ def write(hf, assets):
                 continue
             corners = [(i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1)]
             hs = [hf.sample(T.ORIGIN[0] + a * cx, T.ORIGIN[2] + b * cz) for a, b in corners]
-            if max(hs) < water or min(hs) > T.SEA_LEVEL + 3.0:
-                continue  # all under water, or up on the dry land around the marsh
+            if max(hs) < water - SHALLOWS or min(hs) > T.SEA_LEVEL + 3.0:
+                continue  # under open water, or up on the dry land around the marsh
             a, b, c, d = (vertex(*p) for p in corners)
             tris += [(a, c, b), (b, c, d)]
     os.makedirs(os.path.join(assets, "meshes"), exist_ok=True)
