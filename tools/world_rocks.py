@@ -34,7 +34,7 @@ def _rock(seed):
             verts.append(tuple(c / n for c in p))
             mid[key] = len(verts) - 1
         return mid[key]
-    for _ in range(2 if seed % 2 == 0 else 1):
+    for _ in range(1):  # 32 faces: a few broad facets read as rock, and keep the frame light
         out = []
         for a, b, c in faces:
             ab, bc, ca = middle(a, b), middle(b, c), middle(c, a)
