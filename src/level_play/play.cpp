@@ -24,6 +24,7 @@
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -308,7 +309,8 @@ void play::levelComplete() {
             gain = g ? RunKeeper::gainText(e.ui().translator(), *g)
                      : sky::N_("Your best run of this level so far");
         }
-        if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
+        if (sky::Transform* t = screen->transform().find("BestGain"))
+            sky::setObjectText(&t->sceneObject(), gain);
         const sky::RunFile* last = e.replays().lastRun();
         if (sky::Transform* t = screen->transform().find("Watch"))
             t->sceneObject().setActive(last && last->level == level);
