@@ -23,42 +23,25 @@ import world_combat
 import world_levels_a
 import world_levels_b
 import world_roads
+import world_marsh
+import world_rocks
 import gen_world_effects as effects
 import gen_world_facade as facade
 import gen_world_figures as figures
 import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
 import gen_world_water as water
+import scene_objects
 from ui_focus import add_scope
+# The world's pieces, shared with the level set modules and the training range.
+from world_parts import (GROUND, PICKUP, PLAYER, TRIGGER, WATER_LAYER, Plan, Site, beacon, beh,  # noqa: F401
+                         box_collider, ground_y, map_icon, mesh, obj, part, pickup_root, r3, water_plane)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
-GROUND, WATER_LAYER, PLAYER, PICKUP, TRIGGER = 8, 4, 9, 10, 14
-
 rng = random.Random(7)
 
-
-# The scene file's objects and behaviours, shared by every generator.
-import scene_objects
-from scene_objects import beh, obj, r3  # noqa: F401
-
-
-def mesh(kind, color, **extra):
-    return beh("MeshRenderer", mesh=kind, color=color, **extra)
-
-
-def box_collider(size, center=(0, 0, 0), trigger=False):
-    f = {"size": r3(size)}
-    if any(center):
-        f["center"] = r3(center)
-    if trigger:
-        f["isTrigger"] = True
-    return beh("BoxCollider", **f)
-
-
-def part(name, kind, color, pos, scale, rot=None, **extra):
-    return obj(name, pos=pos, rot=rot, scale=scale, behaviours=[mesh(kind, color, **extra)])
 
 
 # ---------------------------------------------------------------------------------------
@@ -71,25 +54,6 @@ def person(name, x, shirt, pants, skin="#f1c27d", pose_speed=1.0):
     # waits hailing the craft with one arm and waves both in the beam (bare forearms
     # read apart from the shirt from the air); the two of a group wave out of step
     return figures.figure(name, shirt, pants, skin=skin, pos=(x, 0, 0), pose="wave", pose_speed=pose_speed)
-
-
-def beacon(color, height=9.0):
-    # A light column and a floating marker make a pick-up readable from the air.
-    return obj("Beacon", children=[
-        part("Column", "cylinder", color, (0, height / 2 + 2.2, 0), (0.16, height - 2.2, 0.16), emission=True,
-             emissionColor=color, castShadows=False),
-        part("Marker", "cone", color, (0, height + 0.9, 0), (0.9, 1.2, 0.9), rot=(180, 0, 0), emission=True,
-             emissionColor=color, castShadows=False),
-    ])
-
-
-def map_icon(icon, color):
-    return obj("MapIcon", behaviours=[beh("MapIcon", icon=icon, color=color, size=1)])
-
-
-def pickup_root(name, tag, size, center, children):
-    return obj(name, tag=tag, layer=PICKUP,
-               behaviours=[beh("DropDown"), box_collider(size, center)], children=children)
 
 
 def men_template():
@@ -118,10 +82,6 @@ def sheep_template():
 # ---------------------------------------------------------------------------------------
 # the world
 
-def ground_y(hf, x, z):
-    return hf.sample(x, z)
-
-
 def is_dry(hf, x, z, margin=0.8):
     if ground_y(hf, x, z) < T.SEA_LEVEL + margin:
         return False
@@ -132,14 +92,6 @@ def is_dry(hf, x, z, margin=0.8):
     if abs(x - mx) < hx * 1.2 and abs(z - mz) < hz * 1.2 and ground_y(hf, x, z) < T.SEA_LEVEL + 0.35:
         return False
     return True
-
-
-def water_plane(name, center, size, level, yaw=0.0, pitch=0.0):
-    # The surface is drawn at `level`; the trigger below it is what the craft touches.
-    depth = 6.0
-    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(pitch, yaw, 0),
-               behaviours=[beh("Water", size=[size[0], size[1]], waveHeight=0.15, waveLength=14),
-                           box_collider((size[0], depth, size[1]), (0, -depth / 2 - 0.05, 0), trigger=True)])
 
 
 def river_segments():
@@ -286,14 +238,19 @@ def scenery(hf):
         out.append(obj("BaseWall", layer=GROUND, pos=(x, ground_y(hf, x, z) - 0.5, z),
                        behaviours=[box_collider((w, 6, d), (0, 3, 0))],
                        children=[part("Wall", "box", "#6d6d5e", (0, 3, 0), (w, 6, d))]))
-    # trees on dry land
+    out += world_combat.base_buildings(world_combat.Kit(sys.modules[__name__]), hf)
+    # trees on dry land, off the roads (one that would stand on a road is still drawn
+    # from the random stream and dropped, so the rest of the world is laid as it was)
+    roads = world_roads.centre_points()
     for x, z in scatter(hf, 500, 150, 650, 220, 9, [(a, b) for a, b in avoid], dry=True):
         if any(math.hypot(x - a, z - b) < 30 for a, b in avoid):
             continue
         y = ground_y(hf, x, z)
         if y > 30:
             continue
-        out.append(tree(x, y - 0.2, z, rng.uniform(0.8, 1.5)))
+        t = tree(x, y - 0.2, z, rng.uniform(0.8, 1.5))
+        if all(abs(x - a) > 7 or abs(z - b) > 7 for a, b in roads):
+            out.append(t)
     return out
 
 
@@ -337,40 +294,24 @@ def footprint_check(scenery_objects):
 SET_MODULES = {"world_levels_a": world_levels_a, "world_levels_b": world_levels_b, "world_combat": world_combat}
 
 
-def level_sets(hf, blocked):
+def level_sets(site):
+    hf = site.hf
     sets = []
-    # tools/levels.json names the module that builds each level's objects; the world_combat
-    # set starts from the scattered one and replaces its pick-ups.
+    # tools/levels.json names the module that builds each level's objects; each plans its
+    # levels the same way (world_parts.Plan), the scattered ones are planned here.
     for lv in range(1, level_data.COUNT + 1):
         built_by = level_data.object_set(lv)
         if built_by in SET_MODULES:
             level_data.require_builder(lv, built_by, SET_MODULES[built_by].LEVELS)
-        if built_by == "world_levels_b":
-            sets.append(world_levels_b.level_set(lv, hf, blocked))
-            continue
-        sx, sy, sz = T.STARTS[lv - 1]
-        quota = level_data.level(lv)["quota"]
+            plan = SET_MODULES[built_by].plan(lv, site)
+        else:
+            plan = Plan()
         children = []
-        plan = world_levels_a.plan(lv, hf) if built_by == "world_levels_a" else None
-        fixed = plan.fixed if plan and plan.fixed else level_data.placed_pickups(lv, lambda x, z: ground_y(hf, x, z))
-        quota -= len(fixed)
-        avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
-        pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
-        ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                        and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
-        pts = [p for p in pts if ok(p)][:quota]
-        while len(pts) < quota and quota > 0:
-            more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
-            pts += [p for p in more if ok(p)]
-        # neighbours in turn around the start, so a flight from one to the next is short
-        pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
-        spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
-        placed = [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
+        placed = place_pickups(lv, site, plan) if plan.scatter else []
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
-        if plan:
-            children += plan.build(placed)
+        children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -379,6 +320,28 @@ def level_sets(hf, blocked):
                          spots=["Level%d/LandingSpot%d" % (lv, j + 1) for j in range(len(T.LANDING_SPOTS[lv]))])]
         sets.append(obj("Level%d" % lv, behaviours=phase, children=children))
     return sets
+
+
+def place_pickups(lv, site, plan):
+    """The level's fixed pick-ups and the rest of its quota scattered around the start,
+    as (kind, x, y, z)."""
+    hf, blocked = site.hf, site.blocked
+    sx, sy, sz = T.STARTS[lv - 1]
+    quota = level_data.level(lv)["quota"]
+    fixed = plan.fixed or level_data.placed_pickups(lv, lambda x, z: ground_y(hf, x, z))
+    quota -= len(fixed)
+    avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
+    pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
+    ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
+                    and clear_path(hf, (sx, sz), p) and plan.allows(*p))
+    pts = [p for p in pts if ok(p)][:quota]
+    while len(pts) < quota and quota > 0:
+        more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+        pts += [p for p in more if ok(p)]
+    # neighbours in turn around the start, so a flight from one to the next is short
+    pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
+    spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
+    return [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
 
 
 # ---------------------------------------------------------------------------------------
@@ -725,10 +688,11 @@ def scene(hf):
     scen = scenery(hf)
     objects += scen
     objects.append(world_roads.roads_object(hf))
-    world_levels_b.scenery = scen
-    objects += level_sets(hf, footprint_check(scen))
+    objects += level_sets(Site(hf, footprint_check(scen), scen))
     objects += world_levels_b.scene_objects()
     objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
+    s8 = T.STARTS[7]
+    objects += world_marsh.objects(hf, [(s8[0], s8[2], 18)] + [(x, z, 4) for x, z in vegetation.pickup_spots(objects)])
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         # Swings behind the craft within about half a second of the end of a turn.
@@ -804,6 +768,8 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     water.write(hf, os.path.join(ASSETS, water.MESH))
+    world_rocks.write(ASSETS)
+    world_marsh.write(hf, ASSETS)
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \
