@@ -32,8 +32,6 @@ namespace skylift {
 using sky::Ref;
 using sky::SceneObject;
 
-play* play::playScript = nullptr;
-
 SKY_CLASS(play, r) {
     r.field("map", &play::map);
     r.field("heli", &play::heli);
@@ -110,14 +108,15 @@ void setCameraTarget(SceneObject* cam, SceneObject* target) {
 } // namespace
 
 void play::awake() {
-    playScript = this;
+    GameManager::of(world()).playScript = this;
 }
 
 void play::onDestroy() {
-    if (playScript == this) playScript = nullptr;
+    GameManager& gm = GameManager::of(world());
+    if (gm.playScript == this) gm.playScript = nullptr;
     // An open rate prompt dies with its scene (the game-complete screen's exit leaves at
     // once); its flag must not outlive it and block the next level's end buttons.
-    GameManager::Instance().pressed = false;
+    gm.pressed = false;
 }
 
 SceneObject* play::uiChild(const char* name) const {
@@ -134,7 +133,7 @@ void play::setHeliKinematic(bool k) {
 
 void play::start() {
     sky::Engine& e = engine();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     e.time().timeScale = 1;
     gm.rings_collected = 0;
     gm.level_completed = false;
@@ -190,7 +189,7 @@ void play::update() {
     // screen's buttons act on it (resume, watch again from the start, leave).
     if (e.replays().playing() && !e.replays().held() && e.input().takeLivePress()) pauseWatched();
     if (hud::clipWidth(UFOfilling.get()) > 0) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.game_over || gm.level_completed || gm.pause) return;
     hud::setClip(UFOfilling.get(), 0, 0, 0, 1);
     gm.loseLevel();
@@ -267,7 +266,7 @@ void play::ShowTaskScreen() {
 }
 
 void play::CheckForComplete() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.totalPickUps > 0) return;
     if (!gm.winLevel(GameManager::Win::Deliveries))
         return; // the craft was lost first: its game-over screen follows
@@ -277,7 +276,7 @@ void play::CheckForComplete() {
 
 void play::levelComplete() {
     sky::Engine& e = engine();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.game_over || gm.pause) {
         // A win while an offer or the pause holds the game waits for the release.
         if (gm.pause && gm.level_completed && !gm.game_over) completionDeferred_ = true;
@@ -321,7 +320,7 @@ void play::levelComplete() {
 }
 
 void play::GameOver() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.level_completed) return;
     if (gm.pause) {
         // A loss while an offer holds the game (one opened between the crash and this
@@ -342,11 +341,11 @@ void play::GameOver() {
 }
 
 void play::CallLevelComplete() {
-    if (playScript) playScript->levelComplete();
+    if (play* p = GameManager::of(world()).playScript) p->levelComplete();
 }
 
 void play::CallGameOver() {
-    if (playScript) playScript->GameOver();
+    if (play* p = GameManager::of(world()).playScript) p->GameOver();
 }
 
 void play::chartAdd() {
@@ -360,7 +359,7 @@ void play::vexaAdd() {
 }
 
 void play::replay_game() {
-    if (GameManager::Instance().pressed || pressing) return;
+    if (GameManager::of(world()).pressed || pressing) return;
     sky::Engine& e = engine();
     // Watching a run: it starts again from its start.
     if (const sky::RunFile* watched = e.replays().playedRun();
@@ -374,7 +373,7 @@ void play::replay_game() {
 }
 
 void play::watch_replay() {
-    if (GameManager::Instance().pressed || pressing) return;
+    if (GameManager::of(world()).pressed || pressing) return;
     sky::Engine& e = engine();
     const sky::RunFile* run = e.replays().lastRun();
     if (!run || run->level != level) return;
@@ -389,7 +388,7 @@ void play::watch_replay() {
 }
 
 void play::next_level() {
-    if (GameManager::Instance().pressed || pressing) return;
+    if (GameManager::of(world()).pressed || pressing) return;
     sky::Engine& e = engine();
     e.log().info("You was playing level" + std::to_string(level));
     e.prefs().setInt("levelConditions", level + 1);
@@ -398,7 +397,7 @@ void play::next_level() {
 }
 
 void play::goto_menu() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.pressed || pressing) return;
     gm.pause = false;
     pressing = true;
@@ -420,7 +419,7 @@ void play::ShowAd() {
 void play::ActiveRateUs() {
     sky::Engine& e = engine();
     if (e.prefs().getInt("rateUs") != 0) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     gm.rateUsCount = sky::math::addSaturated(gm.rateUsCount, 1);
     if (gm.rateUsCount < 3 || gm.pressed) return;
     gm.rateUsCount = 0;
@@ -435,13 +434,13 @@ void play::RateUs() {
     sky::Engine& e = engine();
     ads::rateUs(e);
     if (SceneObject* prompt = uiChild("RateUsScreen")) hud::placeY(prompt, 10);
-    GameManager::Instance().pressed = false;
+    GameManager::of(world()).pressed = false;
     e.prefs().setInt("rateUs", 1);
 }
 
 void play::NoThanks() {
     if (SceneObject* prompt = uiChild("RateUsScreen")) hud::placeY(prompt, 10);
-    GameManager::Instance().pressed = false;
+    GameManager::of(world()).pressed = false;
 }
 
 // ---- fades ---------------------------------------------------------------------------
@@ -518,7 +517,7 @@ void play::pauseWatched() {
     // and the tape waits (the game's own pause would freeze the craft and let the world run
     // on a moment, and the run would no longer be the one recorded).
     sky::Engine& e = engine();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.pause || gm.game_over || gm.level_completed) return;
     gm.pause = true;
     watchedScale_ = e.time().timeScale;
@@ -536,7 +535,7 @@ void play::resume_game() {
     sky::Engine& e = engine();
     if (e.replays().held()) {
         // A run being watched goes on where it stopped, as it was recorded.
-        GameManager::Instance().pause = false;
+        GameManager::of(world()).pause = false;
         if (SceneObject* screen = uiChild("pause_screen")) {
             hud::placeY(screen, 15);
             screen->setActive(false);
@@ -546,7 +545,7 @@ void play::resume_game() {
         e.replays().hold(false);
         return;
     }
-    GameManager::Instance().pause = false;
+    GameManager::of(world()).pause = false;
     SceneObject* ui = e.find("UICamera");
     // A resume inside the 1.3 s before the pause's freeze would otherwise be frozen by
     // it: the slide-in's "stuck" and the timed "TimeZero" are dropped here.
@@ -575,7 +574,7 @@ void play::FalsePopUp() {
 }
 
 void play::stuck() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (!gm.game_over && !pressing) engine().time().timeScale = 0;
     engine().audio().setPaused(true);
 }
@@ -597,7 +596,7 @@ void play::ChangeControlles() {
 // ---- holding and releasing the game --------------------------------------------------
 
 void play::holdGame() {
-    GameManager::Instance().pause = true;
+    GameManager::of(world()).pause = true;
     setHeliKinematic(true);
     HideControlles();
     engine().audio().setPaused(true);
@@ -606,7 +605,7 @@ void play::holdGame() {
 void play::releaseGame() {
     sky::Engine& e = engine();
     e.time().timeScale = 1;
-    GameManager::Instance().pause = false;
+    GameManager::of(world()).pause = false;
     setHeliKinematic(!levelStarted);
     ShowControlles();
     e.audio().setPaused(false);

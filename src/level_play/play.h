@@ -10,9 +10,6 @@ namespace skylift {
 
 class play : public sky::Behaviour {
   public:
-    // The play behaviour of the current play scene; empty once it is destroyed.
-    static play* playScript;
-
     sky::Ref<sky::SceneObject> map;
     sky::Ref<sky::SceneObject> heli;
     sky::Ref<sky::SceneObject> heliUI;

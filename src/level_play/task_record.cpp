@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/boot/give_stars.h"
+#include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "level_play/result_line.h"
@@ -15,7 +16,7 @@
 namespace skylift {
 
 void TaskRecord::update() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!p || p->level == shownFor_ || p->level <= 0) return;
     shownFor_ = p->level;
     const int best = engine().prefs().getInt("BestTime" + std::to_string(p->level));

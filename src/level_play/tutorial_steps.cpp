@@ -9,7 +9,7 @@
 namespace skylift {
 
 void TutorialSteps::onEnable() {
-    quota = GameManager::Instance().totalPickUps;
+    quota = GameManager::of(world()).totalPickUps;
     show(beamOn() ? Hover : Beam);
 }
 
@@ -45,7 +45,7 @@ void TutorialSteps::place() {
 
 void TutorialSteps::update() {
     if ((touchControls && touchControls->activeInHierarchy()) != touchPlaced_) place();
-    const int left = GameManager::Instance().totalPickUps;
+    const int left = GameManager::of(world()).totalPickUps;
     switch (step) {
     case Beam:
         if (left < quota)

@@ -115,7 +115,7 @@ TEST_F(PlayFixture, AResumeBeforeTheFreezeDoesNotLeaveTheGameFrozen) {
     engine.prefs().setInt("Tutorial", 1); // the first flight's tutorial holds the clock too
     for (float resumeAfter : {0.1f, 0.5f, 1.25f}) {
         engine.clearScene();
-        resetGameManager();
+        resetGameManager(engine);
         load(1);
         startLevel();
         hud().pause_game();
