@@ -6,13 +6,13 @@
 
 #include "aircraft/controllers/follow_target_camera.h"
 #include "level_play/ads_bridge.h"
-#include "level_play/car_control_settings.h"
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
 #include "level_play/level_table.h"
 #include "level_play/run_ghost.h"
 #include "level_play/run_keeper.h"
+#include "level_play/touch_controls_mode.h"
 #include "missions/drop_down.h"
 #include "platform/audio/audio.h"
 #include "platform/core/settings.h"
@@ -580,15 +580,15 @@ void play::stuck() {
 }
 
 void play::ChangeControlles() {
-    CarControlSettings& s = CarControlSettings::instance();
+    TouchControlsMode& s = TouchControlsMode::of(world());
     SceneObject* bt = nullptr;
     if (SceneObject* pb = engine().find("pause_button"))
         if (sky::Transform* t = pb->transform().find("ChangeControlBt")) bt = &t->sceneObject();
-    if (s.mobileController == CarControlSettings::SteeringWheel) {
-        s.mobileController = CarControlSettings::TouchButtons;
+    if (s.mode == TouchControlsMode::Stick) {
+        s.mode = TouchControlsMode::TurnButtons;
         hud::setSprite(bt, "Steer");
     } else {
-        s.mobileController = CarControlSettings::SteeringWheel;
+        s.mode = TouchControlsMode::Stick;
         hud::setSprite(bt, "LR");
     }
 }
