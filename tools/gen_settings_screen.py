@@ -37,7 +37,7 @@ ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choi
           (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
           (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
           (16, "Gamepad rumble", "choice")]
-# Action numbers of SettingsScreen's table (the order of frontend/settings/action_bindings.cpp).
+# Action numbers of SettingsScreen's table (the order of aircraft/input_model/action_bindings.cpp).
 ACTIONS = ["Forward", "Back", "Bank left", "Bank right", "Turn left", "Turn right", "Lift up", "Lift down",
            "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back",
            "Next weapon", "Previous weapon", "Touch controls", "Menu up", "Menu down", "Menu left", "Menu right",

@@ -4,7 +4,6 @@
 
 #include "aircraft/controllers/follow_target_camera.h"
 #include "level_play/hud_access.h"
-#include "missions/drop_down.h"
 #include "platform/engine.h"
 
 namespace skylift {
@@ -29,8 +28,9 @@ void play::ParticlesOnOff() {
     if (fx && fx->sceneObject().activeSelf()) {
         fx->sceneObject().setActive(false);
         setCameraTarget(heliCam.get(), heli.get());
-        if (liftable)
-            if (auto* dd = liftable->getBehaviour<DropDown>()) dd->Drop();
+        // Whatever hangs in the beam is let go; the pick-up's own behaviour sinks it back
+        // (a message, as the level's flow sits below the pick-ups that play in it).
+        if (liftable) liftable->sendMessage("Drop");
         hud::stopSound(wave);
     } else {
         if (fx) fx->sceneObject().setActive(true);

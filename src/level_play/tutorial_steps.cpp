@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/tutorial_steps.h"
 
-#include "frontend/settings/controls_text.h"
+#include "aircraft/input_model/controls_text.h"
 #include "level_play/game_manager.h"
 #include "platform/engine.h"
 #include "platform/ui/text_mesh.h"
