@@ -34,7 +34,7 @@ void CraftCombat::start() {
     pilot_ = craft->getBehaviour<HelicopterPlayerController>();
     if (pilot_) {
         auto* input = pilot_->InputController.get();
-        if (!input) input = Aerokit::InputModel::InputController::runtime;
+        if (!input) input = Aerokit::InputModel::InputController::runtime(world());
         // Paused, held by an offer, ended or not yet started: no key flies or fires.
         if (input) input->holding = [&w = world()] { return !levelRunning(w); };
     }
@@ -113,7 +113,7 @@ void CraftCombat::update() {
 void CraftCombat::fixedUpdate() {
     if (!armed || !levelRunning(world()) || !weapons || !pilot_) return;
     auto* input = pilot_->InputController.get();
-    if (!input) input = Aerokit::InputModel::InputController::runtime;
+    if (!input) input = Aerokit::InputModel::InputController::runtime(world());
     if (input && input->isMobile) return;
     sky::Input& in = engine().input();
     if (in.getButton("Fire2")) {

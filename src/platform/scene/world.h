@@ -53,6 +53,9 @@ class World {
         if (!lasting_[slot]) lasting_[slot] = std::make_shared<T>();
         return *static_cast<T*>(lasting_[slot].get());
     }
+    // The one object of T this world names (a scene-wide service of the game that
+    // registers itself, such as the ad service or the radar); empty until one does.
+    template <class T> T*& slot() { return lasting<Slot<T>>().live; }
     // Told, in this order, about each object that goes and each scene that is unloaded.
     void setModules(std::vector<EngineModule*> modules) { modules_ = std::move(modules); }
     const std::vector<EngineModule*>& modules() const { return modules_; }
@@ -139,6 +142,7 @@ class World {
     bool sceneUnloading() const { return unloading_; }
 
   private:
+    template <class T> struct Slot { T* live = nullptr; };
     // A behaviour asked for a service its world was never given: a wiring fault, found at
     // once and named rather than followed by a null reference.
     [[noreturn]] static void missingService(const char* asked);
