@@ -17,6 +17,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -103,7 +104,8 @@ void play::levelComplete() {
             gain = g ? RunKeeper::gainText(e.ui().translator(), *g)
                      : sky::N_("Your best run of this level so far");
         }
-        if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
+        if (sky::Transform* t = screen->transform().find("BestGain"))
+            sky::setObjectText(&t->sceneObject(), gain);
         const sky::RunFile* last = e.replays().lastRun();
         if (sky::Transform* t = screen->transform().find("Watch"))
             t->sceneObject().setActive(last && last->level == level);

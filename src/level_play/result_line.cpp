@@ -11,6 +11,7 @@
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -49,8 +50,8 @@ void ResultLine::onEnable() {
     const int now = static_cast<int>(std::floor(timeLeft));
     const bool newBest = won && now > best;
     if (newBest) e.prefs().setInt(key, now);
-    hud::setText(label ? label.get() : &sceneObject(),
-                 line(e.ui().translator(), timeLeft, health, best, newBest));
+    sky::setObjectText(label ? label.get() : &sceneObject(),
+                       line(e.ui().translator(), timeLeft, health, best, newBest));
 }
 
 SKY_CLASS(ResultLine, r) {

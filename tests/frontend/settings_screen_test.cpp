@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include "aircraft/input_model/action_bindings.h"
 #include "aircraft/input_model/controls_text.h"
