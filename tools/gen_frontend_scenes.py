@@ -11,6 +11,7 @@ Run from the repository root: python3 tools/gen_frontend_scenes.py
 """
 import os
 
+import craft_shapes
 import level_data
 import scene_objects
 from ui_focus import add_scope
@@ -126,33 +127,23 @@ def mesh(name, m, pos, scale, color, rot=None, emission=None, children=None, ext
                children=children)
 
 
-def display_heli(name, body, trim, pos=(0, 0, 0), active=None, style=0):
-    """A helicopter model for the menus, built from primitives; `style` varies its shape."""
-    glass = [0.55, 0.8, 0.95, 1]
-    dark = [0.18, 0.2, 0.24, 1]
-    length = [2.2, 2.6, 2.0, 2.9, 2.4][style % 5]
-    kids = [
-        mesh("Fuselage", "capsule", (0, 0.9, 0), (1.2, length, 1.1), body, rot=(90, 0, 0)),
-        mesh("Cockpit", "sphere", (0, 1.05, length * 0.33), (1.05, 0.85, 1.0), glass),
-        mesh("Boom", "cylinder", (0, 1.05, -length * 0.75), (0.3, 1.5, 0.3), body, rot=(90, 0, 0)),
-        mesh("Fin", "box", (0, 1.45, -length * 1.12), (0.08, 0.8, 0.5), trim),
-        mesh("Stripe", "box", (0, 0.95, 0), (1.22, 0.16, length * 0.55), trim),
-        mesh("SkidL", "cylinder", (-0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
-        mesh("SkidR", "cylinder", (0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
-        mesh("Mast", "cylinder", (0, 1.7, 0), (0.15, 0.25, 0.15), dark),
-        obj("Rotor", pos=(0, 1.85, 0), beh=[b("FanRotate", RotateAxis="Y", speed=540)], children=[
-            mesh("Blade1", "box", (0, 0, 0), (4.4, 0.04, 0.22), dark),
-            mesh("Blade2", "box", (0, 0, 0), (0.22, 0.04, 4.4), dark),
-        ]),
-        obj("TailRotor", pos=(0.18, 1.45, -length * 1.12), beh=[b("FanRotate", RotateAxis="X", speed=900)], children=[
-            mesh("Blade", "box", (0, 0, 0), (0.04, 0.9, 0.12), dark),
-        ]),
-    ]
-    if style in (1, 3):
-        kids.append(mesh("Winch", "box", (0.75, 0.8, 0.2), (0.2, 0.3, 0.4), trim))
-    if style in (2, 4):
-        kids.append(mesh("Float", "capsule", (0, 0.2, 0), (1.5, 0.25, 0.5), [0.95, 0.95, 0.95, 1], rot=(0, 90, 90)))
-    return obj(name, pos=pos, active=active, children=kids)
+# The hangar's craft, in turn; the flight craft's bodies are of the same kinds.
+STYLES = [{"cabin": "round", "gear": "skids"}, {"cabin": "long", "gear": "skids", "winch": True},
+          {"cabin": "round", "gear": "floats"}, {"cabin": "gunship", "gear": "skids"},
+          {"cabin": "long", "gear": "floats", "winch": True}]
+# The models stand at this size of the flight craft, skids or floats on the pad's top.
+MODEL_SCALE = 0.6
+
+
+def display_heli(name, body, trim, pos=(0, 0, 0), active=None, style=0, rot=None, scale=MODEL_SCALE,
+                 hover=0.0):
+    """A helicopter model for the menus, of the flight craft's parts; `style` picks its kind."""
+    kids = [craft_shapes.body("Body", body, trim, STYLES[style % len(STYLES)]),
+            craft_shapes.main_rotor(b("FanRotate", RotateAxis="Y", speed=540), blur=False),
+            craft_shapes.tail_rotor(b("FanRotate", RotateAxis="X", speed=900), blur=False)]
+    feet = 1.27 * scale + hover
+    return obj(name, pos=(pos[0], pos[1] + feet, pos[2]), rot=rot, scale=(scale,) * 3, active=active,
+               children=kids)
 
 
 def scenery(heli_pos=(0, 0, 0)):
@@ -209,6 +200,11 @@ def privacy_options():
 
 
 # ---- menu ------------------------------------------------------------------------------
+
+# The menu's camera, and the pad under the craft ahead of it and up to its left.
+MENU_CAMERA = ((7, 3.2, -9), (2, -48, 0))
+MENU_HELI = (-4.2, 0, 1.0)
+
 
 def menu():
     dialog = obj("Dialog", pos=(0, -15, 0), layer=5, children=[
@@ -292,9 +288,12 @@ def menu():
                                          b("MainMenuEfftecs", Concent="Canvas/ConcentPanel",
                                            ConcentWall="Canvas/ConcentWall")], children=[dialog])
     write("menu", {"settings": render_settings(), "objects": [
-        camera((7, 3.2, -9), (2, -48, 0)),
-        *scenery(),
-        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 2.6, 0)),
+        camera(*MENU_CAMERA),
+        *scenery(MENU_HELI),
+        # hovering high over the pad, between the buttons along the top and the title and
+        # Play below, in the middle where every window shape shows it
+        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=MENU_HELI, rot=(0, 20, 0), scale=0.62,
+                     hover=5.0),
         obj("AdsManager", template="AdsManager"),
         bg_sound(),
         hud,

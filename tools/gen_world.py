@@ -25,6 +25,7 @@ import world_levels_b
 import world_roads
 import gen_world_effects as effects
 import gen_world_facade as facade
+import gen_world_figures as figures
 import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
 import gen_world_water as water
@@ -66,21 +67,10 @@ def part(name, kind, color, pos, scale, rot=None, **extra):
 SHIRTS = ["#e8453c", "#2f7de1", "#f2b233", "#3fae5a", "#9b59b6", "#ff7f27"]
 
 
-def person(name, x, shirt, pants, skin="#f1c27d"):
-    def arm(n, side):
-        # the arm pivots at the shoulder so a pose turns it there; bare arms read apart
-        # from the shirt, so a wave shows from the air
-        return obj(n, pos=(side * 0.31, 1.4, 0), children=[
-            part("Sleeve", "box", shirt, (0, -0.1, 0), (0.15, 0.22, 0.17)),
-            part("Mesh", "box", skin, (0, -0.38, 0), (0.12, 0.44, 0.13))])
-    return obj(name, pos=(x, 0, 0), behaviours=[beh("Animator", pose="wave", poseParameter="Pick")], children=[
-        part("LegL", "box", pants, (-0.11, 0.42, 0), (0.16, 0.84, 0.2)),
-        part("LegR", "box", pants, (0.11, 0.42, 0), (0.16, 0.84, 0.2)),
-        part("Body", "box", shirt, (0, 1.12, 0), (0.46, 0.6, 0.26)),
-        part("Head", "sphere", skin, (0, 1.63, 0), (0.32, 0.34, 0.32)),
-        part("Hair", "box", "#3b2a1a", (0, 1.77, -0.02), (0.3, 0.1, 0.3)),
-        arm("ArmL", -1), arm("ArmR", 1),
-    ])
+def person(name, x, shirt, pants, skin="#f1c27d", pose_speed=1.0):
+    # waits hailing the craft with one arm and waves both in the beam (bare forearms
+    # read apart from the shirt from the air); the two of a group wave out of step
+    return figures.figure(name, shirt, pants, skin=skin, pos=(x, 0, 0), pose="wave", pose_speed=pose_speed)
 
 
 def beacon(color, height=9.0):
@@ -105,38 +95,21 @@ def pickup_root(name, tag, size, center, children):
 def men_template():
     return pickup_root("Men", "Men", (2.2, 2.0, 1.0), (0, 1.0, 0), [
         person("Man1", -0.55, "#e8453c", "#2c3e66"),
-        person("Man2", 0.55, "#2f7de1", "#4a3b2a", skin="#c68642"),
+        person("Man2", 0.55, "#2f7de1", "#4a3b2a", skin="#c68642", pose_speed=1.17),
         map_icon("person", "#ffd21f"),
         beacon("#ffd21f"),
     ])
 
 
 def cow_template():
-    white, black, pink = "#f4f1ea", "#2b2b2b", "#e9a3a3"
-    legs = [part("Leg%d" % i, "box", white, (x, 0.38, z), (0.2, 0.76, 0.2))
-            for i, (x, z) in enumerate([(-0.32, 0.6), (0.32, 0.6), (-0.32, -0.6), (0.32, -0.6)])]
-    return pickup_root("Cow", "Animal", (1.2, 1.8, 2.4), (0, 0.9, 0), legs + [
-        part("Body", "box", white, (0, 1.08, 0), (0.9, 0.72, 1.7)),
-        part("Patch", "box", black, (0.2, 1.3, -0.2), (0.95, 0.4, 0.6)),
-        part("Head", "box", white, (0, 1.35, 1.05), (0.5, 0.48, 0.55)),
-        part("Snout", "box", pink, (0, 1.22, 1.36), (0.42, 0.24, 0.14)),
-        part("HornL", "cone", "#e8dcc0", (-0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
-        part("HornR", "cone", "#e8dcc0", (0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
-        part("Tail", "box", black, (0, 1.1, -0.9), (0.06, 0.5, 0.06), rot=(20, 0, 0)),
+    return pickup_root("Cow", "Animal", (1.2, 1.8, 2.4), (0, 0.9, 0), figures.cow_parts() + [
         map_icon("animal", "#7cf06a"),
         beacon("#7cf06a"),
     ])
 
 
 def sheep_template():
-    wool, face = "#f7f7f2", "#3a3330"
-    legs = [part("Leg%d" % i, "box", face, (x, 0.25, z), (0.12, 0.5, 0.12))
-            for i, (x, z) in enumerate([(-0.22, 0.35), (0.22, 0.35), (-0.22, -0.35), (0.22, -0.35)])]
-    return pickup_root("Sheep", "Animal", (1.0, 1.3, 1.6), (0, 0.65, 0), legs + [
-        part("Wool", "sphere", wool, (0, 0.8, 0), (0.9, 0.75, 1.2)),
-        part("Head", "box", face, (0, 0.95, 0.65), (0.32, 0.34, 0.4)),
-        part("EarL", "box", face, (-0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
-        part("EarR", "box", face, (0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
+    return pickup_root("Sheep", "Animal", (1.0, 1.3, 1.6), (0, 0.65, 0), figures.sheep_parts() + [
         map_icon("animal", "#7cf06a"),
         beacon("#7cf06a"),
     ])
@@ -216,19 +189,25 @@ def tree(x, y, z, s):
 
 def building(name, x, y, z, w, h, d, color, yaw=0.0, roof="#8a4b3a"):
     return obj(name, layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
-               behaviours=[box_collider((w, h, d), (0, h / 2, 0))], children=[
-                   part("Walls", "box", color, (0, h / 2, 0), (w, h, d)),
-                   part("Roof", "box", roof, (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)),
-                   part("Door", "box", "#4a3323", (0, 1.1, d / 2 + 0.02), (1.2, 2.2, 0.05)),
-               ] + facade.windows(part, w, h, d))
+               behaviours=[box_collider((w, h, d), (0, h / 2, 0))], children=building_parts(name, w, h, d, color, roof))
+
+
+def building_parts(name, w, h, d, color, roof):
+    # houses have gable roofs; people stand on the flat roofs of the others
+    windows = lambda walls: facade.windows(part, w, walls, d)  # noqa: E731
+    if name == "House":
+        return figures.house_parts(w, h, d, color, roof, lambda walls: figures.house_windows(w, walls, d))
+    return figures.flat_roof_parts(w, h, d, color, roof, windows, entrance=name != "FloodHouse")
 
 
 def barn(x, y, z, yaw):
     return obj("Barn", layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
                behaviours=[box_collider((10, 8, 14), (0, 4, 0))], children=[
                    part("Walls", "box", "#b03a2e", (0, 3, 0), (10, 6, 14)),
-                   part("RoofL", "box", "#5d4037", (-2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
-                   part("RoofR", "box", "#5d4037", (2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
+                   # the slabs clear the walls' top edges; the gable closes the roof's ends
+                   part("Gable", "wedge", "#b03a2e", (0, 7.6, 0), (10, 3.5, 14)),
+                   part("RoofL", "box", "#5d4037", (-2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
+                   part("RoofR", "box", "#5d4037", (2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
                    part("Door", "box", "#f4f1ea", (0, 2, 7.02), (4, 4, 0.1)),
                ])
 

@@ -11,6 +11,7 @@ import math
 import random
 
 import gen_world as G
+import gen_world_figures as figures
 import gen_world_terrain as T
 import level_data
 
@@ -260,16 +261,7 @@ def turning_blades(name, z, hf, start_wait):
 
 
 def goat_template():
-    fur, dark, horn = "#d9d2c5", "#5a4a3a", "#c9b89a"
-    legs = [G.part("Leg%d" % i, "box", dark, (x, 0.28, z), (0.12, 0.56, 0.12))
-            for i, (x, z) in enumerate([(-0.2, 0.35), (0.2, 0.35), (-0.2, -0.35), (0.2, -0.35)])]
-    return G.pickup_root("Goat", "Animal", (0.9, 1.4, 1.4), (0, 0.7, 0), legs + [
-        G.part("Body", "box", fur, (0, 0.8, 0), (0.55, 0.5, 1.0)),
-        G.part("Head", "box", fur, (0, 1.1, 0.6), (0.3, 0.32, 0.38)),
-        G.part("Beard", "box", dark, (0, 0.88, 0.74), (0.1, 0.18, 0.08)),
-        G.part("HornL", "cone", horn, (-0.09, 1.38, 0.5), (0.08, 0.3, 0.08), rot=(-30, 0, 0)),
-        G.part("HornR", "cone", horn, (0.09, 1.38, 0.5), (0.08, 0.3, 0.08), rot=(-30, 0, 0)),
-        G.part("Tail", "box", dark, (0, 0.98, -0.52), (0.08, 0.16, 0.08)),
+    return G.pickup_root("Goat", "Animal", (0.9, 1.4, 1.4), (0, 0.7, 0), figures.goat_parts() + [
         G.map_icon("animal", "#7cf06a"),
         G.beacon("#7cf06a"),
     ])

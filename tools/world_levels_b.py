@@ -13,6 +13,7 @@ use ("BulletHitEffect", "EnemyBulletSound"). Called by gen_world.py.
 import math
 import random
 
+import gen_world_figures as figures
 import gen_world_terrain as T
 import level_data
 import world_roads as R
@@ -45,28 +46,7 @@ def glow(name, kind, color, pos, scale, rot=None):
 # figures: two-bone limbs that the character animator poses and the IK bends
 
 def figure(name, shirt, pants, skin="#f1c27d", pos=(0, 0, 0), extra=None, hair="#3b2a1a", cap=None):
-    def arm(side):
-        s = "L" if side < 0 else "R"
-        return obj("Arm" + s, pos=(side * 0.31, 1.42, 0), children=[
-            part("Sleeve", "box", shirt, (0, -0.13, 0), (0.15, 0.3, 0.17)),
-            obj("Forearm" + s, pos=(0, -0.3, 0), children=[
-                part("Mesh", "box", skin, (0, -0.14, 0), (0.12, 0.3, 0.13)),
-                obj("Hand" + s, pos=(0, -0.3, 0))])])
-
-    def leg(side):
-        s = "L" if side < 0 else "R"
-        return obj("Leg" + s, pos=(side * 0.11, 0.84, 0), children=[
-            part("Thigh", "box", pants, (0, -0.21, 0), (0.16, 0.44, 0.2)),
-            obj("Shin" + s, pos=(0, -0.42, 0), children=[
-                part("Mesh", "box", pants, (0, -0.2, 0), (0.15, 0.42, 0.18)),
-                obj("Foot" + s, pos=(0, -0.42, 0), children=[part("Shoe", "box", "#222222", (0, 0.04, 0.05), (0.16, 0.08, 0.28))])])])
-    kids = [leg(-1), leg(1),
-            part("Body", "box", shirt, (0, 1.14, 0), (0.46, 0.6, 0.26)),
-            part("Head", "sphere", skin, (0, 1.65, 0), (0.32, 0.34, 0.32)),
-            part(("Cap" if cap else "Hair"), "box", cap or hair, (0, 1.79, -0.01), (0.32, 0.1, 0.32)),
-            arm(-1), arm(1)]
-    kids += extra or []
-    return obj(name, pos=pos, behaviours=[beh("Animator", pose="character")], children=kids)
+    return figures.figure(name, shirt, pants, skin=skin, pos=pos, extra=extra, hair=hair, cap=cap)
 
 
 def beacon(color, height=9.0):
@@ -93,18 +73,7 @@ def runner(name, pos, shirt, pants, pickup=True):
 # cars
 
 def car_body(body, cabin, police=False):
-    kids = [
-        part("Body", "box", body, (0, 0.72, 0), (2.0, 0.75, 4.3)),
-        part("Cabin", "box", cabin, (0, 1.42, -0.25), (1.8, 0.68, 2.2)),
-        part("Glass", "box", "#9fc6e0", (0, 1.45, 0.87), (1.7, 0.5, 0.05)),
-    ]
-    for i, (x, z) in enumerate([(-0.95, 1.35), (0.95, 1.35), (-0.95, -1.35), (0.95, -1.35)]):
-        kids.append(part("Wheel%d" % i, "cylinder", "#1e1e1e", (x, 0.36, z), (0.72, 0.28, 0.72), rot=(0, 0, 90)))
-    if police:
-        kids += [part("Stripe", "box", "#1f4fbf", (0, 0.8, 0), (2.04, 0.22, 4.0)),
-                 glow("LightR", "box", "#ff2a2a", (-0.4, 1.85, -0.25), (0.6, 0.16, 0.3)),
-                 glow("LightB", "box", "#2a6bff", (0.4, 1.85, -0.25), (0.6, 0.16, 0.3))]
-    return kids
+    return figures.car_parts(body, cabin, police)
 
 
 def siren():
