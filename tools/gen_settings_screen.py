@@ -9,7 +9,7 @@ Five pages behind tabs: sound and screen, the flight's keys, the other keys (men
 screen, screenshot), accessibility and privacy; every action shows all its keys and
 gamepad buttons. SettingsScreen fills in the values; the rows and
 the actions are read from the game's own tables (src/frontend/settings/settings_rows.h,
-action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
+src/aircraft/input_model/action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
 "steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
 checks every row of the template against the settings' declarations and their ranges.
 
@@ -34,6 +34,7 @@ SLATE = [0.3, 0.36, 0.48, 1]
 ROOT = "."
 
 SETTINGS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "frontend", "settings")
+ACTIONS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "aircraft", "input_model")
 
 
 def declared_rows():
@@ -55,7 +56,7 @@ def declared_rows():
 def declared_actions():
     """The actions in the order of SettingsScreen's table (action_bindings.cpp), each with
     whether it counts in flight alone (those sit on the flight's page of keys)."""
-    with open(os.path.join(SETTINGS_SRC, "action_bindings.cpp")) as f:
+    with open(os.path.join(ACTIONS_SRC, "action_bindings.cpp")) as f:
         text = f.read()
     found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', text, re.M)
     # Every action ends in its context; one written over two lines would be missed.
