@@ -20,15 +20,13 @@ namespace skylift {
 namespace {
 
 // What one engine keeps between its runs: the bests of saves in memory, the last gain.
+// The world keeps it, so it goes with the world and another engine has its own.
 struct Kept {
-    uint64_t serial = 0;
     std::map<int, sky::RunFile> bests;
     std::optional<float> gain;
 };
-Kept& kept(const sky::Engine& e) {
-    static Kept k;
-    if (k.serial != e.serial()) k = Kept{e.serial(), {}, {}};
-    return k;
+Kept& kept(sky::Engine& e) {
+    return e.world().lasting<Kept>();
 }
 
 void finished(sky::Engine& e, const sky::RunFile& run) {
@@ -107,7 +105,7 @@ std::optional<sky::RunFile> RunKeeper::best(sky::Engine& e, int level) {
     return run;
 }
 
-std::optional<float> RunKeeper::lastGain(const sky::Engine& e) {
+std::optional<float> RunKeeper::lastGain(sky::Engine& e) {
     return kept(e).gain;
 }
 

@@ -27,7 +27,7 @@ class RunKeeper {
     static std::optional<sky::RunFile> best(sky::Engine& e, int level);
     // How the run just finished compared with the best before it: seconds it was faster
     // (negative: slower); empty when there was no best to beat or the run was lost.
-    static std::optional<float> lastGain(const sky::Engine& e);
+    static std::optional<float> lastGain(sky::Engine& e);
     // "1.8 s faster than your best", "0.4 s slower than your best", "as fast as your best",
     // in the language of `tr`.
     static std::string gainText(const sky::Translator& tr, float gain);

@@ -50,8 +50,6 @@ std::string findAssets() {
 } // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
-    static uint64_t engines = 0;
-    serial_ = ++engines;
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
     if (opts_.cacheDir.empty())

@@ -140,14 +140,10 @@ class Engine {
     Replays& replays() { return *replays_; }
 
     const std::vector<EngineModule*>& modules() const { return modules_; }
-    // Unique to this engine in the process, for caches that must not mistake a later
-    // engine at the same address for this one.
-    uint64_t serial() const { return serial_; }
 
   private:
     EngineOptions opts_;
     RunControl run_;
-    uint64_t serial_ = 0;
     std::unique_ptr<World> world_;
     std::unique_ptr<Log> log_;
     std::unique_ptr<Settings> settings_;

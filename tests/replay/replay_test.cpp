@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -360,6 +361,43 @@ TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
     std::string why;
     ASSERT_TRUE(other.save(skylift::RunKeeper::bestPath(e, 4), why)) << why;
     EXPECT_FALSE(skylift::RunKeeper::best(e, 4).has_value()) << "another version's run flew another game";
+}
+
+TEST(RunKeeper, WithSavesInMemoryEachEngineKeepsItsOwnBestsAndGain) {
+    // Two engines at once in one process, saves in memory: what one keeps the other never
+    // sees, and an engine made after one has gone starts with nothing kept.
+    auto win = [](float seconds) {
+        RunFile r;
+        r.version = SKYLIFT_VERSION;
+        r.scene = "playscreen";
+        r.level = 2;
+        r.result = RunFile::Result::Won;
+        r.seconds = seconds;
+        r.health = 1;
+        return r;
+    };
+    auto a = std::make_unique<Engine>(testsupport::quietOptions());
+    Engine b(testsupport::quietOptions());
+    skylift::RunKeeper::install(*a);
+    skylift::RunKeeper::install(b);
+    ASSERT_TRUE(skylift::RunKeeper::folder(*a).empty()) << "saves on disk";
+    a->replays().onRunFinished(win(50));
+    a->replays().onRunFinished(win(48));
+    ASSERT_TRUE(skylift::RunKeeper::best(*a, 2).has_value());
+    EXPECT_EQ(skylift::RunKeeper::best(*a, 2)->seconds, 48);
+    EXPECT_EQ(skylift::RunKeeper::lastGain(*a), 2.f);
+    EXPECT_FALSE(skylift::RunKeeper::best(b, 2).has_value());
+    EXPECT_FALSE(skylift::RunKeeper::lastGain(b).has_value());
+    b.replays().onRunFinished(win(60));
+    EXPECT_EQ(skylift::RunKeeper::best(b, 2).value_or(RunFile{}).seconds, 60);
+    EXPECT_FALSE(skylift::RunKeeper::lastGain(b).has_value()) << "b had no best to beat";
+    EXPECT_EQ(skylift::RunKeeper::best(*a, 2).value_or(RunFile{}).seconds, 48)
+        << "b's win did not replace a's";
+    a.reset();
+    Engine c(testsupport::quietOptions());
+    skylift::RunKeeper::install(c);
+    EXPECT_FALSE(skylift::RunKeeper::best(c, 2).has_value());
+    EXPECT_FALSE(skylift::RunKeeper::lastGain(c).has_value());
 }
 
 TEST(WatchReplay, APauseOfTheViewerHoldsTheRunWhichThenGoesOnAsRecorded) {

@@ -12,26 +12,28 @@ namespace {
 struct Entry {
     std::string tag;
     int64_t frame = -1;
-    uint64_t engine = 0;
     uint32_t generation = 0;
     std::vector<sky::SceneObject*> objects;
 };
+// Kept by each world, so it goes with the world and two engines never share an answer.
 // A handful of tags are ever searched ("Enemy", "Player", ...).
-std::array<Entry, 8> cache;
-size_t nextSlot = 0;
+struct TagCache {
+    std::array<Entry, 8> entries;
+    size_t nextSlot = 0;
+};
 } // namespace
 
 const std::vector<sky::SceneObject*>& taggedObjects(sky::Engine& engine, std::string_view tag) {
+    TagCache& cache = engine.world().lasting<TagCache>();
     const int64_t frame = engine.time().frameCount;
     Entry* hit = nullptr;
-    for (Entry& e : cache)
-        if (e.engine == engine.serial() && e.tag == tag) hit = &e;
+    for (Entry& e : cache.entries)
+        if (e.tag == tag) hit = &e;
     if (hit && hit->frame == frame && hit->generation == engine.sceneGeneration()) return hit->objects;
     if (!hit) {
-        hit = &cache[nextSlot];
-        nextSlot = (nextSlot + 1) % cache.size();
+        hit = &cache.entries[cache.nextSlot];
+        cache.nextSlot = (cache.nextSlot + 1) % cache.entries.size();
         hit->tag.assign(tag);
-        hit->engine = engine.serial();
     }
     hit->frame = frame;
     hit->generation = engine.sceneGeneration();
