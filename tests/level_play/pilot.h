@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,23 @@
 
 namespace skylift::testing {
 
+// A slightly wrong course for the fairness runs: PILOT_OFFSET="dx,dy,dz" moves every point
+// the pilot steers for by (dx, dz) and every height it holds by dy. Unset, the course is
+// the pilot's own.
+inline sky::Vec3 courseOffset() {
+    static const sky::Vec3 off = [] {
+        sky::Vec3 v(0);
+        if (const char* s = std::getenv("PILOT_OFFSET")) std::sscanf(s, "%f,%f,%f", &v.x, &v.y, &v.z);
+        return v;
+    }();
+    return off;
+}
+
 // With PILOT_RECORD=DIR set, each flight is also written as a driver script that replays
-// the same stick inputs frame by frame (tests/e2e/level_*.sky are made this way).
+// the same stick inputs frame by frame (tests/e2e/level_*.sky are made this way). Unset,
+// a flight on the pilot's own course is checked against the committed script it made: a
+// change that moves the flight fails here, naming the first line that parts, instead of
+// leaving a script that still replays but no longer is the pilot's flight.
 struct Recorder {
     std::vector<std::string> lines;
     std::map<std::string, float> axes;
@@ -44,13 +61,32 @@ struct Recorder {
         lines.push_back(l);
     }
     void save(const std::string& name, const std::string& header) {
-        const char* dir = std::getenv("PILOT_RECORD");
-        if (!dir) return;
         flush();
-        std::ofstream out(std::string(dir) + "/" + name + ".sky");
-        out << header;
+        std::string text = header;
         for (auto& l : lines)
-            out << l << "\n";
+            text += l + "\n";
+        if (const char* dir = std::getenv("PILOT_RECORD")) {
+            std::ofstream(std::string(dir) + "/" + name + ".sky") << text;
+            return;
+        }
+        if (courseOffset() != sky::Vec3(0)) return; // not the committed flight
+        const std::string path = std::string(SKYLIFT_SOURCE_DIR) + "/tests/e2e/" + name + ".sky";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path << " is missing: record it with PILOT_RECORD=tests/e2e";
+        const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (committed == text) return;
+        std::istringstream a(committed), b(text);
+        std::string la, lb;
+        int n = 0;
+        for (bool ga = true, gb = true; ga || gb;) {
+            ++n;
+            ga = static_cast<bool>(std::getline(a, la));
+            gb = static_cast<bool>(std::getline(b, lb));
+            if (ga != gb || la != lb) break;
+        }
+        ADD_FAILURE() << path << " is not this flight any more (line " << n << ": committed \"" << la
+                      << "\", flown \"" << lb << "\"); if the change is meant, record it again with "
+                      << "PILOT_RECORD=tests/e2e and check the flight";
     }
 };
 
@@ -119,18 +155,6 @@ struct HurdleWatch {
     }
     bool atTarget(const Item& i) const { return std::fabs(i.last - i.h->targetValue) < 0.01f; }
 };
-
-// A slightly wrong course for the fairness runs: PILOT_OFFSET="dx,dy,dz" moves every point
-// the pilot steers for by (dx, dz) and every height it holds by dy. Unset, the course is
-// the pilot's own.
-inline sky::Vec3 courseOffset() {
-    static const sky::Vec3 off = [] {
-        sky::Vec3 v(0);
-        if (const char* s = std::getenv("PILOT_OFFSET")) std::sscanf(s, "%f,%f,%f", &v.x, &v.y, &v.z);
-        return v;
-    }();
-    return off;
-}
 
 // The point a slightly wrong pilot steers for: off by the whole offset on the way, less
 // as it closes in, as a player who sees the target corrects at the last moment.
