@@ -17,6 +17,18 @@ void ConsumeIt::onTriggerEnter(sky::Collider& other) {
     sky::SceneObject& o = other.sceneObject();
     if (!p || !p->lifted) return;
     if (!o.compareTag("Animal") && !o.compareTag("Men")) return;
+    capture(o);
+}
+
+void ConsumeIt::onTriggerStay(sky::Collider& other) {
+    play* p = GameManager::of(world()).playScript;
+    sky::SceneObject& o = other.sceneObject();
+    if (!p || !p->lifted || p->liftable.get() != &o || !o.activeSelf()) return;
+    capture(o);
+}
+
+void ConsumeIt::capture(sky::SceneObject& o) {
+    play* p = GameManager::of(world()).playScript;
     sky::Engine& e = engine();
     GameManager& gm = GameManager::of(world());
 

@@ -137,6 +137,26 @@ TEST_F(Lift, ACaptureDeliversOnePickUp) {
     EXPECT_FLOAT_EQ(health(), 0.7f);
 }
 
+TEST_F(Lift, APickUpAlreadyInTheCaptureZoneIsTakenWhenItIsLiftedThere) {
+    // Lifted off to the side it bobs at the top of the lift zone, lifted and dropped by
+    // turns; the craft moves over it and it comes into the capture zone on a dropping frame.
+    zone->onTriggerStay(col("GroupA"));
+    zone->onTriggerExit(col("GroupA"));
+    ASSERT_FALSE(p().lifted);
+    capture->onTriggerEnter(col("GroupA"));
+    capture->onTriggerStay(col("GroupA"));
+    ASSERT_TRUE(active("GroupA")) << "nothing counts as lifted yet";
+    zone->onTriggerStay(col("GroupA")); // lifted again, inside the capture zone
+    capture->onTriggerStay(col("Cow"));
+    EXPECT_TRUE(active("Cow")) << "only the one being lifted is taken by staying";
+    capture->onTriggerStay(col("GroupA"));
+    EXPECT_FALSE(active("GroupA"));
+    EXPECT_FALSE(p().lifted);
+    EXPECT_EQ(gm().totalPickUps, 3);
+    capture->onTriggerStay(col("GroupA"));
+    EXPECT_EQ(gm().totalPickUps, 3) << "taken once";
+}
+
 TEST_F(Lift, ACaptureWithNothingLiftedIsIgnored) {
     capture->onTriggerEnter(col("Cow"));
     EXPECT_TRUE(active("Cow"));
