@@ -34,6 +34,13 @@ inline sky::Vec3 courseOffset() {
     return off;
 }
 
+// With PILOT_RETURNING set the pilot flies as a player who has had the first flight's
+// tutorial, which holds the clock on a new profile's first rescue: the fairness runs
+// measure the countdown as every later flight meets it.
+inline bool returningPlayer() {
+    return std::getenv("PILOT_RETURNING") != nullptr;
+}
+
 // With PILOT_RECORD=DIR set, each flight is also written as a driver script that replays
 // the same stick inputs frame by frame (tests/e2e/level_*.sky are made this way). Unset,
 // a flight on the pilot's own course is checked against the committed script it made: a
@@ -69,7 +76,7 @@ struct Recorder {
             std::ofstream(std::string(dir) + "/" + name + ".sky") << text;
             return;
         }
-        if (courseOffset() != sky::Vec3(0)) return; // not the committed flight
+        if (courseOffset() != sky::Vec3(0) || returningPlayer()) return; // not the committed flight
         const std::string path = std::string(SKYLIFT_SOURCE_DIR) + "/tests/e2e/" + name + ".sky";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path << " is missing: record it with PILOT_RECORD=tests/e2e";
@@ -214,6 +221,7 @@ struct Pilot : PlayFixture {
     void SetUp() override {
         PlayFixture::SetUp();
         engine.prefs().setInt("rateUs", 1);
+        if (returningPlayer()) engine.prefs().setInt("Tutorial", 1);
     }
     // The won level's screen says how it was won, in so many words.
     void expectWonLine(const std::string& line) {
