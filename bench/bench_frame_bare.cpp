@@ -140,7 +140,8 @@ struct Programs {
     GLint mViewProj, mTime, mWave, mTex, mFlat, mCamPos, mSunDir, mSunColor, mSkyAmb, mGroundAmb, mFogColor,
         mFog, mPointCount, mPointPos, mPointColor, mDeep, mShadowMap, mShadowMatrix, mShadows, mShadowTexel,
         mTerrain, mGround;
-    GLint sInvViewProj, sSky, sHorizon, sFogColor;
+    GLint sInvViewProj, sSky, sHorizon, sFogColor, sFog, sSunDir, sSunColor, sSkyAmb, sCamPos, sTime, sSea,
+        sSeaLevel;
     GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
     GLint shViewProj, shWave;
 
@@ -160,7 +161,10 @@ struct Programs {
         mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"),
         mTerrain = U(mesh, "uTerrain"), mGround = U(mesh, "uGround");
         sInvViewProj = U(skyDome, "uInvViewProj"), sSky = U(skyDome, "uSky"),
-        sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor");
+        sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor"), sFog = U(skyDome, "uFog"),
+        sSunDir = U(skyDome, "uSunDir"), sSunColor = U(skyDome, "uSunColor"),
+        sSkyAmb = U(skyDome, "uSkyAmbient"), sCamPos = U(skyDome, "uCamPos"), sTime = U(skyDome, "uTime"),
+        sSea = U(skyDome, "uSea"), sSeaLevel = U(skyDome, "uSeaLevel");
         pViewProj = U(particles, "uViewProj"), pRight = U(particles, "uCamRight"),
         pUp = U(particles, "uCamUp"), pCamPos = U(particles, "uCamPos"),
         pFogColor = U(particles, "uFogColor"), pFog = U(particles, "uFog"),
@@ -362,6 +366,14 @@ class Replay {
             glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
             glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
             glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
+            glUniform2f(programs_.sFog, cs.fog.x, cs.fog.y);
+            glUniform3fv(programs_.sSunDir, 1, &cs.sunDir[0]);
+            glUniform3fv(programs_.sSunColor, 1, &cs.sunColor[0]);
+            glUniform3fv(programs_.sSkyAmb, 1, &cs.ambient[0]);
+            glUniform3fv(programs_.sCamPos, 1, &cs.camPos[0]);
+            glUniform1f(programs_.sTime, cs.time);
+            glUniform4fv(programs_.sSea, 1, &cs.sea[0]);
+            glUniform1f(programs_.sSeaLevel, cs.fog.z);
             glBindVertexArray(emptyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++draws;

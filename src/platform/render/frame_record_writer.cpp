@@ -136,7 +136,9 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
         s.fogColor = rgb(rs.fogColor);
         s.ambient = rgb(rs.ambient);
         s.groundAmbient = rgb(rs.groundAmbient);
-        s.fog = glm::vec4(rs.fogStart, rs.fogEnd, 0, 0);
+        const SeaView sea = seaInView(f, cp);
+        s.sea = sea.color;
+        s.fog = glm::vec4(rs.fogStart, rs.fogEnd, sea.level, 0);
         s.time = f.time;
         s.pointCount = cp.pointCount;
         for (int i = 0; i < cp.pointCount && i < 8; ++i) {

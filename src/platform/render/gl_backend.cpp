@@ -140,7 +140,7 @@ struct GlBackend::State {
     GLint shadowViewProj = -1, shadowWave = -1;
     GLuint shadowFbo = 0, shadowTex = 0;
     struct {
-        GLint invViewProj, sky, horizon, fogColor;
+        GLint invViewProj, sky, horizon, fogColor, fog, sunDir, sunColor, skyAmb, camPos, time, sea, seaLevel;
     } su{};
     struct {
         GLint viewProj, camRight, camUp, camPos, fogColor, fog, additive;
@@ -179,7 +179,8 @@ struct GlBackend::State {
     void drawShadow(const FrameCommands& f, FrameStats& stats);
     void drawCamera(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
                     FrameStats& stats);
-    void clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
+    void clearCamera(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                     FrameStats& stats);
     void setMeshUniforms(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs);
     void drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats);
     void drawParticles(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
@@ -320,8 +321,10 @@ void GlBackend::State::buildPrograms(Log& log) {
             U(g.meshProg, "uGroundAmbient"), U(g.meshProg, "uFogColor"), U(g.meshProg, "uFog"),
             U(g.meshProg, "uPointCount"),    U(g.meshProg, "uPointPos"), U(g.meshProg, "uPointColor"),
             U(g.meshProg, "uWaterDeep")};
-    g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"), U(g.skyProg, "uHorizon"),
-            U(g.skyProg, "uFogColor")};
+    g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"),        U(g.skyProg, "uHorizon"),
+            U(g.skyProg, "uFogColor"),    U(g.skyProg, "uFog"),        U(g.skyProg, "uSunDir"),
+            U(g.skyProg, "uSunColor"),    U(g.skyProg, "uSkyAmbient"), U(g.skyProg, "uCamPos"),
+            U(g.skyProg, "uTime"),        U(g.skyProg, "uSea"),        U(g.skyProg, "uSeaLevel")};
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
             U(g.particleProg, "uAdditive")};
@@ -508,7 +511,7 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
-    clearCamera(cp, rs, stats);
+    clearCamera(f, cp, rs, stats);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     setMeshUniforms(f, cp, rs);
@@ -521,10 +524,11 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
 }
 
 // The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
-void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
+void GlBackend::State::clearCamera(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                                   FrameStats& stats) {
     State& g = *this;
     switch (cp.clear) {
-    case ClearKind::Skybox:
+    case ClearKind::Skybox: {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -533,11 +537,21 @@ void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings& r
         glUniform3fv(g.su.sky, 1, &rgb(rs.sky)[0]);
         glUniform3fv(g.su.horizon, 1, &rgb(rs.horizon)[0]);
         glUniform3fv(g.su.fogColor, 1, &rgb(rs.fogColor)[0]);
+        glUniform2f(g.su.fog, rs.fogStart, rs.fogEnd);
+        glUniform3fv(g.su.sunDir, 1, &f.sunDir[0]);
+        glUniform3fv(g.su.sunColor, 1, &f.sunColor[0]);
+        glUniform3fv(g.su.skyAmb, 1, &rgb(rs.ambient)[0]);
+        glUniform3fv(g.su.camPos, 1, &cp.position[0]);
+        glUniform1f(g.su.time, f.time);
+        const SeaView sea = seaInView(f, cp);
+        glUniform4fv(g.su.sea, 1, &sea.color[0]);
+        glUniform1f(g.su.seaLevel, sea.level);
         glBindVertexArray(g.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.counts().drawCalls;
         ++stats.counts().triangles;
         break;
+    }
     case ClearKind::SolidColor:
         glClearColor(cp.background.r, cp.background.g, cp.background.b, cp.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

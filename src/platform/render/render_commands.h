@@ -3,6 +3,7 @@
 // One frame as the renderer's front end hands it to the back end: plain data, no GL. The
 // back end uploads `instances` once and walks the passes in order: the sun's shadow map,
 // then each camera (clear, meshes, particles), then the UI on top.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,5 +84,30 @@ struct FrameCommands {
         culled = 0;
     }
 };
+
+// The first water surface a camera sees, which its sky carries on to the horizon: its
+// colour and alpha (all 0 when the camera sees none) and its level, the ground's water level
+// where the camera sees ground, else the surface's own height.
+struct SeaView {
+    Vec4 color{0};
+    float level = 0;
+};
+inline SeaView seaInView(const FrameCommands& f, const CameraPass& cp) {
+    SeaView sea;
+    bool level = false;
+    for (uint32_t i = 0; i < cp.drawCount; ++i) {
+        const DrawCommand& c = f.draws[cp.firstDraw + i];
+        if (c.state->terrain && !level) {
+            sea.level = c.state->ground.x;
+            level = true;
+        }
+        if (c.state->water && c.instanceCount > 0 && sea.color.w == 0) {
+            const InstanceData& water = f.instances[c.firstInstance];
+            sea.color = Vec4(Vec3(water.color), std::max(water.color.w, 0.01f));
+            if (!level) sea.level = water.model[3].y;
+        }
+    }
+    return sea;
+}
 
 } // namespace sky
