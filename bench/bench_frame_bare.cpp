@@ -134,21 +134,15 @@ void savePicture(const std::string& path, int w, int h) {
     std::fclose(f);
 }
 
-// The shaders' uniforms, looked up once.
-struct Programs {
-    GLuint mesh = 0, skyDome = 0, particles = 0, shadow = 0;
+// The mesh programs' uniforms, looked up once.
+struct MeshProgram {
+    GLuint id = 0;
     GLint mViewProj, mTime, mWave, mTex, mFlat, mCamPos, mSunDir, mSunColor, mSkyAmb, mGroundAmb, mFogColor,
         mFog, mPointCount, mPointPos, mPointColor, mDeep, mShadowMap, mShadowMatrix, mShadows, mShadowTexel,
-        mTerrain, mGround;
-    GLint sInvViewProj, sSky, sHorizon, sFogColor;
-    GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
-    GLint shViewProj, shWave;
-
-    void build() {
-        mesh = program(sky::shaders::kMeshVertex, sky::shaders::kMeshFragment);
-        skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
-        particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
-        shadow = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
+        mGround;
+    void build(int variant) {
+        const GLuint mesh = id =
+            program(sky::shaders::kMeshVertex, sky::shaders::meshFragment(variant).c_str());
         auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         mViewProj = U(mesh, "uViewProj"), mTime = U(mesh, "uTime"), mWave = U(mesh, "uWave"),
         mTex = U(mesh, "uTex"), mFlat = U(mesh, "uFlat"), mCamPos = U(mesh, "uCamPos"),
@@ -157,8 +151,25 @@ struct Programs {
         mPointCount = U(mesh, "uPointCount"), mPointPos = U(mesh, "uPointPos"),
         mPointColor = U(mesh, "uPointColor"), mDeep = U(mesh, "uWaterDeep"),
         mShadowMap = U(mesh, "uShadowMap"), mShadowMatrix = U(mesh, "uShadowMatrix"),
-        mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"),
-        mTerrain = U(mesh, "uTerrain"), mGround = U(mesh, "uGround");
+        mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"), mGround = U(mesh, "uGround");
+    }
+};
+
+// The shaders' uniforms, looked up once.
+struct Programs {
+    MeshProgram meshes[sky::shaders::kMeshPrograms];
+    GLuint skyDome = 0, particles = 0, shadow = 0;
+    GLint sInvViewProj, sSky, sHorizon, sFogColor;
+    GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
+    GLint shViewProj, shWave;
+
+    void build() {
+        for (int i = 0; i < sky::shaders::kMeshPrograms; ++i)
+            meshes[i].build(i);
+        skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
+        particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
+        shadow = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
+        auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         sInvViewProj = U(skyDome, "uInvViewProj"), sSky = U(skyDome, "uSky"),
         sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor");
         pViewProj = U(particles, "uViewProj"), pRight = U(particles, "uCamRight"),
@@ -375,30 +386,30 @@ class Replay {
     }
 
     void setMeshUniforms(const fr::CameraState& cs) {
-        const Programs& p = programs_;
-        glUseProgram(p.mesh);
-        glUniformMatrix4fv(p.mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
-        glUniform1f(p.mTime, cs.time);
-        glUniform3f(p.mWave, 0, 1, 0);
-        glUniform4f(p.mDeep, 0, 0, 0, 0);
-        glUniform1i(p.mTex, 0);
-        glUniform3fv(p.mCamPos, 1, &cs.camPos[0]);
-        glUniform3fv(p.mSunDir, 1, &cs.sunDir[0]);
-        glUniform3fv(p.mSunColor, 1, &cs.sunColor[0]);
-        glUniform3fv(p.mSkyAmb, 1, &cs.ambient[0]);
-        glUniform3fv(p.mGroundAmb, 1, &cs.groundAmbient[0]);
-        glUniform3fv(p.mFogColor, 1, &cs.fogColor[0]);
-        glUniform2f(p.mFog, cs.fog.x, cs.fog.y);
-        glUniform1i(p.mPointCount, cs.pointCount);
-        if (cs.pointCount > 0) {
-            glUniform4fv(p.mPointPos, cs.pointCount, &cs.pointPos[0][0]);
-            glUniform4fv(p.mPointColor, cs.pointCount, &cs.pointColor[0][0]);
+        for (const MeshProgram& p : programs_.meshes) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+            glUniform1f(p.mTime, cs.time);
+            glUniform3f(p.mWave, 0, 1, 0);
+            glUniform4f(p.mDeep, 0, 0, 0, 0);
+            glUniform1i(p.mTex, 0);
+            glUniform3fv(p.mCamPos, 1, &cs.camPos[0]);
+            glUniform3fv(p.mSunDir, 1, &cs.sunDir[0]);
+            glUniform3fv(p.mSunColor, 1, &cs.sunColor[0]);
+            glUniform3fv(p.mSkyAmb, 1, &cs.ambient[0]);
+            glUniform3fv(p.mGroundAmb, 1, &cs.groundAmbient[0]);
+            glUniform3fv(p.mFogColor, 1, &cs.fogColor[0]);
+            glUniform2f(p.mFog, cs.fog.x, cs.fog.y);
+            glUniform1i(p.mPointCount, cs.pointCount);
+            if (cs.pointCount > 0) {
+                glUniform4fv(p.mPointPos, cs.pointCount, &cs.pointPos[0][0]);
+                glUniform4fv(p.mPointColor, cs.pointCount, &cs.pointColor[0][0]);
+            }
+            glUniform1i(p.mShadows, cs.shadows);
+            glUniform1i(p.mShadowMap, 1);
+            glUniformMatrix4fv(p.mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
+            glUniform1f(p.mShadowTexel, cs.shadowTexel);
         }
-        glUniform1i(p.mShadows, cs.shadows);
-        glUniform1i(p.mShadowMap, 1);
-        glUniformMatrix4fv(p.mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
-        glUniform1f(p.mShadowTexel, cs.shadowTexel);
-        glUniform1i(p.mTerrain, 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -407,15 +418,23 @@ class Replay {
     // The camera's draws in order, changing blending, waves, texture, flat shading and the
     // ground's uniforms only where the next draw differs.
     void drawMeshes(const fr::CameraPass& c) {
-        const Programs& p = programs_;
         GLuint bound = 0;
         int flat = -1;
-        bool ground = false, blending = false, waving = false;
+        bool blending = false, waving = false;
+        int prog = -1;
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         for (const fr::Draw& d : c.draws) {
             const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
                        terrain = d.flags & fr::DrawTerrain;
+            const int want = sky::shaders::meshProgram(terrain, water, d.flags & fr::DrawShadowed);
+            if (want != prog) {
+                prog = want;
+                glUseProgram(programs_.meshes[prog].id);
+                flat = -1;
+                waving = true;
+            }
+            const MeshProgram& p = programs_.meshes[prog];
             if (transparent != blending) {
                 blending = transparent;
                 if (blending) {
@@ -441,11 +460,7 @@ class Replay {
                 flat = isFlat;
                 glUniform1i(p.mFlat, flat);
             }
-            if (terrain != ground) {
-                ground = terrain;
-                glUniform1i(p.mTerrain, ground ? 1 : 0);
-                if (ground) glUniform4fv(p.mGround, 1, &d.ground[0]);
-            }
+            if (terrain) glUniform4fv(p.mGround, 1, &d.ground[0]);
             drawInstanced(d);
         }
     }

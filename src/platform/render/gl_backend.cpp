@@ -131,12 +131,15 @@ struct GlBackend::State {
     Log* log = nullptr;
     std::string assetsDir;
     bool ready = false, failed = false;
-    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, shadowProg = 0;
-    struct {
+    GLuint skyProg = 0, particleProg = 0, uiProg = 0, shadowProg = 0;
+    // The mesh programs (shaders::meshProgram) and where their uniforms are.
+    struct MeshUniforms {
         GLint viewProj, time, wave, tex, flat, camPos, sunDir, sunColor, skyAmb, groundAmb, fogColor, fog,
             pointCount, pointPos, pointColor, waterDeep, shadowMap, shadowMatrix, shadows, shadowTexel,
-            terrain, ground;
-    } mu{};
+            ground;
+    };
+    GLuint meshProgs[shaders::kMeshPrograms] = {};
+    MeshUniforms mus[shaders::kMeshPrograms] = {};
     GLint shadowViewProj = -1, shadowWave = -1;
     GLuint shadowFbo = 0, shadowTex = 0;
     struct {
@@ -309,28 +312,26 @@ bool GlBackend::State::init() {
 // The shaders and where their uniforms are.
 void GlBackend::State::buildPrograms(Log& log) {
     State& g = *this;
-    g.meshProg = program(shaders::kMeshVertex, shaders::kMeshFragment, log);
+    for (int i = 0; i < shaders::kMeshPrograms; ++i)
+        g.meshProgs[i] = program(shaders::kMeshVertex, shaders::meshFragment(i).c_str(), log);
     g.skyProg = program(shaders::kSkyVertex, shaders::kSkyFragment, log);
     g.particleProg = program(shaders::kParticleVertex, shaders::kParticleFragment, log);
     g.uiProg = program(shaders::kUiVertex, shaders::kUiFragment, log);
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    g.mu = {U(g.meshProg, "uViewProj"),      U(g.meshProg, "uTime"),     U(g.meshProg, "uWave"),
-            U(g.meshProg, "uTex"),           U(g.meshProg, "uFlat"),     U(g.meshProg, "uCamPos"),
-            U(g.meshProg, "uSunDir"),        U(g.meshProg, "uSunColor"), U(g.meshProg, "uSkyAmbient"),
-            U(g.meshProg, "uGroundAmbient"), U(g.meshProg, "uFogColor"), U(g.meshProg, "uFog"),
-            U(g.meshProg, "uPointCount"),    U(g.meshProg, "uPointPos"), U(g.meshProg, "uPointColor"),
-            U(g.meshProg, "uWaterDeep")};
+    for (int i = 0; i < shaders::kMeshPrograms; ++i) {
+        const GLuint m = g.meshProgs[i];
+        g.mus[i] = {U(m, "uViewProj"),   U(m, "uTime"),          U(m, "uWave"),       U(m, "uTex"),
+                    U(m, "uFlat"),       U(m, "uCamPos"),        U(m, "uSunDir"),     U(m, "uSunColor"),
+                    U(m, "uSkyAmbient"), U(m, "uGroundAmbient"), U(m, "uFogColor"),   U(m, "uFog"),
+                    U(m, "uPointCount"), U(m, "uPointPos"),      U(m, "uPointColor"), U(m, "uWaterDeep"),
+                    U(m, "uShadowMap"),  U(m, "uShadowMatrix"),  U(m, "uShadows"),    U(m, "uShadowTexel"),
+                    U(m, "uGround")};
+    }
     g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"), U(g.skyProg, "uHorizon"),
             U(g.skyProg, "uFogColor")};
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
             U(g.particleProg, "uAdditive")};
-    g.mu.shadowMap = U(g.meshProg, "uShadowMap");
-    g.mu.shadowMatrix = U(g.meshProg, "uShadowMatrix");
-    g.mu.shadows = U(g.meshProg, "uShadows");
-    g.mu.shadowTexel = U(g.meshProg, "uShadowTexel");
-    g.mu.terrain = U(g.meshProg, "uTerrain");
-    g.mu.ground = U(g.meshProg, "uGround");
     g.shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment, log);
     g.shadowViewProj = U(g.shadowProg, "uViewProj");
     g.shadowWave = U(g.shadowProg, "uWave");
@@ -555,29 +556,32 @@ void GlBackend::State::setMeshUniforms(const FrameCommands& f, const CameraPass&
     State& g = *this;
     const Mat4& viewProj = cp.viewProj;
     const Vec3 camPos = cp.position;
-    glUseProgram(g.meshProg);
-    glUniformMatrix4fv(g.mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1f(g.mu.time, f.time);
-    glUniform3f(g.mu.wave, 0, 1, 0);
-    glUniform4f(g.mu.waterDeep, 0, 0, 0, 0);
-    glUniform1i(g.mu.tex, 0);
-    glUniform3fv(g.mu.camPos, 1, &camPos[0]);
-    glUniform3fv(g.mu.sunDir, 1, &f.sunDir[0]);
-    glUniform3fv(g.mu.sunColor, 1, &f.sunColor[0]);
-    glUniform3fv(g.mu.skyAmb, 1, &rgb(rs.ambient)[0]);
-    glUniform3fv(g.mu.groundAmb, 1, &rgb(rs.groundAmbient)[0]);
-    glUniform3fv(g.mu.fogColor, 1, &rgb(rs.fogColor)[0]);
-    glUniform2f(g.mu.fog, rs.fogStart, rs.fogEnd);
-    glUniform1i(g.mu.pointCount, static_cast<GLint>(cp.pointCount));
-    if (cp.pointCount > 0) {
-        glUniform4fv(g.mu.pointPos, static_cast<GLsizei>(cp.pointCount), &cp.pointPos[0][0]);
-        glUniform4fv(g.mu.pointColor, static_cast<GLsizei>(cp.pointCount), &cp.pointColor[0][0]);
+    // The camera's uniforms go to every mesh program; its draws then switch among them.
+    for (int i = 0; i < shaders::kMeshPrograms; ++i) {
+        const MeshUniforms& mu = g.mus[i];
+        glUseProgram(g.meshProgs[i]);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1f(mu.time, f.time);
+        glUniform3f(mu.wave, 0, 1, 0);
+        glUniform4f(mu.waterDeep, 0, 0, 0, 0);
+        glUniform1i(mu.tex, 0);
+        glUniform3fv(mu.camPos, 1, &camPos[0]);
+        glUniform3fv(mu.sunDir, 1, &f.sunDir[0]);
+        glUniform3fv(mu.sunColor, 1, &f.sunColor[0]);
+        glUniform3fv(mu.skyAmb, 1, &rgb(rs.ambient)[0]);
+        glUniform3fv(mu.groundAmb, 1, &rgb(rs.groundAmbient)[0]);
+        glUniform3fv(mu.fogColor, 1, &rgb(rs.fogColor)[0]);
+        glUniform2f(mu.fog, rs.fogStart, rs.fogEnd);
+        glUniform1i(mu.pointCount, static_cast<GLint>(cp.pointCount));
+        if (cp.pointCount > 0) {
+            glUniform4fv(mu.pointPos, static_cast<GLsizei>(cp.pointCount), &cp.pointPos[0][0]);
+            glUniform4fv(mu.pointColor, static_cast<GLsizei>(cp.pointCount), &cp.pointColor[0][0]);
+        }
+        glUniform1i(mu.shadows, f.shadow ? 1 : 0);
+        glUniform1i(mu.shadowMap, 1);
+        glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, &f.shadowLookup[0][0]);
+        glUniform1f(mu.shadowTexel, 1.f / static_cast<float>(ShadowMapSize::kTexels));
     }
-    glUniform1i(g.mu.shadows, f.shadow ? 1 : 0);
-    glUniform1i(g.mu.shadowMap, 1);
-    glUniformMatrix4fv(g.mu.shadowMatrix, 1, GL_FALSE, &f.shadowLookup[0][0]);
-    glUniform1f(g.mu.shadowTexel, 1.f / static_cast<float>(ShadowMapSize::kTexels));
-    glUniform1i(g.mu.terrain, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE0);
@@ -589,13 +593,22 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
     State& g = *this;
     GLuint boundTex = 0;
     int flat = -1;
-    bool ground = false;
     bool blending = false, waving = false;
+    int prog = -1;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     for (uint32_t i = 0; i < cp.drawCount; ++i) {
         const DrawCommand& c = f.draws[cp.firstDraw + i];
         const DrawState& it = *c.state;
+        const int want = shaders::meshProgram(it.terrain, it.water, it.shadowed && f.shadow);
+        if (want != prog) {
+            // The draw uniforms below are the program's own: set afresh in the next one.
+            prog = want;
+            glUseProgram(g.meshProgs[prog]);
+            flat = -1;
+            waving = true;
+        }
+        const MeshUniforms& mu = g.mus[prog];
         if (it.transparent != blending) {
             blending = it.transparent;
             if (blending) {
@@ -607,8 +620,8 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         if (it.water || waving) {
             const Vec3 still(0, 1, 0);
             const Vec4 none(0);
-            glUniform3fv(g.mu.wave, 1, it.water ? &it.wave[0] : &still[0]);
-            glUniform4fv(g.mu.waterDeep, 1, it.water ? &it.deep[0] : &none[0]);
+            glUniform3fv(mu.wave, 1, it.water ? &it.wave[0] : &still[0]);
+            glUniform4fv(mu.waterDeep, 1, it.water ? &it.deep[0] : &none[0]);
             waving = it.water;
         }
         const GLuint tex = texture(it.texture);
@@ -618,13 +631,9 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         }
         if (int(it.flat) != flat) {
             flat = int(it.flat);
-            glUniform1i(g.mu.flat, flat);
+            glUniform1i(mu.flat, flat);
         }
-        if (it.terrain != ground) {
-            ground = it.terrain;
-            glUniform1i(g.mu.terrain, ground ? 1 : 0);
-            if (ground) glUniform4fv(g.mu.ground, 1, &it.ground[0]);
-        }
+        if (it.terrain) glUniform4fv(mu.ground, 1, &it.ground[0]);
         const GpuMesh& gm = mesh(it.mesh);
         glBindVertexArray(gm.vao);
         bindInstances(g.instanceVbo, c.firstInstance);

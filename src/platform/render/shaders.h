@@ -2,6 +2,8 @@
 #pragma once
 // GLSL 3.30 core sources of the renderer, shared with the bare frame benchmark so that
 // both draw with the same shader cost.
+#include <string>
+
 namespace sky::shaders {
 
 // Meshes, terrain and water. Per-instance model matrix, colour and emission; flat
@@ -44,7 +46,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// Made in variants (meshFragment below): a software rasteriser runs both sides of a
+// branch on a uniform, so the ground's noise, the water's foam and the shadow map's taps
+// are compiled only into the programs of the draws that use them.
+inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -69,7 +74,6 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;   // world to the sun's depth texture, 0..1
 uniform int uShadows;
 uniform float uShadowTexel;   // 1 / map size
-uniform int uTerrain;         // ground coloured by height and slope instead of by vertex
 uniform vec4 uGround;         // water level, beach top, field top, rock slope
 out vec4 fragColor;
 
@@ -131,6 +135,9 @@ vec4 waterColor(vec4 base, vec3 n) {
 }
 
 float sunShadow(vec3 w, vec3 n) {
+#ifndef SHADOWED
+    return 1.0;
+#endif
     if (uShadows == 0) return 1.0;
     vec4 s = uShadowMatrix * vec4(w + n * 0.08, 1.0);
     vec3 p = s.xyz / s.w;
@@ -149,8 +156,12 @@ void main() {
     vec3 n = uFlat != 0 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
     if (uFlat == 0 && !gl_FrontFacing) n = -n;
     vec4 base = texture(uTex, vUv) * vColor;
-    if (uTerrain != 0) base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
+#ifdef TERRAIN
+    base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
+#endif
+#ifdef WATER
     if (uWaterDeep.a > 0.0) base = waterColor(base, n);
+#endif
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     light += uSunColor * max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
     for (int i = 0; i < uPointCount; ++i) {
@@ -165,6 +176,21 @@ void main() {
     fragColor = vec4(mix(c, uFogColor, f), base.a);
 }
 )";
+
+// The mesh programs: plain, ground (coloured by height and slope instead of by vertex)
+// and water, each without and with the sun's shadow map; index kind * 2 + shadowed.
+enum MeshKind : int { kMeshPlain = 0, kMeshGround = 1, kMeshWater = 2 };
+inline constexpr int kMeshPrograms = 6;
+inline int meshProgram(bool ground, bool water, bool shadowed) {
+    return (water ? kMeshWater : ground ? kMeshGround : kMeshPlain) * 2 + (shadowed ? 1 : 0);
+}
+inline std::string meshFragment(int program) {
+    std::string src = "#version 330 core\n";
+    if (program / 2 == kMeshGround) src += "#define TERRAIN\n";
+    if (program / 2 == kMeshWater) src += "#define WATER\n";
+    if (program % 2) src += "#define SHADOWED\n";
+    return src + kMeshFragmentBody;
+}
 
 // The sun's depth pass: the mesh vertex shader writes depth, this writes nothing else.
 inline constexpr const char* kShadowFragment = R"(#version 330 core
