@@ -362,27 +362,33 @@ class Replay {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
+    // The camera's clear: a colour, the depth alone, or nothing; the sky comes after the
+    // opaque draws (drawSky).
     void clearCamera(const fr::CameraState& cs) {
         if (cs.clear == fr::ClearSky) {
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(programs_.skyDome);
-            glUniformMatrix4fv(programs_.sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
-            glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
-            glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
-            glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++draws;
-            ++triangles;
         } else if (cs.clear == fr::ClearColor) {
             glClearColor(cs.background.r, cs.background.g, cs.background.b, cs.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (cs.clear == fr::ClearDepth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
+    }
+
+    // Where the opaque draws left the far plane.
+    void drawSky(const fr::CameraState& cs) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(programs_.skyDome);
+        glUniformMatrix4fv(programs_.sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
+        glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
+        glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
+        glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++draws;
+        ++triangles;
     }
 
     void setMeshUniforms(const fr::CameraState& cs) {
@@ -422,11 +428,17 @@ class Replay {
         int flat = -1;
         bool blending = false, waving = false;
         int prog = -1;
+        bool sky = c.state.clear == fr::ClearSky;
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         for (const fr::Draw& d : c.draws) {
             const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
                        terrain = d.flags & fr::DrawTerrain;
+            if (sky && transparent) {
+                drawSky(c.state);
+                sky = false;
+                prog = -1;
+            }
             const int want = sky::shaders::meshProgram(terrain, water, d.flags & fr::DrawShadowed);
             if (want != prog) {
                 prog = want;
@@ -463,6 +475,7 @@ class Replay {
             if (terrain) glUniform4fv(p.mGround, 1, &d.ground[0]);
             drawInstanced(d);
         }
+        if (sky) drawSky(c.state);
     }
 
     // Alpha-blended particles, then additive ones.

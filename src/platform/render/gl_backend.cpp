@@ -184,7 +184,9 @@ struct GlBackend::State {
                     FrameStats& stats);
     void clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
     void setMeshUniforms(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs);
-    void drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats);
+    void drawMeshes(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                    FrameStats& stats);
+    void drawSky(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
     void drawParticles(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
 };
 
@@ -513,7 +515,7 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     setMeshUniforms(f, cp, rs);
-    drawMeshes(f, cp, stats);
+    drawMeshes(f, cp, rs, stats);
     drawParticles(cp, rs, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -521,23 +523,12 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     ++stats.counts().cameras;
 }
 
-// The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
-void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
-    State& g = *this;
+// The camera's clear: a colour, the depth alone, or nothing. The sky is drawn after the
+// opaque things (drawSky), only where they left the far plane.
+void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings&, FrameStats&) {
     switch (cp.clear) {
     case ClearKind::Skybox:
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(g.skyProg);
-        glUniformMatrix4fv(g.su.invViewProj, 1, GL_FALSE, &cp.invViewProj[0][0]);
-        glUniform3fv(g.su.sky, 1, &rgb(rs.sky)[0]);
-        glUniform3fv(g.su.horizon, 1, &rgb(rs.horizon)[0]);
-        glUniform3fv(g.su.fogColor, 1, &rgb(rs.fogColor)[0]);
-        glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.counts().drawCalls;
-        ++stats.counts().triangles;
         break;
     case ClearKind::SolidColor:
         glClearColor(cp.background.r, cp.background.g, cp.background.b, cp.background.a);
@@ -587,19 +578,45 @@ void GlBackend::State::setMeshUniforms(const FrameCommands& f, const CameraPass&
     glActiveTexture(GL_TEXTURE0);
 }
 
+// The sky over what the opaque draws left at the far plane: its full-screen triangle lies
+// on it, so the depth test spares the shading of every pixel the ground covers.
+void GlBackend::State::drawSky(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
+    State& g = *this;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(g.skyProg);
+    glUniformMatrix4fv(g.su.invViewProj, 1, GL_FALSE, &cp.invViewProj[0][0]);
+    glUniform3fv(g.su.sky, 1, &rgb(rs.sky)[0]);
+    glUniform3fv(g.su.horizon, 1, &rgb(rs.horizon)[0]);
+    glUniform3fv(g.su.fogColor, 1, &rgb(rs.fogColor)[0]);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.counts().drawCalls;
+    ++stats.counts().triangles;
+}
+
 // The camera's draws in order, changing blending, waves, texture, flat shading and the
-// ground's uniforms only where the next draw differs.
-void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats) {
+// ground's uniforms only where the next draw differs; the sky between the opaque draws and
+// the transparent ones.
+void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                                  FrameStats& stats) {
     State& g = *this;
     GLuint boundTex = 0;
     int flat = -1;
     bool blending = false, waving = false;
     int prog = -1;
+    bool sky = cp.clear == ClearKind::Skybox;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     for (uint32_t i = 0; i < cp.drawCount; ++i) {
         const DrawCommand& c = f.draws[cp.firstDraw + i];
         const DrawState& it = *c.state;
+        if (sky && it.transparent) {
+            drawSky(cp, rs, stats);
+            sky = false;
+            prog = -1;
+        }
         const int want = shaders::meshProgram(it.terrain, it.water, it.shadowed && f.shadow);
         if (want != prog) {
             // The draw uniforms below are the program's own: set afresh in the next one.
@@ -642,6 +659,7 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
         g.batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
     }
+    if (sky) drawSky(cp, rs, stats);
 }
 
 // Particles: soft billboards, blended over everything, no depth writes; alpha-blended
