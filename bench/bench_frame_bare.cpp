@@ -142,7 +142,7 @@ struct MeshProgram {
         mGround;
     void build(int variant) {
         const GLuint mesh = id =
-            program(sky::shaders::kMeshVertex, sky::shaders::meshFragment(variant).c_str());
+            program(sky::shaders::meshVertex(variant).c_str(), sky::shaders::meshFragment(variant).c_str());
         auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         mViewProj = U(mesh, "uViewProj"), mTime = U(mesh, "uTime"), mWave = U(mesh, "uWave"),
         mTex = U(mesh, "uTex"), mFlat = U(mesh, "uFlat"), mCamPos = U(mesh, "uCamPos"),
@@ -168,7 +168,8 @@ struct Programs {
             meshes[i].build(i);
         skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
         particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
-        shadow = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
+        shadow = program(sky::shaders::meshVertex(sky::shaders::kMeshPlain * 2).c_str(),
+                         sky::shaders::kShadowFragment);
         auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         sInvViewProj = U(skyDome, "uInvViewProj"), sSky = U(skyDome, "uSky"),
         sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor");

@@ -177,7 +177,7 @@ void FrameBuilder::gather(const FrameInput& in) {
         const float scale = std::sqrt(s2), radius = me.radius * scale;
         if (me.coarser >= 0 && mainPixelsAtUnit_ > 0) {
             // A curved primitive a few pixels across is drawn with fewer facets where its
-            // coarser mesh stays within half a pixel of the finer one's outline.
+            // coarser mesh stays within kMaxGapPixels of the full one.
             const float distance = std::max(glm::length(centre - mainEye_) - radius, 1e-3f);
             const float pixelsPerUnit = scale * mainPixelsAtUnit_ / distance;
             for (int c = me.coarser; c >= 0; c = meshes_.entry(c).coarser) {

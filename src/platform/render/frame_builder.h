@@ -124,8 +124,9 @@ class FrameBuilder {
     // whose keys agree under `stateMask` (water aside) share one instanced draw.
     void emit(RenderPass pass, uint64_t stateMask, size_t begin, size_t end, FrameCommands& out);
 
-    // The most a coarser primitive's outline may fall inside its true shape, in pixels.
-    static constexpr float kMaxGapPixels = 0.5f;
+    // The most a coarser primitive's facets may fall inside the full mesh, in pixels (at
+    // the worst point, a facet's middle; its outline stays within about half a pixel).
+    static constexpr float kMaxGapPixels = 0.7f;
     // A thing whose bounding sphere is less than this many pixels across (radius) in a
     // perspective view is left out of it: it would cover a pixel or none.
     static constexpr float kMinRadiusPixels = 0.6f;

@@ -315,7 +315,7 @@ bool GlBackend::State::init() {
 void GlBackend::State::buildPrograms(Log& log) {
     State& g = *this;
     for (int i = 0; i < shaders::kMeshPrograms; ++i)
-        g.meshProgs[i] = program(shaders::kMeshVertex, shaders::meshFragment(i).c_str(), log);
+        g.meshProgs[i] = program(shaders::meshVertex(i).c_str(), shaders::meshFragment(i).c_str(), log);
     g.skyProg = program(shaders::kSkyVertex, shaders::kSkyFragment, log);
     g.particleProg = program(shaders::kParticleVertex, shaders::kParticleFragment, log);
     g.uiProg = program(shaders::kUiVertex, shaders::kUiFragment, log);
@@ -334,7 +334,8 @@ void GlBackend::State::buildPrograms(Log& log) {
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
             U(g.particleProg, "uAdditive")};
-    g.shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment, log);
+    g.shadowProg =
+        program(shaders::meshVertex(shaders::kMeshPlain * 2).c_str(), shaders::kShadowFragment, log);
     g.shadowViewProj = U(g.shadowProg, "uViewProj");
     g.shadowWave = U(g.shadowProg, "uWave");
     g.uiScreen = U(g.uiProg, "uScreen");

@@ -8,7 +8,8 @@ namespace sky::shaders {
 
 // Meshes, terrain and water. Per-instance model matrix, colour and emission; flat
 // shading from screen-space derivatives so one mesh serves both looks.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Made in variants as the fragment shader (meshVertex below): only water moves with waves.
+inline constexpr const char* kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -31,11 +32,13 @@ out float vShore;  // water: the vertex's shore (its own alpha), 1 in open water
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
+#ifdef WATER
     if (uWave.x > 0.0) {
         float k = 6.2831853 / uWave.y;
         float t = uTime * uWave.z;
         w.y += uWave.x * (sin(w.x * k + t) * 0.6 + sin((w.z * 0.8 + w.x * 0.3) * k * 1.37 - t * 1.3) * 0.4);
     }
+#endif
     vWorld = w.xyz;
     vNormal = mat3(model) * aNormal;
     vUv = aUv;
@@ -184,15 +187,22 @@ inline constexpr int kMeshPrograms = 6;
 inline int meshProgram(bool ground, bool water, bool shadowed) {
     return (water ? kMeshWater : ground ? kMeshGround : kMeshPlain) * 2 + (shadowed ? 1 : 0);
 }
-inline std::string meshFragment(int program) {
+inline std::string meshDefines(int program) {
     std::string src = "#version 330 core\n";
     if (program / 2 == kMeshGround) src += "#define TERRAIN\n";
     if (program / 2 == kMeshWater) src += "#define WATER\n";
     if (program % 2) src += "#define SHADOWED\n";
-    return src + kMeshFragmentBody;
+    return src;
+}
+inline std::string meshVertex(int program) {
+    return meshDefines(program) + kMeshVertexBody;
+}
+inline std::string meshFragment(int program) {
+    return meshDefines(program) + kMeshFragmentBody;
 }
 
-// The sun's depth pass: the mesh vertex shader writes depth, this writes nothing else.
+// The sun's depth pass: the plain mesh vertex shader (meshVertex(kMeshPlain * 2)) writes
+// depth, this writes nothing else.
 inline constexpr const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
