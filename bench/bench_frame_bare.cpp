@@ -430,12 +430,16 @@ class Replay {
         bool blending = false, waving = false;
         int prog = -1;
         bool sky = c.state.clear == fr::ClearSky;
+        bool culling = false;
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        glCullFace(GL_FRONT); // as the game: the view mirrors z
         for (const fr::Draw& d : c.draws) {
             const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
                        terrain = d.flags & fr::DrawTerrain;
             if (sky && transparent) {
+                glDisable(GL_CULL_FACE);
+                culling = false;
                 drawSky(c.state);
                 sky = false;
                 prog = -1;
@@ -474,8 +478,18 @@ class Replay {
                 glUniform1i(p.mFlat, flat);
             }
             if (terrain) glUniform4fv(p.mGround, 1, &d.ground[0]);
+            const bool cull = d.flags & fr::DrawCullBack;
+            if (cull != culling) {
+                culling = cull;
+                if (culling)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
             drawInstanced(d);
         }
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         if (sky) drawSky(c.state);
     }
 

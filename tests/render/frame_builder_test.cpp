@@ -237,6 +237,24 @@ TEST_F(FrontEnd, OnlyWhatTheSunsMapCoversIsShadedWithIt) {
         EXPECT_FALSE(drawnWith(out, x)->shadowed) << x << ", no sun";
 }
 
+// The back faces of a closed opaque mesh hide behind its front ones, so they are culled;
+// not so for glass (its far side shows through), a plane, or a mesh a mirroring scale
+// turned inside out.
+TEST_F(FrontEnd, BackFacesAreCulledOnlyWhereTheyCannotShow) {
+    build(std::string(kCamera) + "," + box("box", {1, 0, 10}) + "," +
+          box("ball", {2, 0, 10}, 1, R"({"mesh": "sphere"})") + "," +
+          box("glass", {3, 0, 10}, 1, R"({"color": [1, 1, 1, 0.5]})") + "," +
+          box("plane", {4, 0, 10}, 1, R"({"mesh": "plane"})") +
+          R"(, {"name": "mirrored", "position": [5, 0, 10], "scale": [-1, 1, 1],
+          "behaviours": [{"class": "MeshRenderer"}]})");
+    frame();
+    for (auto [x, culled] : {std::pair{1.f, true}, {2.f, true}, {3.f, false}, {4.f, false}, {5.f, false}}) {
+        const DrawState* s = drawnWith(out, x);
+        ASSERT_NE(s, nullptr) << x;
+        EXPECT_EQ(s->cullBack, culled) << x;
+    }
+}
+
 TEST_F(FrontEnd, EachCameraDrawsTheLayersOfItsMask) {
     struct Case {
         int mask;

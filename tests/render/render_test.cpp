@@ -348,6 +348,28 @@ TEST(Meshes, AMeshGapIsTheFarthestVertexFromTheCoarserSurface) {
     EXPECT_EQ(meshGap(empty, box), 0);
 }
 
+// Back faces are culled only for a closed mesh wound outward: every primitive but the
+// plane at every detail, not one with a face missing, nor one turned inside out.
+TEST(Meshes, OnlyClosedMeshesWoundOutwardHaveTheirBackFacesCulled) {
+    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "torus"})
+        for (int d = 0; d < kPrimitiveDetails; ++d) {
+            MeshData m;
+            makePrimitive(name, m, d);
+            EXPECT_TRUE(closedOutward(m)) << name << " detail " << d;
+        }
+    MeshData plane, open, inside;
+    makePrimitive("plane", plane);
+    EXPECT_FALSE(closedOutward(plane));
+    makePrimitive("box", open);
+    open.indices.resize(open.indices.size() - 6);
+    EXPECT_FALSE(closedOutward(open)) << "a face missing";
+    makePrimitive("box", inside);
+    for (size_t t = 0; t < inside.indices.size(); t += 3)
+        std::swap(inside.indices[t + 1], inside.indices[t + 2]);
+    EXPECT_FALSE(closedOutward(inside)) << "inside out";
+    EXPECT_FALSE(closedOutward(MeshData{}));
+}
+
 TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {
     // A 3x3 ramp: low flat corner, a steep face, a high top.
     const int res = 5;

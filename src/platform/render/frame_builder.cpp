@@ -60,11 +60,12 @@ constexpr uint64_t kTransparent = uint64_t(1) << 63;
 constexpr uint64_t kWater = uint64_t(1) << 62;
 constexpr uint64_t kGround = uint64_t(1) << 62;
 constexpr uint64_t kShadowed = uint64_t(1) << 1;
+constexpr uint64_t kCullBack = uint64_t(1) << 2;
 constexpr uint64_t kStateBits = (uint64_t(1) << 40) - 1;
 
 uint64_t stateKey(const DrawState& s) {
     return (uint64_t(s.mesh & 0xffff) << 24) | (uint64_t(s.texture & 0xffff) << 8) |
-           (s.shadowed ? kShadowed : 0) | uint64_t(s.flat);
+           (s.shadowed ? kShadowed : 0) | (s.cullBack ? kCullBack : 0) | uint64_t(s.flat);
 }
 
 uint64_t depthBits(float distance, float farClip) {
@@ -185,6 +186,9 @@ void FrameBuilder::gather(const FrameInput& in) {
                 s.mesh = c;
             }
         }
+        // Its back faces hide behind its front ones, unless a mirroring scale turns it inside out.
+        s.cullBack =
+            meshes_.entry(s.mesh).closed && !s.transparent && glm::determinant(glm::mat3(inst.model)) > 0;
         push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst, centre, radius);
         items_.back().small = true;
     }

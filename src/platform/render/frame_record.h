@@ -35,7 +35,8 @@ enum DrawFlags : uint32_t {
     DrawTransparent = 2,
     DrawWater = 4,
     DrawTerrain = 8,
-    DrawShadowed = 16
+    DrawShadowed = 16,
+    DrawCullBack = 32 // back faces culled
 };
 
 // One instanced draw of a whole mesh, with the state it is drawn in.

@@ -30,7 +30,7 @@ fr::Draw drawOf(const DrawCommand& c, bool shadow) {
     d.instanceCount = c.instanceCount;
     d.flags = (s.flat ? fr::DrawFlat : 0u) | (s.transparent ? fr::DrawTransparent : 0u) |
               (s.water ? fr::DrawWater : 0u) | (s.terrain ? fr::DrawTerrain : 0u) |
-              (s.shadowed && shadow ? fr::DrawShadowed : 0u);
+              (s.shadowed && shadow ? fr::DrawShadowed : 0u) | (s.cullBack ? fr::DrawCullBack : 0u);
     d.ground = s.ground;
     d.wave = glm::vec4(s.wave, 0);
     d.deep = s.deep;

@@ -608,12 +608,18 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
     bool blending = false, waving = false;
     int prog = -1;
     bool sky = cp.clear == ClearKind::Skybox;
+    bool culling = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    // The view mirrors z (our +z forward is OpenGL's -z), so a face wound counter-clockwise
+    // seen from outside turns clockwise on screen: the faces turned away are GL's front.
+    glCullFace(GL_FRONT);
     for (uint32_t i = 0; i < cp.drawCount; ++i) {
         const DrawCommand& c = f.draws[cp.firstDraw + i];
         const DrawState& it = *c.state;
         if (sky && it.transparent) {
+            glDisable(GL_CULL_FACE);
+            culling = false;
             drawSky(cp, rs, stats);
             sky = false;
             prog = -1;
@@ -652,6 +658,13 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
             glUniform1i(mu.flat, flat);
         }
         if (it.terrain) glUniform4fv(mu.ground, 1, &it.ground[0]);
+        if (it.cullBack != culling) {
+            culling = it.cullBack;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         const GpuMesh& gm = mesh(it.mesh);
         glBindVertexArray(gm.vao);
         bindInstances(g.instanceVbo, c.firstInstance);
@@ -660,6 +673,8 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
         g.batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
     }
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     if (sky) drawSky(cp, rs, stats);
 }
 

@@ -2,10 +2,12 @@
 #include "platform/render/mesh_data.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string_view>
 
 #include "platform/terrain/terrain.h"
@@ -111,6 +113,34 @@ Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 } // namespace
+
+bool closedOutward(const MeshData& m) {
+    if (m.indices.size() < 12) return false;
+    // Vertices welded by position: the seams of a primitive's texture coordinates split them.
+    std::map<std::array<int64_t, 3>, uint32_t> weld;
+    std::vector<uint32_t> id(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3 p = m.vertices[i].position * 1e4f;
+        const std::array<int64_t, 3> k{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
+        id[i] = weld.emplace(k, static_cast<uint32_t>(weld.size())).first->second;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, int> edges; // directed: +1 a to b, -1 b to a
+    float volume = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t v[3] = {id[m.indices[t]], id[m.indices[t + 1]], id[m.indices[t + 2]]};
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue; // a pole's sliver
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = v[e], b = v[(e + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+        }
+        const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                   c = m.vertices[m.indices[t + 2]].position;
+        volume += glm::dot(a, glm::cross(b, c));
+    }
+    for (const auto& [e, balance] : edges)
+        if (balance != 0) return false;
+    return volume > 0;
+}
 
 float meshGap(const MeshData& fine, const MeshData& coarse) {
     float gap = 0;

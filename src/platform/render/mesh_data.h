@@ -36,6 +36,10 @@ bool makePrimitive(const std::string& name, MeshData& out, int detail = 0);
 // The farthest a vertex of `fine` lies from the surface of `coarse`, in mesh units: how far
 // a coarser detail's facets fall inside the full mesh, weighed against its size on screen.
 float meshGap(const MeshData& fine, const MeshData& coarse);
+// True for a closed surface wound counter-clockwise seen from outside: every edge (by
+// position) is shared by two triangles running it in opposite directions, and the volume
+// it encloses is positive. Seen from outside, its back faces always lie behind its front.
+bool closedOutward(const MeshData& m);
 // Heights and colours of a terrain in its local space (origin at its object).
 // Without colours of its own, grass, rock, sand and snow by height and slope.
 void makeTerrainMesh(const Terrain& t, MeshData& out);

@@ -75,6 +75,7 @@ int MeshLibrary::meshId(const std::string& name) {
     // Named meshes never go, so their ids are never reused by owned ones.
     int id = static_cast<int>(meshes_.size());
     meshes_.emplace_back();
+    meshes_[static_cast<size_t>(id)].closed = closedOutward(data);
     set(id, std::move(data));
     names_.emplace_back(name, id);
     // A primitive's coarser details, each drawn where its facets stay close enough to the
@@ -91,6 +92,7 @@ int MeshLibrary::meshId(const std::string& name) {
             const float gap = meshGap(full, coarse);
             const int c = static_cast<int>(meshes_.size());
             meshes_.emplace_back();
+            meshes_[static_cast<size_t>(c)].closed = closedOutward(coarse);
             set(c, std::move(coarse));
             meshes_[static_cast<size_t>(c)].gap = gap;
             meshes_[static_cast<size_t>(finer)].coarser = c;

@@ -34,6 +34,8 @@ struct DrawState {
     // Some of it may lie inside the sun's shadow map: only then does it pay for the map's
     // taps (set by the front end's shadow pass each frame).
     bool shadowed = false;
+    // A closed mesh seen from outside, opaque and not mirrored: its back faces are culled.
+    bool cullBack = false;
     Vec4 ground{0}; // water level, beach top, field top, rock slope
     Vec3 wave{0};   // height, length, speed
     Vec4 deep{0};   // the water's colour seen straight down
