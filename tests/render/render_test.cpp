@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include <fstream>
 
@@ -271,9 +272,9 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
     struct Case {
         const char* name;
         Vec3 extent;
-    } cases[] = {{"box", {1, 1, 1}},  {"sphere", {1, 1, 1}},        {"cylinder", {1, 1, 1}},
-                 {"cone", {1, 1, 1}}, {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}},
-                 {"plane", {1, 0, 1}}};
+    } cases[] = {{"box", {1, 1, 1}},   {"sphere", {1, 1, 1}},        {"cylinder", {1, 1, 1}},
+                 {"cone", {1, 1, 1}},  {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}},
+                 {"plane", {1, 0, 1}}, {"wedge", {1, 1, 1}}};
     for (auto& c : cases) {
         MeshData m;
         ASSERT_TRUE(makePrimitive(c.name, m)) << c.name;
@@ -295,9 +296,9 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
 
 // Things a few pixels across are drawn at a coarser detail: it keeps the size, winds the
 // same way (counter-clockwise seen from outside), has fewer triangles and falls farther
-// inside the full mesh. The curved kinds have coarser details, the box has none.
+// inside the full mesh. The curved kinds have coarser details, the box and wedge none.
 TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
-    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "torus"}) {
+    for (const char* name : {"box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus"}) {
         MeshData full;
         ASSERT_TRUE(makePrimitive(name, full)) << name;
         size_t finerTriangles = SIZE_MAX;
@@ -321,8 +322,9 @@ TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
             if (d == 0) {
                 EXPECT_NEAR(gap, 0, 1e-5f) << name;
             }
-            if (d > 0 && std::string(name) == "box") {
-                EXPECT_EQ(m.indices.size() / 3, finerTriangles) << "a box has no coarser detail";
+            const bool flat = std::string(name) == "box" || std::string(name) == "wedge";
+            if (d > 0 && flat) {
+                EXPECT_EQ(m.indices.size() / 3, finerTriangles) << name << " has no coarser detail";
             } else if (d > 0) {
                 EXPECT_LT(m.indices.size() / 3, finerTriangles) << name << " detail " << d;
                 EXPECT_GT(gap, finerGap) << name << " detail " << d;
@@ -351,7 +353,7 @@ TEST(Meshes, AMeshGapIsTheFarthestVertexFromTheCoarserSurface) {
 // Back faces are culled only for a closed mesh wound outward: every primitive but the
 // plane at every detail, not one with a face missing, nor one turned inside out.
 TEST(Meshes, OnlyClosedMeshesWoundOutwardHaveTheirBackFacesCulled) {
-    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "torus"})
+    for (const char* name : {"box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus"})
         for (int d = 0; d < kPrimitiveDetails; ++d) {
             MeshData m;
             makePrimitive(name, m, d);

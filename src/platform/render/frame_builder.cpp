@@ -21,30 +21,6 @@ namespace sky {
 
 namespace {
 
-// Planes normalised once, so that a test is six dot products.
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-        for (Vec4& p : planes) {
-            float len = glm::length(Vec3(p));
-            if (len > 0) p /= len;
-        }
-    }
-    bool visible(Vec3 c, float r) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
@@ -427,8 +403,7 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     out.shadow = true;
     out.shadowViewProj = sv.viewProj;
     out.shadowLookup = sv.lookup;
-    const Frustum fr(sv.viewProj);
-    const ViewFrustum boxes(sv.viewProj);
+    const ViewFrustum fr(sv.viewProj);
     // What lies inside the map's box receives its shadows (a little more, for the shader's
     // offset along the normal); the rest is lit throughout and drawn without the map's
     // taps. The lowest of the receivers bounds how far down a shadow can fall.
@@ -436,8 +411,8 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     float lowest = std::numeric_limits<float>::max();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         Item& it = items_[i];
-        if (!fr.visible(it.centre, it.radius + kReceiverMargin)) continue;
-        if (it.boxed && !boxes.boxVisible(it.boxMin - kReceiverMargin, it.boxMax + kReceiverMargin)) continue;
+        if (!fr.sphereVisible(it.centre, it.radius + kReceiverMargin)) continue;
+        if (it.boxed && !fr.boxVisible(it.boxMin - kReceiverMargin, it.boxMax + kReceiverMargin)) continue;
         states_[i].shadowed = true;
         it.state |= kShadowed;
         lowest = std::min(lowest, it.boxed ? it.boxMin.y : it.centre.y - it.radius);
@@ -449,9 +424,13 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
         const auto* cam = static_cast<const Camera*>(b);
         const Vec4 vp = cam->viewportPixels(in.width, in.height);
         if (vp.z < 1 || vp.w < 1) continue;
-        const Frustum view(cameraViewProj(in, *cam));
-        viewPlanes_.emplace_back();
-        std::copy(std::begin(view.planes), std::end(view.planes), viewPlanes_.back().begin());
+        const ViewFrustum view(cameraViewProj(in, *cam));
+        auto& planes = viewPlanes_.emplace_back();
+        for (int k = 0; k < 6; ++k) {
+            const Vec4 p = view.planes()[k];
+            const float len = glm::length(Vec3(p));
+            planes[static_cast<size_t>(k)] = len > 0 ? p / len : p;
+        }
     }
     auto shadowSeen = [&](const Item& it) {
         const float drop = std::max(0.f, (it.boxed ? it.boxMax.y : it.centre.y + it.radius) - lowest);
@@ -470,8 +449,8 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
-        if (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax)) continue;
+        if (!it.casts || !main->draws(it.layer) || !fr.sphereVisible(it.centre, it.radius)) continue;
+        if (it.boxed && !fr.boxVisible(it.boxMin, it.boxMax)) continue;
         if (!shadowSeen(it)) {
             ++out.castersLeftOut;
             continue;
@@ -519,8 +498,7 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     // Cull, then sort what is left: opaque by state and near first within a state (the
     // depth test then skips what is hidden), transparent far first so that it blends over
     // what is behind it, the water surfaces last of all.
-    const Frustum fr(cp.viewProj);
-    const ViewFrustum boxes(cp.viewProj);
+    const ViewFrustum fr(cp.viewProj);
     const Vec3 forward = cam.transform().forward();
     // Pixels a unit spans one unit away (0 for an orthographic view: nothing left out).
     const float pixelsAtUnit =
@@ -531,7 +509,7 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (!cam.draws(it.layer)) continue;
-        if (!fr.visible(it.centre, it.radius) || (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax))) {
+        if (!fr.sphereVisible(it.centre, it.radius) || (it.boxed && !fr.boxVisible(it.boxMin, it.boxMax))) {
             ++out.culled;
             continue;
         }
@@ -591,7 +569,7 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
             auto* ps = static_cast<ParticleSystem*>(b);
             if (ps->additive != (pass == 1) || !cam.draws(ps->sceneObject().layer())) continue;
             for (const Particle& p : ps->particles()) {
-                if (!fr.visible(p.position, p.size)) continue;
+                if (!fr.sphereVisible(p.position, p.size)) continue;
                 out.particles.insert(out.particles.end(), {p.position.x, p.position.y, p.position.z, p.size,
                                                            p.color.r, p.color.g, p.color.b, p.color.a});
             }
