@@ -17,7 +17,7 @@ namespace sky::framerecord {
 
 inline constexpr char kMagic[8] = {'S', 'K', 'Y', 'F', 'R', 'E', 'C', '\n'};
 // Bumped whenever a record's layout changes; an older record is refused, not misread.
-inline constexpr uint32_t kVersion = 5;
+inline constexpr uint32_t kVersion = 6;
 
 enum Tag : uint8_t { TagMesh = 'M', TagTexture = 'T', TagFrame = 'F', TagEnd = 'E' };
 
@@ -29,7 +29,15 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 96);
 
-enum DrawFlags : uint32_t { DrawFlat = 1, DrawTransparent = 2, DrawWater = 4, DrawTerrain = 8 };
+// DrawShadowed: drawn with the mesh program that takes the sun's shadow map.
+enum DrawFlags : uint32_t {
+    DrawFlat = 1,
+    DrawTransparent = 2,
+    DrawWater = 4,
+    DrawTerrain = 8,
+    DrawShadowed = 16,
+    DrawCullBack = 32 // back faces culled
+};
 
 // One instanced draw of a whole mesh, with the state it is drawn in.
 struct Draw {

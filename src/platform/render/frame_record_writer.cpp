@@ -21,7 +21,7 @@ glm::vec4 rgb(Color c) {
     return {c.r, c.g, c.b, 1};
 }
 
-fr::Draw drawOf(const DrawCommand& c) {
+fr::Draw drawOf(const DrawCommand& c, bool shadow) {
     const DrawState& s = *c.state;
     fr::Draw d;
     d.mesh = s.mesh;
@@ -29,7 +29,8 @@ fr::Draw drawOf(const DrawCommand& c) {
     d.firstInstance = c.firstInstance;
     d.instanceCount = c.instanceCount;
     d.flags = (s.flat ? fr::DrawFlat : 0u) | (s.transparent ? fr::DrawTransparent : 0u) |
-              (s.water ? fr::DrawWater : 0u) | (s.terrain ? fr::DrawTerrain : 0u);
+              (s.water ? fr::DrawWater : 0u) | (s.terrain ? fr::DrawTerrain : 0u) |
+              (s.shadowed && shadow ? fr::DrawShadowed : 0u) | (s.cullBack ? fr::DrawCullBack : 0u);
     d.ground = s.ground;
     d.wave = glm::vec4(s.wave, 0);
     d.deep = s.deep;
@@ -96,7 +97,7 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
     auto putDraws = [&](uint32_t first, uint32_t count) {
         draws_.clear();
         for (uint32_t i = 0; i < count; ++i)
-            draws_.push_back(drawOf(f.draws[first + i]));
+            draws_.push_back(drawOf(f.draws[first + i], f.shadow));
         put(static_cast<uint32_t>(draws_.size()));
         put(draws_.data(), draws_.size() * sizeof(fr::Draw));
     };

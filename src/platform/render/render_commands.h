@@ -32,9 +32,14 @@ struct DrawState {
     bool transparent = false;
     bool water = false;   // waves: one surface per draw, its waves are uniforms
     bool terrain = false; // ground coloured by height and slope
-    Vec4 ground{0};       // water level, beach top, field top, rock slope
-    Vec3 wave{0};         // height, length, speed
-    Vec4 deep{0};         // the water's colour seen straight down
+    // Some of it may lie inside the sun's shadow map: only then does it pay for the map's
+    // taps (set by the front end's shadow pass each frame).
+    bool shadowed = false;
+    // A closed mesh seen from outside, opaque and not mirrored: its back faces are culled.
+    bool cullBack = false;
+    Vec4 ground{0}; // water level, beach top, field top, rock slope
+    Vec3 wave{0};   // height, length, speed
+    Vec4 deep{0};   // the water's colour seen straight down
 };
 
 struct DrawCommand {
@@ -72,6 +77,8 @@ struct FrameCommands {
     const std::vector<UiQuad>* ui = nullptr; // drawn in order over everything
     float time = 0;                          // waves
     int culled = 0;                          // items the cameras' frustums dropped
+    int tooSmall = 0;                        // items too small on screen to be drawn
+    int castersLeftOut = 0;                  // in the shadow map, but their shadows reach no view
 
     void clear() {
         shadow = false;
@@ -82,6 +89,8 @@ struct FrameCommands {
         particles.clear();
         ui = nullptr;
         culled = 0;
+        tooSmall = 0;
+        castersLeftOut = 0;
     }
 };
 

@@ -2,6 +2,8 @@
 #pragma once
 // GLSL 3.30 core sources of the renderer, shared with the bare frame benchmark so that
 // both draw with the same shader cost.
+#include <string>
+
 namespace sky::shaders {
 
 // The haze between the eye and what it sees, shared by the meshes, the particles and the
@@ -33,7 +35,8 @@ namespace sky::shaders {
 
 // Meshes, terrain and water. Per-instance model matrix, colour and emission; flat
 // shading from screen-space derivatives so one mesh serves both looks.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Made in variants as the fragment shader (meshVertex below): only water moves with waves.
+inline constexpr const char* kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -56,11 +59,13 @@ out float vShore;  // water: the vertex's shore (its own alpha), 1 in open water
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
+#ifdef WATER
     if (uWave.x > 0.0) {
         float k = 6.2831853 / uWave.y;
         float t = uTime * uWave.z;
         w.y += uWave.x * (sin(w.x * k + t) * 0.6 + sin((w.z * 0.8 + w.x * 0.3) * k * 1.37 - t * 1.3) * 0.4);
     }
+#endif
     vWorld = w.xyz;
     vNormal = mat3(model) * aNormal;
     vUv = aUv;
@@ -71,7 +76,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// Made in variants (meshFragment below): a software rasteriser runs both sides of a
+// branch on a uniform, so the ground's noise, the water's foam and the shadow map's taps
+// are compiled only into the programs of the draws that use them.
+inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -96,7 +104,6 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;   // world to the sun's depth texture, 0..1
 uniform int uShadows;
 uniform float uShadowTexel;   // 1 / map size
-uniform int uTerrain;         // ground coloured by height and slope instead of by vertex
 uniform vec4 uGround;         // water level, beach top, field top, rock slope
 out vec4 fragColor;
 )" SKYLIFT_GLSL_NOISE SKYLIFT_GLSL_HAZE_AMOUNT SKYLIFT_GLSL_HAZE_COLOR R"(
@@ -150,6 +157,9 @@ vec4 waterColor(vec4 base, vec3 n) {
 }
 
 float sunShadow(vec3 w, vec3 n) {
+#ifndef SHADOWED
+    return 1.0;
+#endif
     if (uShadows == 0) return 1.0;
     vec4 s = uShadowMatrix * vec4(w + n * 0.08, 1.0);
     vec3 p = s.xyz / s.w;
@@ -168,8 +178,12 @@ void main() {
     vec3 n = uFlat != 0 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
     if (uFlat == 0 && !gl_FrontFacing) n = -n;
     vec4 base = texture(uTex, vUv) * vColor;
-    if (uTerrain != 0) base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
+#ifdef TERRAIN
+    base = vec4(groundColor(vWorld, normalize(vNormal)), 1.0);
+#endif
+#ifdef WATER
     if (uWaterDeep.a > 0.0) base = waterColor(base, n);
+#endif
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     light += uSunColor * max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
     for (int i = 0; i < uPointCount; ++i) {
@@ -186,7 +200,29 @@ void main() {
 }
 )";
 
-// The sun's depth pass: the mesh vertex shader writes depth, this writes nothing else.
+// The mesh programs: plain, ground (coloured by height and slope instead of by vertex)
+// and water, each without and with the sun's shadow map; index kind * 2 + shadowed.
+enum MeshKind : int { kMeshPlain = 0, kMeshGround = 1, kMeshWater = 2 };
+inline constexpr int kMeshPrograms = 6;
+inline int meshProgram(bool ground, bool water, bool shadowed) {
+    return (water ? kMeshWater : ground ? kMeshGround : kMeshPlain) * 2 + (shadowed ? 1 : 0);
+}
+inline std::string meshDefines(int program) {
+    std::string src = "#version 330 core\n";
+    if (program / 2 == kMeshGround) src += "#define TERRAIN\n";
+    if (program / 2 == kMeshWater) src += "#define WATER\n";
+    if (program % 2) src += "#define SHADOWED\n";
+    return src;
+}
+inline std::string meshVertex(int program) {
+    return meshDefines(program) + kMeshVertexBody;
+}
+inline std::string meshFragment(int program) {
+    return meshDefines(program) + kMeshFragmentBody;
+}
+
+// The sun's depth pass: the plain mesh vertex shader (meshVertex(kMeshPlain * 2)) writes
+// depth, this writes nothing else.
 inline constexpr const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
