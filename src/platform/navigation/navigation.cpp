@@ -695,9 +695,11 @@ void Navigation::Impl::startPrebuild() {
         if (!walkable(q->geometry)) return; // the build at the hand-over says why
         q->key = geometryKey(q->geometry, q->settings);
         // A replay over the same ground takes the kept mesh.
-        if (q->kept && q->key == q->keptKey) return;
-        q->ok = obtainTiles(q->geometry, q->settings, q->key, q->prebuiltDir, q->cacheDir, q->mesh, q->tiles,
-                            q->why, &q->abandon, q->fromDisk, q->fromPrebuilt, q->notes);
+        if (!(q->kept && q->key == q->keptKey))
+            q->ok = obtainTiles(q->geometry, q->settings, q->key, q->prebuiltDir, q->cacheDir, q->mesh,
+                                q->tiles, q->why, &q->abandon, q->fromDisk, q->fromPrebuilt, q->notes);
+        // Some tens of megabytes on a big level, not needed once the tiles are there.
+        q->geometry = Geometry{};
     });
     prebuild = std::move(p);
 }
