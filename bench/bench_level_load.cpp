@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include "frontend/level_selection/level_controller.h"
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/window.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -27,21 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string configDir() {
-    std::string d =
-        (std::filesystem::temp_directory_path() / ("skylift-bench-load-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::create_directories(d);
-    std::ofstream(d + "/settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
-    return d;
-}
-
 EngineOptions windowed() {
-    EngineOptions o;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-load");
+    std::ofstream(o.configDir + "/settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
     o.headless = false;
-    o.dataDir = ":memory:";
-    o.configDir = configDir();
-    o.logToStderr = false;
     o.settings = {{"/window/width", 1280}, {"/window/height", 720}, {"/window/vsync", false}};
     return o;
 }
@@ -114,7 +105,7 @@ void BM_MenuToLevel(benchmark::State& state) {
         framesUntil(e, last, [n = 0]() mutable { return ++n == 30; });
         const double flightFrame = std::chrono::duration<double>(Clock::now() - f0).count() / 30;
         double replay = timeToFlight(e, [&] {
-            if (skylift::play::playScript) skylift::play::playScript->replay_game();
+            if (skylift::play* flow = skylift::GameManager::of(e.world()).playScript) flow->replay_game();
         });
         framesUntil(e, last, [n = 0]() mutable { return ++n == 30; });
         if (!openLevelSelection(e, 2)) {

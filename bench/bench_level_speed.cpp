@@ -31,6 +31,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -64,12 +65,9 @@ const std::string& sharedCache() {
 }
 
 EngineOptions opts(const std::string& cacheDir, bool prebuilt = true) {
-    EngineOptions o;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-level-speed");
     o.prebuiltNavMeshes = prebuilt;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
     o.cacheDir = cacheDir;
-    o.logToStderr = false;
     return o;
 }
 

@@ -7,14 +7,18 @@ A canvas of 100 reference pixels per unit drawn above every other (sorting order
 that keeps its size whatever the UI scale setting says, so a player can always undo it.
 Five pages behind tabs: sound and screen, the flight's keys, the other keys (menus, full
 screen, screenshot), accessibility and privacy; every action shows all its keys and
-gamepad buttons. SettingsScreen fills in the values; the row and
-action numbers here are the ones it knows. Each row works one declared setting (a
+gamepad buttons. SettingsScreen fills in the values; the rows and
+the actions are read from the game's own tables (src/frontend/settings/settings_rows.h,
+src/aircraft/input_model/action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
 "steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
 checks every row of the template against the settings' declarations and their ranges.
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
+import functools
 import os
+import re
+import sys
 
 import scene_objects
 
@@ -29,48 +33,57 @@ RED = [0.92, 0.3, 0.28, 1]
 SLATE = [0.3, 0.36, 0.48, 1]
 ROOT = "."
 
-# Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
-GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
-           (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
-           (6, "Touch controls", "choice"), (7, "Language", "choice"), (8, "Ghost of your best run", "choice")]
-ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
-          (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
-          (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
-          (16, "Gamepad rumble", "choice")]
-# Action numbers of SettingsScreen's table (the order of frontend/settings/action_bindings.cpp).
-ACTIONS = ["Forward", "Back", "Bank left", "Bank right", "Turn left", "Turn right", "Lift up", "Lift down",
-           "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back",
-           "Next weapon", "Previous weapon", "Touch controls", "Menu up", "Menu down", "Menu left", "Menu right",
-           "Full screen", "Screenshot"]
-# The two pages of keys: the flight's, and the menus' and the window's.
-FLIGHT_KEYS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18]
-OTHER_KEYS = [14, 15, 19, 20, 21, 22, 23, 24]
+SETTINGS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "frontend", "settings")
+ACTIONS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "aircraft", "input_model")
+
+
+def declared_rows():
+    """The rows as the game declares them (settings_rows.h): (id, label, kind) per page,
+    kind "steps" (- value +) or "choice"."""
+    with open(os.path.join(SETTINGS_SRC, "settings_rows.h")) as f:
+        text = f.read()
+    found = re.findall(r'\{(\d+), "([^"]+)", "(\w+)", "([^"]+)", (true|false)\}', text)
+    if len(found) != len(re.findall(r'^\s*\{\d+,', text, re.M)):
+        sys.exit("settings_rows.h: the rows are not one a line as this reader expects")
+    pages = {}
+    for rid, _pointer, page, label, steps in found:
+        pages.setdefault(page, []).append((int(rid), label, "steps" if steps == "true" else "choice"))
+    if set(pages) != {"General", "Access"}:
+        sys.exit("settings_rows.h: no rows for the general and accessibility pages")
+    return pages["General"], pages["Access"]
+
+
+def declared_actions():
+    """The actions in the order of SettingsScreen's table (action_bindings.cpp), each with
+    whether it counts in flight alone (those sit on the flight's page of keys)."""
+    with open(os.path.join(ACTIONS_SRC, "action_bindings.cpp")) as f:
+        text = f.read()
+    found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', text, re.M)
+    # Every action ends in its context; one written over two lines would be missed.
+    if not found or len(found) != len(re.findall(r', k(?:InFlight|InMenus|Everywhere)\},', text)):
+        sys.exit("action_bindings.cpp: the actions are not one a line as this reader expects")
+    return [label for label, _ in found], [i for i, (_, c) in enumerate(found) if c == "kInFlight"]
+
+
+GENERAL, ACCESS = declared_rows()
+ACTIONS, FLIGHT_KEYS = declared_actions()
+# The other page of keys: the menus' and the window's.
+OTHER_KEYS = [i for i in range(len(ACTIONS)) if i not in FLIGHT_KEYS]
 TABS = ["Sound & screen", "Flight keys", "Other keys", "Accessibility", "Privacy"]
 
 
-def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
-    o = {"name": name, "layer": 5, "position": list(pos)}
-    if active is not None:
-        o["active"] = active
-    if beh:
-        o["behaviours"] = beh
-    if children:
-        o["children"] = children
-    return o
+# Every object of the screen is on the HUD layer, its position written.
+obj = functools.partial(scene_objects.obj, layer=5, pos=(0, 0, 0), rounded=False)
+b = scene_objects.beh
 
 
-def b(cls, **fields):
-    d = {"class": cls}
-    if fields:
-        d["fields"] = fields
-    return d
 
 
 def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):
     f = dict(text=s, fontSize=size, color=color, alignment=align, bold=bold)
     if max_width:
         f["maxWidth"] = max_width
-    return obj(name, pos, [b("TextMesh", **f)])
+    return obj(name, pos=pos, behaviours=[b("TextMesh", **f)])
 
 
 def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26, icon=None, sprite="button"):
@@ -79,11 +92,11 @@ def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26,
         f.update(hasArg=True, intArg=arg)
     kids = []
     if icon:
-        kids.append(obj("Icon", beh=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
+        kids.append(obj("Icon", behaviours=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
     if label:
         kids.append(text("Label", label, label_size, bold=True))
     cls = "Sprite" if sprite == "button_round" else "SlicedSprite"
-    return obj(name, pos, [b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], kids)
+    return obj(name, pos=pos, behaviours=[b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], children=kids)
 
 
 def row(rid, label, kind, y, h=0.5):
@@ -94,7 +107,7 @@ def row(rid, label, kind, y, h=0.5):
                  button("More", (3.7, 0, 0), (0.7, h), "More", arg=rid, icon="plus")]
     else:
         kids += [button("Toggle", (2.4, 0, 0), (3.3, h), "Toggle", arg=rid, color=SLATE, label="-")]
-    return obj("Row%d" % rid, (0, y, 0), children=kids)
+    return obj("Row%d" % rid, pos=(0, y, 0), children=kids)
 
 
 # The rows of a page share the room from the top row down to the lowest that still clears
@@ -124,7 +137,7 @@ def keys_page(name, actions):
         col, r = divmod(k, rows)
         base = -5.5 + col * 5.6
         y = 1.35 - r * 0.42
-        kids.append(obj("Action%d" % i, (0, y, 0), children=[
+        kids.append(obj("Action%d" % i, pos=(0, y, 0), children=[
             text("Name", ACTIONS[i], 0.2, pos=(base, 0.04, 0), align="MiddleLeft"),
             text("Mouse", "", 0.13, pos=(base, -0.14, 0), align="MiddleLeft", color=DIM_TEXT),
             button("Key", (base + 2.45, 0, 0), (1.0, 0.36), "RebindKey", arg=i, color=SLATE, label="-",
@@ -155,7 +168,7 @@ def screen():
     tabs = [button("Tab%d" % i, (-4.6 + i * 2.3, 1.9, 0), (2.2, 0.55), "ShowPage", arg=i, label=label,
                    color=SLATE, label_size=0.22)
             for i, label in enumerate(TABS)]
-    pages = obj("Pages", (0, -0.5, 0), children=[rows_page("General", GENERAL, True),
+    pages = obj("Pages", pos=(0, -0.5, 0), children=[rows_page("General", GENERAL, True),
                                                  keys_page("Controls", FLIGHT_KEYS), keys_page("Keys", OTHER_KEYS),
                                                  rows_page("Access", ACCESS, False), privacy_page()])
     return {
@@ -168,12 +181,12 @@ def screen():
         ],
         "children": [
             # Takes every press that misses the panel's own buttons, so nothing beneath reacts.
-            obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
+            obj("Blocker", behaviours=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
                                 b("Button", size=[40, 40], focusable=False, pressedScale=1,
                                   pressedColor=[1, 1, 1, 1])]),
             # Opaque, and clear of the banner across the top (50 reference pixels) on the
             # widest window, where the canvas is lowest.
-            obj("Panel", (0, -0.2, 0), beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
+            obj("Panel", pos=(0, -0.2, 0), behaviours=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
                                               color=[0.1, 0.13, 0.2, 1])]),
             text("Title", "Settings", 0.5, pos=(0, 2.6, 0), color=ACCENT, bold=True),
             button("Close", (5.35, 2.6, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),

@@ -2,14 +2,16 @@
 #include "level_play/game_over_reason.h"
 
 #include "level_play/collision_script.h"
+#include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
 GameOverReason::Cause GameOverReason::cause() const {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (p && p->heli)
         if (const auto* cs = p->heli->getBehaviour<CollisionScript>()) {
             if (cs->lastCause == "water") return Cause::Water;
@@ -53,7 +55,7 @@ const std::string& GameOverReason::iconName() const {
 }
 
 void GameOverReason::onEnable() {
-    hud::setText(label ? label.get() : &sceneObject(), reason());
+    sky::setObjectText(label ? label.get() : &sceneObject(), reason());
     if (icon) hud::setSprite(icon.get(), iconName());
 }
 

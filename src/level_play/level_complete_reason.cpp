@@ -2,20 +2,20 @@
 #include "level_play/level_complete_reason.h"
 
 #include "level_play/game_manager.h"
-#include "level_play/hud_access.h"
 #include "level_play/level_table.h"
 #include "level_play/play.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
 std::string LevelCompleteReason::reason() const {
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     switch (gm.wonBy) {
     case GameManager::Win::Deliveries:
         return deliveries;
     case GameManager::Win::Landing: {
         // A level that asks for several landings is won on the last of them.
-        const play* p = play::playScript;
+        const play* p = GameManager::of(world()).playScript;
         const auto row = levelRow(p ? p->level : 0);
         return row && row->landingsToWin > 1 ? landings : landing;
     }
@@ -28,7 +28,7 @@ std::string LevelCompleteReason::reason() const {
 }
 
 void LevelCompleteReason::onEnable() {
-    hud::setText(label ? label.get() : &sceneObject(), reason());
+    sky::setObjectText(label ? label.get() : &sceneObject(), reason());
 }
 
 SKY_CLASS(LevelCompleteReason, r) {

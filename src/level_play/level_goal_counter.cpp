@@ -11,6 +11,7 @@
 #include "level_play/level_table.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
@@ -30,8 +31,8 @@ int ringsIn(const sky::Transform& t) {
 } // namespace
 
 int LevelGoalCounter::count() const {
-    const play* p = play::playScript;
-    if (part_ & level_hud::Rings) return std::max(0, ringTotal_ - GameManager::Instance().rings_collected);
+    const play* p = GameManager::of(world()).playScript;
+    if (part_ & level_hud::Rings) return std::max(0, ringTotal_ - GameManager::of(world()).rings_collected);
     if (part_ & level_hud::Ledges) {
         const LandingPhase* l = landings_.get();
         const int spots = l ? static_cast<int>(l->spots.size()) : 0;
@@ -42,7 +43,7 @@ int LevelGoalCounter::count() const {
 }
 
 void LevelGoalCounter::update() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!p) return;
     if (p->level != level_) {
         // The level is known once the play behaviour has set it up.
@@ -66,8 +67,9 @@ void LevelGoalCounter::update() {
     if (n == left && tr.generation() == generation_) return;
     left = n;
     generation_ = tr.generation();
+    if (n < 0) return;
     // TRANSLATORS: how many of the level's rings, landings or turrets are still to go
-    if (n >= 0) hud::setText(label ? label.get() : &sceneObject(), tr.fill("{} left", {std::to_string(n)}));
+    sky::setObjectText(label ? label.get() : &sceneObject(), tr.fill("{} left", {std::to_string(n)}));
 }
 
 SKY_CLASS(LevelGoalCounter, r) {

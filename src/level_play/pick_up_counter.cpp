@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "level_play/game_manager.h"
-#include "level_play/hud_access.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -16,7 +16,7 @@ void PickUpCounter::start() {
 }
 
 void PickUpCounter::update() {
-    const int left = GameManager::Instance().totalPickUps;
+    const int left = GameManager::of(world()).totalPickUps;
     // The setup sets the quota before the first frame; a later rise is a new setup.
     if (quota_ < 0 || left > quota_) quota_ = std::max(0, left);
     // Wide arithmetic: a script may set the count to either end of the range.
@@ -28,7 +28,7 @@ void PickUpCounter::update() {
         shown_ = done;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%d/%d", done, quota_);
-        hud::setText(o, buf);
+        sky::setObjectText(o, buf);
     }
     if (pop_ > 0) {
         pop_ = std::max(0.f, pop_ - engine().time().unscaledDeltaTime * 2.5f);

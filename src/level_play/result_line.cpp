@@ -11,6 +11,7 @@
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -36,7 +37,7 @@ std::string ResultLine::line(const sky::Translator& tr, float timeLeft, float he
 
 void ResultLine::onEnable() {
     sky::Engine& e = engine();
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!p) return;
     float timeLeft = 0;
     if (sky::SceneObject* ui = e.find("UICamera"))
@@ -44,13 +45,13 @@ void ResultLine::onEnable() {
     const float health = p->UFOfilling ? hud::clipWidth(p->UFOfilling.get()) : 0.f;
     const std::string key = "BestTime" + std::to_string(p->level);
     const int best = e.prefs().getInt(key);
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     const bool won = gm.level_completed && !gm.game_over;
     const int now = static_cast<int>(std::floor(timeLeft));
     const bool newBest = won && now > best;
     if (newBest) e.prefs().setInt(key, now);
-    hud::setText(label ? label.get() : &sceneObject(),
-                 line(e.ui().translator(), timeLeft, health, best, newBest));
+    sky::setObjectText(label ? label.get() : &sceneObject(),
+                       line(e.ui().translator(), timeLeft, health, best, newBest));
 }
 
 SKY_CLASS(ResultLine, r) {

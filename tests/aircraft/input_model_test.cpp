@@ -9,11 +9,11 @@
 #include "aircraft/input_model/input_controller.h"
 #include "aircraft/input_model/input_mode_view.h"
 #include "aircraft/input_model/joy_controller.h"
-#include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/object_text.h"
 
 using namespace Aerokit::InputModel;
 using aircraft_test::EngineTest;
@@ -168,12 +168,13 @@ struct InputControllerTest : EngineTest {
 TEST_F(InputControllerTest, FirstControllerToWakeIsRuntimeUntilItIsDestroyed) {
     InputController& first = make("first", false);
     InputController& second = make("second", false);
-    EXPECT_EQ(InputController::runtime, &first);
+    EXPECT_EQ(InputController::runtime(engine.world()), &first);
     engine.destroy(first.sceneObject());
     engine.frame(1.f / 60);
-    EXPECT_EQ(InputController::runtime, nullptr) << "a destroyed controller must not stay registered";
+    EXPECT_EQ(InputController::runtime(engine.world()), nullptr)
+        << "a destroyed controller must not stay registered";
     InputController& third = make("third", false);
-    EXPECT_EQ(InputController::runtime, &third);
+    EXPECT_EQ(InputController::runtime(engine.world()), &third);
     (void)second;
 }
 
@@ -232,10 +233,10 @@ TEST_F(InputControllerTest, DemoPanelTogglesOnlyThePanelOfTheActiveMode) {
 
     demo.ViewInfo();
     EXPECT_TRUE(mobile.activeSelf());
-    EXPECT_EQ(Aerokit::uiText(&caption), "CLOSE");
+    EXPECT_EQ(sky::objectText(&caption), "CLOSE");
     demo.ViewInfo();
     EXPECT_FALSE(mobile.activeSelf());
-    EXPECT_EQ(Aerokit::uiText(&caption), "SHOW");
+    EXPECT_EQ(sky::objectText(&caption), "SHOW");
     EXPECT_FALSE(keyboard.activeSelf());
 
     c.ChangeCotroller();

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "level_play/hud_access.h"
 #include "level_play/run_keeper.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
@@ -16,6 +15,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
@@ -46,7 +46,7 @@ void LevelController::start() {
             std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(best->seconds));
             shown = engine().ui().translator().fill("Best {} s", {buf});
         }
-        hud::setText(label, shown);
+        sky::setObjectText(label, shown);
     }
     // A locked level cannot be chosen, so the focus keys pass it by.
     for (size_t i = 0; i < levelsHighliter.size(); ++i)
