@@ -292,7 +292,9 @@ bool FrameBuilder::preparingTerrain(bool wait) {
 void FrameBuilder::terrainRemoved(const void* terrain) {
     for (size_t i = 0; i < terrainViews_.size(); ++i)
         if (terrainViews_[i].terrain == terrain) {
-            if (terrainViews_[i].world) --terrainViews_[i].world->users;
+            TerrainWorld* w = terrainViews_[i].world;
+            // Kept for the next level, the world holds only the chunks that level draws.
+            if (w && --w->users == 0) meshes_.restLazy(w);
             terrainViews_.erase(terrainViews_.begin() + static_cast<long>(i));
             return;
         }

@@ -748,6 +748,22 @@ bool GlBackend::hasShadowMap() const {
 void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W, int H, Ui& ui,
                         FrameStats& stats) {
     State& g = *g_;
+    // Meshes rested or released since the last frame give their memory back (with a
+    // software renderer it is the game's own); one drawn again is uploaded again.
+    const std::vector<int> evicted = g.library->takeEvicted();
+    for (const int id : evicted) {
+        if (static_cast<size_t>(id) >= g.meshes.size()) continue;
+        GpuMesh& gm = g.meshes[static_cast<size_t>(id)];
+        if (!gm.vao) continue;
+        // The element buffer's binding is the vertex array's own.
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+        glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gm.version = 0;
+        gm.count = 0;
+    }
+    if (!evicted.empty()) glBindVertexArray(0);
     // Every instance of the frame in one upload; the passes point into it.
     if (!f.instances.empty()) {
         const size_t bytes = f.instances.size() * sizeof(InstanceData);
