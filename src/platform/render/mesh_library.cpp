@@ -75,18 +75,26 @@ int MeshLibrary::meshId(const std::string& name) {
     // Named meshes never go, so their ids are never reused by owned ones.
     int id = static_cast<int>(meshes_.size());
     meshes_.emplace_back();
+    meshes_[static_cast<size_t>(id)].closed = closedOutward(data);
     set(id, std::move(data));
     names_.emplace_back(name, id);
-    if (ok && primitiveHasDetails(name)) {
-        meshes_[static_cast<size_t>(id)].gap = primitiveGap(name, 0);
+    // A primitive's coarser details, each drawn where its facets stay close enough to the
+    // full mesh's outline; any kind that makes fewer triangles at a coarser detail has them.
+    if (ok && makePrimitive(name, data)) {
+        const MeshData full = data;
         int finer = id;
+        size_t finerIndices = full.indices.size();
         for (int d = 1; d < kPrimitiveDetails; ++d) {
             MeshData coarse;
             makePrimitive(name, coarse, d);
+            if (coarse.indices.empty() || coarse.indices.size() >= finerIndices) break;
+            finerIndices = coarse.indices.size();
+            const float gap = meshGap(full, coarse);
             const int c = static_cast<int>(meshes_.size());
             meshes_.emplace_back();
+            meshes_[static_cast<size_t>(c)].closed = closedOutward(coarse);
             set(c, std::move(coarse));
-            meshes_[static_cast<size_t>(c)].gap = primitiveGap(name, d);
+            meshes_[static_cast<size_t>(c)].gap = gap;
             meshes_[static_cast<size_t>(finer)].coarser = c;
             finer = c;
         }

@@ -26,6 +26,8 @@ class MeshLibrary {
         // facets fall inside the true shape, in mesh units.
         int coarser = -1;
         float gap = 0;
+        // A closed surface wound outward (closedOutward): drawn without its back faces.
+        bool closed = false;
         // Builds `data` when the back end first wants it (a lazy mesh); empty otherwise.
         std::function<void(MeshData&)> build;
     };
