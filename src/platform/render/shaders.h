@@ -185,7 +185,12 @@ void main() {
     if (uWaterDeep.a > 0.0) base = waterColor(base, n);
 #endif
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
+    float sun = max(dot(n, uSunDir), 0.0) * sunShadow(vWorld, n);
+    light += uSunColor * sun;
+    // The open sky on the side away from the sun lights what the sun does not: a face
+    // turned from it (a cliff, a wall in shadow) keeps its shape instead of going flat dark.
+    vec3 away = normalize(vec3(-uSunDir.x, 0.25, -uSunDir.z));
+    light += uSkyAmbient * 0.8 * max(dot(n, away), 0.0) * (1.0 - sun);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
