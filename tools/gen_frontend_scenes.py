@@ -243,7 +243,7 @@ def menu():
     hud = canvas("Canvas", [
         obj("Logo", pos=(-9, 3, 0), layer=5, children=[
             text("Title", "SKYLIFT", 1.25, color=ACCENT),
-            text("Subtitle", "helicopter rescue", 0.36, pos=(0, -0.8, 0), bold=False),
+            text("Subtitle", "helicopter rescue", 0.36, pos=(0, -0.84, 0), bold=False),
         ]),
         button("Play", "button_round", (2.3, 2.3), "Menu", "btnPlay", pos=(9, -0.9, 0), icon="play", color=GREEN,
                sliced=False, extra=[b("ScaleBtnEffect")]),
