@@ -473,15 +473,22 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
 
 # Each level's story on its task screen.
 TASKS = level_data.TASKS
+TASK_COLUMN = 0.75  # the middle of the task screen's column of words, right of the map
 
 
 def hud():
     C = "UICamera"
     P = "play"
     # task screen: the ten task texts, only the level's own is shown
-    task_texts = [text("Task%d" % (i + 1), TASKS[i], 0.15, (0, 0.2), max_width=4.0, active=False) for i in range(10)]
-    task = panel("level_task_screen", (4.6, 2.9), "MISSION", task_texts + [
-        button("StartButton", "START", P, "start_level", (0, -1.0), size=(1.6, 0.42), face="#27ae60", icon="play"),
+    # in the right-hand column; the level's map on the left
+    task_texts = [text("Task%d" % (i + 1), TASKS[i], 0.15, (TASK_COLUMN, 0.2), max_width=3.3, active=False)
+                  for i in range(10)]
+    task_map = sprite("Map", "panel_dark", (1.75, 1.75), (-2.0, -0.05), sliced=True, color=[0.05, 0.08, 0.12, 1])
+    task_map["behaviours"].append(beh("TaskMap", frame=C + "/level_task_screen/Map", target="Helicopter",
+                                      screen=C + "/level_task_screen"))
+    task = panel("level_task_screen", (6.0, 2.9), "MISSION", task_texts + [task_map,
+        button("StartButton", "START", P, "start_level", (TASK_COLUMN, -1.0), size=(1.6, 0.42), face="#27ae60",
+               icon="play"),
     ], active=True)
 
     def end_buttons(y, replay=True, next_=False, menu_op="goto_menu", more=()):
@@ -755,7 +762,8 @@ def scene(hf):
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         # Swings behind the craft within about half a second of the end of a turn.
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8),
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8,
+            SnapDistance=60),
         beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener"),

@@ -127,7 +127,7 @@ def apply(W, hud_root):
         if row:
             kids_t.append(W.obj("Hazards", pos=(0, -0.5, 0), children=row))
     # the record sits over the stories: the stars the best time earns, and that time
-    task["children"].append(W.obj("Record", pos=(0, 0.78, 0), behaviours=[
+    task["children"].append(W.obj("Record", pos=(W.TASK_COLUMN, 0.78, 0), behaviours=[
         W.beh("TaskRecord", line=C + "/level_task_screen/Record/Line",
               stars=[C + "/level_task_screen/Record/Star%d" % (k + 1) for k in range(3)])], children=[
         W.sprite("Slot%d" % (k + 1), "star_empty", (0.2, 0.2), (-1.05 + k * 0.24, 0), color=[1, 1, 1, 0.5])
