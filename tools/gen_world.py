@@ -723,7 +723,8 @@ def helicopter():
     # The kit's craft with our lift zone below it and the capture zone at its belly.
     have_template = os.path.exists(os.path.join(ASSETS, "templates", "Helicopter.json"))
     craft = obj("Helicopter", template="Helicopter" if have_template else None,
-                behaviours=[beh("CollisionScript"), beh("MotionInterpolator")], children=[
+                behaviours=[beh("CollisionScript"), beh("MotionInterpolator"), beh("CraftWreck", cameraRig="CameraRig")],
+                children=[
         obj("LiftZone", layer=TRIGGER, pos=(0, -13.5, 0), behaviours=[
             box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
             beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),

@@ -8,6 +8,7 @@
 #include "aircraft/controllers/follow_target_camera.h"
 #include "level_play/ads_bridge.h"
 #include "level_play/car_control_settings.h"
+#include "level_play/craft_wreck.h"
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
@@ -196,6 +197,8 @@ void play::update() {
     if (gm.game_over || gm.level_completed || gm.pause) return;
     hud::setClip(UFOfilling.get(), 0, 0, 0, 1);
     gm.loseLevel();
+    if (heli)
+        if (auto* wreck = heli->getBehaviour<CraftWreck>()) wreck->breakUp(false); // shot down
     GameOver();
 }
 
