@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "support/allocation_counter.h"
+#include "support/engine_options.h"
 
 using testsupport::gAllocations;
 
@@ -20,9 +21,7 @@ using namespace Aerokit;
 namespace {
 
 void BM_FlightStep(benchmark::State& state) {
-    sky::EngineOptions o;
-    o.dataDir = ":memory:";
-    o.logToStderr = false;
+    sky::EngineOptions o = testsupport::benchOptions("skylift-bench-aircraft");
     sky::Engine engine(o);
 
     sky::SceneObject& inputObj = engine.createObject("Input");

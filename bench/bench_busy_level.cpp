@@ -20,6 +20,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -28,10 +29,7 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 
 EngineOptions opts() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
-    o.logToStderr = false;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-busy-level");
     return o;
 }
 

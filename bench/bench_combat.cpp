@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "support/allocation_counter.h"
+#include "support/engine_options.h"
 
 using testsupport::gAllocations;
 
@@ -23,10 +24,7 @@ namespace {
 
 void BM_Firefight(benchmark::State& state) {
     const int turrets = static_cast<int>(state.range(0));
-    sky::EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = (std::filesystem::temp_directory_path() / "skylift-bench-combat").string();
-    o.logToStderr = false;
+    sky::EngineOptions o = testsupport::benchOptions("skylift-bench-combat");
     sky::Engine engine(o);
     sky::Json round = {
         {"name", "Round"},

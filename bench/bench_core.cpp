@@ -13,6 +13,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scheduler.h"
 #include "platform/tween/tweens.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -50,10 +51,7 @@ SKY_CLASS(Marker, r) {
 }
 
 EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
-    o.logToStderr = false;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-core");
     return o;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/window.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -27,21 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string configDir() {
-    std::string d =
-        (std::filesystem::temp_directory_path() / ("skylift-bench-load-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::create_directories(d);
-    std::ofstream(d + "/settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
-    return d;
-}
-
 EngineOptions windowed() {
-    EngineOptions o;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-load");
+    std::ofstream(o.configDir + "/settings.json") << R"({"window": {"pauseOnFocusLoss": false}})";
     o.headless = false;
-    o.dataDir = ":memory:";
-    o.configDir = configDir();
-    o.logToStderr = false;
     o.settings = {{"/window/width", 1280}, {"/window/height", 720}, {"/window/vsync", false}};
     return o;
 }

@@ -29,6 +29,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -62,11 +63,8 @@ const std::string& sharedCache() {
 }
 
 EngineOptions opts(const std::string& cacheDir) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
+    EngineOptions o = testsupport::benchOptions("skylift-bench-level-speed");
     o.cacheDir = cacheDir;
-    o.logToStderr = false;
     return o;
 }
 

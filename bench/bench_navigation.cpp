@@ -18,6 +18,7 @@
 #include "platform/navigation/navigation_impl.h"
 #include "platform/physics/physics.h"
 #include "platform/terrain/terrain.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -29,10 +30,7 @@ const Vec3 kOrigin(-200, -10, -500);
 constexpr int kQueries = 1000;
 
 EngineOptions opts() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
-    o.logToStderr = false;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-navigation");
     return o;
 }
 

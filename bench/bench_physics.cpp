@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/terrain/terrain.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -132,10 +133,7 @@ struct Ours {
         }
     }
     static EngineOptions opts() {
-        EngineOptions o;
-        o.dataDir = ":memory:";
-        o.configDir = "/tmp/skylift-bench-cfg";
-        o.logToStderr = false;
+        EngineOptions o = testsupport::benchOptions("skylift-bench-physics");
         return o;
     }
     void step() { engine.physics().physicsStep(kDt); }

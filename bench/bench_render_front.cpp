@@ -9,16 +9,14 @@
 #include "platform/engine.h"
 #include "platform/render/frame_builder.h"
 #include "platform/scene/scene_manager.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
 namespace {
 
 EngineOptions opts() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = "/tmp/skylift-bench-cfg";
-    o.logToStderr = false;
+    EngineOptions o = testsupport::benchOptions("skylift-bench-render-front");
     return o;
 }
 

@@ -15,18 +15,14 @@
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
 namespace {
 
 EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir =
-        std::filesystem::temp_directory_path() / ("skylift-bench-replay-" + std::to_string(::getpid()));
-    o.logToStderr = false;
-    return o;
+    return testsupport::benchOptions("skylift-bench-replay");
 }
 
 // The controls a flight holds: keys, the on-screen axes, a button.

@@ -3,9 +3,7 @@
 // walk of the heightfield beside Bullet's ray test of the same shape, for the rays the
 // game casts: a turret's aim across the world, a gun's 120 m aim, the craft's 300 m ray
 // to the ground and a walker's short ray to its feet. Time per ray; 1,000 rays a round.
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
-#include <btBulletCollisionCommon.h>
 
 #include <memory>
 #include <random>
@@ -14,6 +12,8 @@
 #include "platform/engine.h"
 #include "platform/physics/heightfield_ray.h"
 #include "platform/terrain/terrain.h"
+#include "support/bullet_heightfield.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
@@ -27,21 +27,11 @@ enum Kind { kTurretAim, kGunAim, kGroundRay, kFootRay };
 
 // The world's heightfield as the physics builds it, in Bullet and in our own ray.
 struct World {
-    std::vector<float> heights;
-    std::unique_ptr<btHeightfieldTerrainShape> shape;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    btCollisionObject object;
-    HeightfieldRay ray;
+    std::unique_ptr<testsupport::BulletHeightfield> field;
     bool ok = false;
 
     World() {
-        EngineOptions o;
-        o.dataDir = ":memory:";
-        o.configDir = "/tmp/skylift-bench-cfg";
-        o.logToStderr = false;
+        EngineOptions o = testsupport::benchOptions("skylift-bench-terrain-ray");
         Engine engine(o);
         auto& terrain = engine.createObject("Terrain").addBehaviour<Terrain>();
         terrain.source = "terrain/world.r16";
@@ -50,20 +40,7 @@ struct World {
         terrain.awake();
         const int res = terrain.resolution;
         if (terrain.heights().size() != static_cast<size_t>(res * res)) return;
-        float lo = 1e30f, hi = -1e30f;
-        for (float h : terrain.heights()) {
-            heights.push_back(h * terrain.size.y);
-            lo = std::min(lo, heights.back());
-            hi = std::max(hi, heights.back());
-        }
-        shape = std::make_unique<btHeightfieldTerrainShape>(res, res, heights.data(), 1.f, lo, hi, 1,
-                                                            PHY_FLOAT, false);
-        const float cell = 1.f / static_cast<float>(res - 1);
-        shape->setLocalScaling(btVector3(terrain.size.x * cell, 1, terrain.size.z * cell));
-        object.setCollisionShape(shape.get());
-        world.addCollisionObject(&object);
-        const btVector3& s = shape->getLocalScaling();
-        ray.build(heights.data(), res, res, lo, hi, Vec3(s.x(), s.y(), s.z()));
+        field = std::make_unique<testsupport::BulletHeightfield>(res, terrain.heights(), terrain.size);
         ok = true;
     }
 };
@@ -102,7 +79,7 @@ std::vector<Ray> rays(Kind kind) {
         for (Ray& r : out) {
             btCollisionWorld::ClosestRayResultCallback cb(btVector3(r.from.x, 200, r.from.z),
                                                           btVector3(r.from.x, -200, r.from.z));
-            world().world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            world().field->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
             const float y = cb.hasHit() ? cb.m_hitPointWorld.y() : 0;
             r.from.y = y + 1.2f;
             r.to.y = y - 1.2f;
@@ -119,7 +96,7 @@ void BM_TerrainRay_Ours(benchmark::State& state) {
         for (const Ray& r : list) {
             float fraction;
             Vec3 normal;
-            hits += w.ray.cast(r.from, r.to, 1.f, fraction, normal);
+            hits += w.field->ray.cast(r.from, r.to, 1.f, fraction, normal);
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
     state.counters["hit_share"] =
@@ -135,7 +112,7 @@ void BM_TerrainRay_Bullet(benchmark::State& state) {
         for (const Ray& r : list) {
             btCollisionWorld::ClosestRayResultCallback cb(btVector3(r.from.x, r.from.y, r.from.z),
                                                           btVector3(r.to.x, r.to.y, r.to.z));
-            w.world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            w.field->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
             hits += cb.hasHit();
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));

@@ -10,17 +10,15 @@
 #include "platform/engine.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui.h"
+#include "support/engine_options.h"
 
 using namespace sky;
 
 namespace {
 
 EngineOptions quiet() {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = (std::filesystem::temp_directory_path() / "skylift-bench-text").string();
+    EngineOptions o = testsupport::benchOptions("skylift-bench-text");
     o.cacheDir = ":memory:";
-    o.logToStderr = false;
     return o;
 }
 

@@ -4,7 +4,7 @@
 
 The texts come from two places:
 - the scenes and templates (assets/scenes, assets/templates): the "text" of every
-  TextMesh and UiText, which the toolkit looks up in the player's language as it shows
+  TextMesh, which the toolkit looks up in the player's language as it shows
   it, and the "format" of every ControlsText (a text naming keys by their actions) and
   the "texts" of a TutorialSteps (the formats its steps hand to their ControlsText);
 - the code (src/): the English literal of each `N_("...")` (a text handed to a label
@@ -26,7 +26,7 @@ import re
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(ROOT, "po", "skylift.pot")
-TEXT_CLASSES = {"TextMesh", "UiText"}
+TEXT_CLASSES = {"TextMesh"}
 FORMAT_NOTE = "{Action} and {Action|Action} become the keys of those actions: keep them as they are"
 
 # A C++ string literal, possibly several side by side ("a" "b").

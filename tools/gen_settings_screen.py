@@ -7,14 +7,17 @@ A canvas of 100 reference pixels per unit drawn above every other (sorting order
 that keeps its size whatever the UI scale setting says, so a player can always undo it.
 Five pages behind tabs: sound and screen, the flight's keys, the other keys (menus, full
 screen, screenshot), accessibility and privacy; every action shows all its keys and
-gamepad buttons. SettingsScreen fills in the values; the row and
-action numbers here are the ones it knows. Each row works one declared setting (a
+gamepad buttons. SettingsScreen fills in the values; the rows and
+the actions are read from the game's own tables (src/frontend/settings/settings_rows.h,
+action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
 "steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
 checks every row of the template against the settings' declarations and their ranges.
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
 import os
+import re
+import sys
 
 import scene_objects
 
@@ -29,41 +32,51 @@ RED = [0.92, 0.3, 0.28, 1]
 SLATE = [0.3, 0.36, 0.48, 1]
 ROOT = "."
 
-# Row ids of SettingsScreen: (id, label, kind) where kind is "steps" (- value +) or "choice".
-GENERAL = [(0, "Master volume", "steps"), (1, "Music volume", "steps"), (2, "Effects volume", "steps"),
-           (3, "Full screen", "choice"), (4, "Vsync", "choice"), (5, "UI scale", "steps"),
-           (6, "Touch controls", "choice"), (7, "Language", "choice"), (8, "Ghost of your best run", "choice")]
-ACCESS = [(10, "Reduced camera shake", "choice"), (11, "Reduced flashing", "choice"),
-          (12, "Lift beam key", "choice"), (13, "Slow flight key", "choice"),
-          (14, "Larger HUD text", "choice"), (15, "High-contrast markers", "choice"),
-          (16, "Gamepad rumble", "choice")]
-# Action numbers of SettingsScreen's table (the order of frontend/settings/action_bindings.cpp).
-ACTIONS = ["Forward", "Back", "Bank left", "Bank right", "Turn left", "Turn right", "Lift up", "Lift down",
-           "Engine up", "Engine down", "Slow flight", "Lift beam", "Fire", "Weapon 2", "Select", "Pause / back",
-           "Next weapon", "Previous weapon", "Touch controls", "Menu up", "Menu down", "Menu left", "Menu right",
-           "Full screen", "Screenshot"]
-# The two pages of keys: the flight's, and the menus' and the window's.
-FLIGHT_KEYS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18]
-OTHER_KEYS = [14, 15, 19, 20, 21, 22, 23, 24]
+SETTINGS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "frontend", "settings")
+
+
+def declared_rows():
+    """The rows as the game declares them (settings_rows.h): (id, label, kind) per page,
+    kind "steps" (- value +) or "choice"."""
+    with open(os.path.join(SETTINGS_SRC, "settings_rows.h")) as f:
+        text = f.read()
+    found = re.findall(r'\{(\d+), "([^"]+)", "(\w+)", "([^"]+)", (true|false)\}', text)
+    if len(found) != len(re.findall(r'^\s*\{\d+,', text, re.M)):
+        sys.exit("settings_rows.h: the rows are not one a line as this reader expects")
+    pages = {}
+    for rid, _pointer, page, label, steps in found:
+        pages.setdefault(page, []).append((int(rid), label, "steps" if steps == "true" else "choice"))
+    if set(pages) != {"General", "Access"}:
+        sys.exit("settings_rows.h: no rows for the general and accessibility pages")
+    return pages["General"], pages["Access"]
+
+
+def declared_actions():
+    """The actions in the order of SettingsScreen's table (action_bindings.cpp), each with
+    whether it counts in flight alone (those sit on the flight's page of keys)."""
+    with open(os.path.join(SETTINGS_SRC, "action_bindings.cpp")) as f:
+        text = f.read()
+    found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', text, re.M)
+    # Every action ends in its context; one written over two lines would be missed.
+    if not found or len(found) != len(re.findall(r', k(?:InFlight|InMenus|Everywhere)\},', text)):
+        sys.exit("action_bindings.cpp: the actions are not one a line as this reader expects")
+    return [label for label, _ in found], [i for i, (_, c) in enumerate(found) if c == "kInFlight"]
+
+
+GENERAL, ACCESS = declared_rows()
+ACTIONS, FLIGHT_KEYS = declared_actions()
+# The other page of keys: the menus' and the window's.
+OTHER_KEYS = [i for i in range(len(ACTIONS)) if i not in FLIGHT_KEYS]
 TABS = ["Sound & screen", "Flight keys", "Other keys", "Accessibility", "Privacy"]
 
 
 def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
-    o = {"name": name, "layer": 5, "position": list(pos)}
-    if active is not None:
-        o["active"] = active
-    if beh:
-        o["behaviours"] = beh
-    if children:
-        o["children"] = children
-    return o
+    """An object of the screen's layer, placed as given (the rows' steps are not rounded)."""
+    return scene_objects.obj(name, pos=pos, behaviours=beh, children=children, layer=5, active=active,
+                             rounded=False)
 
 
-def b(cls, **fields):
-    d = {"class": cls}
-    if fields:
-        d["fields"] = fields
-    return d
+b = scene_objects.beh
 
 
 def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):

@@ -5,6 +5,7 @@
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -53,7 +54,7 @@ const std::string& GameOverReason::iconName() const {
 }
 
 void GameOverReason::onEnable() {
-    hud::setText(label ? label.get() : &sceneObject(), reason());
+    sky::setObjectText(label ? label.get() : &sceneObject(), reason());
     if (icon) hud::setSprite(icon.get(), iconName());
 }
 

@@ -51,17 +51,6 @@ void setClip(SceneObject* o, float x, float y, float w, float h) {
     if (auto* c = o->getBehaviour<sky::ClippedSprite>()) c->setClipRect(x, y, w, h);
 }
 
-void setText(SceneObject* o, const std::string& t) {
-    if (!o) return;
-    if (auto* m = o->getBehaviour<sky::TextMesh>()) m->setText(t);
-}
-
-std::string text(const SceneObject* o) {
-    if (!o) return {};
-    auto* m = o->getBehaviour<sky::TextMesh>();
-    return m ? m->text : std::string();
-}
-
 void setButtonEnabled(SceneObject* o, bool enabled) {
     if (!o) return;
     if (auto* b = o->getBehaviour<sky::Button>()) b->setEnabled(enabled);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The few things the level code does to HUD objects (slides, clipped bars, labels,
-// buttons, fade images, sprites), in one place so the behaviours read like their rules.
+// The few things the level code does to HUD objects (slides, clipped bars, buttons,
+// fade images, sprites; their captions are sky::setObjectText's), in one place so the behaviours read like
+// their rules.
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,6 @@ void placeY(sky::SceneObject* o, float y);
 // Width of the clip rectangle of the clipped sprite on `o` (0..1); `missing` when none.
 float clipWidth(const sky::SceneObject* o, float missing = 1.f);
 void setClip(sky::SceneObject* o, float x, float y, float w, float h);
-
-void setText(sky::SceneObject* o, const std::string& text);
-std::string text(const sky::SceneObject* o);
 
 // The button component on `o`: a disabled one ignores taps.
 void setButtonEnabled(sky::SceneObject* o, bool enabled);

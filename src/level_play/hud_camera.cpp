@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -71,7 +72,7 @@ void HudCamera::update() {
         const int seconds = static_cast<int>(std::floor(std::fmod(count, 60.f)));
         char buf[32];
         std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
-        hud::setText(timer.get(), buf);
+        sky::setObjectText(timer.get(), buf);
     }
 }
 

@@ -2,9 +2,9 @@
 #include "level_play/level_complete_reason.h"
 
 #include "level_play/game_manager.h"
-#include "level_play/hud_access.h"
 #include "level_play/level_table.h"
 #include "level_play/play.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -28,7 +28,7 @@ std::string LevelCompleteReason::reason() const {
 }
 
 void LevelCompleteReason::onEnable() {
-    hud::setText(label ? label.get() : &sceneObject(), reason());
+    sky::setObjectText(label ? label.get() : &sceneObject(), reason());
 }
 
 SKY_CLASS(LevelCompleteReason, r) {

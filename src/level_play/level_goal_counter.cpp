@@ -11,6 +11,7 @@
 #include "level_play/level_table.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
@@ -68,8 +69,9 @@ void LevelGoalCounter::update() {
     if (n == left && tr.generation() == generation_) return;
     left = n;
     generation_ = tr.generation();
+    if (n < 0) return;
     // TRANSLATORS: how many of the level's rings, landings or turrets are still to go
-    if (n >= 0) hud::setText(label ? label.get() : &sceneObject(), tr.fill("{} left", {std::to_string(n)}));
+    sky::setObjectText(label ? label.get() : &sceneObject(), tr.fill("{} left", {std::to_string(n)}));
 }
 
 SKY_CLASS(LevelGoalCounter, r) {

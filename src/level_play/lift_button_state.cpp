@@ -3,6 +3,7 @@
 
 #include "level_play/hud_access.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -18,7 +19,7 @@ void LiftButtonState::update() {
     shown_ = on;
     hud::setColor(&sceneObject(), on ? onColor : offColor);
     if (ring) ring->setActive(on != 0);
-    if (caption) hud::setText(caption.get(), on ? onText : offText);
+    if (caption) sky::setObjectText(caption.get(), on ? onText : offText);
 }
 
 SKY_CLASS(LiftButtonState, r) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "level_play/game_manager.h"
-#include "level_play/hud_access.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -28,7 +28,7 @@ void PickUpCounter::update() {
         shown_ = done;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%d/%d", done, quota_);
-        hud::setText(o, buf);
+        sky::setObjectText(o, buf);
     }
     if (pop_ > 0) {
         pop_ = std::max(0.f, pop_ - engine().time().unscaledDeltaTime * 2.5f);

@@ -27,6 +27,7 @@
 #include "platform/replay/replays.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -316,7 +317,8 @@ void play::levelComplete() {
         hud::slideY(screen, 0, 0.2f, 0, "chartAdd", &sceneObject());
         // The run just flown against the best before it; a replay being watched says nothing.
         const std::string gain = win ? LevelBest::gainText(e.ui().translator(), *win) : std::string();
-        if (sky::Transform* t = screen->transform().find("BestGain")) hud::setText(&t->sceneObject(), gain);
+        if (sky::Transform* t = screen->transform().find("BestGain"))
+            sky::setObjectText(&t->sceneObject(), gain);
         const sky::RunFile* last = e.replays().lastRun();
         if (sky::Transform* t = screen->transform().find("Watch"))
             t->sceneObject().setActive(last && last->level == level);

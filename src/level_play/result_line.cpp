@@ -11,6 +11,7 @@
 #include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -50,8 +51,8 @@ void ResultLine::onEnable() {
     const bool weighed = won && w && w->level == p->level;
     const int best = weighed ? w->before : LevelBest::get(e.prefs(), p->level);
     const bool newBest = weighed && w->isNew();
-    hud::setText(label ? label.get() : &sceneObject(),
-                 line(e.ui().translator(), timeLeft, health, best, newBest));
+    sky::setObjectText(label ? label.get() : &sceneObject(),
+                       line(e.ui().translator(), timeLeft, health, best, newBest));
 }
 
 SKY_CLASS(ResultLine, r) {

@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "level_play/game_manager.h"
-#include "level_play/hud_access.h"
 #include "level_play/landing_phase.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/hud_canvas.h"
+#include "platform/ui/object_text.h"
 
 namespace skylift {
 
@@ -189,7 +189,7 @@ bool TargetMarker::place(sky::SceneObject* arrow, const sky::SceneObject* target
         const float metres = glm::length(at - player->transform().position());
         char buf[24];
         std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(metres));
-        hud::setText(&label->sceneObject(), buf);
+        sky::setObjectText(&label->sceneObject(), buf);
     }
     return true;
 }

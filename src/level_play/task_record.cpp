@@ -4,12 +4,12 @@
 #include <string>
 
 #include "frontend/boot/give_stars.h"
-#include "level_play/hud_access.h"
 #include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "level_play/result_line.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -24,10 +24,10 @@ void TaskRecord::update() {
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->setActive(static_cast<int>(i) < earned);
     // TRANSLATORS: the most time ever left on the clock at a win of this level (1:35)
-    hud::setText(line.get(),
-                 best > 0 ? engine().ui().translator().fill("Best time left {}",
-                                                            {ResultLine::clock(static_cast<float>(best))})
-                          : never);
+    sky::setObjectText(
+        line.get(), best > 0 ? engine().ui().translator().fill("Best time left {}",
+                                                               {ResultLine::clock(static_cast<float>(best))})
+                             : never);
 }
 
 SKY_CLASS(TaskRecord, r) {

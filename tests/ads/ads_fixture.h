@@ -2,6 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+#include "support/run_frames.h"
 #include "support/test_dirs.h"
 
 #include <algorithm>
@@ -29,10 +31,8 @@ inline std::string freshDir(const std::string& name) {
 }
 
 inline EngineOptions options(const std::string& dataDir, std::vector<std::string> args = {}) {
-    EngineOptions o;
+    EngineOptions o = testsupport::quietOptions("ads-cfg");
     o.dataDir = dataDir;
-    o.configDir = testsupport::testDir("ads-cfg");
-    o.logToStderr = false;
     // The service's part of the command line, as the app hands it over (unchecked, so
     // that the service's own fallback can be seen).
     for (size_t i = 0; i + 1 < args.size(); ++i)
@@ -81,11 +81,7 @@ struct AdsFixture : testing::Test {
         return runUntil([&] { return s.getBehaviour<ConsentController>()->CanRequestAds(); });
     }
 
-    void run(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            engine->frame(1.f / 60);
-    }
+    void run(float seconds) { testsupport::runFrames(*engine, seconds); }
     // Runs until `pred` holds, at most `limit` seconds; true when it held.
     template <class P> bool runUntil(P pred, float limit = 10) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {

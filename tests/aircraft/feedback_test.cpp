@@ -11,9 +11,9 @@
 #include "aircraft/controllers/ui_game_controller.h"
 #include "aircraft/input_model/helicopter_input_model.h"
 #include "aircraft/physics_model/helicopter_physics_model.h"
-#include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 using namespace Aerokit::Controllers;
 using Aerokit::InputModel::HelicopterInputModel;
@@ -255,22 +255,22 @@ TEST_F(TelemetryTest, TextsShowTheNumbersTruncatedTowardZero) {
     model.currentHeightForce = 35.99f;
     heli.root->transform().setPosition(Vec3(0, -3.9f, 0));
     heli.controller->Visualize();
-    EXPECT_EQ(Aerokit::uiText(hud.HeigthUpView.get()), "To Ground [ 12 ] m");
-    EXPECT_EQ(Aerokit::uiText(hud.EngineForceView.get()), "Engine [ 59 ] ");
-    EXPECT_EQ(Aerokit::uiText(hud.UpDragView.get()), "Up Force [ 35 ] f");
-    EXPECT_EQ(Aerokit::uiText(hud.HeigthView.get()), "Heigth  [ -3 ] m");
+    EXPECT_EQ(sky::objectText(hud.HeigthUpView.get()), "To Ground [ 12 ] m");
+    EXPECT_EQ(sky::objectText(hud.EngineForceView.get()), "Engine [ 59 ] ");
+    EXPECT_EQ(sky::objectText(hud.UpDragView.get()), "Up Force [ 35 ] f");
+    EXPECT_EQ(sky::objectText(hud.HeigthView.get()), "Heigth  [ -3 ] m");
 
     model.distanceToGround = 3.2f;
     heli.root->transform().setPosition(Vec3(0, -0.5f, 0));
     heli.controller->Visualize();
-    EXPECT_EQ(Aerokit::uiText(hud.HeigthUpView.get()), "To Ground [ 3 ] m");
-    EXPECT_EQ(Aerokit::uiText(hud.HeigthView.get()), "Heigth  [ 0 ] m");
+    EXPECT_EQ(sky::objectText(hud.HeigthUpView.get()), "To Ground [ 3 ] m");
+    EXPECT_EQ(sky::objectText(hud.HeigthView.get()), "Heigth  [ 0 ] m");
 }
 
 TEST_F(TelemetryTest, NoRegisteredHudNoTexts) {
     hud.HeigthView = nullptr; // an unset element is skipped
     heli.controller->Visualize();
-    EXPECT_EQ(Aerokit::uiText(hud.HeigthUpView.get()), "To Ground [ 0 ] m");
+    EXPECT_EQ(sky::objectText(hud.HeigthUpView.get()), "To Ground [ 0 ] m");
     engine.destroy(hudObj);
     engine.frame(0.001f);
     EXPECT_EQ(UIGameController::runtime, nullptr);

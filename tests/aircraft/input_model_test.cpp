@@ -9,11 +9,11 @@
 #include "aircraft/input_model/input_controller.h"
 #include "aircraft/input_model/input_mode_view.h"
 #include "aircraft/input_model/joy_controller.h"
-#include "aircraft/ui_text.h"
 #include "aircraft_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/object_text.h"
 
 using namespace Aerokit::InputModel;
 using aircraft_test::EngineTest;
@@ -232,10 +232,10 @@ TEST_F(InputControllerTest, DemoPanelTogglesOnlyThePanelOfTheActiveMode) {
 
     demo.ViewInfo();
     EXPECT_TRUE(mobile.activeSelf());
-    EXPECT_EQ(Aerokit::uiText(&caption), "CLOSE");
+    EXPECT_EQ(sky::objectText(&caption), "CLOSE");
     demo.ViewInfo();
     EXPECT_FALSE(mobile.activeSelf());
-    EXPECT_EQ(Aerokit::uiText(&caption), "SHOW");
+    EXPECT_EQ(sky::objectText(&caption), "SHOW");
     EXPECT_FALSE(keyboard.activeSelf());
 
     c.ChangeCotroller();

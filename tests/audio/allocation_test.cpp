@@ -3,6 +3,7 @@
 // touch the heap once every clip was loaded.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include "support/allocation_counter.h"
@@ -19,10 +20,7 @@ using testsupport::gAllocations;
 using namespace sky;
 
 TEST(AudioAllocation, SteadyFramesDoNotAllocate) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::testDir("cfg");
-    o.logToStderr = false;
+    EngineOptions o = testsupport::quietOptions("cfg");
     Engine engine(o);
     Audio& audio = engine.audio();
     auto& rotor = engine.createObject("rotor").addBehaviour<AudioSource>();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
+#include "support/run_frames.h"
 #include "support/test_dirs.h"
 
 #include <cstdint>
@@ -21,15 +23,8 @@ namespace {
 constexpr float kFrame = 0.05f;
 
 EngineOptions options(const std::string& assets = {}, const std::string& settings = {}) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::programDir() + "/skylift-audio-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(o.configDir);
-    fs::create_directories(o.configDir);
-    if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
+    EngineOptions o = testsupport::freshOptions("audio-cfg", settings);
     o.assetsDir = assets;
-    o.logToStderr = false;
     return o;
 }
 
@@ -44,10 +39,7 @@ struct AudioTest : testing::Test {
         s.pitch = pitch;
         return s;
     }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
-            engine.frame(kFrame);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds, kFrame); }
 };
 
 void writeWav(const std::string& path, int channels, int bits, int rate, int frames) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include <filesystem>
@@ -16,15 +17,7 @@ using namespace sky;
 namespace {
 
 EngineOptions options(const std::string& settings = {}) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::programDir() + "/skylift-device-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(o.configDir);
-    std::filesystem::create_directories(o.configDir);
-    if (!settings.empty()) std::ofstream(o.configDir + "/settings.json") << settings;
-    o.logToStderr = false;
-    return o;
+    return testsupport::freshOptions("device-cfg", settings);
 }
 
 struct DeviceTest : testing::Test {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include "support/run_process.h"
 #include <fcntl.h>

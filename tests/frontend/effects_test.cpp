@@ -1,19 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 
 #include "frontend/boot/bg_sound_controller.h"
 #include "frontend/boot/give_stars.h"
 #include "frontend/boot/loading_dots.h"
 #include "frontend/effects/blink_effect.h"
+#include "frontend/effects/blink_light.h"
+#include "frontend/effects/blink_mat.h"
 #include "frontend/effects/blink_mat1.h"
+#include "frontend/effects/blink_mat2.h"
 #include "frontend/effects/scale_it.h"
 #include "frontend/effects/text_effect.h"
 #include "frontend/effects/ui_buttons.h"
 #include "level_play/hud_camera.h"
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/sprite.h"
@@ -29,11 +37,7 @@ EngineOptions quiet() {
 
 struct EffectsTest : testing::Test {
     Engine engine{quiet()};
-    void run(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            engine.frame(1.f / 60);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds); }
 };
 
 } // namespace
@@ -188,6 +192,79 @@ TEST_F(EffectsTest, BlinkEffectHidesAndShowsItsSpriteForRandomTimesUpToASecond) 
         changed = sprite.color.a != before;
     }
     EXPECT_TRUE(changed);
+}
+
+// Each switcher, with reduced flashing asked for, holds one calm look (the light on, the
+// glow lit, the first colour or material, the sprite shown) and blinks again once the
+// setting is off.
+TEST_F(EffectsTest, SwitchersHoldACalmLookForReducedFlashing) {
+    struct Case {
+        const char* name;
+        std::function<std::function<std::string()>(SceneObject&)> make; // adds it, returns its look
+        std::string calm;
+    };
+    const Case cases[] = {
+        {"BlinkLight",
+         [](SceneObject& o) {
+             auto& l = o.addBehaviour<Light>();
+             o.addBehaviour<BlinkLight>();
+             return std::function<std::string()>([&l] { return std::string(l.enabled() ? "on" : "off"); });
+         },
+         "on"},
+        {"BlinkMat",
+         [](SceneObject& o) {
+             auto& r = o.addBehaviour<MeshRenderer>();
+             o.addBehaviour<BlinkMat>();
+             return std::function<std::string()>(
+                 [&r] { return std::string(r.material().isKeywordEnabled("_EMISSION") ? "glow" : "dull"); });
+         },
+         "glow"},
+        {"BlinkMat1",
+         [](SceneObject& o) {
+             auto& r = o.addBehaviour<MeshRenderer>();
+             o.addBehaviour<BlinkMat1>();
+             return std::function<std::string()>([&r] {
+                 return std::string(r.material().getColor("_EmissionColor") == Color(1, 0, 0, 1) ? "red"
+                                                                                                 : "other");
+             });
+         },
+         "red"},
+        {"BlinkMat2",
+         [](SceneObject& o) {
+             auto& r = o.addBehaviour<MeshRenderer>();
+             auto& b = o.addBehaviour<BlinkMat2>();
+             b.mat = "Beacon";
+             b.mat2 = "BeaconOff";
+             return std::function<std::string()>([&r] { return r.drawMaterial().name; });
+         },
+         "Beacon"},
+        {"BlinkEffect",
+         [](SceneObject& o) {
+             auto& sp = o.addBehaviour<Sprite>();
+             o.addBehaviour<BlinkEffect>();
+             return std::function<std::string()>([&sp] { return std::to_string(sp.color.a); });
+         },
+         std::to_string(1.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.settings().set("/accessibility/reducedFlashing", true);
+        SceneObject& o = engine.createObject(c.name);
+        auto look = c.make(o);
+        for (int i = 0; i < 4 * 60; ++i) {
+            engine.frame(1.f / 60);
+            ASSERT_EQ(look(), c.calm) << "frame " << i;
+        }
+        engine.settings().set("/accessibility/reducedFlashing", false);
+        bool blinked = false;
+        for (int i = 0; i < 4 * 60 && !blinked; ++i) {
+            engine.frame(1.f / 60);
+            blinked = look() != c.calm;
+        }
+        EXPECT_TRUE(blinked) << "blinks again once the setting is off";
+        engine.destroy(o);
+        engine.frame(1.f / 60);
+    }
 }
 
 TEST_F(EffectsTest, BlinkEffectWithoutASpriteSaysSo) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include "frontend/settings/action_bindings.h"
 #include "frontend/settings/controls_text.h"

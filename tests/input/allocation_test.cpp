@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include "support/allocation_counter.h"
@@ -19,10 +20,7 @@ using testsupport::gAllocations;
 using namespace sky;
 
 TEST(InputAllocation, SteadyFramesDoNotAllocate) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::testDir("cfg");
-    o.logToStderr = false;
+    EngineOptions o = testsupport::quietOptions("cfg");
     Engine engine(o);
     Input& in = engine.input();
     const char* axes[] = {"Horizontal", "Vertical", "TurnForce",         "Shift",

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include <filesystem>
@@ -25,15 +26,8 @@ struct InputTest : testing::Test {
 
     // A fresh engine whose settings file holds `settings` (nothing when empty).
     Input& start(const std::string& settings = {}) {
-        configDir = testsupport::programDir() + "/skylift-input-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(configDir);
-        std::filesystem::create_directories(configDir);
-        if (!settings.empty()) std::ofstream(configDir + "/settings.json") << settings;
-        EngineOptions o;
-        o.dataDir = ":memory:";
-        o.configDir = configDir;
-        o.logToStderr = false;
+        EngineOptions o = testsupport::freshOptions("input-cfg", settings);
+        configDir = o.configDir;
         engine = std::make_unique<Engine>(o);
         engine->input().setScreenSize({800, 600});
         return engine->input();

@@ -8,12 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "support/engine_options.h"
+#include "support/file_text.h"
 #include "support/run_process.h"
 #include "support/test_dirs.h"
 
@@ -25,13 +25,6 @@ namespace {
 const char* kRebinding = R"({"input": {"bindings": {
   "Submit": {"positive": ["F9"]},
   "Vertical": {"negative": ["W"], "positive": ["S"]}}}})";
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct DeveloperHome : testing::Test {
     fs::path home;
@@ -46,7 +39,7 @@ struct DeveloperHome : testing::Test {
                {"XDG_DATA_HOME", (home / ".local/share").string()}};
     }
     void expectHomeUntouched() {
-        EXPECT_EQ(slurp(home / ".config/skylift/settings.json"), kRebinding);
+        EXPECT_EQ(testsupport::fileText((home / ".config/skylift/settings.json").string()), kRebinding);
         EXPECT_TRUE(fs::is_empty(home / ".local/share/skylift")) << "no saves or log written there";
         EXPECT_FALSE(fs::exists(home / ".cache/skylift")) << "no cache written there";
         EXPECT_EQ(std::distance(fs::directory_iterator(home / ".config/skylift"), fs::directory_iterator{}),

@@ -129,22 +129,11 @@ struct CombatPilot : Pilot {
     // moment the rockets have a lock.
     void engage(Vec3 at, float range, float y) {
         at = offCourse(at, heli->transform().position());
-        sky::Transform& t = heli->transform();
-        Vec3 e = at - t.position();
-        e.y = 0;
-        Vec3 f = t.forward(), r = t.right();
-        f.y = r.y = 0;
-        f = glm::normalize(f);
-        r = glm::normalize(r);
-        const float ef = glm::dot(e, f), er = glm::dot(e, r);
-        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;
-        float yawRate = 0;
-        if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
-            yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
-        hold("TurnForce", std::fabs(bearing) > 3 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f
+        const Heading h = headingTo(at);
+        const float bearing = h.bearing, dist = h.dist;
+        hold("TurnForce", std::fabs(bearing) > 3 && std::fabs(bearing) > std::fabs(h.yawRate) * 0.6f
                               ? (bearing > 0 ? -1.f : 1.f)
                               : 0.f);
-        const float dist = std::hypot(ef, er);
         hold("Vertical",
              std::fabs(bearing) < 30 && std::fabs(dist - range) > 8 ? (dist > range ? 1.f : -1.f) : 0.f);
         slid += kFrame;

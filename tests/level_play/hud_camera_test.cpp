@@ -2,19 +2,20 @@
 #include "level_play/car_control_settings.h"
 #include "level_play/play_fixture.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 using namespace skylift;
 using namespace skylift::testing;
 
 namespace {
 std::string timerText(PlayFixture& f) {
-    return hud::text(f.obj("timer"));
+    return sky::objectText(f.obj("timer"));
 }
 } // namespace
 
 TEST_F(PlayFixture, TheFirstFrameOfLevelOneShows0259AndNothingBefore) {
     load(1);
-    hud::setText(obj("timer"), "");
+    sky::setObjectText(obj("timer"), "");
     run(1);
     EXPECT_EQ(timerText(*this), "") << "the label is not written before the countdown runs";
     p().start_level();

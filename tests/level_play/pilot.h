@@ -223,7 +223,10 @@ struct Pilot : PlayFixture {
         hurdles.tick(kFrame);
         flight.tick(engine);
         checkLegs();
+        watch();
     }
+    // A level's own watch, each frame after the pilot's (the chase levels' hazards).
+    virtual void watch() {}
     // The first whole leg and rest of each watched hurdle keep to its timing; the script
     // checks where the leg ended.
     std::map<HurdlesMovement*, int> timed;
@@ -308,11 +311,14 @@ struct Pilot : PlayFixture {
         in.setVirtualAxis(axis, v);
         rec.axis(axis, v);
     }
-    // One frame of steering towards (x, z) as a player would: turn to face it (letting go
-    // early, the craft keeps turning a little), then stick forward; it stops quickly.
-    float steer(sky::Vec3 target) {
-        sky::Transform& t = heli->transform();
-        target = offCourse(target, t.position());
+    // Where `target` lies from the craft, on the flat: ahead and to the right of it (metres),
+    // how far, its bearing in degrees (+ = to the right), and how fast the craft turns
+    // (degrees a second).
+    struct Heading {
+        float ahead, right, dist, bearing, yawRate;
+    };
+    Heading headingTo(sky::Vec3 target) const {
+        const sky::Transform& t = heli->transform();
         sky::Vec3 e = target - t.position();
         e.y = 0;
         sky::Vec3 f = t.forward(), r = t.right();
@@ -320,11 +326,18 @@ struct Pilot : PlayFixture {
         f = glm::normalize(f);
         r = glm::normalize(r);
         const float ef = glm::dot(e, f), er = glm::dot(e, r);
-        const float dist = std::hypot(ef, er);
-        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg; // + = to the right
         float yawRate = 0;
         if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
             yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
+        return {ef, er, std::hypot(ef, er), std::atan2(er, ef) * sky::math::kRad2Deg, yawRate};
+    }
+    // One frame of steering towards (x, z) as a player would: turn to face it (letting go
+    // early, the craft keeps turning a little), then stick forward; it stops quickly. On
+    // the way it keeps at least `cruise` metres up.
+    float steer(sky::Vec3 target, float cruise = 30) {
+        sky::Transform& t = heli->transform();
+        target = offCourse(target, t.position());
+        const auto [ef, er, dist, bearing, yawRate] = headingTo(target);
         float turn = 0, fwd = 0;
         const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
         if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
@@ -336,7 +349,7 @@ struct Pilot : PlayFixture {
         hold("Vertical", fwd);
         if (holdHeight) {
             // Over the target close enough for the beam; higher on the way over hills.
-            const float want = (dist > 25 ? std::max(30.f, target.y + 16) : std::min(34.f, target.y + 12)) +
+            const float want = (dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12)) +
                                courseOffset().y;
             const float y = t.position().y;
             hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 
 #include <string>
 
@@ -135,10 +136,7 @@ struct PlayFixture : ::testing::Test {
         ASSERT_TRUE(engine.scenes().buildJson(playSceneJson(), "test.json", err)) << err;
         engine.frame(kFrame);
     }
-    void run(float seconds) {
-        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
-            engine.frame(kFrame);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds, kFrame); }
     // Runs frames until `cond` holds; the seconds it took, or -1 after `limit`.
     template <class F> float runUntil(F cond, float limit) {
         float t = 0;

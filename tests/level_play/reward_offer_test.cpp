@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/play_fixture.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 using namespace skylift;
 using namespace skylift::testing;
@@ -41,7 +42,7 @@ TEST_F(Offers, ExtraTimeWithAnAdAdds200Seconds) {
     expectReleased();
     EXPECT_FALSE(active("UICamera/TimeOffer"));
     engine.frame(kFrame);
-    EXPECT_EQ(hud::text(obj("timer")), "03:31");
+    EXPECT_EQ(sky::objectText(obj("timer")), "03:31");
     EXPECT_NEAR(hud().count, 212 - kFrame, 1e-3f);
 }
 

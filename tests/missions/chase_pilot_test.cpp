@@ -28,44 +28,8 @@ using sky::Vec3;
 
 namespace {
 
-struct ChasePilot : PlayFixture {
-    FlightLog flight;
-    sky::SceneObject* heli = nullptr;
-    Recorder rec;
-    bool holdHeight = true;
-
-    void SetUp() override {
-        PlayFixture::SetUp();
-        engine.prefs().setInt("rateUs", 1);
-    }
-    void TearDown() override {
-        flight.report();
-        for (const char* a : {"Vertical", "Horizontal", "Shift", "TurnForce"})
-            engine.input().setVirtualAxis(a, 0);
-    }
-    void begin(int level) {
-        flight.level = level;
-        engine.prefs().setInt("levelConditions", level);
-        rec.line("pref levelConditions " + std::to_string(level));
-        ASSERT_TRUE(engine.scenes().loadScene("playscreen"));
-        engine.frame(kFrame);
-        engine.frame(kFrame);
-        heli = obj("Helicopter");
-        ASSERT_NE(heli, nullptr);
-        rec.line("scene playscreen");
-        rec.line("frames 1");
-        obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();
-        rec.line("tap UICamera/level_task_screen/StartButton");
-        obj("Input")->sendMessage("ChangeCotroller");
-        rec.line("call Input ChangeCotroller");
-        fly(3);
-    }
-    void tick() {
-        engine.frame(kFrame);
-        ++rec.pending;
-        flight.tick(engine);
-        watchHazards();
-    }
+// The level pilot, watching the chase levels' hazards as it flies.
+struct ChasePilot : Pilot {
     // The level's hazards at work, each written into the script the first frame it shows:
     // a runner off and arrived, a pursuer deployed, chasing again and deployed again, a
     // car waiting at a junction, a siren sounding, a gunner's hit on the bar.
@@ -77,7 +41,7 @@ struct ChasePilot : PlayFixture {
         if (seen[what]++) return;
         rec.line(line);
     }
-    void watchHazards() {
+    void watch() override {
         for (auto* r : engine.findBehaviours<ChaseDifferentTarget>()) {
             sky::SceneObject& o = r->sceneObject();
             int& ph = phase[r];
@@ -156,49 +120,6 @@ struct ChasePilot : PlayFixture {
     void expectSeen(std::initializer_list<const char*> what) {
         for (const char* w : what)
             EXPECT_TRUE(seen[w]) << w << " never showed";
-    }
-    void fly(float seconds) {
-        for (int n = static_cast<int>(seconds / kFrame + 0.5f); n > 0; --n)
-            tick();
-    }
-    void hold(const char* axis, float v) {
-        sky::Input& in = engine.input();
-        if (!in.virtualAxisRegistered(axis)) in.registerVirtualAxis(axis);
-        in.setVirtualAxis(axis, v);
-        rec.axis(axis, v);
-    }
-    // One frame of steering towards (x, z) as a player would (see the level 1 pilot).
-    float steer(Vec3 target, float cruise = 30) {
-        sky::Transform& t = heli->transform();
-        target = offCourse(target, t.position());
-        Vec3 e = target - t.position();
-        e.y = 0;
-        Vec3 f = t.forward(), r = t.right();
-        f.y = r.y = 0;
-        f = glm::normalize(f);
-        r = glm::normalize(r);
-        const float ef = glm::dot(e, f), er = glm::dot(e, r);
-        const float dist = std::hypot(ef, er);
-        const float bearing = std::atan2(er, ef) * sky::math::kRad2Deg;
-        float yawRate = 0;
-        if (auto* rb = heli->getBehaviour<sky::Rigidbody>())
-            yawRate = rb->angularVelocity().y * sky::math::kRad2Deg;
-        float turn = 0, fwd = 0;
-        const bool aim = dist > 2.5f || std::fabs(er) > 1.5f;
-        if (aim && std::fabs(bearing) > 4 && std::fabs(bearing) > std::fabs(yawRate) * 0.6f)
-            turn = bearing > 0 ? -1.f : 1.f;
-        if (std::fabs(bearing) < 25 || dist < 3)
-            if (std::fabs(ef) > 1) fwd = ef > 0 ? 1.f : -1.f;
-        hold("TurnForce", turn);
-        hold("Vertical", fwd);
-        if (holdHeight) {
-            const float want = (dist > 25 ? std::max(cruise, target.y + 16) : std::min(34.f, target.y + 12)) +
-                               courseOffset().y;
-            const float y = t.position().y;
-            hold("Shift", y < want - 1 ? 1.f : (y > want + 2 ? -1.f : 0.f));
-        }
-        tick();
-        return dist;
     }
     // Flies over `o` (following it as it moves) until it is delivered.
     bool deliver(sky::SceneObject* o, float limit) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include <functional>
 

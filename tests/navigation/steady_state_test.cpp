@@ -3,6 +3,7 @@
 // nothing once the mesh is built.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include "support/allocation_counter.h"
@@ -21,10 +22,7 @@ using testsupport::gAllocations;
 using namespace sky;
 
 TEST(NavigationSteadyState, ChasersReAimedEveryFrameAllocateNothing) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::testDir("cfg");
-    o.logToStderr = false;
+    EngineOptions o = testsupport::quietOptions("cfg");
     Engine e(o);
     std::string err;
     ASSERT_TRUE(

@@ -3,9 +3,7 @@
 // points and normals, on a level's terrain and on the cases where a grid walk goes wrong.
 #include <gtest/gtest.h>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <btBulletCollisionCommon.h>
-
+#include "support/bullet_heightfield.h"
 #include "support/engine_options.h"
 
 #include <memory>
@@ -21,36 +19,9 @@ using namespace sky;
 
 namespace {
 
-// A heightfield built as the physics builds a terrain's: heights times the terrain's
-// height, bounded by their own extremes, the grid scaled to the terrain's size.
-struct Field {
-    std::vector<float> heights;
-    std::unique_ptr<btHeightfieldTerrainShape> shape;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    btCollisionObject object;
-    HeightfieldRay ray;
-
-    Field(int res, const std::vector<float>& heights01, Vec3 size) {
-        heights.resize(heights01.size());
-        float lo = 1e30f, hi = -1e30f;
-        for (size_t i = 0; i < heights.size(); ++i) {
-            heights[i] = heights01[i] * size.y;
-            lo = std::min(lo, heights[i]);
-            hi = std::max(hi, heights[i]);
-        }
-        if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-        shape = std::make_unique<btHeightfieldTerrainShape>(res, res, heights.data(), 1.f, lo, hi, 1,
-                                                            PHY_FLOAT, false);
-        const float cell = 1.f / static_cast<float>(res - 1);
-        shape->setLocalScaling(btVector3(size.x * cell, 1, size.z * cell));
-        object.setCollisionShape(shape.get());
-        world.addCollisionObject(&object);
-        const btVector3& s = shape->getLocalScaling();
-        ray.build(heights.data(), res, res, lo, hi, Vec3(s.x(), s.y(), s.z()));
-    }
+// The heightfield in Bullet and in our own ray, with the check that both see a ray alike.
+struct Field : testsupport::BulletHeightfield {
+    using BulletHeightfield::BulletHeightfield;
 
     // The shape sits at the origin, so its frame is the world's.
     void expectSame(Vec3 from, Vec3 to, const std::string& what, float maxFraction = 1) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include <cstring>
 #include <functional>
@@ -681,10 +682,7 @@ TEST(PhysicsFileErrors, BadCollidersAndSettingsAreLoggedAndTheRestWorks) {
 }
 
 TEST(PhysicsUnload, SceneTeardownSendsNoTriggerExits) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::testDir("cfg");
-    o.logToStderr = false;
+    EngineOptions o = testsupport::quietOptions("cfg");
     Engine e(o);
     struct ExitCounter : Behaviour {
         int* exits = nullptr;

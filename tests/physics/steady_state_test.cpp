@@ -3,6 +3,7 @@
 // events, ray casts) allocate nothing once the world has warmed up.
 #include <gtest/gtest.h>
 
+#include "support/engine_options.h"
 #include "support/test_dirs.h"
 
 #include "support/allocation_counter.h"
@@ -33,10 +34,7 @@ SKY_CLASS(Counter, r) {}
 } // namespace
 
 TEST(PhysicsSteadyState, StepsEventsAndRaysAllocateNothing) {
-    EngineOptions o;
-    o.dataDir = ":memory:";
-    o.configDir = testsupport::testDir("cfg");
-    o.logToStderr = false;
+    EngineOptions o = testsupport::quietOptions("cfg");
     Engine e(o);
     SceneObject& ground = e.createObject("ground");
     ground.transform().setPosition(Vec3(0, -0.5f, 0));

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "support/file_text.h"
 #include "support/test_dirs.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support/engine_options.h"
@@ -19,14 +19,7 @@
 using namespace sky;
 namespace fs = std::filesystem;
 
-namespace {
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
+namespace {} // namespace
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNothingBehindOnSuccessOrFailure) {
     fs::path dir = fs::path(testsupport::programDir()) / ("skylift-atomic-" + std::to_string(::getpid()));
@@ -36,7 +29,7 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNothingBehindOnSuccessOrFailure) {
     std::string file = (dir / "settings.json").string();
     ASSERT_TRUE(writeFileAtomically(file, "first", why)) << why;
     ASSERT_TRUE(writeFileAtomically(file, "second", why)) << why;
-    EXPECT_EQ(slurp(file), "second");
+    EXPECT_EQ(testsupport::fileText(file), "second");
     // A target that cannot be replaced (a folder stands there) and a folder that is not there.
     fs::create_directories(dir / "taken.json" / "inside");
     EXPECT_FALSE(writeFileAtomically((dir / "taken.json").string(), "x", why));

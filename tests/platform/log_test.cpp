@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "support/file_text.h"
 #include "support/test_dirs.h"
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/log/log.h"
@@ -15,13 +15,6 @@ using namespace sky;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct LogFiles : testing::Test {
     fs::path dir;
@@ -45,9 +38,10 @@ TEST_F(LogFiles, EachRunStartsAFreshFileAndOnlyTheLastFewAreKept) {
     const int runs = Log::kKeptRuns + 3;
     for (int n = 1; n <= runs; ++n)
         oneRun(n);
-    EXPECT_EQ(slurp(dir / "skylift.log"), "[info] run " + std::to_string(runs) + "\n");
+    EXPECT_EQ(testsupport::fileText((dir / "skylift.log").string()),
+              "[info] run " + std::to_string(runs) + "\n");
     for (int k = 1; k < Log::kKeptRuns; ++k)
-        EXPECT_EQ(slurp(dir / ("skylift.log." + std::to_string(k))),
+        EXPECT_EQ(testsupport::fileText((dir / ("skylift.log." + std::to_string(k))).string()),
                   "[info] run " + std::to_string(runs - k) + "\n")
             << k;
     int files = 0;

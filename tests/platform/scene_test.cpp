@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include "platform/engine.h"
 #include "platform/log/log.h"

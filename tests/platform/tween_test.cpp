@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/run_frames.h"
 
 #include "platform/engine.h"
 #include "platform/tween/tweens.h"
@@ -39,11 +40,7 @@ struct TweenTest : testing::Test {
     Engine engine{quiet()};
     Tweens& tw = engine.tweens();
     SceneObject& obj = engine.createObject("obj");
-    void run(float seconds) {
-        int n = static_cast<int>(seconds / kFrame + 0.5f);
-        for (int i = 0; i < n; ++i)
-            engine.frame(kFrame);
-    }
+    void run(float seconds) { testsupport::runFrames(engine, seconds, kFrame); }
     float x() const { return obj.transform().position().x; }
 };
 

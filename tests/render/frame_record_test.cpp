@@ -14,6 +14,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_commands.h"
 #include "platform/render/render_settings.h"
+#include "support/file_text.h"
 #include "support/test_dirs.h"
 
 using namespace sky;
@@ -91,11 +92,6 @@ std::string writeRecord(const std::string& name, bool finish = true) {
     return path;
 }
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 } // namespace
 
 TEST(FrameRecord, WhatIsWrittenIsRead) {
@@ -147,7 +143,7 @@ TEST(FrameRecord, WhatIsWrittenIsRead) {
 }
 
 TEST(FrameRecord, DamagedRecordsAreRefusedWithAReason) {
-    const std::string good = bytesOf(writeRecord("source.rec"));
+    const std::string good = testsupport::fileText(writeRecord("source.rec"));
     // Where the records start: magic, version, the white texture (tag, head, one texel).
     const size_t meshAt = 8 + 4 + 1 + 16 + 4;
     auto with = [&](size_t at, char c) {

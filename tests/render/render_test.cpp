@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_options.h"
+#include "support/test_dirs.h"
 
 #include <fstream>
 

@@ -3,64 +3,18 @@
 // Folders of a test program's own. Nothing a test runs may read or write the developer's
 // settings or saves: test_main points the XDG folders (and so every engine that is given
 // no folder, and every game process a test starts) into programDir() before any test.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
-#include <system_error>
 
 namespace testsupport {
 
 // A folder for this run of the test program, made on first use and removed at exit.
-inline const std::string& programDir() {
-    namespace fs = std::filesystem;
-    static const std::string dir = [] {
-        std::string base = (fs::temp_directory_path() / "skylift-test-XXXXXX").string();
-        if (!::mkdtemp(base.data())) std::abort();
-        // Readable like any temporary folder: some tests drop to another user.
-        std::error_code ec;
-        fs::permissions(base,
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec,
-                        ec);
-        return base;
-    }();
-    static const struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup;
-    return dir;
-}
+const std::string& programDir();
 
 // A fresh, empty folder for the running test, by name (made once per test and name).
-inline std::string testDir(const std::string& name) {
-    namespace fs = std::filesystem;
-    static std::set<std::string> made;
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-tests";
-    for (char& c : test)
-        if (c == '/') c = '_';
-    const std::string dir = programDir() + "/" + test + "/" + name;
-    if (made.insert(dir).second) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::create_directories(dir, ec);
-    }
-    return dir;
-}
+std::string testDir(const std::string& name);
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME into programDir(), for this process and the
 // processes it starts.
-inline void isolateUserFolders() {
-    const std::string& root = programDir();
-    ::setenv("XDG_CONFIG_HOME", (root + "/xdg-config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + "/xdg-cache").c_str(), 1);
-}
+void isolateUserFolders();
 
 } // namespace testsupport

@@ -266,6 +266,18 @@ TEST(TerrainCulling, AViewKeepsTheChunksInsideItsFrustum) {
           Case{{-100, 0, -10}, {100, 2, 400}, true, "straddling every side plane"},
           Case{{-5, 200, 20}, {5, 210, 30}, false, "high above the view"}})
         EXPECT_EQ(f.boxVisible(c.mn, c.mx), c.visible) << c.what;
+    // A sphere goes only when it is wholly outside: one touching a side plane stays.
+    struct Ball {
+        Vec3 centre;
+        float radius;
+        bool visible;
+        const char* what;
+    };
+    for (Ball b : {Ball{{0, 10, 25}, 1, true, "ahead"}, Ball{{0, 10, -25}, 1, false, "behind"},
+                   Ball{{0, 10, -25}, 30, true, "behind but reaching past the eye"},
+                   Ball{{0, 10, 520}, 10, false, "beyond the far plane"},
+                   Ball{{0, 10, 495}, 10, true, "across the far plane"}})
+        EXPECT_EQ(f.sphereVisible(b.centre, b.radius), b.visible) << b.what;
 
     // Over a built terrain, looking along +x from its middle: chunks behind the eye go.
     World w(65, 8);

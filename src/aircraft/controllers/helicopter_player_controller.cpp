@@ -6,8 +6,8 @@
 
 #include "aircraft/controllers/ui_game_controller.h"
 #include "aircraft/physics_model/helicopter_physics_model.h"
-#include "aircraft/ui_text.h"
 #include "platform/engine.h"
+#include "platform/ui/object_text.h"
 
 namespace Aerokit::Controllers {
 
@@ -72,7 +72,7 @@ void HelicopterPlayerController::telemetry(UIGameController& hud, float toGround
         long long n = telemetryNumber(v);
         if (!fresh && shown_[slot] == n) return;
         shown_[slot] = n;
-        setUiText(view, before + std::to_string(n) + after);
+        sky::setObjectText(view, before + std::to_string(n) + after);
     };
     write(0, hud.HeigthUpView.get(), "To Ground [ ", " ] m", toGround);
     write(1, hud.EngineForceView.get(), "Engine [ ", " ] ", engineForce);

@@ -2,12 +2,12 @@
 #include "aircraft/controllers/ui_game_controller.h"
 
 #include "aircraft/controllers/player_controller.h"
-#include "aircraft/ui_text.h"
 #include "aircraft/weapons/alarm/weapon_alarm.h"
 #include "aircraft/weapons/player_damage_manager.h"
 #include "aircraft/weapons/weapon_controller.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/ui_image.h"
 
 namespace Aerokit::Controllers {
@@ -72,7 +72,7 @@ void UIGameController::SetPlayer(PlayerController* player) {
     }
     if (PlayerDamageManager) {
         PlayerDamageManager->OnHPChanged.add(this, [this](float p) { PlayerHPChanged(p); });
-        setUiText(HpValueText.get(), std::to_string(PlayerDamageManager->HP));
+        sky::setObjectText(HpValueText.get(), std::to_string(PlayerDamageManager->HP));
         setFill(HpIcon.get(), 1);
     } else {
         e.log().warning("UIGameController:  PlayerDamageManager not found");
@@ -105,7 +105,7 @@ void UIGameController::DeletePlayer(PlayerController*) {
 
 void UIGameController::PlayerHPChanged(float percent) {
     if (!PlayerDamageManager) return;
-    setUiText(HpValueText.get(), std::to_string(PlayerDamageManager->HP));
+    sky::setObjectText(HpValueText.get(), std::to_string(PlayerDamageManager->HP));
     setFill(HpIcon.get(), percent);
 }
 
@@ -119,7 +119,7 @@ void UIGameController::OnChangeCurrentWeapon() {
             s->setSprite(WeaponIcons[static_cast<size_t>(i)]);
     shownAmmo_ = w->Ammo;
     shownAmmoMax_ = w->AmmoMax;
-    setUiText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
+    sky::setObjectText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
 }
 
 void UIGameController::update() {
@@ -131,7 +131,7 @@ void UIGameController::update() {
         if (w->Ammo != shownAmmo_ || w->AmmoMax != shownAmmoMax_) {
             shownAmmo_ = w->Ammo;
             shownAmmoMax_ = w->AmmoMax;
-            setUiText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
+            sky::setObjectText(BulletCount.get(), std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax));
         }
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "aircraft/input_model/demo_controller.h"
 
-#include "aircraft/ui_text.h"
+#include "platform/ui/object_text.h"
 
 void DemoController::start() {
     if (keyboardInfo) keyboardInfo->setActive(false);
@@ -17,7 +17,7 @@ void DemoController::SetVisible(bool isActivate) {
     bool mobile = InputController && InputController->isMobile;
     sky::SceneObject* panel = mobile ? mobileInfo.get() : keyboardInfo.get();
     if (panel) panel->setActive(isActivate);
-    Aerokit::setUiText(ButtonText.get(), isActivate ? "CLOSE" : "SHOW");
+    sky::setObjectText(ButtonText.get(), isActivate ? "CLOSE" : "SHOW");
 }
 
 SKY_CLASS(DemoController, r) {

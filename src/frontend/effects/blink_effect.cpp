@@ -10,23 +10,16 @@ namespace skylift {
 void BlinkEffect::start() {
     if (!getBehaviour<sky::Sprite>())
         engine().log().warning("BlinkEffect on \"" + sceneObject().name() + "\" has no sprite to blink");
-    Off();
+    Blinker::start();
 }
 
-void BlinkEffect::setAlpha(float a) {
-    if (auto* s = getBehaviour<sky::Sprite>()) s->setColor(sky::Color(1, 1, 1, a));
+void BlinkEffect::show(Step s) {
+    if (auto* sp = getBehaviour<sky::Sprite>()) sp->setColor(sky::Color(1, 1, 1, s == Step::A ? 0.f : 1.f));
 }
 
-void BlinkEffect::Off() {
-    setAlpha(0);
+float BlinkEffect::wait() {
     time = engine().randomRange(0.f, 1.f);
-    invoke("On", time);
-}
-
-void BlinkEffect::On() {
-    setAlpha(1);
-    time = engine().randomRange(0.f, 1.f);
-    invoke("Off", time);
+    return time;
 }
 
 SKY_CLASS(BlinkEffect, r) {

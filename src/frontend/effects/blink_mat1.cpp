@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_mat1.h"
 
-#include "platform/engine.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace skylift {
 
 void BlinkMat1::start() {
     if (auto* r = getBehaviour<sky::MeshRenderer>()) mat = &r->material();
-    Red();
+    Blinker::start();
 }
 
-void BlinkMat1::Red() {
+// Step B changes nothing, so the colour lasts two steps.
+void BlinkMat1::show(Step s) {
+    if (s != Step::A) return;
     const sky::Color red(1, 0, 0, 1), green(0, 1, 0, 1);
     c = c == red ? green : red;
     if (mat) mat->setColor("_EmissionColor", c);
-    invoke("Revert", 0.8f);
-}
-
-void BlinkMat1::Revert() {
-    invoke("Red", 0.8f);
 }
 
 SKY_CLASS(BlinkMat1, r) {

@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/effects/blink_mat2.h"
 
-#include "platform/engine.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace skylift {
 
-void BlinkMat2::start() {
-    Red();
-}
-
-void BlinkMat2::Red() {
-    if (auto* r = getBehaviour<sky::MeshRenderer>()) r->setMaterial(mat);
-    invoke("Revert", 0.8f);
-}
-
-void BlinkMat2::Revert() {
-    if (auto* r = getBehaviour<sky::MeshRenderer>()) r->setMaterial(mat2);
-    invoke("Red", 0.8f);
+void BlinkMat2::show(Step s) {
+    if (auto* r = getBehaviour<sky::MeshRenderer>()) r->setMaterial(s == Step::A ? mat : mat2);
 }
 
 SKY_CLASS(BlinkMat2, r) {

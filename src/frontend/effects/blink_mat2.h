@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-#include "platform/scene/behaviour.h"
 #include <string>
+
+#include "frontend/effects/blinker.h"
 
 namespace skylift {
 
-// Swaps its renderer between two materials, 0.8 s each.
-class BlinkMat2 : public sky::Behaviour {
+// Swaps its renderer between two materials, 0.8 s each; holds the first for reduced
+// flashing.
+class BlinkMat2 : public Blinker {
   public:
+    BlinkMat2() : Blinker("Red", "Revert", Step::A) {}
     std::string mat;
     std::string mat2;
-    void start() override;
-    void Red();
-    void Revert();
+    void Red() { step(Step::A); }
+    void Revert() { step(Step::B); }
+
+  private:
+    void show(Step s) override;
 };
 
 } // namespace skylift

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "level_play/hud_access.h"
 #include "level_play/level_best.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
@@ -15,6 +14,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipped_sprite.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_focus.h"
@@ -38,8 +38,8 @@ void LevelController::start() {
     // Each level's best win so far, as the task and end screens show it.
     for (size_t i = 0; i < levelsBest.size(); ++i)
         if (sky::SceneObject* label = levelsBest[i].get())
-            hud::setText(label, LevelBest::shortText(engine().ui().translator(),
-                                                     LevelBest::get(prefs, static_cast<int>(i) + 1)));
+            sky::setObjectText(label, LevelBest::shortText(engine().ui().translator(),
+                                                           LevelBest::get(prefs, static_cast<int>(i) + 1)));
     // A locked level cannot be chosen, so the focus keys pass it by.
     for (size_t i = 0; i < levelsHighliter.size(); ++i)
         if (sky::Button* b = levelButton(i)) b->focusable = static_cast<int>(i) < prefs.getInt("Level");

@@ -12,7 +12,8 @@ namespace skylift {
 using J = nlohmann::json;
 
 const std::vector<BindingAction>& bindingActions() {
-    // The order of the controls pages (tools/gen_settings_screen.py).
+    // The order of the pages of keys: tools/gen_settings_screen.py reads this table (one
+    // action a line) to lay them out, an action that counts in flight alone on the first.
     static const std::vector<BindingAction> a = {
         {"Forward", {"Vertical"}, false, sky::N_("left stick"), kInFlight},
         {"Back", {"Vertical"}, true, sky::N_("left stick"), kInFlight},

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/settings/controls_text.h"
 
-#include "aircraft/ui_text.h"
 #include "frontend/settings/action_bindings.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
 
@@ -88,7 +88,7 @@ void ControlsText::refresh() {
     made_ = true;
     // The pattern is translated first: the names of the keys go into the player's language.
     const std::string pattern = engine().ui().translator().translate(std::string_view(format));
-    Aerokit::setUiText(&sceneObject(), fill(pattern, engine().settings().value("/input/bindings"), device_,
+    sky::setObjectText(&sceneObject(), fill(pattern, engine().settings().value("/input/bindings"), device_,
                                             &engine().ui().translator()));
 }
 

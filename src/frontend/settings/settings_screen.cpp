@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/settings/settings_screen.h"
 
+#include "frontend/settings/settings_rows.h"
+
 #include "ads/mob_ads_network.h"
 
 #include <cmath>
@@ -38,33 +40,10 @@ constexpr const char* kKeyPages[] = {"Pages/Controls", "Pages/Keys"};
 constexpr float kVolumeStep = 0.1f;
 constexpr float kScales[] = {0.75f, 1.f, 1.25f, 1.5f};
 
-struct Choice {
-    int row;
-    const char* pointer;
-    const char* page;
-};
-// Rows of the general and accessibility pages; the rest are numbers.
-constexpr Choice kRows[] = {
-    {0, "/audio/master", "General"},
-    {1, "/audio/music", "General"},
-    {2, "/audio/effects", "General"},
-    {3, "/window/fullscreen", "General"},
-    {4, "/window/vsync", "General"},
-    {5, "/ui/scale", "General"},
-    {6, "/ui/touchOverlay", "General"},
-    {7, "/ui/language", "General"},
-    {8, "/game/ghost", "General"},
-    {10, "/accessibility/reducedShake", "Access"},
-    {11, "/accessibility/reducedFlashing", "Access"},
-    {12, "/accessibility/beamMode", "Access"},
-    {13, "/accessibility/slowMode", "Access"},
-    {14, "/accessibility/largeHudText", "Access"},
-    {15, "/accessibility/highContrast", "Access"},
-    {16, "/device/rumble", "Access"},
-};
+using Choice = SettingsRow;
 
 const Choice* rowOf(int row) {
-    for (const Choice& c : kRows)
+    for (const Choice& c : kSettingsRows)
         if (c.row == row) return &c;
     return nullptr;
 }
@@ -175,7 +154,7 @@ void SettingsScreen::ShowPage(int page) {
 
 void SettingsScreen::refresh() {
     sky::Settings& s = engine().settings();
-    for (const Choice& c : kRows) {
+    for (const Choice& c : kSettingsRows) {
         std::string base = std::string("Pages/") + c.page + "/Row" + std::to_string(c.row);
         std::string text;
         json v = shownValue(s, c.pointer);

@@ -376,6 +376,31 @@ static Audio::Impl::OneShot* freeShot(Audio::Impl& m) {
     return nullptr;
 }
 
+// What a source plays with; a stream loops by rewinding its decoder, not in OpenAL.
+static Params sourceParams(const Audio& audio, const AudioSource& s, bool streamed) {
+    Params p;
+    p.gain = gainOf(audio, s.volume, s.music);
+    p.pitch = s.pitch;
+    p.loop = s.loop && !streamed;
+    p.spatial = s.spatialBlend >= 0.5f;
+    p.position = s.transform().position();
+    p.minDistance = s.minDistance;
+    p.maxDistance = s.maxDistance;
+    return p;
+}
+
+// What a one-shot plays with: its own pitch and place, at the volume its channel gives it.
+static Params shotParams(const Audio& audio, const Audio::Impl::OneShot& s) {
+    Params p;
+    p.gain = gainOf(audio, s.volume, s.music);
+    p.pitch = s.pitch;
+    p.spatial = s.spatial;
+    p.position = s.position;
+    p.minDistance = s.minDistance;
+    p.maxDistance = s.maxDistance;
+    return p;
+}
+
 static void startShot(Audio& audio, Audio::Impl& m, Audio::Impl::OneShot& s) {
     s.used = true;
     s.time = 0;
@@ -384,14 +409,7 @@ static void startShot(Audio& audio, Audio::Impl& m, Audio::Impl::OneShot& s) {
     if (!s.src) return;
     alSourceStop(s.src);
     alSourcei(s.src, AL_BUFFER, static_cast<ALint>(s.clip->buffer));
-    Params p;
-    p.gain = gainOf(audio, s.volume, s.music);
-    p.pitch = s.pitch;
-    p.spatial = s.spatial;
-    p.position = s.position;
-    p.minDistance = s.minDistance;
-    p.maxDistance = s.maxDistance;
-    apply(s.src, p);
+    apply(s.src, shotParams(audio, s));
     alSourcePlay(s.src);
     // Started paused under the listener pause, so that lifting it resumes the clip.
     if (audio.paused() && !s.ignorePause) alSourcePause(s.src);
@@ -468,15 +486,7 @@ void Audio::endFrame() {
         }
         if (m.al() && s.voice_->src) {
             if (c && c->streamed) refillStream(s, held);
-            Params p;
-            p.gain = gainOf(*this, s.volume, s.music);
-            p.pitch = s.pitch;
-            p.loop = s.loop && !(c && c->streamed); // a stream loops by rewinding its decoder
-            p.spatial = s.spatialBlend >= 0.5f;
-            p.position = s.transform().position();
-            p.minDistance = s.minDistance;
-            p.maxDistance = s.maxDistance;
-            apply(s.voice_->src, p);
+            apply(s.voice_->src, sourceParams(*this, s, c && c->streamed));
         }
     }
 
@@ -490,14 +500,7 @@ void Audio::endFrame() {
         }
         if (m.al() && shot.src) {
             if (shot.owner) shot.position = shot.owner->transform().position();
-            Params p;
-            p.gain = gainOf(*this, shot.volume, shot.music);
-            p.pitch = shot.pitch;
-            p.spatial = shot.spatial;
-            p.position = shot.position;
-            p.minDistance = shot.minDistance;
-            p.maxDistance = shot.maxDistance;
-            apply(shot.src, p);
+            apply(shot.src, shotParams(*this, shot));
         }
     }
 }
@@ -604,15 +607,7 @@ void AudioSource::play() {
         stop();
         return;
     }
-    Params p;
-    p.gain = gainOf(*v.audio, volume, music);
-    p.pitch = pitch;
-    p.loop = loop && !v.clip->streamed;
-    p.spatial = spatialBlend >= 0.5f;
-    p.position = transform().position();
-    p.minDistance = minDistance;
-    p.maxDistance = maxDistance;
-    apply(v.src, p);
+    apply(v.src, sourceParams(*v.audio, *this, v.clip->streamed));
     alSourcePlay(v.src);
     // Started paused under the listener pause, so that lifting it resumes the clip.
     if (v.audio->paused() && !ignoreListenerPause) alSourcePause(v.src);

@@ -10,18 +10,23 @@
 
 namespace sky {
 
+size_t quotedEnd(std::string_view text, size_t open) {
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 int jsonDepth(std::string_view text) {
     int depth = 0, deepest = 0;
-    bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
+        if (c == '"') {
+            i = quotedEnd(text, i);
+            if (i == std::string_view::npos) break;
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
         } else if (c == ']' || c == '}') {

@@ -15,6 +15,10 @@ using Json = nlohmann::json;
 // that walks a document recursively stays far from the end of the stack.
 constexpr int kMaxJsonDepth = 128;
 
+// Where the double-quoted string opening at text[open] closes: the index of its closing
+// quote (a backslash takes the next character with it), or npos when it runs to the end.
+size_t quotedEnd(std::string_view text, size_t open);
+
 // The deepest nesting of arrays and objects in `text` (brackets inside strings do not count).
 int jsonDepth(std::string_view text);
 // Parses `text`; false with a reason when it is not JSON or is nested too deep.

@@ -11,16 +11,11 @@
 namespace sky::driver_script {
 
 std::string stripComment(const std::string& s) {
-    bool quoted = false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
-        if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
+        if (c == '"') {
+            i = quotedEnd(s, i);
+            if (i == std::string::npos) break;
         } else if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) {
             return s.substr(0, i);
         }
@@ -68,10 +63,8 @@ bool tokenize(Line& l, std::string& why) {
             ++i;
         if (i >= s.size()) return true;
         if (s[i] == '"') {
-            size_t j = i + 1;
-            for (; j < s.size() && s[j] != '"'; ++j)
-                if (s[j] == '\\') ++j;
-            if (j >= s.size()) {
+            const size_t j = quotedEnd(s, i);
+            if (j == std::string::npos) {
                 why = "unterminated quote";
                 return false;
             }

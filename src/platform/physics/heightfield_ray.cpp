@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/physics/heightfield_ray.h"
 
-#include <LinearMath/btVector3.h>
+#include "platform/physics/bullet_convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,8 @@ namespace sky {
 
 namespace {
 
-inline btVector3 bt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-inline Vec3 v3(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
+using physics_detail::bt;
+using physics_detail::v3;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

@@ -17,25 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/heightfield_ray.h"
 #include "platform/physics/physics.h"
 
 namespace sky {
 
 namespace physics_detail {
-
-inline btVector3 bt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-inline Vec3 v3(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-inline btQuaternion bt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-inline Quat q4(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
 
 enum ObjKind : int { kBodyObject = 1, kColliderObject = 2 };
 enum class ShapeKind { None, Box, Sphere, Capsule, Mesh, Terrain };

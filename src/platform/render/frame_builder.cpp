@@ -20,30 +20,6 @@ namespace sky {
 
 namespace {
 
-// Planes normalised once, so that a test is six dot products.
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-        for (Vec4& p : planes) {
-            float len = glm::length(Vec3(p));
-            if (len > 0) p /= len;
-        }
-    }
-    bool visible(Vec3 c, float r) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
@@ -413,13 +389,12 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     out.shadow = true;
     out.shadowViewProj = sv.viewProj;
     out.shadowLookup = sv.lookup;
-    const Frustum fr(sv.viewProj);
-    const ViewFrustum boxes(sv.viewProj);
+    const ViewFrustum fr(sv.viewProj);
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (!it.casts || !main->draws(it.layer) || !fr.visible(it.centre, it.radius)) continue;
-        if (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax)) continue;
+        if (!it.casts || !main->draws(it.layer) || !fr.sphereVisible(it.centre, it.radius)) continue;
+        if (it.boxed && !fr.boxVisible(it.boxMin, it.boxMax)) continue;
         // One draw per mesh: the depth pass needs neither texture nor shading.
         order_.emplace_back(it.state >> 24 << 24, i);
     }
@@ -458,14 +433,13 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     // Cull, then sort what is left: opaque by state and near first within a state (the
     // depth test then skips what is hidden), transparent far first so that it blends over
     // what is behind it, the water surfaces last of all.
-    const Frustum fr(cp.viewProj);
-    const ViewFrustum boxes(cp.viewProj);
+    const ViewFrustum fr(cp.viewProj);
     const Vec3 forward = cam.transform().forward();
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (!cam.draws(it.layer)) continue;
-        if (!fr.visible(it.centre, it.radius) || (it.boxed && !boxes.boxVisible(it.boxMin, it.boxMax))) {
+        if (!fr.sphereVisible(it.centre, it.radius) || (it.boxed && !fr.boxVisible(it.boxMin, it.boxMax))) {
             ++out.culled;
             continue;
         }
@@ -515,7 +489,7 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
             auto* ps = static_cast<ParticleSystem*>(b);
             if (ps->additive != (pass == 1) || !cam.draws(ps->sceneObject().layer())) continue;
             for (const Particle& p : ps->particles()) {
-                if (!fr.visible(p.position, p.size)) continue;
+                if (!fr.sphereVisible(p.position, p.size)) continue;
                 out.particles.insert(out.particles.end(), {p.position.x, p.position.y, p.position.z, p.size,
                                                            p.color.r, p.color.g, p.color.b, p.color.a});
             }

@@ -12,6 +12,17 @@ ViewFrustum::ViewFrustum(const Mat4& m) {
     planes_[3] = r3 - r1;
     planes_[4] = r3 + r2;
     planes_[5] = r3 - r2;
+    for (int i = 0; i < 6; ++i) {
+        unit_[i] = planes_[i];
+        const float len = glm::length(Vec3(unit_[i]));
+        if (len > 0) unit_[i] /= len;
+    }
+}
+
+bool ViewFrustum::sphereVisible(Vec3 c, float r) const {
+    for (const Vec4& p : unit_)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
 }
 
 bool ViewFrustum::boxVisible(Vec3 mn, Vec3 mx) const {
