@@ -42,6 +42,9 @@ void TaskMap::sample() {
     ground_.assign(static_cast<size_t>(n * n), sky::Color());
     std::vector<float> heights(ground_.size(), 0);
     std::vector<int> kind(ground_.size(), 0); // 0 nothing, 1 ground, 2 water, 3 built
+    std::vector<float> shade(ground_.size(), 1);
+    // Lit from the north-west, as maps are, so that slopes read as hills.
+    const sky::Vec3 light = glm::normalize(sky::Vec3(-1, 1.6f, 1));
     float hLo = 1e9f, hHi = -1e9f;
     const uint32_t mask = (1u << kDefaultLayer) | (1u << kWaterLayer) | (1u << kGroundLayer);
     for (int j = 0; j < n; ++j)
@@ -59,6 +62,7 @@ void TaskMap::sample() {
                       : o.layer() == kGroundLayer                       ? 1
                                                                         : 3;
             heights[k] = hit.point.y;
+            shade[k] = std::clamp(0.55f + 0.55f * glm::dot(hit.normal, light), 0.6f, 1.15f);
             if (kind[k] == 1) {
                 hLo = std::min(hLo, hit.point.y);
                 hHi = std::max(hHi, hit.point.y);
@@ -83,6 +87,11 @@ void TaskMap::sample() {
         default:
             ground_[k] = sky::Color(0.16f, 0.3f, 0.5f, 1);
             break; // the open sea
+        }
+        if (kind[k] == 1 || kind[k] == 3) {
+            sky::Color& c = ground_[k];
+            c = sky::Color(std::min(1.f, c.r * shade[k]), std::min(1.f, c.g * shade[k]),
+                           std::min(1.f, c.b * shade[k]));
         }
     }
 }
