@@ -261,12 +261,14 @@ def menu():
                    label="Training", icon="fire", color=[0.85, 0.35, 0.2, 1], label_size=0.3,
                    extra=[b("SceneButton", scene="training")]),
         ]),
+        # below the ad banner's height (the banner sits at the top, in the middle, and
+        # Credits reaches under it)
         anchored("TopRight", "TopRight", [
-            button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
+            button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.95, 0), icon="close",
                    color=RED, sliced=False),
-            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
+            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.95, 0),
                    label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
-            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.7, 0),
+            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.95, 0),
                    label="Credits", color=[0.45, 0.5, 0.6, 1], label_size=0.3, extra=[b("OpenCredits")]),
         ]),
         privacy,
