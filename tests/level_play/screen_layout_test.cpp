@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+#include "platform/ads/ads_platform.h"
+#include "platform/ads/ads_simulation.h"
 #include "platform/driver/driver.h"
 #include "platform/input/input.h"
 #include "platform/ui/hud_canvas.h"
@@ -233,6 +235,35 @@ TEST(ScreenLayoutPages, EverySettingsPageAndEveryTaskScreen) {
               "pref Tutorial 1\npref levelConditions " + std::to_string(level) +
                   "\nscene playscreen\nrun 0.8\n",
               {});
+}
+
+// The menu's banner is drawn over the canvases by the ads service: no button lies under it.
+TEST(ScreenLayoutPages, TheMenusButtonsStayClearOfTheAdBanner) {
+    for (sky::Vec2 size :
+         {sky::Vec2(800, 600), sky::Vec2(1280, 720), sky::Vec2(1920, 1080), sky::Vec2(720, 720)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        sky::Engine engine{quietOptions()};
+        engine.input().setScreenSize(size);
+        std::ostringstream log;
+        sky::Driver driver(engine, log);
+        std::istringstream in("call AdSimulator Configure \"online,consent=notrequired,latency=0.1\"\n"
+                              "scene boot\nrun 2\nscene menu\nrun 3\n");
+        ASSERT_EQ(driver.run(in), 0) << log.str().substr(0, 3000);
+        const sky::AdsSimulation& ads = engine.world().service<sky::AdsPlatform>().simulation();
+        int shown = 0;
+        for (const auto& b : ads.banners()) {
+            if (!b->isVisible()) continue;
+            ++shown;
+            const sky::UiRect banner = ads.bannerRect(*b);
+            for (const char* button : {"Canvas/TopRight/Credits", "Canvas/TopRight/Settings",
+                                       "Canvas/TopRight/Quit", "Canvas/Play"}) {
+                const sky::UiRect r = testsupport::drawnRect(engine, button);
+                EXPECT_FALSE(testsupport::overlap(banner, r))
+                    << button << " " << said(r) << " under the banner " << said(banner);
+            }
+        }
+        EXPECT_EQ(shown, 1) << "the menu shows its banner";
+    }
 }
 
 } // namespace
