@@ -57,8 +57,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     auto step = [&] {
         // The countdown and the health bar never end a long run.
         hud->count = 300;
-        if (skylift::play::playScript)
-            skylift::hud::setClip(skylift::play::playScript->UFOfilling.get(), 0, 0, 1, 1);
+        if (skylift::play* flow = skylift::GameManager::of(e.world()).playScript)
+            skylift::hud::setClip(flow->UFOfilling.get(), 0, 0, 1, 1);
         heli->getBehaviour<Rigidbody>()->setKinematic(true);
         const float a = static_cast<float>(frame++) * kFrame * 0.25f;
         heli->transform().setPosition(centre + Vec3(std::cos(a) * reach.x, 0, std::sin(a) * reach.y));
@@ -92,7 +92,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     state.counters["physics_us"] = physics * 1e6;
     state.counters["logic_us"] = (perFrame - nav / static_cast<double>(frames) - physics) * 1e6;
     state.counters["agents"] = e.navigation().agentCount();
-    state.counters["game_over"] = skylift::GameManager::Instance().game_over;
+    state.counters["game_over"] = skylift::GameManager::of(e.world()).game_over;
     state.counters["sim_s_per_s"] = kFrame / perFrame;
 }
 

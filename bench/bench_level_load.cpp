@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "frontend/level_selection/level_controller.h"
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/prefs/prefs.h"
@@ -104,7 +105,7 @@ void BM_MenuToLevel(benchmark::State& state) {
         framesUntil(e, last, [n = 0]() mutable { return ++n == 30; });
         const double flightFrame = std::chrono::duration<double>(Clock::now() - f0).count() / 30;
         double replay = timeToFlight(e, [&] {
-            if (skylift::play::playScript) skylift::play::playScript->replay_game();
+            if (skylift::play* flow = skylift::GameManager::of(e.world()).playScript) flow->replay_game();
         });
         framesUntil(e, last, [n = 0]() mutable { return ++n == 30; });
         if (!openLevelSelection(e, 2)) {

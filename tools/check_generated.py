@@ -24,9 +24,9 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The generators whose output is committed. The sounds need oggenc (Debian: vorbis-tools).
-GENERATORS = ["gen_world.py", "gen_frontend_scenes.py", "gen_settings_screen.py", "gen_training.py", "gen_icon.py",
-              "gen_sounds.py", "gen_level_table.py", "gen_credits.py", "gen_test_scenes.py", "gen_ads_manager.py",
-              "gen_pot.py"]
+GENERATORS = ["gen_helicopter.py", "gen_world.py", "gen_frontend_scenes.py", "gen_settings_screen.py",
+              "gen_training.py", "gen_icon.py", "gen_sounds.py", "gen_level_table.py", "gen_credits.py",
+              "gen_test_scenes.py", "gen_ads_manager.py", "gen_pot.py"]
 FOLDERS = ["tools", "assets", "packaging", "src", "po"]
 
 

@@ -7,8 +7,10 @@ names the folders it includes, and the folders form no circle. The table is the 
 graph: an include it does not allow fails, and so does an edge it allows that no file
 uses, so the table never claims more than the code does. `platform/engine.h` (the engine
 put together) is a row of its own: engine.cpp includes every service, and only the
-folders named in ENGINE_USERS and the game may include it. The game's subsystems sit on
-top and may use the engine and one another. Run from anywhere:
+folders named in ENGINE_USERS and the game may include it. The game's folders sit on top,
+may use the engine, and form a house of their own (GAME): each names the game folders it
+includes, held to the same rules (no include outside the table, no unused edge, no
+circle). Run from anywhere:
 
     python3 tools/check_includes.py [SRC_DIR]
 
@@ -49,7 +51,18 @@ ENGINE = {
 ROOT = "engine"
 # Engine folders that may include engine.h, besides engine.cpp and the game.
 ENGINE_USERS = {"driver"}
-GAME = {"level_play", "missions", "aircraft", "frontend", "ads", "app"}
+# Game folders and the game folders each includes, from the ground up: the ad service and
+# the flight kit use no other game folder; the running level (session, flow, HUD) uses
+# both; the level's content (pick-ups, rings, chasers) and the menu-side screens use the
+# level; the program uses what it starts.
+GAME = {
+    "ads": set(),
+    "aircraft": set(),
+    "level_play": {"aircraft", "ads"},
+    "missions": {"level_play"},
+    "frontend": {"level_play", "aircraft", "ads"},
+    "app": {"level_play", "aircraft"},
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -62,12 +75,45 @@ def folder_of(rel):
     return ("game", parts[0])
 
 
-def check(src, table=None, engine_users=None):
+def circles(graph):
+    """One line per folder that a chain of includes leads back to."""
+    found = []
+    for start in graph:
+        stack, seen = [(start, [start])], set()
+        while stack:
+            node, trail = stack.pop()
+            for nxt in graph.get(node, ()):
+                if nxt == start:
+                    found.append("circle: " + " -> ".join(trail + [nxt]))
+                    stack = []
+                    break
+                if nxt not in seen:
+                    seen.add(nxt)
+                    stack.append((nxt, trail + [nxt]))
+    return found
+
+
+def stale_rows(table, graph, folders, prefix):
+    """Rows for folders that are not there, and allowed edges no file uses."""
+    errors = []
+    for name, allowed in sorted(table.items()):
+        if name not in folders:
+            errors.append(f"table row {prefix}{name}: no such folder")
+            continue
+        for tname in sorted(allowed - graph.get(name, set())):
+            errors.append(f"table row {prefix}{name}: allows {prefix}{tname}, which no file of it includes")
+    return errors
+
+
+def check(src, table=None, engine_users=None, game=None):
     table = ENGINE if table is None else table
     engine_users = ENGINE_USERS if engine_users is None else engine_users
+    game = GAME if game is None else game
     errors = []
     graph = {}
     folders = set()
+    game_graph = {}
+    game_folders = set()
     for root, _, files in os.walk(src):
         for f in files:
             if not f.endswith((".h", ".cpp")):
@@ -77,6 +123,8 @@ def check(src, table=None, engine_users=None):
             side, name = folder_of(rel)
             if side == "platform":
                 folders.add(name)
+            else:
+                game_folders.add(name)
             with open(path, encoding="utf-8") as fh:
                 for n, line in enumerate(fh, 1):
                     m = INCLUDE.match(line)
@@ -85,8 +133,14 @@ def check(src, table=None, engine_users=None):
                     tside, tname = folder_of(m.group(1))
                     where = f"{rel}:{n}: includes {m.group(1)}"
                     if side == "game":
-                        if name not in GAME:
-                            errors.append(f"{where}: folder {name} is not a known subsystem")
+                        if name not in game:
+                            errors.append(f"{where}: folder {name} is not a known subsystem "
+                                          f"(the game's table in {__file__})")
+                        elif tside == "game" and tname != name:
+                            if tname not in game[name]:
+                                errors.append(f"{where}: {name} may not include {tname} "
+                                              f"(the game's folders: {name} includes {sorted(game[name]) or 'none'})")
+                            game_graph.setdefault(name, set()).add(tname)
                         continue
                     if tside == "game":
                         errors.append(f"{where}: the engine may not include the game")
@@ -102,26 +156,11 @@ def check(src, table=None, engine_users=None):
                     elif tname not in table[name]:
                         errors.append(f"{where}: platform/{name} may not include platform/{tname}")
                     graph.setdefault(name, set()).add(tname)
-    # The table is the graph: what it allows and no file uses is a stale claim.
-    for name, allowed in sorted(table.items()):
-        if name not in folders:
-            errors.append(f"table row platform/{name}: no such folder")
-            continue
-        for tname in sorted(allowed - graph.get(name, set())):
-            errors.append(f"table row platform/{name}: allows platform/{tname}, which no file of it includes")
-    # A circle would make the table itself wrong; report it even if someone widened it.
-    for start in graph:
-        stack, seen = [(start, [start])], set()
-        while stack:
-            node, trail = stack.pop()
-            for nxt in graph.get(node, ()):
-                if nxt == start:
-                    errors.append("circle: " + " -> ".join(trail + [nxt]))
-                    stack = []
-                    break
-                if nxt not in seen:
-                    seen.add(nxt)
-                    stack.append((nxt, trail + [nxt]))
+    # The tables are the graphs: what they allow and no file uses is a stale claim.
+    errors += stale_rows(table, graph, folders, "platform/")
+    errors += stale_rows(game, game_graph, game_folders, "")
+    # A circle would make a table itself wrong; report it even if someone widened it.
+    errors += circles(graph) + circles(game_graph)
     return errors
 
 

@@ -12,6 +12,7 @@ turns the pages and fills in the game's version.
 
 Run from the repository root: python3 tools/gen_credits.py
 """
+import functools
 import json
 import os
 
@@ -78,29 +79,28 @@ def copyright_file(data):
     return "\n".join(out) + "\n"
 
 
-def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
-    return scene_objects.obj(name, pos=pos, behaviours=beh, children=children, layer=5, active=active)
-
-
+# Every object of the screen is on the HUD layer, its position written.
+obj = functools.partial(scene_objects.obj, layer=5, pos=(0, 0, 0))
 b = scene_objects.beh
+
 
 
 def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):
     f = dict(text=s, fontSize=size, color=color, alignment=align, bold=bold)
     if max_width:
         f["maxWidth"] = max_width
-    return obj(name, pos, [b("TextMesh", **f)])
+    return obj(name, pos=pos, behaviours=[b("TextMesh", **f)])
 
 
 def button(name, pos, size, op, label="", color=BLUE, icon=None, round_=False):
     kids = []
     if icon:
-        kids.append(obj("Icon", beh=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
+        kids.append(obj("Icon", behaviours=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
     if label:
         kids.append(text("Label", label, 0.26, bold=True))
     face = b("Sprite" if round_ else "SlicedSprite", sprite="button_round" if round_ else "button", size=list(size),
              color=color)
-    return obj(name, pos, [face, b("Button", size=list(size), target=".", operation=op)], kids)
+    return obj(name, pos=pos, behaviours=[face, b("Button", size=list(size), target=".", operation=op)], children=kids)
 
 
 def licence_title(data, expr):
@@ -124,7 +124,7 @@ def pages(data):
         rows = []
         for i, part in enumerate(parts[start:start + PER_PAGE]):
             y = 1.55 - i * 1.05
-            rows.append(obj("Item%d" % i, (0, y, 0), children=[
+            rows.append(obj("Item%d" % i, pos=(0, y, 0), children=[
                 text("Name", part["name"], 0.3, pos=(-5.0, 0.17, 0), align="MiddleLeft", bold=True, color=ACCENT),
                 text("Licence", licence_title(data, part["license"]), 0.22, pos=(5.0, 0.17, 0), align="MiddleRight",
                      color=DIM_TEXT),
@@ -149,14 +149,14 @@ def screen(data):
         ],
         "children": [
             # Takes every press that misses the panel's own buttons, so nothing beneath reacts.
-            obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
+            obj("Blocker", behaviours=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
                                 b("Button", size=[40, 40], focusable=False, pressedScale=1,
                                   pressedColor=[1, 1, 1, 1])]),
-            obj("Panel", beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.8],
+            obj("Panel", behaviours=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.8],
                                 color=[0.1, 0.13, 0.2, 0.97])]),
             text("Title", "Credits", 0.5, pos=(0, 2.8, 0), color=ACCENT, bold=True),
             button("Close", (5.35, 2.8, 0), (0.62, 0.62), "Close", icon="close", color=RED, round_=True),
-            obj("Pages", (0, -0.1, 0), children=book),
+            obj("Pages", pos=(0, -0.1, 0), children=book),
             button("Prev", (-4.2, -2.85, 0), (2.2, 0.55), "Prev", label="Back", color=SLATE),
             text("PageNumber", "", 0.24, pos=(0, -2.85, 0), color=DIM_TEXT),
             button("Next", (4.2, -2.85, 0), (2.2, 0.55), "Next", label="Next", color=BLUE),

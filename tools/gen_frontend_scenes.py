@@ -9,8 +9,10 @@ y -15).
 
 Run from the repository root: python3 tools/gen_frontend_scenes.py
 """
+import functools
 import os
 
+import craft_shapes
 import level_data
 import scene_objects
 from ui_focus import add_scope
@@ -29,11 +31,8 @@ DIM = [0, 0, 0, 0.55]
 # the window's whole visible area, square and tall windows too.
 
 
-def obj(name, pos=None, rot=None, scale=None, active=None, tag=None, layer=None, beh=None, children=None, keep=None,
-        template=None):
-    # The menu-side scenes keep their poses as written.
-    return scene_objects.obj(name, pos=pos, rot=rot, scale=scale, behaviours=beh, children=children, tag=tag,
-                             layer=layer, active=active, template=template, keep=keep, rounded=False)
+# The menu-side scenes keep their poses as written.
+obj = functools.partial(scene_objects.obj, rounded=False)
 
 
 b = scene_objects.beh
@@ -42,7 +41,7 @@ b = scene_objects.beh
 def sprite(name, spr, size, color=WHITE, pos=(0, 0, 0), children=None, active=None, extra=None, sliced=False):
     beh = [b("SlicedSprite" if sliced else "Sprite", sprite=spr, size=list(size), color=color)]
     beh += extra or []
-    return obj(name, pos=pos, layer=5, active=active, beh=beh, children=children)
+    return obj(name, pos=pos, layer=5, active=active, behaviours=beh, children=children)
 
 
 def text(name, txt, size, color=WHITE, pos=(0, 0, 0), bold=True, align="MiddleCenter", active=None, extra=None,
@@ -53,7 +52,7 @@ def text(name, txt, size, color=WHITE, pos=(0, 0, 0), bold=True, align="MiddleCe
     if max_width:
         fields["maxWidth"] = max_width
     beh = [b("TextMesh", **fields)] + (extra or [])
-    return obj(name, pos=pos, layer=5, active=active, beh=beh)
+    return obj(name, pos=pos, layer=5, active=active, behaviours=beh)
 
 
 def button(name, spr, size, target, op, pos=(0, 0, 0), label=None, icon=None, arg=None, color=WHITE,
@@ -70,7 +69,7 @@ def button(name, spr, size, target, op, pos=(0, 0, 0), label=None, icon=None, ar
     kids += children or []
     beh = [b("SlicedSprite" if sliced else "Sprite", sprite=spr, size=list(size), color=color), b("Button", **fields)]
     beh += extra or []
-    o = obj(name, pos=pos, layer=5, active=active, beh=beh, children=kids)
+    o = obj(name, pos=pos, layer=5, active=active, behaviours=beh, children=kids)
     if scale:
         o["scale"] = list(scale)
     return o
@@ -87,19 +86,19 @@ def loading_label(name, size, dot, pos, text_size_factor=3.8):
     shift = (width - (xs[-1] + dot / 2)) / 2
     dots = [sprite("Dot%d" % i, "dot", (dot, dot), pos=(x, -0.05 * size, 0), active=None if i == 0 else False)
             for i, x in enumerate(xs)]
-    return obj(name, pos=(pos[0] + shift, pos[1], 0), layer=5, beh=[b("LoadingDots")],
+    return obj(name, pos=(pos[0] + shift, pos[1], 0), layer=5, behaviours=[b("LoadingDots")],
                children=dots + [text("Label", "Loading", size, align="MiddleRight")])
 
 def canvas(name, children, order=0):
-    return obj(name, layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=order)], children=children)
+    return obj(name, layer=5, behaviours=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=order)], children=children)
 
 
 def anchored(name, anchor, children, pos=(0, 0, 0)):
-    return obj(name, pos=pos, layer=5, beh=[b("UiAnchor", anchor=anchor)], children=children)
+    return obj(name, pos=pos, layer=5, behaviours=[b("UiAnchor", anchor=anchor)], children=children)
 
 
 def bg_sound():
-    return obj("BgSound", beh=[b("AudioSource", clip="music", loop=True, playOnAwake=True, music=True, volume=1),
+    return obj("BgSound", behaviours=[b("AudioSource", clip="music", loop=True, playOnAwake=True, music=True, volume=1),
                                b("BgSoundController")])
 
 
@@ -110,49 +109,39 @@ def render_settings(sky="#4f8fdc", horizon="#cfe6f7"):
 
 def camera(pos, rot, clear="Skybox"):
     return obj("MainCamera", tag="MainCamera", pos=pos, rot=rot,
-               beh=[b("Camera", fieldOfView=50, near=0.3, far=800, depth=0, clearFlags=clear),
+               behaviours=[b("Camera", fieldOfView=50, near=0.3, far=800, depth=0, clearFlags=clear),
                     b("AudioListener")])
 
 
 def sun():
-    return obj("Sun", rot=[50, -35, 0], beh=[b("Light", type="Directional", color=[1, 0.96, 0.88], intensity=0.9)])
+    return obj("Sun", rot=[50, -35, 0], behaviours=[b("Light", type="Directional", color=[1, 0.96, 0.88], intensity=0.9)])
 
 
 def mesh(name, m, pos, scale, color, rot=None, emission=None, children=None, extra=None):
     fields = dict(mesh=m, color=color)
     if emission:
         fields.update(emission=True, emissionColor=emission)
-    return obj(name, pos=pos, rot=rot, scale=scale, beh=[b("MeshRenderer", **fields)] + (extra or []),
+    return obj(name, pos=pos, rot=rot, scale=scale, behaviours=[b("MeshRenderer", **fields)] + (extra or []),
                children=children)
 
 
-def display_heli(name, body, trim, pos=(0, 0, 0), active=None, style=0):
-    """A helicopter model for the menus, built from primitives; `style` varies its shape."""
-    glass = [0.55, 0.8, 0.95, 1]
-    dark = [0.18, 0.2, 0.24, 1]
-    length = [2.2, 2.6, 2.0, 2.9, 2.4][style % 5]
-    kids = [
-        mesh("Fuselage", "capsule", (0, 0.9, 0), (1.2, length, 1.1), body, rot=(90, 0, 0)),
-        mesh("Cockpit", "sphere", (0, 1.05, length * 0.33), (1.05, 0.85, 1.0), glass),
-        mesh("Boom", "cylinder", (0, 1.05, -length * 0.75), (0.3, 1.5, 0.3), body, rot=(90, 0, 0)),
-        mesh("Fin", "box", (0, 1.45, -length * 1.12), (0.08, 0.8, 0.5), trim),
-        mesh("Stripe", "box", (0, 0.95, 0), (1.22, 0.16, length * 0.55), trim),
-        mesh("SkidL", "cylinder", (-0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
-        mesh("SkidR", "cylinder", (0.6, 0.1, 0), (0.08, 1.4, 0.08), dark, rot=(90, 0, 0)),
-        mesh("Mast", "cylinder", (0, 1.7, 0), (0.15, 0.25, 0.15), dark),
-        obj("Rotor", pos=(0, 1.85, 0), beh=[b("FanRotate", RotateAxis="Y", speed=540)], children=[
-            mesh("Blade1", "box", (0, 0, 0), (4.4, 0.04, 0.22), dark),
-            mesh("Blade2", "box", (0, 0, 0), (0.22, 0.04, 4.4), dark),
-        ]),
-        obj("TailRotor", pos=(0.18, 1.45, -length * 1.12), beh=[b("FanRotate", RotateAxis="X", speed=900)], children=[
-            mesh("Blade", "box", (0, 0, 0), (0.04, 0.9, 0.12), dark),
-        ]),
-    ]
-    if style in (1, 3):
-        kids.append(mesh("Winch", "box", (0.75, 0.8, 0.2), (0.2, 0.3, 0.4), trim))
-    if style in (2, 4):
-        kids.append(mesh("Float", "capsule", (0, 0.2, 0), (1.5, 0.25, 0.5), [0.95, 0.95, 0.95, 1], rot=(0, 90, 90)))
-    return obj(name, pos=pos, active=active, children=kids)
+# The hangar's craft, in turn; the flight craft's bodies are of the same kinds.
+STYLES = [{"cabin": "round", "gear": "skids"}, {"cabin": "long", "gear": "skids", "winch": True},
+          {"cabin": "round", "gear": "floats"}, {"cabin": "gunship", "gear": "skids"},
+          {"cabin": "long", "gear": "floats", "winch": True}]
+# The models stand at this size of the flight craft, skids or floats on the pad's top.
+MODEL_SCALE = 0.6
+
+
+def display_heli(name, body, trim, pos=(0, 0, 0), active=None, style=0, rot=None, scale=MODEL_SCALE,
+                 hover=0.0):
+    """A helicopter model for the menus, of the flight craft's parts; `style` picks its kind."""
+    kids = [craft_shapes.body("Body", body, trim, STYLES[style % len(STYLES)]),
+            craft_shapes.main_rotor(b("FanRotate", RotateAxis="Y", speed=540), blur=False),
+            craft_shapes.tail_rotor(b("FanRotate", RotateAxis="X", speed=900), blur=False)]
+    feet = 1.27 * scale + hover
+    return obj(name, pos=(pos[0], pos[1] + feet, pos[2]), rot=rot, scale=(scale,) * 3, active=active,
+               children=kids)
 
 
 def scenery(heli_pos=(0, 0, 0)):
@@ -181,7 +170,7 @@ def boot():
     hud = canvas("Canvas", [
         sprite("Backdrop", "white", (40, 40), color=[0.1, 0.25, 0.5, 1]),
         sprite("Glow", "button_round", (5.5, 5.5), color=[0.3, 0.6, 1, 0.22], pos=(0, 1.3, 0)),
-        obj("Logo", pos=(0, 1.4, 0), layer=5, beh=[b("LogoEffect")], children=[
+        obj("Logo", pos=(0, 1.4, 0), layer=5, behaviours=[b("LogoEffect")], children=[
             text("Title", "SKYLIFT", 1.5, color=ACCENT),
             text("Subtitle", "helicopter rescue", 0.42, pos=(0, -0.95, 0), bold=False),
             sprite("Icon", "lift", (0.9, 0.9), pos=(0, 1.25, 0)),
@@ -190,7 +179,7 @@ def boot():
     ])
     write("boot", {"settings": render_settings(), "objects": [
         camera((0, 0, -10), (0, 0, 0), clear="SolidColor"),
-        obj("Boot", beh=[b("StartLoading")]),
+        obj("Boot", behaviours=[b("StartLoading")]),
         obj("AdsManager", template="AdsManager"),
         bg_sound(),
         hud,
@@ -209,6 +198,11 @@ def privacy_options():
 
 
 # ---- menu ------------------------------------------------------------------------------
+
+# The menu's camera, and the pad under the craft ahead of it and up to its left.
+MENU_CAMERA = ((7, 3.2, -9), (2, -48, 0))
+MENU_HELI = (-4.2, 0, 1.0)
+
 
 def menu():
     dialog = obj("Dialog", pos=(0, -15, 0), layer=5, children=[
@@ -290,18 +284,21 @@ def menu():
     hud["children"].append(hint)
     # The menu looks its exit dialog up as its own child "Dialog", so the menu's object is
     # a canvas of its own, drawn above the main one.
-    menu_obj = obj("Menu", layer=5, beh=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=5),
+    menu_obj = obj("Menu", layer=5, behaviours=[b("HudCanvas", pixelsPerUnit=100, sortingOrder=5),
                                          b("MainMenuEfftecs", Concent="Canvas/ConcentPanel",
                                            ConcentWall="Canvas/ConcentWall")], children=[dialog])
     write("menu", {"settings": render_settings(), "objects": [
-        camera((7, 3.2, -9), (2, -48, 0)),
-        *scenery(),
-        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 2.6, 0)),
+        camera(*MENU_CAMERA),
+        *scenery(MENU_HELI),
+        # hovering high over the pad, between the buttons along the top and the title and
+        # Play below, in the middle where every window shape shows it
+        display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=MENU_HELI, rot=(0, 20, 0), scale=0.62,
+                     hover=5.0),
         obj("AdsManager", template="AdsManager"),
         bg_sound(),
         hud,
         menu_obj,
-        obj("Keys", beh=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
+        obj("Keys", behaviours=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
     ]})
 
 
@@ -339,7 +336,7 @@ def levelselection():
         sprite("Shade", "white", (40, 40), color=[0.05, 0.1, 0.2, 0.85]),
         loading_label("Loading", 0.5, 0.2, (0, 0.6)),
         sprite("BarBack", "bar_bg", (8, 0.5), pos=(0, -0.5, 0), sliced=True),
-        obj("Filling", pos=(0, -0.5, 0), layer=5, beh=[
+        obj("Filling", pos=(0, -0.5, 0), layer=5, behaviours=[
             b("ClippedSprite", sprite="bar", size=[7.8, 0.36], color=GREEN, clipRect=[0, 0, 0, 1])]),
     ])
     hud = canvas("Canvas", [
@@ -367,12 +364,12 @@ def levelselection():
         display_heli("Heli", [0.93, 0.36, 0.22, 1], [1, 0.85, 0.2, 1], pos=(0, 0.1, 0)),
         bg_sound(),
         hud,
-        obj("LevelSelection", beh=[b("LevelController", levelsLock=lock_paths, levelsHighliter=hl_paths, levelsBest=best_paths,
+        obj("LevelSelection", behaviours=[b("LevelController", levelsLock=lock_paths, levelsHighliter=hl_paths, levelsBest=best_paths,
                                      playBt="Canvas/Play", mainObj="Canvas/Pages",
                                      loadingMenu="Canvas/LoadingPanel", filling="Canvas/LoadingPanel/Filling",
                                      pos=[[0, 0, 0], [-12.8, 0, 0]])]),
         # The arrow keys move the focus (to the page arrows too); they page only from there.
-        obj("Keys", beh=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
+        obj("Keys", behaviours=[b("HudKeys", keys=["Submit"], buttons=["Canvas/Play"])]),
     ]})
 
 
@@ -391,7 +388,7 @@ def stat_bar(name, label, value, y):
     return obj(name, pos=(0, y, 0), layer=5, children=[
         text("Label", label, 0.26, pos=(-1.7, 0, 0), align="MiddleLeft", bold=False),
         sprite("Back", "bar_bg", (2.2, 0.24), pos=(0.75, 0, 0), sliced=True),
-        obj("Fill", pos=(0.75, 0, 0), layer=5, beh=[
+        obj("Fill", pos=(0.75, 0, 0), layer=5, behaviours=[
             b("ClippedSprite", sprite="bar", size=[2.1, 0.16], color=ACCENT, clipRect=[0, 0, value / 5.0, 1])]),
     ])
 
@@ -413,15 +410,15 @@ def vehicleselection():
         ]))
     pairs = [display_heli("Vehicle%d" % (i + 1), v[1], v[2], pos=(0, 0.1, 0), active=i == 0, style=i)
              for i, v in enumerate(VEHICLES)]
-    turntable = obj("Turntable", beh=[b("FanRotate", RotateAxis="Y", speed=20)], children=pairs)
+    turntable = obj("Turntable", behaviours=[b("FanRotate", RotateAxis="Y", speed=20)], children=pairs)
     notices = [
-        obj("AdNotReady", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+        obj("AdNotReady", pos=(0, -1.2, 0), layer=5, active=False, behaviours=[b("Deactive")], children=[
             sprite("Panel", "panel", (5.4, 0.9), color=[1, 0.9, 0.85, 1], sliced=True),
             text("Text", "No ad right now - try again soon", 0.3, color=INK, outline=False)]),
-        obj("NotEnoughCoins", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+        obj("NotEnoughCoins", pos=(0, -1.2, 0), layer=5, active=False, behaviours=[b("Deactive")], children=[
             sprite("Panel", "panel", (5.4, 0.9), color=[1, 0.9, 0.85, 1], sliced=True),
             text("Text", "Not enough coins", 0.34, color=RED, outline=False)]),
-        obj("Earned", pos=(0, -1.2, 0), layer=5, active=False, beh=[b("Deactive")], children=[
+        obj("Earned", pos=(0, -1.2, 0), layer=5, active=False, behaviours=[b("Deactive")], children=[
             sprite("Panel", "panel", (5.4, 0.9), color=[0.88, 1, 0.88, 1], sliced=True),
             text("Text", "+100 coins!", 0.36, color=[0.1, 0.5, 0.15, 1], outline=False)]),
     ]
@@ -459,7 +456,7 @@ def vehicleselection():
         button("UnlockBtn", "button", (3.0, 1.0), "Vehicles", "UnlockButton", pos=(2.2, -2.6, 0), label="Buy",
                icon="lock", color=ACCENT, active=False),
         *notices,
-        obj("Congrats", pos=(0, 0.6, 0), scale=(0, 0, 0), layer=5, active=False, beh=[b("ScaleIt")], children=[
+        obj("Congrats", pos=(0, 0.6, 0), scale=(0, 0, 0), layer=5, active=False, behaviours=[b("ScaleIt")], children=[
             sprite("Panel", "panel", (5, 1.6), sliced=True),
             sprite("Star", "star", (0.9, 0.9), pos=(-1.7, 0, 0)),
             text("Text", "Unlocked!", 0.6, color=INK, pos=(0.4, 0, 0), outline=False)]),
@@ -472,17 +469,17 @@ def vehicleselection():
         camera((-1.9, 3.2, -8.5), (12, 0, 0)),
         *scenery(),
         turntable,
-        obj("UpgradeSound", beh=[b("AudioSource", clip="coin")]),
-        obj("UnlockSound", beh=[b("AudioSource", clip="unlock")]),
+        obj("UpgradeSound", behaviours=[b("AudioSource", clip="coin")]),
+        obj("UnlockSound", behaviours=[b("AudioSource", clip="unlock")]),
         obj("AdsManager", template="AdsManager"),
         bg_sound(),
         hud,
-        obj("Vehicles", beh=[b("CarSelection", playBtn="UICamera/PlayBtn", unlockBtn="UICamera/UnlockBtn",
+        obj("Vehicles", behaviours=[b("CarSelection", playBtn="UICamera/PlayBtn", unlockBtn="UICamera/UnlockBtn",
                                adimage="UICamera/AdNotReady", notEnoughCoins="UICamera/NotEnoughCoins",
                                earned="UICamera/Earned",
                                pairs=["Turntable/Vehicle%d" % n for n in range(1, 6)],
                                specs=["UICamera/Spec%d" % n for n in range(1, 6)])]),
-        obj("Keys", beh=[b("HudKeys", keys=["Right", "Left", "Submit"],
+        obj("Keys", behaviours=[b("HudKeys", keys=["Right", "Left", "Submit"],
                            buttons=["UICamera/Next", "UICamera/Prev", "UICamera/PlayBtn"])]),
     ]})
 

@@ -9,12 +9,13 @@ Five pages behind tabs: sound and screen, the flight's keys, the other keys (men
 screen, screenshot), accessibility and privacy; every action shows all its keys and
 gamepad buttons. SettingsScreen fills in the values; the rows and
 the actions are read from the game's own tables (src/frontend/settings/settings_rows.h,
-action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
+src/aircraft/input_model/action_bindings.cpp), so their numbers are the ones it knows. Each row works one declared setting (a
 "steps" row a number, a "choice" row a flag or a choice of words); a test of the screen
 checks every row of the template against the settings' declarations and their ranges.
 
 Run from the repository root: python3 tools/gen_settings_screen.py
 """
+import functools
 import os
 import re
 import sys
@@ -33,6 +34,7 @@ SLATE = [0.3, 0.36, 0.48, 1]
 ROOT = "."
 
 SETTINGS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "frontend", "settings")
+ACTIONS_SRC = os.path.join(os.path.dirname(__file__), "..", "src", "aircraft", "input_model")
 
 
 def declared_rows():
@@ -54,7 +56,7 @@ def declared_rows():
 def declared_actions():
     """The actions in the order of SettingsScreen's table (action_bindings.cpp), each with
     whether it counts in flight alone (those sit on the flight's page of keys)."""
-    with open(os.path.join(SETTINGS_SRC, "action_bindings.cpp")) as f:
+    with open(os.path.join(ACTIONS_SRC, "action_bindings.cpp")) as f:
         text = f.read()
     found = re.findall(r'^\s*\{"([^"]+)", \{.*\}, (?:true|false), .*, (k\w+)\},$', text, re.M)
     # Every action ends in its context; one written over two lines would be missed.
@@ -70,20 +72,18 @@ OTHER_KEYS = [i for i in range(len(ACTIONS)) if i not in FLIGHT_KEYS]
 TABS = ["Sound & screen", "Flight keys", "Other keys", "Accessibility", "Privacy"]
 
 
-def obj(name, pos=(0, 0, 0), beh=None, children=None, active=None):
-    """An object of the screen's layer, placed as given (the rows' steps are not rounded)."""
-    return scene_objects.obj(name, pos=pos, behaviours=beh, children=children, layer=5, active=active,
-                             rounded=False)
-
-
+# Every object of the screen is on the HUD layer, its position written.
+obj = functools.partial(scene_objects.obj, layer=5, pos=(0, 0, 0), rounded=False)
 b = scene_objects.beh
+
+
 
 
 def text(name, s, size, pos=(0, 0, 0), color=WHITE, align="MiddleCenter", bold=False, max_width=0):
     f = dict(text=s, fontSize=size, color=color, alignment=align, bold=bold)
     if max_width:
         f["maxWidth"] = max_width
-    return obj(name, pos, [b("TextMesh", **f)])
+    return obj(name, pos=pos, behaviours=[b("TextMesh", **f)])
 
 
 def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26, icon=None, sprite="button"):
@@ -92,11 +92,11 @@ def button(name, pos, size, op, label="", arg=None, color=BLUE, label_size=0.26,
         f.update(hasArg=True, intArg=arg)
     kids = []
     if icon:
-        kids.append(obj("Icon", beh=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
+        kids.append(obj("Icon", behaviours=[b("Sprite", sprite=icon, size=[min(size) * 0.6] * 2, color=WHITE)]))
     if label:
         kids.append(text("Label", label, label_size, bold=True))
     cls = "Sprite" if sprite == "button_round" else "SlicedSprite"
-    return obj(name, pos, [b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], kids)
+    return obj(name, pos=pos, behaviours=[b(cls, sprite=sprite, size=list(size), color=color), b("Button", **f)], children=kids)
 
 
 def row(rid, label, kind, y, h=0.5):
@@ -107,7 +107,7 @@ def row(rid, label, kind, y, h=0.5):
                  button("More", (3.7, 0, 0), (0.7, h), "More", arg=rid, icon="plus")]
     else:
         kids += [button("Toggle", (2.4, 0, 0), (3.3, h), "Toggle", arg=rid, color=SLATE, label="-")]
-    return obj("Row%d" % rid, (0, y, 0), children=kids)
+    return obj("Row%d" % rid, pos=(0, y, 0), children=kids)
 
 
 # The rows of a page share the room from the top row down to the lowest that still clears
@@ -137,7 +137,7 @@ def keys_page(name, actions):
         col, r = divmod(k, rows)
         base = -5.5 + col * 5.6
         y = 1.35 - r * 0.42
-        kids.append(obj("Action%d" % i, (0, y, 0), children=[
+        kids.append(obj("Action%d" % i, pos=(0, y, 0), children=[
             text("Name", ACTIONS[i], 0.2, pos=(base, 0.04, 0), align="MiddleLeft"),
             text("Mouse", "", 0.13, pos=(base, -0.14, 0), align="MiddleLeft", color=DIM_TEXT),
             button("Key", (base + 2.45, 0, 0), (1.0, 0.36), "RebindKey", arg=i, color=SLATE, label="-",
@@ -168,7 +168,7 @@ def screen():
     tabs = [button("Tab%d" % i, (-4.6 + i * 2.3, 1.9, 0), (2.2, 0.55), "ShowPage", arg=i, label=label,
                    color=SLATE, label_size=0.22)
             for i, label in enumerate(TABS)]
-    pages = obj("Pages", (0, -0.5, 0), children=[rows_page("General", GENERAL, True),
+    pages = obj("Pages", pos=(0, -0.5, 0), children=[rows_page("General", GENERAL, True),
                                                  keys_page("Controls", FLIGHT_KEYS), keys_page("Keys", OTHER_KEYS),
                                                  rows_page("Access", ACCESS, False), privacy_page()])
     return {
@@ -181,12 +181,12 @@ def screen():
         ],
         "children": [
             # Takes every press that misses the panel's own buttons, so nothing beneath reacts.
-            obj("Blocker", beh=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
+            obj("Blocker", behaviours=[b("Sprite", sprite="white", size=[40, 40], color=[0, 0, 0, 0.6]),
                                 b("Button", size=[40, 40], focusable=False, pressedScale=1,
                                   pressedColor=[1, 1, 1, 1])]),
             # Opaque, and clear of the banner across the top (50 reference pixels) on the
             # widest window, where the canvas is lowest.
-            obj("Panel", (0, -0.2, 0), beh=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
+            obj("Panel", pos=(0, -0.2, 0), behaviours=[b("SlicedSprite", sprite="panel_dark", size=[11.8, 6.5],
                                               color=[0.1, 0.13, 0.2, 1])]),
             text("Title", "Settings", 0.5, pos=(0, 2.6, 0), color=ACCENT, bold=True),
             button("Close", (5.35, 2.6, 0), (0.62, 0.62), "Close", icon="close", color=RED, sprite="button_round"),

@@ -11,9 +11,9 @@ later. Writes assets/scenes/training.json and assets/templates/TrainingCraft.jso
 """
 import math
 import os
+import random
 import sys
 
-import world_levels_a  # noqa: F401 (imports the world generator the way its level modules expect)
 import gen_world as G
 import world_combat as W
 
@@ -38,6 +38,74 @@ def craft_template():
 def ground():
     return G.obj("Ground", tag="Ground", layer=W.GROUND, pos=(0, -1, 0), behaviours=[
         G.box_collider((1200, 2, 1200))], children=[G.part("Grass", "box", "#6fa35a", (0, 0, 0), (1200, 2, 1200))])
+
+
+def airfield():
+    """What makes the range an airfield: a runway with its markings beside the pad, a
+    hangar and a control tower (solid), earth banks behind the targets, a windsock, and
+    low hills round the edge of the ground, where the field ends."""
+    rng = random.Random("training range")
+    # the runway runs north beside the pad, in view from it; the hangar and the tower
+    # stand to the west, out of the turrets' lines to the pad
+    out = [G.obj("Runway", pos=(46, 0.02, 40), rot=(0, 90, 0), children=[
+        G.part("Strip", "box", "#4a4d52", (0, 0, 0), (200, 0.04, 16), castShadows=False),
+        G.part("EdgeN", "box", "#f4f4f4", (0, 0.03, 7.4), (200, 0.02, 0.4), castShadows=False),
+        G.part("EdgeS", "box", "#f4f4f4", (0, 0.03, -7.4), (200, 0.02, 0.4), castShadows=False)]
+        + [G.part("Dash%d" % (i + 1), "box", "#f4f4f4", (-90 + i * 12, 0.03, 0), (6, 0.02, 0.5), castShadows=False)
+           for i in range(16)]
+        + [G.part("Bar%d" % (i + 1), "box", "#f4f4f4", (-96, 0.03, -5.6 + i * 1.6), (5, 0.02, 0.8), castShadows=False)
+           for i in range(8)])]
+    hangar = G.obj("Hangar", layer=W.GROUND, pos=(-48, 0, 44), rot=(0, 90, 0), behaviours=[G.box_collider((26, 9, 16), (0, 4.5, 0))],
+                   children=[G.part("Walls", "box", "#9aa3ad", (0, 2.5, 0), (26, 5, 16)),
+                             G.part("Vault", "cylinder", "#7f8c8d", (0, 5, 0), (8, 26, 16), rot=(0, 0, 90)),
+                             G.part("Door", "box", "#3d4349", (0, 2.4, 8.02), (18, 4.6, 0.08)),
+                             G.part("Stripe", "box", "#f5c400", (0, 5.2, 8.05), (18, 0.5, 0.06))])
+    tower = G.obj("ControlTower", layer=W.GROUND, pos=(-34, 0, 100), behaviours=[G.box_collider((5, 16, 5), (0, 8, 0))],
+                  children=[G.part("Shaft", "box", "#dfe4ea", (0, 6.5, 0), (3.6, 13, 3.6)),
+                            G.part("Cab", "box", "#5d8aa8", (0, 14, 0), (5.2, 2.6, 5.2)),
+                            G.part("Roof", "box", "#2d3436", (0, 15.5, 0), (5.8, 0.4, 5.8)),
+                            G.part("Beacon", "sphere", "#ff3b30", (0, 16.1, 0), (0.6, 0.6, 0.6), emission=True,
+                                   emissionColor="#ff3b30", castShadows=False)])
+    out += [hangar, tower]
+    out.append(G.obj("Windsock", pos=(-12, 0, -14), children=[
+        G.part("Pole", "cylinder", "#dfe6e9", (0, 3, 0), (0.2, 6, 0.2)),
+        G.part("Sock1", "cylinder", "#ff7a1a", (0.7, 5.7, 0), (0.7, 1.4, 0.7), rot=(0, 0, 80)),
+        G.part("Sock2", "cylinder", "#f4f4f4", (2.0, 5.5, 0), (0.55, 1.2, 0.55), rot=(0, 0, 80))]))
+    for i, (x, z) in enumerate(TARGETS):
+        # an earth bank behind each target, away from the pad
+        d = math.hypot(x, z)
+        bx, bz = x + x / d * 6, z + z / d * 6
+        out.append(G.part("Bank%d" % (i + 1), "sphere", "#8a6f4d", (bx, 0, bz), (12, 5, 4),
+                          rot=(0, math.degrees(math.atan2(x, z)), 0)))
+    hills = []
+    for i in range(28):
+        a = 2 * math.pi * i / 28 + rng.uniform(-0.05, 0.05)
+        r = rng.uniform(540, 590)
+        w, h = rng.uniform(120, 200), rng.uniform(30, 70)
+        hills.append(G.part("Hill%d" % (i + 1), "sphere", rng.choice(["#5f9650", "#6aa35a", "#578a48"]),
+                            (math.sin(a) * r, -h * 0.15, math.cos(a) * r), (w, h, w * 0.7),
+                            rot=(0, math.degrees(a) + 90, 0), castShadows=False))
+    out.append(G.obj("Hills", children=hills))
+    # copses and bare earth on the field, so the ground reads as ground from the air
+    copses = []
+    for i in range(14):
+        a, r = rng.uniform(0, math.tau), rng.uniform(170, 420)
+        cx, cz = math.sin(a) * r, math.cos(a) * r
+        kids = []
+        for k in range(rng.randint(4, 8)):
+            s = rng.uniform(0.9, 1.5)
+            kx, kz = rng.uniform(-14, 14), rng.uniform(-14, 14)
+            kids += [G.part("Trunk%d" % k, "cylinder", "#6b4a2b", (kx, 1.2 * s, kz), (0.5 * s, 2.4 * s, 0.5 * s)),
+                     G.part("Crown%d" % k, "cone", rng.choice(["#2f7d32", "#3b8f3e", "#28652a"]), (kx, 4.2 * s, kz),
+                            (3.2 * s, 4.8 * s, 3.2 * s))]
+        copses.append(G.obj("Copse%d" % (i + 1), pos=(cx, 0, cz), children=kids))
+    for i in range(10):
+        a, r = rng.uniform(0, math.tau), rng.uniform(90, 380)
+        copses.append(G.part("Earth%d" % (i + 1), "cylinder", rng.choice(["#8f7a52", "#7d9a4a", "#a08c5a"]),
+                             (math.sin(a) * r, 0.03, math.cos(a) * r), (rng.uniform(30, 70), 0.04, rng.uniform(20, 50)),
+                             castShadows=False))
+    out.append(G.obj("Field", children=copses))
+    return out
 
 
 def target(name, x, z):
@@ -96,7 +164,7 @@ def scene():
         ground(),
         G.pad("SpawnPad", PAD[0], 0.0, PAD[2]),
         G.obj("SpawnPoint", pos=(PAD[0], PAD[1] + 0.3, PAD[2])),
-    ]
+    ] + airfield()
     objects += [target("Target%d" % (i + 1), x, z) for i, (x, z) in enumerate(TARGETS)]
     for i, (x, z) in enumerate(TURRETS):
         yaw = math.degrees(math.atan2(-x, -z))

@@ -23,41 +23,25 @@ import world_combat
 import world_levels_a
 import world_levels_b
 import world_roads
+import world_marsh
+import world_rocks
 import gen_world_effects as effects
 import gen_world_facade as facade
+import gen_world_figures as figures
 import gen_world_vegetation as vegetation
 import gen_world_hud_tells as hud_tells
 import gen_world_water as water
+import scene_objects
 from ui_focus import add_scope
+# The world's pieces, shared with the level set modules and the training range.
+from world_parts import (GROUND, PICKUP, PLAYER, TRIGGER, WATER_LAYER, Plan, Site, beacon, beh,  # noqa: F401
+                         box_collider, ground_y, map_icon, mesh, obj, part, pickup_root, r3, water_plane)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
-GROUND, WATER_LAYER, PLAYER, PICKUP, TRIGGER = 8, 4, 9, 10, 14
-
 rng = random.Random(7)
 
-
-# The scene file's objects and behaviours, shared by every generator.
-import scene_objects
-from scene_objects import beh, obj, r3  # noqa: F401
-
-
-def mesh(kind, color, **extra):
-    return beh("MeshRenderer", mesh=kind, color=color, **extra)
-
-
-def box_collider(size, center=(0, 0, 0), trigger=False):
-    f = {"size": r3(size)}
-    if any(center):
-        f["center"] = r3(center)
-    if trigger:
-        f["isTrigger"] = True
-    return beh("BoxCollider", **f)
-
-
-def part(name, kind, color, pos, scale, rot=None, **extra):
-    return obj(name, pos=pos, rot=rot, scale=scale, behaviours=[mesh(kind, color, **extra)])
 
 
 # ---------------------------------------------------------------------------------------
@@ -66,77 +50,30 @@ def part(name, kind, color, pos, scale, rot=None, **extra):
 SHIRTS = ["#e8453c", "#2f7de1", "#f2b233", "#3fae5a", "#9b59b6", "#ff7f27"]
 
 
-def person(name, x, shirt, pants, skin="#f1c27d"):
-    def arm(n, side):
-        # the arm pivots at the shoulder so a pose turns it there; bare arms read apart
-        # from the shirt, so a wave shows from the air
-        return obj(n, pos=(side * 0.31, 1.4, 0), children=[
-            part("Sleeve", "box", shirt, (0, -0.1, 0), (0.15, 0.22, 0.17)),
-            part("Mesh", "box", skin, (0, -0.38, 0), (0.12, 0.44, 0.13))])
-    return obj(name, pos=(x, 0, 0), behaviours=[beh("Animator", pose="wave", poseParameter="Pick")], children=[
-        part("LegL", "box", pants, (-0.11, 0.42, 0), (0.16, 0.84, 0.2)),
-        part("LegR", "box", pants, (0.11, 0.42, 0), (0.16, 0.84, 0.2)),
-        part("Body", "box", shirt, (0, 1.12, 0), (0.46, 0.6, 0.26)),
-        part("Head", "sphere", skin, (0, 1.63, 0), (0.32, 0.34, 0.32)),
-        part("Hair", "box", "#3b2a1a", (0, 1.77, -0.02), (0.3, 0.1, 0.3)),
-        arm("ArmL", -1), arm("ArmR", 1),
-    ])
-
-
-def beacon(color, height=9.0):
-    # A light column and a floating marker make a pick-up readable from the air.
-    return obj("Beacon", children=[
-        part("Column", "cylinder", color, (0, height / 2 + 2.2, 0), (0.16, height - 2.2, 0.16), emission=True,
-             emissionColor=color, castShadows=False),
-        part("Marker", "cone", color, (0, height + 0.9, 0), (0.9, 1.2, 0.9), rot=(180, 0, 0), emission=True,
-             emissionColor=color, castShadows=False),
-    ])
-
-
-def map_icon(icon, color):
-    return obj("MapIcon", behaviours=[beh("MapIcon", icon=icon, color=color, size=1)])
-
-
-def pickup_root(name, tag, size, center, children):
-    return obj(name, tag=tag, layer=PICKUP,
-               behaviours=[beh("DropDown"), box_collider(size, center)], children=children)
+def person(name, x, shirt, pants, skin="#f1c27d", pose_speed=1.0):
+    # waits hailing the craft with one arm and waves both in the beam (bare forearms
+    # read apart from the shirt from the air); the two of a group wave out of step
+    return figures.figure(name, shirt, pants, skin=skin, pos=(x, 0, 0), pose="wave", pose_speed=pose_speed)
 
 
 def men_template():
     return pickup_root("Men", "Men", (2.2, 2.0, 1.0), (0, 1.0, 0), [
         person("Man1", -0.55, "#e8453c", "#2c3e66"),
-        person("Man2", 0.55, "#2f7de1", "#4a3b2a", skin="#c68642"),
+        person("Man2", 0.55, "#2f7de1", "#4a3b2a", skin="#c68642", pose_speed=1.17),
         map_icon("person", "#ffd21f"),
         beacon("#ffd21f"),
     ])
 
 
 def cow_template():
-    white, black, pink = "#f4f1ea", "#2b2b2b", "#e9a3a3"
-    legs = [part("Leg%d" % i, "box", white, (x, 0.38, z), (0.2, 0.76, 0.2))
-            for i, (x, z) in enumerate([(-0.32, 0.6), (0.32, 0.6), (-0.32, -0.6), (0.32, -0.6)])]
-    return pickup_root("Cow", "Animal", (1.2, 1.8, 2.4), (0, 0.9, 0), legs + [
-        part("Body", "box", white, (0, 1.08, 0), (0.9, 0.72, 1.7)),
-        part("Patch", "box", black, (0.2, 1.3, -0.2), (0.95, 0.4, 0.6)),
-        part("Head", "box", white, (0, 1.35, 1.05), (0.5, 0.48, 0.55)),
-        part("Snout", "box", pink, (0, 1.22, 1.36), (0.42, 0.24, 0.14)),
-        part("HornL", "cone", "#e8dcc0", (-0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
-        part("HornR", "cone", "#e8dcc0", (0.2, 1.66, 1.0), (0.08, 0.2, 0.08)),
-        part("Tail", "box", black, (0, 1.1, -0.9), (0.06, 0.5, 0.06), rot=(20, 0, 0)),
+    return pickup_root("Cow", "Animal", (1.2, 1.8, 2.4), (0, 0.9, 0), figures.cow_parts() + [
         map_icon("animal", "#7cf06a"),
         beacon("#7cf06a"),
     ])
 
 
 def sheep_template():
-    wool, face = "#f7f7f2", "#3a3330"
-    legs = [part("Leg%d" % i, "box", face, (x, 0.25, z), (0.12, 0.5, 0.12))
-            for i, (x, z) in enumerate([(-0.22, 0.35), (0.22, 0.35), (-0.22, -0.35), (0.22, -0.35)])]
-    return pickup_root("Sheep", "Animal", (1.0, 1.3, 1.6), (0, 0.65, 0), legs + [
-        part("Wool", "sphere", wool, (0, 0.8, 0), (0.9, 0.75, 1.2)),
-        part("Head", "box", face, (0, 0.95, 0.65), (0.32, 0.34, 0.4)),
-        part("EarL", "box", face, (-0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
-        part("EarR", "box", face, (0.2, 1.05, 0.6), (0.14, 0.06, 0.1)),
+    return pickup_root("Sheep", "Animal", (1.0, 1.3, 1.6), (0, 0.65, 0), figures.sheep_parts() + [
         map_icon("animal", "#7cf06a"),
         beacon("#7cf06a"),
     ])
@@ -144,10 +81,6 @@ def sheep_template():
 
 # ---------------------------------------------------------------------------------------
 # the world
-
-def ground_y(hf, x, z):
-    return hf.sample(x, z)
-
 
 def is_dry(hf, x, z, margin=0.8):
     if ground_y(hf, x, z) < T.SEA_LEVEL + margin:
@@ -159,14 +92,6 @@ def is_dry(hf, x, z, margin=0.8):
     if abs(x - mx) < hx * 1.2 and abs(z - mz) < hz * 1.2 and ground_y(hf, x, z) < T.SEA_LEVEL + 0.35:
         return False
     return True
-
-
-def water_plane(name, center, size, level, yaw=0.0, pitch=0.0):
-    # The surface is drawn at `level`; the trigger below it is what the craft touches.
-    depth = 6.0
-    return obj(name, tag="Water", layer=WATER_LAYER, pos=(center[0], level, center[1]), rot=(pitch, yaw, 0),
-               behaviours=[beh("Water", size=[size[0], size[1]], waveHeight=0.15, waveLength=14),
-                           box_collider((size[0], depth, size[1]), (0, -depth / 2 - 0.05, 0), trigger=True)])
 
 
 def river_segments():
@@ -216,19 +141,25 @@ def tree(x, y, z, s):
 
 def building(name, x, y, z, w, h, d, color, yaw=0.0, roof="#8a4b3a"):
     return obj(name, layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
-               behaviours=[box_collider((w, h, d), (0, h / 2, 0))], children=[
-                   part("Walls", "box", color, (0, h / 2, 0), (w, h, d)),
-                   part("Roof", "box", roof, (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)),
-                   part("Door", "box", "#4a3323", (0, 1.1, d / 2 + 0.02), (1.2, 2.2, 0.05)),
-               ] + facade.windows(part, w, h, d))
+               behaviours=[box_collider((w, h, d), (0, h / 2, 0))], children=building_parts(name, w, h, d, color, roof))
+
+
+def building_parts(name, w, h, d, color, roof):
+    # houses have gable roofs; people stand on the flat roofs of the others
+    windows = lambda walls: facade.windows(part, w, walls, d)  # noqa: E731
+    if name == "House":
+        return figures.house_parts(w, h, d, color, roof, lambda walls: figures.house_windows(w, walls, d))
+    return figures.flat_roof_parts(w, h, d, color, roof, windows, entrance=name != "FloodHouse")
 
 
 def barn(x, y, z, yaw):
     return obj("Barn", layer=GROUND, pos=(x, y, z), rot=(0, yaw, 0),
                behaviours=[box_collider((10, 8, 14), (0, 4, 0))], children=[
                    part("Walls", "box", "#b03a2e", (0, 3, 0), (10, 6, 14)),
-                   part("RoofL", "box", "#5d4037", (-2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
-                   part("RoofR", "box", "#5d4037", (2.6, 7.2, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
+                   # the slabs clear the walls' top edges; the gable closes the roof's ends
+                   part("Gable", "wedge", "#b03a2e", (0, 7.6, 0), (10, 3.5, 14)),
+                   part("RoofL", "box", "#5d4037", (-2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, 35)),
+                   part("RoofR", "box", "#5d4037", (2.6, 7.95, 0), (6.0, 0.4, 14.6), rot=(0, 0, -35)),
                    part("Door", "box", "#f4f1ea", (0, 2, 7.02), (4, 4, 0.1)),
                ])
 
@@ -307,14 +238,19 @@ def scenery(hf):
         out.append(obj("BaseWall", layer=GROUND, pos=(x, ground_y(hf, x, z) - 0.5, z),
                        behaviours=[box_collider((w, 6, d), (0, 3, 0))],
                        children=[part("Wall", "box", "#6d6d5e", (0, 3, 0), (w, 6, d))]))
-    # trees on dry land
+    out += world_combat.base_buildings(world_combat.Kit(sys.modules[__name__]), hf)
+    # trees on dry land, off the roads (one that would stand on a road is still drawn
+    # from the random stream and dropped, so the rest of the world is laid as it was)
+    roads = world_roads.centre_points()
     for x, z in scatter(hf, 500, 150, 650, 220, 9, [(a, b) for a, b in avoid], dry=True):
         if any(math.hypot(x - a, z - b) < 30 for a, b in avoid):
             continue
         y = ground_y(hf, x, z)
         if y > 30:
             continue
-        out.append(tree(x, y - 0.2, z, rng.uniform(0.8, 1.5)))
+        t = tree(x, y - 0.2, z, rng.uniform(0.8, 1.5))
+        if all(abs(x - a) > 7 or abs(z - b) > 7 for a, b in roads):
+            out.append(t)
     return out
 
 
@@ -358,40 +294,24 @@ def footprint_check(scenery_objects):
 SET_MODULES = {"world_levels_a": world_levels_a, "world_levels_b": world_levels_b, "world_combat": world_combat}
 
 
-def level_sets(hf, blocked):
+def level_sets(site):
+    hf = site.hf
     sets = []
-    # tools/levels.json names the module that builds each level's objects; the world_combat
-    # set starts from the scattered one and replaces its pick-ups.
+    # tools/levels.json names the module that builds each level's objects; each plans its
+    # levels the same way (world_parts.Plan), the scattered ones are planned here.
     for lv in range(1, level_data.COUNT + 1):
         built_by = level_data.object_set(lv)
         if built_by in SET_MODULES:
             level_data.require_builder(lv, built_by, SET_MODULES[built_by].LEVELS)
-        if built_by == "world_levels_b":
-            sets.append(world_levels_b.level_set(lv, hf, blocked))
-            continue
-        sx, sy, sz = T.STARTS[lv - 1]
-        quota = level_data.level(lv)["quota"]
+            plan = SET_MODULES[built_by].plan(lv, site)
+        else:
+            plan = Plan()
         children = []
-        plan = world_levels_a.plan(lv, hf) if built_by == "world_levels_a" else None
-        fixed = plan.fixed if plan and plan.fixed else level_data.placed_pickups(lv, lambda x, z: ground_y(hf, x, z))
-        quota -= len(fixed)
-        avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
-        pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
-        ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
-                        and clear_path(hf, (sx, sz), p) and (not plan or plan.allows(*p)))
-        pts = [p for p in pts if ok(p)][:quota]
-        while len(pts) < quota and quota > 0:
-            more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
-            pts += [p for p in more if ok(p)]
-        # neighbours in turn around the start, so a flight from one to the next is short
-        pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
-        spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
-        placed = [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
+        placed = place_pickups(lv, site, plan) if plan.scatter else []
         for i, (kind, x, y, z) in enumerate(placed):
             children.append(obj("%s%d" % (kind if kind == "Men" else "Animal", i + 1), template=kind,
                                 pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0)))
-        if plan:
-            children += plan.build(placed)
+        children += plan.build(placed)
         for j, (x, z) in enumerate(T.LANDING_SPOTS.get(lv, [])):
             children.append(landing_spot("LandingSpot%d" % (j + 1), x, z, hf))
         phase = []
@@ -400,6 +320,28 @@ def level_sets(hf, blocked):
                          spots=["Level%d/LandingSpot%d" % (lv, j + 1) for j in range(len(T.LANDING_SPOTS[lv]))])]
         sets.append(obj("Level%d" % lv, behaviours=phase, children=children))
     return sets
+
+
+def place_pickups(lv, site, plan):
+    """The level's fixed pick-ups and the rest of its quota scattered around the start,
+    as (kind, x, y, z)."""
+    hf, blocked = site.hf, site.blocked
+    sx, sy, sz = T.STARTS[lv - 1]
+    quota = level_data.level(lv)["quota"]
+    fixed = plan.fixed or level_data.placed_pickups(lv, lambda x, z: ground_y(hf, x, z))
+    quota -= len(fixed)
+    avoid = [(sx, sz)] + T.LANDING_SPOTS.get(lv, [])
+    pts = scatter(hf, sx, sz, 120, quota * 2, 18, [(sx, sz)] + [(a, b) for a, b in avoid[1:]])
+    ok = lambda p: (math.hypot(p[0] - sx, p[1] - sz) > 25 and not blocked(*p)
+                    and clear_path(hf, (sx, sz), p) and plan.allows(*p))
+    pts = [p for p in pts if ok(p)][:quota]
+    while len(pts) < quota and quota > 0:
+        more = scatter(hf, sx, sz, 200, quota - len(pts), 18, pts + avoid)
+        pts += [p for p in more if ok(p)]
+    # neighbours in turn around the start, so a flight from one to the next is short
+    pts.sort(key=lambda p: math.atan2(p[1] - sz, p[0] - sx))
+    spots = [(KINDS[i % len(KINDS)], x, z) for i, (x, z) in enumerate(pts)]
+    return [(kind, x, y, z) for kind, x, y, z in fixed] + [(kind, x, ground_y(hf, x, z), z) for kind, x, z in spots]
 
 
 # ---------------------------------------------------------------------------------------
@@ -756,10 +698,11 @@ def scene(hf):
     scen = scenery(hf)
     objects += scen
     objects.append(world_roads.roads_object(hf))
-    world_levels_b.scenery = scen
-    objects += level_sets(hf, footprint_check(scen))
+    objects += level_sets(Site(hf, footprint_check(scen), scen))
     objects += world_levels_b.scene_objects()
     objects += vegetation.extra(sys.modules[__name__], hf, footprint_check(scen), vegetation.pickup_spots(objects))
+    s8 = T.STARTS[7]
+    objects += world_marsh.objects(hf, [(s8[0], s8[2], 18)] + [(x, z, 4) for x, z in vegetation.pickup_spots(objects)])
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         # Swings behind the craft within about half a second of the end of a turn.
@@ -836,6 +779,8 @@ def main():
     os.makedirs(os.path.join(ASSETS, "terrain"), exist_ok=True)
     hf.write(os.path.join(ASSETS, "terrain", "world.r16"))
     water.write(hf, os.path.join(ASSETS, water.MESH))
+    world_rocks.write(ASSETS)
+    world_marsh.write(hf, ASSETS)
     for name, fn in [("Men", men_template), ("Cow", cow_template), ("Sheep", sheep_template),
                      ("BlastParticles", blast_template),
                      ("SplashParticles", lambda: effects.splash_template(sys.modules[__name__]))] + \

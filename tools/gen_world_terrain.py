@@ -123,7 +123,64 @@ def base_height(x, z):
     return num / den
 
 
+# Where a road runs across a slope, the ground under it is cut level with its centre line
+# (the south side of the harbour city's loop and its corner): the road lies on the ground
+# there instead of half sunk into the hill.
+ROAD_BEDS = [((478.0, -398.0), (672.0, -398.0)), ((672.0, -398.0), (672.0, -372.0)), ((656.0, -398.0), (672.0, -382.0))]
+ROAD_BED_HALF, ROAD_BED_EDGE = 5.0, 11.0
+
+
+# The coastal cliffs: a rock face along this line (west to east, then north up the flank
+# of the hill east of the beach) with the beach at its foot on its north and west side;
+# the land behind it, where level 9's first two ledges stand, keeps its height.
+CLIFF = [(-118.0, -204.0), (-80.0, -210.0), (-45.0, -209.0), (0.0, -200.0), (30.0, -194.0), (55.0, -189.0),
+         (63.0, -172.0), (60.0, -150.0), (52.0, -128.0)]
+CLIFF_FOOT = -8.0   # the beach below: sand, just above the sea
+CLIFF_FACE = 7.0    # the width of the face, from its top to its foot
+CLIFF_BEACH = 40.0  # how far out the beach runs level before the land rises as it was
+
+
+def _cliff(h, x, z):
+    if not (-150 < x < 95 and -240 < z < -100):
+        return h
+    best, side, along = 1e9, 0.0, 0.0
+    total = 0.0
+    for (ax, az), (bx, bz) in zip(CLIFF, CLIFF[1:]):
+        d, t = seg_dist(x, z, ax, az, bx, bz)
+        if d < best:
+            # the beach lies to the left of the line's direction
+            cross = (bx - ax) * (z - az) - (bz - az) * (x - ax)
+            best, side, along = d, (1.0 if cross > 0 else -1.0), total + t * math.hypot(bx - ax, bz - az)
+        total += math.hypot(bx - ax, bz - az)
+    u = best * side
+    if u < -2:
+        return h
+    # the face fades out at the line's two ends
+    ends = smoothstep(0, 30, along) * smoothstep(total, total - 30, along)
+    beach = min(h, CLIFF_FOOT + (h - CLIFF_FOOT) * smoothstep(CLIFF_BEACH - 15, CLIFF_BEACH + 10, u))
+    low = h + (beach - h) * smoothstep(-2, CLIFF_FACE, u)
+    return h + (low - h) * ends
+
+
 def height(x, z):
+    return _flattened(_road_beds(_cliff(shaped_height(x, z), x, z), x, z), x, z)
+
+
+def _road_beds(h, x, z):
+    for (ax, az), (bx, bz) in ROAD_BEDS:
+        if not (min(ax, bx) - ROAD_BED_EDGE < x < max(ax, bx) + ROAD_BED_EDGE
+                and min(az, bz) - ROAD_BED_EDGE < z < max(az, bz) + ROAD_BED_EDGE):
+            continue
+        d, t = seg_dist(x, z, ax, az, bx, bz)
+        if d < ROAD_BED_EDGE:
+            bed = shaped_height(ax + (bx - ax) * t, az + (bz - az) * t)
+            k = smoothstep(ROAD_BED_HALF, ROAD_BED_EDGE, d)
+            h = bed + (h - bed) * k
+    return h
+
+
+def shaped_height(x, z):
+    """The land as the regions, the river, the marsh and the coast shape it."""
     h = base_height(x, z) + noise(x, z)
     # the marsh: islets between shallow channels
     mx, mz, hx, hz = MARSH
@@ -139,7 +196,10 @@ def height(x, z):
         if h > bed:
             h = bed + (h - bed) * k
     m = coast_mask(x, z)
-    h = SEABED + (h - SEABED) * m
+    return SEABED + (h - SEABED) * m
+
+
+def _flattened(h, x, z):
     for i, (sx, sy, sz) in enumerate(STARTS):
         d = math.hypot(x - sx, z - sz)
         if d < PAD_RADIUS * 3.2:

@@ -14,20 +14,9 @@ LEAVES = ["#4f9a3a", "#5fae45", "#3f8a36", "#6bb04a", "#8bbd4d"]
 ROCK = ["#8d8a84", "#9a968e", "#7b7872"]
 
 
-def _road_points():
-    pts = []
-    for road, closed in ((world_roads.CITY_LOOP, True), (world_roads.CROSS, False), (world_roads.HIGHWAY, False)):
-        n = len(road)
-        for i in range(n if closed else n - 1):
-            (ax, az), (bx, bz) = road[i], road[(i + 1) % n]
-            steps = max(1, int(math.hypot(bx - ax, bz - az) / 6))
-            pts += [(ax + (bx - ax) * k / steps, az + (bz - az) * k / steps) for k in range(steps + 1)]
-    return pts
-
-
 def extra(W, hf, blocked, pickups):
     rng = random.Random("vegetation")
-    roads = _road_points()
+    roads = world_roads.centre_points()
     keep_clear = [(s[0], s[2], 32) for s in T.STARTS] + [(x, z, 24) for v in T.LANDING_SPOTS.values() for x, z in v]
     keep_clear += [(x, z, 14) for x, z in pickups]
 

@@ -111,6 +111,56 @@ class PlaySceneAgreesWithTheLevels(unittest.TestCase):
                 self.assertEqual(quota, "Rescue %d   Time %d:%02d" % (lv["quota"], m, s))
 
 
+def stored_heights():
+    """The committed heightfield (assets/terrain/world.r16), sampled as the engine does."""
+    import struct
+    hf = T.Heightfield.__new__(T.Heightfield)
+    with open(os.path.join(ROOT, "assets", "terrain", "world.r16"), "rb") as f:
+        data = f.read()
+    hf.q = list(struct.unpack("<%dH" % (len(data) // 2), data))
+    return hf
+
+
+class TheWorldHasNoSeams(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.play = scene("playscreen")
+        cls.hf = stored_heights()
+        net = next(b for b in child(cls.play, "Roads")["behaviours"] if b["class"] == "RoadNetwork")["fields"]
+        nodes, flat = net["nodes"], net["links"]
+        cls.links = [(nodes[flat[i]], nodes[flat[i + 1]]) for i in range(0, len(flat), 2)]
+
+    def test_no_tree_stands_on_a_road(self):
+        trees = [o for o in self.play["objects"] if o["name"] == "Tree"]
+        trees += [o for o in child(self.play, "Vegetation")["children"] if o["name"] != "Boulder"]
+        for t in trees:
+            x, _, z = t["position"]
+            for a, b in self.links:
+                d, _ = T.seg_dist(x, z, a[0], a[2], b[0], b[2])
+                self.assertGreater(d, 4.5, "%s at (%.0f, %.0f) stands on the road" % (t["name"], x, z))
+
+    def test_the_ground_never_rises_through_a_road(self):
+        for a, b in self.links:
+            run = math.hypot(b[0] - a[0], b[2] - a[2])
+            nx, nz = -(b[2] - a[2]) / run, (b[0] - a[0]) / run
+            for k in range(11):
+                t = k / 10
+                x, y, z = (a[i] + (b[i] - a[i]) * t for i in range(3))
+                for side in (-3.0, 3.0):
+                    g = self.hf.sample(x + nx * side, z + nz * side)
+                    # the drawn road's top stands about at the network's line
+                    self.assertLess(g - y, 0.6, "the ground breaks through the road at (%.0f, %.0f)" % (x, z))
+
+    def test_the_coastal_ledges_stand_on_a_cliff_over_the_beach(self):
+        # the first two of level 9's ledges: within 24 m towards the beach (north) the
+        # ground falls away by more than a house's height
+        for x, z in level_data.LANDING_SPOTS[9][:2]:
+            with self.subTest(ledge=(x, z)):
+                top = self.hf.sample(x, z)
+                drop = top - min(self.hf.sample(x, z + d) for d in range(12, 25, 4))
+                self.assertGreater(drop, 20.0, "the ledge at (%g, %g) falls %.1f m" % (x, z, drop))
+
+
 class LevelSelectionAgreesWithTheLevels(unittest.TestCase):
     def test_each_button_is_named_after_its_level(self):
         pages = child(child(scene("levelselection"), "Canvas"), "Pages")

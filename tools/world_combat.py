@@ -2,14 +2,15 @@
 """The combat kit in the world: projectile and effect templates, the armed craft, the
 combat HUD with the radar and the alarms, level 10's turrets and prisoners.
 
-gen_world.py calls extend_play_scene() on the play scene it has built and
-write_templates() beside its own templates; gen_training.py builds the training scene
-from the same pieces.
+gen_world.py plans level 10 with plan() as it plans every level, calls extend_play_scene()
+on the play scene it has built and write_templates() beside its own templates;
+gen_training.py builds the training scene from the same pieces.
 """
 import math
 import os
 
 import level_data
+import world_parts
 
 PROJECTILE, SHELL_LAYER, ENEMY, PLAYER, PICKUP, TRIGGER, WATER, GROUND = 12, 1, 11, 9, 10, 14, 4, 8
 # What the craft's aiming ray may rest on: the default layer, the ground and the enemy.
@@ -330,7 +331,61 @@ def turret(k, name, path, x, y, z, yaw):
     ])
 
 
-def level10(k, hf, level_obj):
+OLIVE, OLIVE_DARK, CONCRETE, RUST = "#6b7046", "#4b5138", "#9a968a", "#8a5a3a"
+
+
+def _house(k, name, hf, dx, dz, w, h, d, yaw, walls, roof, kids=(), top=None):
+    """A base building standing on the yard: a solid box the craft meets (up to `top`, its
+    roof's height) and its look."""
+    x, z = BASE[0] + dx, BASE[1] + dz
+    top = top or h + 0.25
+    return k.obj(name, layer=GROUND, pos=(x, k.ground_y(hf, x, z) - 0.3, z), rot=(0, yaw, 0),
+                 behaviours=[k.box_collider((w, top, d), (0, top / 2, 0))], children=[
+                     k.part("Walls", "box", walls, (0, h / 2, 0), (w, h, d)),
+                     k.part("Roof", "box", roof, (0, h + 0.12, 0), (w + 0.5, 0.25, d + 0.5))] + list(kids))
+
+
+def base_buildings(k, hf):
+    """The enemy base's buildings: barracks along the north wall behind the turrets' line,
+    a radar on their roof; the hangar, a garage and the fuel tanks outside the walls, so
+    no building stands between a turret and the yard or the way in from the south; a flag
+    over the yard. None rises much above the walls."""
+    out = []
+    # barracks along the north wall, a row of dark windows, the radar dish turning on it
+    win = [k.part("Window%d" % i, "box", "#1f2a30", (-18 + i * 6, 3.2, -3.02), (2.0, 1.2, 0.06)) for i in range(7)]
+    radar = k.obj("Radar", pos=(8, 5.6, 0), behaviours=[k.beh("FanRotate", RotateAxis="Y", speed=40)], children=[
+        k.part("Mast", "cylinder", CONCRETE, (0, 0.8, 0), (0.3, 1.6, 0.3)),
+        k.part("Dish", "sphere", "#d9dcd6", (0, 2.0, 0.3), (3.2, 2.2, 0.8), rot=(15, 0, 0)),
+        k.part("Horn", "cone", "#2d3436", (0, 2.0, 1.0), (0.3, 0.8, 0.3), rot=(90, 0, 0))])
+    out.append(_house(k, "Barracks", hf, 0, 39, 44, 5.4, 6, 0, OLIVE, OLIVE_DARK, win + [
+        k.part("Door", "box", "#2b2b24", (0, 1.2, -3.02), (1.6, 2.4, 0.06)), radar]))
+    # the hangar outside the east wall: a vaulted roof over wide doors facing south
+    out.append(_house(k, "Hangar", hf, 62, 8, 10, 4.5, 20, 90, CONCRETE, OLIVE_DARK, [
+        k.part("Vault", "cylinder", OLIVE, (0, 4.5, 0), (10, 20, 5), rot=(90, 0, 0)),
+        k.part("Doors", "box", "#3c3f36", (5.02, 2.1, 0), (0.08, 4.0, 12)),
+        k.part("Stripe", "box", "#f5c400", (5.06, 4.3, 0), (0.06, 0.4, 12))], top=6.4))
+    # a garage outside the west wall, north of the outpost turret
+    out.append(_house(k, "Garage", hf, -62, 30, 8, 4.2, 12, 0, CONCRETE, "#5d5f55", [
+        k.part("Door1", "box", "#3c3f36", (-4.02, 1.7, -3), (0.06, 3.2, 4)),
+        k.part("Door2", "box", "#3c3f36", (-4.02, 1.7, 3), (0.06, 3.2, 4))]))
+    # three fuel tanks on their cradles outside the south-west corner
+    for i in range(3):
+        kids = [k.part("Tank", "capsule", "#b8c0b0" if i != 1 else RUST, (0, 1.9, 0), (2.6, 7.0, 2.6), rot=(90, 0, 0)),
+                k.part("Cradle1", "box", "#4a4a44", (0, 0.5, -2.2), (2.4, 1.0, 0.5)),
+                k.part("Cradle2", "box", "#4a4a44", (0, 0.5, 2.2), (2.4, 1.0, 0.5))]
+        x, z = BASE[0] - 60 + i * 3.4, BASE[1] - 54
+        out.append(k.obj("FuelTank%d" % (i + 1), layer=GROUND, pos=(x, k.ground_y(hf, x, z) - 0.2, z),
+                         behaviours=[k.box_collider((2.8, 3.2, 7.2), (0, 1.6, 0))], children=kids))
+    # sandbags round the yard's middle and a flag over it
+    x, z = BASE[0] + 4, BASE[1] - 8
+    out.append(k.obj("Flag", pos=(x, k.ground_y(hf, x, z), z), children=[
+        k.part("Pole", "cylinder", "#d0d3d4", (0, 5, 0), (0.2, 10, 0.2)),
+        k.part("Cloth", "box", "#c0392b", (1.2, 9.2, 0), (2.4, 1.4, 0.05)),
+        k.part("Star", "box", "#f5c400", (1.2, 9.2, 0.04), (0.5, 0.5, 0.02), rot=(0, 0, 45))]))
+    return out
+
+
+def level10(k, hf):
     if level_data.pickups(10):
         raise SystemExit("%s: level 10: \"pickUps\": the prisoners stand in rings on the base's yard; leave the list empty"
                          % level_data.SHOWN_PATH)
@@ -344,14 +399,18 @@ def level10(k, hf, level_obj):
         x, z = bx + dx, bz + dz
         yaw = math.degrees(math.atan2(-dx, -dz))  # facing the yard
         kids.append(turret(k, "Turret%d" % (i + 1), "Level10/Turret%d" % (i + 1), x, k.ground_y(hf, x, z) - 0.2, z, yaw))
-    # The pick-ups scattered around the start give way to the prisoners in the yard.
-    level_obj["children"] = [c for c in level_obj.get("children", []) if c.get("template") not in ("Men", "Cow", "Sheep")]
-    level_obj["children"] += kids
+    return kids
 
 
 # The level sets this module builds (tools/levels.json says which levels use them).
 LEVEL_SETS = {10: level10}
 LEVELS = tuple(LEVEL_SETS)
+
+
+def plan(lv, site):
+    # the prisoners stand in the yard: nothing is scattered around the start
+    k = Kit(world_parts)
+    return world_parts.Plan(scatter=False, build=lambda placed: LEVEL_SETS[lv](k, site.hf))
 
 
 # ---------------------------------------------------------------------------------------
@@ -391,8 +450,6 @@ def extend_play_scene(g, doc, hf):
         radar="UICamera/heliUI/CombatHUD/Radar/RadarCamera", weapons="Helicopter/Weapons",
         panels=["UICamera/heliUI/CombatHUD", "UICamera/heliUI/MobileControls/FireButton",
                 "UICamera/heliUI/MobileControls/SwitchWeapon", "UICamera/heliUI/KeyboardHelp/CombatKeys"])]))
-    for lv in level_data.using("world_combat"):
-        LEVEL_SETS[lv](k, hf, _find(objects, "Level%d" % lv))
     ignored = doc["settings"]["physics"]["ignoreLayers"]
     for pair in IGNORED_LAYERS:
         if pair not in ignored:

@@ -13,12 +13,14 @@ use ("BulletHitEffect", "EnemyBulletSound"). Called by gen_world.py.
 import math
 import random
 
+import gen_world_figures as figures
 import gen_world_terrain as T
 import level_data
 import world_roads as R
 
+from world_parts import GROUND, PICKUP, WATER_LAYER as WATER, Plan, beacon, beh, obj, part, r3  # noqa: F401
+
 LEVELS = (5, 6, 8)  # the levels whose object sets this module builds
-GROUND, PICKUP, WATER = 8, 10, 4
 # The chasers walk the Ground layer: roads, pads and roofs; ground under more than a metre
 # of the sea, the river or a flood is no road, so a chase after a craft over the water
 # stops at the shore (the marsh's channels are shallower and stay walkable).
@@ -26,15 +28,6 @@ NAV_SETTINGS = {"cellSize": 0.8, "agentRadius": 0.5, "agentHeight": 2, "agentCli
                 "walkableLayers": [GROUND], "waterLayers": [WATER], "wadeDepth": 1.0}
 
 rng = random.Random(58)
-scenery = []  # set by gen_world.py before the level sets are built
-
-
-# The scene file's objects and behaviours, shared by every generator.
-from scene_objects import beh, obj, r3  # noqa: F401
-
-
-def part(name, kind, color, pos, scale, rot=None, **extra):
-    return obj(name, pos=pos, rot=rot, scale=scale, behaviours=[beh("MeshRenderer", mesh=kind, color=color, **extra)])
 
 
 def glow(name, kind, color, pos, scale, rot=None):
@@ -45,35 +38,7 @@ def glow(name, kind, color, pos, scale, rot=None):
 # figures: two-bone limbs that the character animator poses and the IK bends
 
 def figure(name, shirt, pants, skin="#f1c27d", pos=(0, 0, 0), extra=None, hair="#3b2a1a", cap=None):
-    def arm(side):
-        s = "L" if side < 0 else "R"
-        return obj("Arm" + s, pos=(side * 0.31, 1.42, 0), children=[
-            part("Sleeve", "box", shirt, (0, -0.13, 0), (0.15, 0.3, 0.17)),
-            obj("Forearm" + s, pos=(0, -0.3, 0), children=[
-                part("Mesh", "box", skin, (0, -0.14, 0), (0.12, 0.3, 0.13)),
-                obj("Hand" + s, pos=(0, -0.3, 0))])])
-
-    def leg(side):
-        s = "L" if side < 0 else "R"
-        return obj("Leg" + s, pos=(side * 0.11, 0.84, 0), children=[
-            part("Thigh", "box", pants, (0, -0.21, 0), (0.16, 0.44, 0.2)),
-            obj("Shin" + s, pos=(0, -0.42, 0), children=[
-                part("Mesh", "box", pants, (0, -0.2, 0), (0.15, 0.42, 0.18)),
-                obj("Foot" + s, pos=(0, -0.42, 0), children=[part("Shoe", "box", "#222222", (0, 0.04, 0.05), (0.16, 0.08, 0.28))])])])
-    kids = [leg(-1), leg(1),
-            part("Body", "box", shirt, (0, 1.14, 0), (0.46, 0.6, 0.26)),
-            part("Head", "sphere", skin, (0, 1.65, 0), (0.32, 0.34, 0.32)),
-            part(("Cap" if cap else "Hair"), "box", cap or hair, (0, 1.79, -0.01), (0.32, 0.1, 0.32)),
-            arm(-1), arm(1)]
-    kids += extra or []
-    return obj(name, pos=pos, behaviours=[beh("Animator", pose="character")], children=kids)
-
-
-def beacon(color, height=9.0):
-    return obj("Beacon", children=[
-        glow("Column", "cylinder", color, (0, height / 2 + 2.2, 0), (0.16, height - 2.2, 0.16)),
-        glow("Marker", "cone", color, (0, height + 0.9, 0), (0.9, 1.2, 0.9), rot=(180, 0, 0)),
-    ])
+    return figures.figure(name, shirt, pants, skin=skin, pos=pos, extra=extra, hair=hair, cap=cap)
 
 
 def runner(name, pos, shirt, pants, pickup=True):
@@ -93,18 +58,7 @@ def runner(name, pos, shirt, pants, pickup=True):
 # cars
 
 def car_body(body, cabin, police=False):
-    kids = [
-        part("Body", "box", body, (0, 0.72, 0), (2.0, 0.75, 4.3)),
-        part("Cabin", "box", cabin, (0, 1.42, -0.25), (1.8, 0.68, 2.2)),
-        part("Glass", "box", "#9fc6e0", (0, 1.45, 0.87), (1.7, 0.5, 0.05)),
-    ]
-    for i, (x, z) in enumerate([(-0.95, 1.35), (0.95, 1.35), (-0.95, -1.35), (0.95, -1.35)]):
-        kids.append(part("Wheel%d" % i, "cylinder", "#1e1e1e", (x, 0.36, z), (0.72, 0.28, 0.72), rot=(0, 0, 90)))
-    if police:
-        kids += [part("Stripe", "box", "#1f4fbf", (0, 0.8, 0), (2.04, 0.22, 4.0)),
-                 glow("LightR", "box", "#ff2a2a", (-0.4, 1.85, -0.25), (0.6, 0.16, 0.3)),
-                 glow("LightB", "box", "#2a6bff", (0.4, 1.85, -0.25), (0.6, 0.16, 0.3))]
-    return kids
+    return figures.car_parts(body, cabin, police)
 
 
 def siren():
@@ -141,7 +95,7 @@ def ground(hf, x, z):
     return hf.sample(x, z)
 
 
-def roofs(min_h=7, max_h=17):
+def roofs(scenery, min_h=7, max_h=17):
     """Tops of the harbour city's blocks: (x, top, z)."""
     out = []
     for o in scenery:
@@ -166,12 +120,12 @@ def safe_points(points):
 # ---------------------------------------------------------------------------------------
 # level 5: harbour city
 
-def level5(hf, blocked):
+def level5(hf, blocked, scenery):
     kids = []
     # pick-ups where tools/levels.json puts them: Roof1..Roof3 are the three roofs nearest
     # the start that stand apart, the rest on the docks
     sx, _, sz = T.STARTS[4]
-    tops = sorted(roofs(), key=lambda p: math.hypot(p[0] - sx, p[2] - sz))
+    tops = sorted(roofs(scenery), key=lambda p: math.hypot(p[0] - sx, p[2] - sz))
     chosen = []
     for p in tops:
         if all(math.hypot(p[0] - q[0], p[2] - q[2]) > 40 for q in chosen) and math.hypot(p[0] - sx, p[2] - sz) > 25:
@@ -249,7 +203,7 @@ def police_car(i, x, z, yaw, deployed, hf):
         children=car_body("#f4f6f7", "#d0d3d4", police=True) + sk + [group])
 
 
-def level6(hf, blocked):
+def level6(hf, blocked, scenery):
     kids = [police_car(i + 1, x, z, yaw, dep, hf) for i, (x, z, yaw, dep) in enumerate(POLICE)]
     # the six to rescue stand in the streets south and west of the start, away from the
     # station, where tools/levels.json puts them; one that would stand in a building is
@@ -289,7 +243,7 @@ def islets(hf, cx, cz, count, min_gap, radius, avoid):
     return pts
 
 
-def level8(hf, blocked):
+def level8(hf, blocked, scenery):
     # the quota are runners and animals on islets the module picks: no fixed places
     no_fixed_pickups(8, "its runners and animals stand on islets of its own choosing")
     sx, _, sz = T.STARTS[7]
@@ -312,9 +266,11 @@ def no_fixed_pickups(lv, why):
                          % (level_data.SHOWN_PATH, lv, why))
 
 
-def level_set(lv, hf, blocked):
+def plan(lv, site):
+    # these sets place every pick-up themselves: on roofs and docks, in the streets, as
+    # runners on the islets
     fn = {5: level5, 6: level6, 8: level8}[lv]
-    return obj("Level%d" % lv, children=fn(hf, blocked))
+    return Plan(scatter=False, build=lambda placed: fn(site.hf, site.blocked, site.scenery))
 
 
 # ---------------------------------------------------------------------------------------

@@ -115,6 +115,19 @@ def city_loop_links(net):
     return [(ids[i], ids[(i + 1) % len(ids)]) for i in range(len(ids))]
 
 
+def centre_points(spacing=6.0):
+    """(x, z) every `spacing` metres or so along the roads' centre lines, for whatever must
+    keep off the roads."""
+    pts = []
+    for road, closed in ((CITY_LOOP, True), (CROSS, False), (HIGHWAY, False)):
+        n = len(road)
+        for i in range(n if closed else n - 1):
+            (ax, az), (bx, bz) = road[i], road[(i + 1) % n]
+            steps = max(1, int(math.hypot(bx - ax, bz - az) / spacing))
+            pts += [(ax + (bx - ax) * k / steps, az + (bz - az) * k / steps) for k in range(steps + 1)]
+    return pts
+
+
 def _part(name, kind, color, pos, scale, rot):
     return {"name": name, "position": r3(pos), "rotation": r3(rot), "scale": r3(scale),
             "behaviours": [{"class": "MeshRenderer", "fields": {"mesh": kind, "color": color, "castShadows": False}}]}

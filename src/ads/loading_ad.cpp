@@ -13,7 +13,7 @@ void LoadingAd::onEnable() {
 
 Sequence LoadingAd::ShowAfterDelay() {
     co_await seconds(4.f);
-    if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance(world())) ads->ShowInterstitial();
     co_await seconds(0.1f);
     sceneObject().setActive(false);
 }

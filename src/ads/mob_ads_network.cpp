@@ -82,14 +82,18 @@ ConsentController* MobAdsNetwork::consent() {
 
 // ---- singleton and start-up ---------------------------------------------------------------
 
+MobAdsNetwork*& MobAdsNetwork::slot(sky::World& world) {
+    return world.slot<MobAdsNetwork>();
+}
+
 void MobAdsNetwork::awake() {
     engine().keepAcrossLoads(sceneObject());
-    if (instance && instance != this) {
+    if (slot(world()) && slot(world()) != this) {
         duplicate_ = true;
         engine().destroy(sceneObject());
         return;
     }
-    instance = this;
+    slot(world()) = this;
     // Identifiers the scene leaves empty are the build's.
     auto orBuild = [](std::string& v, const char* build) {
         if (v.empty()) v = build;
@@ -104,12 +108,12 @@ void MobAdsNetwork::awake() {
 }
 
 void MobAdsNetwork::start() {
-    if (duplicate_ || instance != this) return;
+    if (duplicate_ || slot(world()) != this) return;
     InitializeConsentBasedAds();
 }
 
 void MobAdsNetwork::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (slot(world()) == this) slot(world()) = nullptr;
     vexa().forgetListener(this);
 }
 
@@ -571,7 +575,7 @@ void MobAdsNetwork::followScene() {
 }
 
 void MobAdsNetwork::update() {
-    if (instance != this) return;
+    if (slot(world()) != this) return;
     followScene();
     // Real time: a frozen level must not hold the retries back.
     float dt = engine().time().unscaledDeltaTime;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The game's single ad service, kept across scene loads and reached through `instance`.
+// The game's single ad service, kept across scene loads and reached through `instance`
+// (one per world).
 // Screens call its operations; every result comes back later as a callback on the main
 // thread.
 #include <functional>
@@ -23,8 +24,9 @@ class MobAdsNetwork : public sky::Behaviour,
                       public sky::vexa::LoadListener,
                       public sky::vexa::ShowListener {
   public:
-    // The one live service; empty until the first service object has been created.
-    static inline MobAdsNetwork* instance = nullptr;
+    // The one live service of a world; empty until its first service object has been
+    // created, and again once it is gone.
+    static MobAdsNetwork* instance(sky::World& world) { return slot(world); }
 
     // ---- settings (scene editor); empty identifiers take the build's settings ----
     std::string PackageName;
@@ -121,6 +123,7 @@ class MobAdsNetwork : public sky::Behaviour,
     float ConsentRetrySeconds = 10;
 
   private:
+    static MobAdsNetwork*& slot(sky::World& world);
     // One rewarded request: its own actions, so that nothing a later request stores can
     // be paid for it, and a flag so that it is answered once.
     struct RewardedRequest {

@@ -16,7 +16,7 @@ SKY_CLASS(PrivacyOptionsButton, r) {
 
 void PrivacyOptionsButton::Open() {
     if (notice) notice->setActive(false);
-    MobAdsNetwork* ads = MobAdsNetwork::instance;
+    MobAdsNetwork* ads = MobAdsNetwork::instance(world());
     if (!ads) {
         engine().log().warning("PrivacyOptionsButton: no ad service, the privacy options cannot be shown");
         tell("The privacy options are not available right now.");

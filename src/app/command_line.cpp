@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
-#include "frontend/settings/action_bindings.h"
+#include "aircraft/input_model/action_bindings.h"
 #include "platform/ads/ads_config.h"
 #include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"

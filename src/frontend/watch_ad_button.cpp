@@ -10,12 +10,13 @@ void WatchAdButton::Watch() {
     sky::Ref<sky::SceneObject> to = target ? target : sky::Ref<sky::SceneObject>(&sceneObject());
     std::string ok = onSuccess, fail = onFail;
     if (to && !onStart.empty()) to->sendMessage(onStart);
-    if (!MobAdsNetwork::instance) {
+    MobAdsNetwork* ads = MobAdsNetwork::instance(world());
+    if (!ads) {
         if (to) to->sendMessage(fail);
         return;
     }
     // The screen may be gone by the time the ad answers: the handle then reads empty.
-    MobAdsNetwork::instance->ShowRewardedAd(
+    ads->ShowRewardedAd(
         [to, ok] {
             if (to) to->sendMessage(ok);
         },

@@ -8,7 +8,7 @@
 namespace skylift::ads {
 
 void showRewardedAd(sky::Engine& e, std::function<void()> success, std::function<void()> fail) {
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance) {
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance(e.world())) {
         ads->ShowRewardedAd(std::move(success), std::move(fail));
         return;
     }
@@ -17,14 +17,14 @@ void showRewardedAd(sky::Engine& e, std::function<void()> success, std::function
 }
 
 void showVexaInterstitial(sky::Engine& e) {
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance)
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance(e.world()))
         ads->ShowVexaInterstitial();
     else
         e.log().info("no ad service: interstitial skipped");
 }
 
 void rateUs(sky::Engine& e) {
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance)
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance(e.world()))
         ads->RateUs();
     else
         e.log().warning("no ad service: store page not opened");

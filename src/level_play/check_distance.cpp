@@ -45,7 +45,7 @@ void checkDistance::update() {
     }
     if (bar && bar->activeSelf() && !once && hud::clipWidth(filling.get(), 0) >= 1) {
         once = true;
-        if (play::playScript) play::playScript->start_fading();
+        if (play* p = GameManager::of(world()).playScript) p->start_fading();
         invoke("CheckForAnimation", 1.1f);
     }
 }
@@ -53,9 +53,9 @@ void checkDistance::update() {
 void checkDistance::CheckForAnimation() {
     if (bar) bar->setActive(false);
     hud::setClip(filling.get(), 0, 0, 0, 1);
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (p) p->HideControlles();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     // A crash while the screen was dark ends the level; the landing no longer counts.
     if (gm.game_over) return;
     const auto row = levelRow(p ? p->level : 0);
@@ -76,12 +76,12 @@ void checkDistance::CheckForAnimation() {
 }
 
 void checkDistance::CallLevelComplete() {
-    if (!GameManager::Instance().winLevel(GameManager::Win::Landing)) return;
-    if (play::playScript) play::playScript->levelComplete();
+    if (!GameManager::of(world()).winLevel(GameManager::Win::Landing)) return;
+    if (play* p = GameManager::of(world()).playScript) p->levelComplete();
 }
 
 void checkDistance::BackToControlles() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (p) p->ShowControlles();
     once = false;
     if (p) p->int_Counter = sky::math::addSaturated(p->int_Counter, 1);

@@ -31,7 +31,7 @@ void CollisionScript::start() {
 
 void CollisionScript::onTriggerEnter(sky::Collider& other) {
     if (once) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     const sky::SceneObject& o = other.sceneObject();
     if (!gm.game_over && !gm.level_completed && !gm.pause && o.compareTag("Water")) crash(o);
     if (!once && !gm.level_completed && !gm.pause && !gm.game_over && o.compareTag("Finish")) {
@@ -39,14 +39,14 @@ void CollisionScript::onTriggerEnter(sky::Collider& other) {
         invoke("FalseOnce", 5);
         gm.winLevel(GameManager::Win::Finish);
         if (auto* rb = getBehaviour<sky::Rigidbody>()) rb->setKinematic(true);
-        if (play::playScript) play::playScript->HideControlles();
+        if (play* p = GameManager::of(world()).playScript) p->HideControlles();
         // The level is already won and the controls are gone: bring up its end screen.
         invoke("CallLevelComplete", finishDelay);
     }
 }
 
 void CollisionScript::onCollisionEnter(const sky::Collision& collision) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (once || gm.game_over || gm.level_completed || gm.pause) return;
     if (!collision.sceneObject) return;
     if (collision.sceneObject->compareTag("gameover") || collision.sceneObject->compareTag("Traffic"))
@@ -58,7 +58,7 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     e.log().info("crash into \"" + hit.path() + "\"");
     once = true;
     invoke("FalseOnce", 5);
-    GameManager::Instance().loseLevel();
+    GameManager::of(world()).loseLevel();
     const bool water = hit.compareTag("Water");
     lastCause = water ? "water" : hit.compareTag("Traffic") ? "traffic" : "obstacle";
     sky::SceneObject* splashSound = water ? e.find("SplashSound") : nullptr;
@@ -70,16 +70,16 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
     if (burst) e.instantiate(*burst, transform().position(), sky::Quat(1, 0, 0, 0));
     if (auto* wreck = getBehaviour<CraftWreck>()) wreck->breakUp(water);
     e.device().vibrate();
-    if (play::playScript) play::playScript->HideControlles();
+    if (play* p = GameManager::of(world()).playScript) p->HideControlles();
     invoke("CallGameOver", 1.5f);
 }
 
 void CollisionScript::CallGameOver() {
-    if (play::playScript) play::playScript->GameOver();
+    if (play* p = GameManager::of(world()).playScript) p->GameOver();
 }
 
 void CollisionScript::CallLevelComplete() {
-    if (play::playScript) play::playScript->levelComplete();
+    if (play* p = GameManager::of(world()).playScript) p->levelComplete();
 }
 
 void CollisionScript::FalseOnce() {

@@ -19,14 +19,14 @@ namespace skylift {
 using Aerokit::Controllers::HelicopterPlayerController;
 
 // The level runs: started, and neither paused (nor held by an offer), lost nor won.
-bool CraftCombat::levelRunning() {
-    const GameManager& gm = GameManager::Instance();
-    const play* p = play::playScript;
+bool CraftCombat::levelRunning(sky::World& world) {
+    const GameManager& gm = GameManager::of(world);
+    const play* p = gm.playScript;
     return p && p->levelStarted && !gm.pause && !gm.game_over && !gm.level_completed;
 }
 
 void CraftCombat::start() {
-    if (!craft && play::playScript) craft = play::playScript->heli;
+    if (const play* p = GameManager::of(world()).playScript; !craft && p) craft = p->heli;
     if (!craft) {
         engine().log().warning("CraftCombat: no craft to arm");
         return;
@@ -34,9 +34,9 @@ void CraftCombat::start() {
     pilot_ = craft->getBehaviour<HelicopterPlayerController>();
     if (pilot_) {
         auto* input = pilot_->InputController.get();
-        if (!input) input = Aerokit::InputModel::InputController::runtime;
+        if (!input) input = Aerokit::InputModel::InputController::runtime(world());
         // Paused, held by an offer, ended or not yet started: no key flies or fires.
-        if (input) input->holding = [] { return !levelRunning(); };
+        if (input) input->holding = [&w = world()] { return !levelRunning(w); };
     }
     if (!weapons) weapons = craft->getBehaviourInChildren<Aerokit::Weapons::WeaponController>(true);
     if (pilot_) {
@@ -74,7 +74,7 @@ const std::vector<sky::Ref<Aerokit::Weapons::AI::AILook>>& CraftCombat::looks() 
 }
 
 void CraftCombat::showPanels() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     // The level is known once the play behaviour has set it up; a replay sets up anew.
     if (!p || p->level == panelsFor) return;
     const auto row = levelRow(p->level);
@@ -87,7 +87,7 @@ void CraftCombat::showPanels() {
 
 void CraftCombat::update() {
     showPanels();
-    arm(levelRunning());
+    arm(levelRunning(world()));
     // The aim mark is drawn over everything: it shows only while the combat HUD does, so
     // the task, pause and end screens are not marked by it.
     if (weapons) {
@@ -111,9 +111,9 @@ void CraftCombat::update() {
 }
 
 void CraftCombat::fixedUpdate() {
-    if (!armed || !levelRunning() || !weapons || !pilot_) return;
+    if (!armed || !levelRunning(world()) || !weapons || !pilot_) return;
     auto* input = pilot_->InputController.get();
-    if (!input) input = Aerokit::InputModel::InputController::runtime;
+    if (!input) input = Aerokit::InputModel::InputController::runtime(world());
     if (input && input->isMobile) return;
     sky::Input& in = engine().input();
     if (in.getButton("Fire2")) {

@@ -43,7 +43,7 @@ class CraftCombat : public sky::Behaviour {
     void start() override;
     void update() override;
     void fixedUpdate() override;
-    static bool levelRunning();
+    static bool levelRunning(sky::World& world);
 
   private:
     void arm(bool on);

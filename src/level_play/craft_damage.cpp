@@ -14,12 +14,12 @@ namespace skylift {
 
 void CraftDamage::start() {
     PlayerDamageManager::start();
-    if (!bar && play::playScript) bar = play::playScript->UFOfilling;
+    if (const play* p = GameManager::of(world()).playScript; !bar && p) bar = p->UFOfilling;
 }
 
 void CraftDamage::ApplyDamage(int damage) {
-    GameManager& gm = GameManager::Instance();
-    play* p = play::playScript;
+    GameManager& gm = GameManager::of(world());
+    play* p = GameManager::of(world()).playScript;
     // Hits count only while the level runs: not on the task screen, not after its end.
     if (!p || !p->levelStarted || gm.game_over || gm.level_completed || !bar || _fullHP <= 0) return;
     sky::Engine& e = engine();

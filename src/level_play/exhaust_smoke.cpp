@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aircraft/controllers/exhaust_controller.h"
+#include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/effects/particle_system.h"
@@ -32,7 +33,7 @@ sky::Color ExhaustSmoke::endAt(float h) const {
 }
 
 void ExhaustSmoke::update() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!exhaust_ || !p || !p->UFOfilling) return;
     const float h = sky::math::clamp01(hud::clipWidth(p->UFOfilling.get()));
     if (std::abs(h - shown_) < 1e-3f) return;

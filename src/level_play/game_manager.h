@@ -1,15 +1,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The state of the running level that every behaviour of the play scene consults.
-// A plain object, created on first use and alive for the whole app run: the rate-prompt
-// counter carries over from level to level, the level flags are reset by each setup.
+// The level session: the state of the running level that every behaviour of the play
+// scene consults, and the play behaviour that runs it. One per world, made on first use
+// and kept as long as the world (an app run): the rate-prompt counter carries over from
+// level to level, the level flags are reset by each setup. Behaviours reach it through
+// their world (`GameManager::of(world())`), the driver by the state name "GameManager".
+namespace sky {
+class World;
+}
+
 namespace skylift {
+
+class play;
 
 class GameManager {
   public:
-    static GameManager& Instance();
+    static GameManager& of(sky::World& world);
+    GameManager() = default;
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
+
+    // The play behaviour of the running level; empty outside the play scene.
+    play* playScript = nullptr;
+    // The level being played (the play behaviour's own), 0 outside the play scene.
+    int level() const;
 
     bool pause = false;
     bool game_over = false;
@@ -35,9 +49,6 @@ class GameManager {
         if (!level_completed) game_over = true;
         return game_over;
     }
-
-  private:
-    GameManager() = default;
 };
 
 } // namespace skylift

@@ -2,6 +2,7 @@
 #include "level_play/game_over_reason.h"
 
 #include "level_play/collision_script.h"
+#include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
@@ -10,7 +11,7 @@
 namespace skylift {
 
 GameOverReason::Cause GameOverReason::cause() const {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (p && p->heli)
         if (const auto* cs = p->heli->getBehaviour<CollisionScript>()) {
             if (cs->lastCause == "water") return Cause::Water;

@@ -38,12 +38,13 @@ SKY_CLASS(HudCamera, r) {
 }
 
 namespace {
-void setHeliKinematic(bool k) {
-    if (!play::playScript || !play::playScript->heli) return;
-    if (auto* rb = play::playScript->heli->getBehaviour<sky::Rigidbody>()) rb->setKinematic(k);
+void setHeliKinematic(sky::World& world, bool k) {
+    const play* p = GameManager::of(world).playScript;
+    if (!p || !p->heli) return;
+    if (auto* rb = p->heli->getBehaviour<sky::Rigidbody>()) rb->setKinematic(k);
 }
-void hideControls() {
-    if (play::playScript) play::playScript->HideControlles();
+void hideControls(sky::World& world) {
+    if (play* p = GameManager::of(world).playScript) p->HideControlles();
 }
 SceneObject* child(SceneObject& ui, const char* name) {
     sky::Transform* t = ui.transform().find(name);
@@ -52,17 +53,17 @@ SceneObject* child(SceneObject& ui, const char* name) {
 } // namespace
 
 void HudCamera::update() {
-    GameManager& gm = GameManager::Instance();
-    play* p = play::playScript;
+    GameManager& gm = GameManager::of(world());
+    play* p = GameManager::of(world()).playScript;
     const bool started = p && p->levelStarted;
     if (count < 1 && !gm.game_over && !gm.level_completed && !gm.pause && started) {
         gm.loseLevel();
-        hideControls();
+        hideControls(world());
         if (SceneObject* screen = child(sceneObject(), "game_over_screen")) {
             screen->setActive(true);
             hud::slideY(screen, 0, 0.2f, 0, "vexaAdd", &sceneObject());
         }
-        setHeliKinematic(true);
+        setHeliKinematic(world(), true);
     }
     if (started && count > 0 && !gm.game_over && !gm.pause && !gm.level_completed) {
         // The first flight's tutorial holds the clock while the player reads and tries it.
@@ -77,7 +78,7 @@ void HudCamera::update() {
 }
 
 void HudCamera::vexaAdd() {
-    hideControls();
+    hideControls(world());
     invoke("stuck", 1.1f);
 }
 
@@ -87,9 +88,9 @@ void HudCamera::stuck() {
 }
 
 void HudCamera::TimeZero() {
-    if (GameManager::Instance().pause) {
+    if (GameManager::of(world()).pause) {
         engine().time().timeScale = 0;
-    } else if (!(play::playScript && play::playScript->pressing)) {
+    } else if (const play* p = GameManager::of(world()).playScript; !(p && p->pressing)) {
         engine().time().timeScale = 0;
     }
 }
@@ -100,12 +101,12 @@ void HudCamera::cancelPendingFreeze() {
 }
 
 void HudCamera::pause_game() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     if (gm.game_over || gm.level_completed) return;
     ads::showVexaInterstitial(engine());
     gm.pause = true;
-    setHeliKinematic(true);
-    hideControls();
+    setHeliKinematic(world(), true);
+    hideControls(world());
     engine().audio().setPaused(true);
     if (SceneObject* screen = child(sceneObject(), "pause_screen")) {
         screen->setActive(true);
@@ -122,10 +123,10 @@ void HudCamera::PlayHorn() {
 }
 
 void HudCamera::addTimeWithReward() {
-    if (play::playScript)
-        play::playScript->holdGame();
+    if (play* p = GameManager::of(world()).playScript)
+        p->holdGame();
     else
-        GameManager::Instance().pause = true;
+        GameManager::of(world()).pause = true;
     if (RewardPopup) RewardPopup->setActive(true);
     engine().time().timeScale = 0;
 }
@@ -149,11 +150,11 @@ void HudCamera::RewardGranted() {
 }
 
 void HudCamera::closerewardpopup() {
-    if (play::playScript)
-        play::playScript->releaseGame();
+    if (play* p = GameManager::of(world()).playScript)
+        p->releaseGame();
     else {
         engine().time().timeScale = 1;
-        GameManager::Instance().pause = false;
+        GameManager::of(world()).pause = false;
     }
     if (RewardPopup) RewardPopup->setActive(false);
 }
@@ -166,11 +167,11 @@ void HudCamera::InternetNotAvaiable() {
 }
 
 void HudCamera::closeNoInternet() {
-    if (play::playScript)
-        play::playScript->releaseGame();
+    if (play* p = GameManager::of(world()).playScript)
+        p->releaseGame();
     else {
         engine().time().timeScale = 1;
-        GameManager::Instance().pause = false;
+        GameManager::of(world()).pause = false;
     }
     if (NoInternetPopup) NoInternetPopup->setActive(false);
 }

@@ -20,9 +20,9 @@ SKY_CLASS(LandingPhase, r) {
 }
 
 void LandingPhase::update() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!landing || !p || spots.empty()) return;
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     landing->hitAllPoints = p->levelStarted && !gm.game_over && !gm.level_completed;
     const size_t current =
         static_cast<size_t>(std::clamp(p->int_Counter, 0, static_cast<int>(spots.size()) - 1));

@@ -9,13 +9,13 @@
 namespace skylift {
 
 std::string LevelCompleteReason::reason() const {
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     switch (gm.wonBy) {
     case GameManager::Win::Deliveries:
         return deliveries;
     case GameManager::Win::Landing: {
         // A level that asks for several landings is won on the last of them.
-        const play* p = play::playScript;
+        const play* p = GameManager::of(world()).playScript;
         const auto row = levelRow(p ? p->level : 0);
         return row && row->landingsToWin > 1 ? landings : landing;
     }

@@ -31,8 +31,8 @@ int ringsIn(const sky::Transform& t) {
 } // namespace
 
 int LevelGoalCounter::count() const {
-    const play* p = play::playScript;
-    if (part_ & level_hud::Rings) return std::max(0, ringTotal_ - GameManager::Instance().rings_collected);
+    const play* p = GameManager::of(world()).playScript;
+    if (part_ & level_hud::Rings) return std::max(0, ringTotal_ - GameManager::of(world()).rings_collected);
     if (part_ & level_hud::Ledges) {
         const LandingPhase* l = landings_.get();
         const int spots = l ? static_cast<int>(l->spots.size()) : 0;
@@ -43,7 +43,7 @@ int LevelGoalCounter::count() const {
 }
 
 void LevelGoalCounter::update() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!p) return;
     if (p->level != level_) {
         // The level is known once the play behaviour has set it up.

@@ -16,7 +16,7 @@ void PickUpCounter::start() {
 }
 
 void PickUpCounter::update() {
-    const int left = GameManager::Instance().totalPickUps;
+    const int left = GameManager::of(world()).totalPickUps;
     // The setup sets the quota before the first frame; a later rise is a new setup.
     if (quota_ < 0 || left > quota_) quota_ = std::max(0, left);
     // Wide arithmetic: a script may set the count to either end of the range.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The play scene's behaviour: level setup, the course of a level from task screen to end
-// screen, the HUD controls, resume, the health offer and the lift-mode toggle.
+// screen, the HUD controls, resume, the health offer and the lift-mode toggle. One class,
+// in files by concern: play.cpp (setup and the HUD controls), play_level_end.cpp,
+// play_rate_prompt.cpp, play_fades.cpp, play_pause.cpp, play_offers.cpp and
+// play_lift_mode.cpp.
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -10,9 +13,6 @@ namespace skylift {
 
 class play : public sky::Behaviour {
   public:
-    // The play behaviour of the current play scene; empty once it is destroyed.
-    static play* playScript;
-
     sky::Ref<sky::SceneObject> map;
     sky::Ref<sky::SceneObject> heli;
     sky::Ref<sky::SceneObject> heliUI;
@@ -94,6 +94,8 @@ class play : public sky::Behaviour {
     void releaseGame();
 
   private:
+    // Shows or hides a scene reference the scene may have left empty.
+    static void setActive(const sky::Ref<sky::SceneObject>& o, bool active);
     sky::SceneObject* uiChild(const char* name) const;
     void setHeliKinematic(bool k);
     void setFadeAlpha(float a);

@@ -37,7 +37,7 @@ std::string ResultLine::line(const sky::Translator& tr, float timeLeft, float he
 
 void ResultLine::onEnable() {
     sky::Engine& e = engine();
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     if (!p) return;
     float timeLeft = 0;
     if (sky::SceneObject* ui = e.find("UICamera"))
@@ -45,7 +45,7 @@ void ResultLine::onEnable() {
     const float health = p->UFOfilling ? hud::clipWidth(p->UFOfilling.get()) : 0.f;
     // A win was weighed against the best as it ended (LevelBest::record); a loss, or a
     // replay being watched, shows the best as it stands.
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     const bool won = gm.level_completed && !gm.game_over;
     const auto w = LevelBest::last(e);
     const bool weighed = won && w && w->level == p->level;

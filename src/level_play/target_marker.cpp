@@ -201,8 +201,8 @@ void TargetMarker::update() {
         untilRefresh_ = refreshSeconds;
     }
     sky::Camera* cam = cam_.get();
-    const GameManager& gm = GameManager::Instance();
-    const play* p = play::playScript;
+    const GameManager& gm = GameManager::of(world());
+    const play* p = GameManager::of(world()).playScript;
     const bool running = p && p->levelStarted && !gm.game_over && !gm.level_completed && !gm.pause;
     if (!cam || !player || !running) {
         if (pickupArrow && pickupArrow->activeSelf()) pickupArrow->setActive(false);

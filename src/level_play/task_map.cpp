@@ -24,7 +24,7 @@ sky::Color mix(sky::Color a, sky::Color b, float t) {
 } // namespace
 
 void TaskMap::sample() {
-    const play* p = play::playScript;
+    const play* p = GameManager::of(world()).playScript;
     sampledFor_ = p ? p->level : 0;
     // The level's extent: its start and the markers near it (those of the other levels are
     // switched off with their sets, but the scene's own may lie anywhere).
@@ -98,8 +98,8 @@ void TaskMap::sample() {
 
 void TaskMap::onGui() {
     if (!frame || !target) return;
-    const play* p = play::playScript;
-    if (!p || p->levelStarted || GameManager::Instance().pause) return;
+    const play* p = GameManager::of(world()).playScript;
+    if (!p || p->levelStarted || GameManager::of(world()).pause) return;
     if (screen && std::fabs(screen->transform().localPosition().y) > 0.01f) return; // sliding
     const auto* el = frame->getBehaviour<sky::UiElement>();
     sky::UiRect box;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/tutorial_steps.h"
 
-#include "frontend/settings/controls_text.h"
+#include "aircraft/input_model/controls_text.h"
 #include "level_play/game_manager.h"
 #include "platform/engine.h"
 #include "platform/ui/text_mesh.h"
@@ -9,7 +9,7 @@
 namespace skylift {
 
 void TutorialSteps::onEnable() {
-    quota = GameManager::Instance().totalPickUps;
+    quota = GameManager::of(world()).totalPickUps;
     show(beamOn() ? Hover : Beam);
 }
 
@@ -45,7 +45,7 @@ void TutorialSteps::place() {
 
 void TutorialSteps::update() {
     if ((touchControls && touchControls->activeInHierarchy()) != touchPlaced_) place();
-    const int left = GameManager::Instance().totalPickUps;
+    const int left = GameManager::of(world()).totalPickUps;
     switch (step) {
     case Beam:
         if (left < quota)

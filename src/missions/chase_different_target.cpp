@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "missions/chase_different_target.h"
 
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
@@ -38,7 +39,7 @@ void ChaseDifferentTarget::setRun(bool run) {
 }
 
 void ChaseDifferentTarget::AssignTarget() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     const int present = p ? static_cast<int>(p->targets.size()) : 0;
     if (present < 10 && !warnedFewPoints_) {
         engine().log().warning("ChaseDifferentTarget: the level has " + std::to_string(present) +
@@ -55,7 +56,7 @@ void ChaseDifferentTarget::AssignTarget() {
 }
 
 void ChaseDifferentTarget::update() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!p || !p->heli) return;
     if (p->lifted && p->liftable.get() == &sceneObject()) {
         if (once) {

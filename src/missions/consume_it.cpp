@@ -13,12 +13,12 @@ namespace skylift {
 SKY_CLASS(ConsumeIt, r) {}
 
 void ConsumeIt::onTriggerEnter(sky::Collider& other) {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     sky::SceneObject& o = other.sceneObject();
     if (!p || !p->lifted) return;
     if (!o.compareTag("Animal") && !o.compareTag("Men")) return;
     sky::Engine& e = engine();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
 
     o.setActive(false);
     if (sky::Transform* icon = o.transform().find("MapIcon"))

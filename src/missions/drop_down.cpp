@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "missions/drop_down.h"
 
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "missions/pick_animators.h"
 #include "platform/engine.h"
@@ -29,7 +30,7 @@ void DropDown::Drop() {
         sceneObject(),
         {{"y", s}, {"speed", 2.5f}, {"delay", 0.f}, {"islocal", true}, {"easetype", std::string("linear")}});
     if (sceneObject().compareTag("Men")) setPick(sceneObject(), false);
-    if (play* p = play::playScript) {
+    if (play* p = GameManager::of(world()).playScript) {
         p->lifted = false;
         p->liftable.reset();
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "missions/drop_it.h"
 
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -19,7 +20,7 @@ void DropIt::Drop(sky::SceneObject* g) {
     engine().tweens().stop(*g);
     if (!g->getBehaviour<sky::Rigidbody>()) g->addBehaviour<sky::Rigidbody>();
     Liftable.reset();
-    if (play* p = play::playScript) p->lifted = false;
+    if (play* p = GameManager::of(world()).playScript) p->lifted = false;
 }
 
 } // namespace skylift

@@ -43,7 +43,7 @@ void HurdlesMovement::start() {
 }
 
 void HurdlesMovement::update() {
-    if (once || !GameManager::Instance().game_over) return;
+    if (once || !GameManager::of(world()).game_over) return;
     once = true;
     engine().tweens().pause(sceneObject());
 }
@@ -57,7 +57,7 @@ void HurdlesMovement::Revert() {
 }
 
 void HurdlesMovement::leg(float value, const char* then) {
-    if (GameManager::Instance().game_over || !(time > 0)) return;
+    if (GameManager::of(world()).game_over || !(time > 0)) return;
     static const char* const keys[] = {"x", "y", "z"};
     const sky::Hash args{{keys[static_cast<int>(axis)], value},
                          {"time", time},

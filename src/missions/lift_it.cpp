@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "missions/drop_down.h"
 #include "missions/pick_animators.h"
@@ -17,7 +18,7 @@ SKY_CLASS(LiftIt, r) {
 }
 
 void LiftIt::onTriggerStay(sky::Collider& other) {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!p || !sceneObject().compareTag("PickNow")) return;
     sky::SceneObject& o = other.sceneObject();
     const bool men = o.compareTag("Men");
@@ -31,7 +32,7 @@ void LiftIt::onTriggerStay(sky::Collider& other) {
 }
 
 void LiftIt::onTriggerExit(sky::Collider& other) {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     sky::SceneObject& o = other.sceneObject();
     if (!o.compareTag("Animal") && !o.compareTag("Men")) return;
     if (p) p->liftable = sky::Ref<sky::SceneObject>(&o);
@@ -41,7 +42,7 @@ void LiftIt::onTriggerExit(sky::Collider& other) {
 void LiftIt::Lift() {
     sky::Tweens& tw = engine().tweens();
     if (tw.count(sceneObject()) > 0) tw.stop(sceneObject());
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!p || !p->liftable) return;
     sky::SceneObject& o = *p->liftable;
     tw.moveTo(o, {{"y", o.transform().localPosition().y + 30.f},

@@ -15,7 +15,7 @@ SKY_CLASS(Look_AtEffect, r) {
 
 void Look_AtEffect::update() {
     const float dt = engine().time().deltaTime;
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::of(world());
     sky::Transform& t = transform();
     if (gm.level_completed)
         t.setPosition(t.position() + t.right() * (rightSpeed * dt));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
 #include "platform/animation/animator.h"
@@ -56,7 +57,7 @@ sky::SceneObject* projectileShooter::muzzleFlash() const {
 }
 
 void projectileShooter::update() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!p || !p->levelStarted || !p->heli) return;
     sky::SceneObject& heli = *p->heli;
     dist = glm::length(heli.transform().position() - transform().position());
@@ -113,7 +114,7 @@ void projectileShooter::fire(sky::SceneObject& heli) {
                     fx->transform().setPosition(hit.point);
                     ps->play();
                 }
-            if (play* p = play::playScript)
+            if (play* p = GameManager::of(world()).playScript)
                 if (sky::SceneObject* bar = p->UFOfilling.get())
                     hud::setClip(bar, 0, 0, hud::clipWidth(bar) - kDamage, 1);
         }

@@ -23,12 +23,6 @@ std::string ringName(int n) {
     return "Ring (" + std::to_string(n) + ")";
 }
 
-// The level the play scene set up (its chain is "Level" + that number): every part of a
-// level goes by the one level the setup stored, not by the saved key.
-int playedLevel() {
-    return play::playScript ? play::playScript->level : 0;
-}
-
 // The chain position in a name "Ring (n)", or 0 when the name is not a ring's.
 int ringNumber(const std::string& name) {
     constexpr std::string_view head = "Ring (";
@@ -50,10 +44,11 @@ void rings_collect::onTriggerEnter(sky::Collider& other) {
         return;
     }
     if (!sceneObject().compareTag("point")) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::of(world());
     gm.rings_collected = sky::math::addSaturated(gm.rings_collected, 1);
     const int next = sky::math::addSaturated(gm.rings_collected, 1);
-    const std::string chainName = "Level" + std::to_string(playedLevel());
+    // The level the play scene set up (its chain is "Level" + that number), not the saved key.
+    const std::string chainName = "Level" + std::to_string(gm.level());
     sky::SceneObject* chain = engine().find(chainName);
     sky::Transform* found = chain ? chain->transform().find(ringName(next)) : nullptr;
     tmpx = sky::Ref<sky::SceneObject>(found ? &found->sceneObject() : nullptr);
@@ -69,7 +64,7 @@ void rings_collect::onTriggerEnter(sky::Collider& other) {
 void rings_collect::reportGap(const sky::SceneObject* chain, int missing) const {
     if (!chain) {
         engine().log().warning("ring \"" + sceneObject().path() + "\": no active \"Level" +
-                               std::to_string(playedLevel()) +
+                               std::to_string(GameManager::of(world()).level()) +
                                "\" holds its chain; no further ring is shown");
         return;
     }

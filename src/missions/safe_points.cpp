@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "missions/safe_points.h"
 
+#include "level_play/game_manager.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
 
@@ -16,7 +17,7 @@ void SafePoints::start() {
 }
 
 void SafePoints::publish() {
-    play* p = play::playScript;
+    play* p = GameManager::of(world()).playScript;
     if (!p) return;
     p->targets.clear();
     for (sky::Transform* c : transform().children())

@@ -18,8 +18,8 @@ void SirenPlay::start() {
 }
 
 bool SirenPlay::levelRuns() const {
-    const GameManager& gm = GameManager::Instance();
-    const play* p = play::playScript;
+    const GameManager& gm = GameManager::of(world());
+    const play* p = GameManager::of(world()).playScript;
     return p && p->levelStarted && !gm.pause && !gm.game_over && !gm.level_completed;
 }
 

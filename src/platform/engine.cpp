@@ -79,6 +79,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     prefs_ = std::make_unique<Prefs>(opts_.dataDir == ":memory:" ? std::string() : opts_.dataDir, *log_);
     world_ = std::make_unique<World>(opts_.seed);
     World& w = *world_;
+    namedStates_.bindDeclared(w);
     tweens_ = std::make_unique<Tweens>(w, *log_);
     templates_ = std::make_unique<Templates>(w, *log_, opts_.assetsDir);
     scenes_ = std::make_unique<SceneManager>(w, *templates_, *log_, opts_);

@@ -35,7 +35,7 @@ using ServiceTest = AdsFixture;
 
 TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
     MobAdsNetwork& first = addService();
-    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    EXPECT_EQ(MobAdsNetwork::instance(engine->world()), &first);
     EXPECT_TRUE(first.sceneObject().keptAcrossLoads());
     run(2);
     int inits = sim().novaInitializeCalls();
@@ -43,14 +43,14 @@ TEST_F(ServiceTest, FirstServiceWinsAndLaterCopiesRemoveThemselves) {
 
     MobAdsNetwork& second = addService("AdsManager (later scene)");
     Ref<SceneObject> secondObject(&second.sceneObject());
-    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    EXPECT_EQ(MobAdsNetwork::instance(engine->world()), &first);
     run(2);
     EXPECT_FALSE(secondObject) << "the copy destroys its own object";
-    EXPECT_EQ(MobAdsNetwork::instance, &first);
+    EXPECT_EQ(MobAdsNetwork::instance(engine->world()), &first);
     EXPECT_EQ(sim().novaInitializeCalls(), inits) << "the copy never runs the start-up step";
 
     e().clearScene();
-    EXPECT_EQ(MobAdsNetwork::instance, &first) << "the service survives a scene load";
+    EXPECT_EQ(MobAdsNetwork::instance(engine->world()), &first) << "the service survives a scene load";
 }
 
 TEST_F(ServiceTest, ShowBannerBeforeInitialisationIsReplacedByAFreshBanner) {
@@ -681,8 +681,8 @@ TEST_F(ServiceTest, TemplateCarriesTheServiceWithItsConsentController) {
     std::string error;
     Json doc = {{"objects", Json::array({{{"name", "AdsManager"}, {"template", "AdsManager"}}})}};
     ASSERT_TRUE(e().scenes().buildJson(doc, "ads.json", error)) << error;
-    ASSERT_NE(MobAdsNetwork::instance, nullptr);
-    MobAdsNetwork& s = *MobAdsNetwork::instance;
+    ASSERT_NE(MobAdsNetwork::instance(engine->world()), nullptr);
+    MobAdsNetwork& s = *MobAdsNetwork::instance(engine->world());
     EXPECT_EQ(s._consentController.get(), s.getBehaviour<ConsentController>());
     EXPECT_EQ(s.statusOfCustomBanner, BannerStatus::Hide);
     ASSERT_TRUE(runUntil([&] { return s.initialized && s.bannerView && s.bannerView->isVisible(); }));
@@ -752,7 +752,7 @@ TEST_F(ServiceTest, ADestroyedServiceGetsNoMoreCallbacks) {
     e().ads().closeAd(true);
     e().destroy(s.sceneObject()); // loads and listener calls are still on their way
     run(2);
-    EXPECT_EQ(MobAdsNetwork::instance, nullptr);
+    EXPECT_EQ(MobAdsNetwork::instance(engine->world()), nullptr);
     EXPECT_EQ(count("Interstitial ad1 loaded with response : "), 1);
     EXPECT_EQ(count("VexaAds OnVexaAdsAdLoaded"), 2);
 }

@@ -273,7 +273,7 @@ TEST_F(TelemetryTest, NoRegisteredHudNoTexts) {
     EXPECT_EQ(sky::objectText(hud.HeigthUpView.get()), "To Ground [ 0 ] m");
     engine.destroy(hudObj);
     engine.frame(0.001f);
-    EXPECT_EQ(UIGameController::runtime, nullptr);
+    EXPECT_EQ(UIGameController::runtime(engine.world()), nullptr);
     heli.controller->Visualize(); // must not touch the destroyed HUD
 }
 
@@ -354,7 +354,7 @@ struct SpawnerTest : EngineTest {
 };
 
 TEST_F(SpawnerTest, CreatesThePlayerAtTheSpawnPointAndHandsItToTheFollowers) {
-    EXPECT_EQ(GameController::runtime, spawner);
+    EXPECT_EQ(GameController::runtime(engine.world()), spawner);
     EXPECT_EQ(spawner->FollowTargetCamera.get(), &cam) << "empty references are found in the scene";
     ASSERT_NE(player(), nullptr);
     EXPECT_TRUE(player()->activeInHierarchy());
@@ -391,7 +391,7 @@ TEST_F(SpawnerTest, DestroyedSpawnerLeavesItsSlotAndItsPlayerAlone) {
     sky::SceneObject* p = player();
     engine.destroy(spawner->sceneObject());
     engine.frame(0.001f);
-    EXPECT_EQ(GameController::runtime, nullptr);
+    EXPECT_EQ(GameController::runtime(engine.world()), nullptr);
     engine.destroy(*p);
     engine.frame(0.001f); // the player's destroy callback must not reach the dead spawner
     runFrames(3.5f);

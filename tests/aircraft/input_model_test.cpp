@@ -168,12 +168,13 @@ struct InputControllerTest : EngineTest {
 TEST_F(InputControllerTest, FirstControllerToWakeIsRuntimeUntilItIsDestroyed) {
     InputController& first = make("first", false);
     InputController& second = make("second", false);
-    EXPECT_EQ(InputController::runtime, &first);
+    EXPECT_EQ(InputController::runtime(engine.world()), &first);
     engine.destroy(first.sceneObject());
     engine.frame(1.f / 60);
-    EXPECT_EQ(InputController::runtime, nullptr) << "a destroyed controller must not stay registered";
+    EXPECT_EQ(InputController::runtime(engine.world()), nullptr)
+        << "a destroyed controller must not stay registered";
     InputController& third = make("third", false);
-    EXPECT_EQ(InputController::runtime, &third);
+    EXPECT_EQ(InputController::runtime(engine.world()), &third);
     (void)second;
 }
 

@@ -329,7 +329,7 @@ TEST_F(EffectsTest, LoadingDotsStepThroughTheirPattern) {
 TEST_F(EffectsTest, OnlyTheFirstMusicKeeperLives) {
     SceneObject& first = engine.createObject("BgSound");
     first.addBehaviour<BgSoundController>();
-    EXPECT_EQ(BgSoundController::Instance(), first.getBehaviour<BgSoundController>());
+    EXPECT_EQ(BgSoundController::Instance(engine.world()), first.getBehaviour<BgSoundController>());
     EXPECT_TRUE(first.keptAcrossLoads());
     engine.clearScene();
     SceneObject& second = engine.createObject("BgSound");
@@ -338,5 +338,5 @@ TEST_F(EffectsTest, OnlyTheFirstMusicKeeperLives) {
     engine.frame(1.f / 60);
     EXPECT_FALSE(secondRef) << "a later keeper removes its own object";
     EXPECT_TRUE(firstRef);
-    EXPECT_EQ(BgSoundController::Instance(), first.getBehaviour<BgSoundController>());
+    EXPECT_EQ(BgSoundController::Instance(engine.world()), first.getBehaviour<BgSoundController>());
 }

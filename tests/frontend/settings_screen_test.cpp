@@ -10,8 +10,8 @@
 #include "support/engine_options.h"
 #include "support/test_dirs.h"
 
-#include "frontend/settings/action_bindings.h"
-#include "frontend/settings/controls_text.h"
+#include "aircraft/input_model/action_bindings.h"
+#include "aircraft/input_model/controls_text.h"
 #include "frontend/settings/open_settings.h"
 #include "frontend/settings/settings_screen.h"
 #include "platform/audio/audio.h"

@@ -79,7 +79,7 @@ struct CombatPilot : Pilot {
         }
         if (weapons()->CurrentWeapon == 1)
             tell("rockets", true, "expect Helicopter/Weapons WeaponController.CurrentWeapon == 1");
-        if (GameManager::Instance().level_completed) return;
+        if (gm().level_completed) return;
         if (!seen["magazine"] && !w->Reloading && w->Ammo == 4) {
             tell("magazine", true, "expect " + hudPath + "/Panel/BulletCount TextMesh.text == \"4/6\"");
         }

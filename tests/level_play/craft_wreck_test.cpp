@@ -19,8 +19,8 @@ TEST(CraftWreck, TheRotorAndTailComeOffAndTheHullRestsTiltedWhereTheCraftEnded) 
     } cases[] = {{"on land", false}, {"in water", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        resetGameManager();
         sky::Engine engine{quietOptions()};
+        resetGameManager(engine);
         engine.prefs().setInt("Tutorial", 1);
         engine.prefs().setInt("levelConditions", 1);
         ASSERT_TRUE(engine.scenes().loadScene("playscreen"));

@@ -149,7 +149,6 @@ TEST(FlightHudLayout, NoTouchControlCoversAnotherOrANoticeOnAnyWindow) {
     for (sky::Vec2 size :
          {sky::Vec2(1280, 720), sky::Vec2(1920, 1080), sky::Vec2(800, 600), sky::Vec2(720, 720)}) {
         SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
-        resetGameManager();
         sky::Engine engine{quietOptions()};
         engine.input().setScreenSize(size);
         engine.prefs().setInt("Tutorial", 1);
@@ -198,7 +197,6 @@ TEST(FlightHudLayout, TheTaskAndEndScreensKeepTheirPartsApart) {
     for (sky::Vec2 size :
          {sky::Vec2(1280, 720), sky::Vec2(1920, 1080), sky::Vec2(800, 600), sky::Vec2(720, 720)}) {
         SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
-        resetGameManager();
         sky::Engine engine{quietOptions()};
         engine.input().setScreenSize(size);
         engine.prefs().setInt("Tutorial", 1);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "level_play/car_control_settings.h"
 #include "level_play/play_fixture.h"
+#include "level_play/touch_controls_mode.h"
 #include "platform/engine.h"
 #include "platform/ui/object_text.h"
 
@@ -116,7 +116,7 @@ TEST_F(PlayFixture, AResumeBeforeTheFreezeDoesNotLeaveTheGameFrozen) {
     engine.prefs().setInt("Tutorial", 1); // the first flight's tutorial holds the clock too
     for (float resumeAfter : {0.1f, 0.5f, 1.25f}) {
         engine.clearScene();
-        resetGameManager();
+        resetGameManager(engine);
         load(1);
         startLevel();
         hud().pause_game();
@@ -158,21 +158,20 @@ TEST_F(PlayFixture, TheStuckMessageOnThePlayObjectFreezesUnlessTheLevelIsLostOrL
 
 TEST_F(PlayFixture, ChangeControllesTogglesTheKitModeAndNamesTheNextOne) {
     load(1);
-    CarControlSettings& s = CarControlSettings::instance();
+    TouchControlsMode& s = TouchControlsMode::of(engine.world());
     for (int start : {0, 2, 1}) {
-        s.mobileController = start;
+        s.mode = start;
         p().ChangeControlles();
-        int first = s.mobileController;
+        int first = s.mode;
         std::string firstSprite = hud::sprite(obj("pause_button/ChangeControlBt"));
         EXPECT_EQ(first, start == 2 ? 0 : 2);
         EXPECT_EQ(firstSprite, start == 2 ? "Steer" : "LR");
         p().ChangeControlles();
-        EXPECT_EQ(s.mobileController, first == 2 ? 0 : 2);
+        EXPECT_EQ(s.mode, first == 2 ? 0 : 2);
         if (start != 1) {
-            EXPECT_EQ(s.mobileController, start) << "twice returns the mode";
+            EXPECT_EQ(s.mode, start) << "twice returns the mode";
         }
     }
-    s.mobileController = 0;
 }
 
 TEST_F(PlayFixture, TheHornPlaysOneOfTheTwo) {

@@ -99,7 +99,7 @@ TEST_P(LevelContent, EveryRunnerCanReachEverySafePointOnTheWalkableMesh) {
     for (auto* r : engine.findBehaviours<ChaseDifferentTarget>())
         if (r->sceneObject().activeInHierarchy()) runners.push_back(r);
     if (runners.empty()) GTEST_SKIP() << "no runners in level " << level();
-    const auto& targets = play::playScript->targets;
+    const auto& targets = gm().playScript->targets;
     ASSERT_GE(targets.size(), 10u) << "a runner picks any of ten safe points";
     sky::Navigation& nav = engine.navigation();
     ASSERT_TRUE(nav.ensureBuilt());

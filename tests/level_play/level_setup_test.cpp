@@ -175,12 +175,35 @@ TEST_F(PlayFixture, TheTutorialOverlayShowsOnlyTheFirstTimeEver) {
     }
 }
 
-TEST_F(PlayFixture, TheStaticSlotIsClearedWithItsOwner) {
+TEST_F(PlayFixture, TheSessionForgetsItsPlayBehaviourWhenItGoes) {
     load(1);
-    ASSERT_NE(play::playScript, nullptr);
+    ASSERT_NE(gm().playScript, nullptr);
+    EXPECT_EQ(gm().level(), 1);
     engine.destroy(*obj("play"));
     engine.frame(kFrame);
-    EXPECT_EQ(play::playScript, nullptr);
+    EXPECT_EQ(gm().playScript, nullptr);
+    EXPECT_EQ(gm().level(), 0);
+}
+
+// Two engines in one process (a test beside a watched run) keep two sessions: a level
+// lost or a rate count in one is nothing to the other, and the driver's "GameManager"
+// state is the session of its own engine.
+TEST_F(PlayFixture, EachEngineHasASessionOfItsOwn) {
+    load(1);
+    sky::Engine other{quietOptions()};
+    GameManager& there = GameManager::of(other.world());
+    ASSERT_NE(&there, &gm());
+    gm().game_over = true;
+    gm().rateUsCount = 2;
+    EXPECT_FALSE(there.game_over);
+    EXPECT_EQ(there.rateUsCount, 0);
+    EXPECT_EQ(there.playScript, nullptr);
+    const sky::NamedStates::State* st = other.namedStates().find("GameManager");
+    ASSERT_NE(st, nullptr);
+    ASSERT_TRUE(st->set("rateUsCount", 1));
+    EXPECT_EQ(there.rateUsCount, 1);
+    EXPECT_EQ(gm().rateUsCount, 2);
+    EXPECT_EQ(engine.namedStates().find("GameManager")->get()["game_over"], true);
 }
 
 TEST_F(PlayFixture, AMissingMusicKeeperIsNotAnErrorAndAPresentOneIsTurnedDown) {

@@ -42,7 +42,7 @@ struct GoalCase {
     int level;
     const char* first; // nullptr: the panel stays hidden
     const char* icon;
-    std::function<void()> progress;
+    std::function<void(sky::Engine&)> progress;
     const char* then;
 };
 
@@ -55,7 +55,7 @@ TEST_P(LevelGoal, WhatIsLeftShowsBesideTheCounter) {
     if (!c.first) return;
     EXPECT_EQ(goal(), c.first);
     EXPECT_EQ(hud::sprite(obj("UICamera/TopLeft/Goal/Icon")), c.icon);
-    c.progress();
+    c.progress(engine);
     run(0.6f); // the turrets are counted twice a second
     EXPECT_EQ(goal(), c.then);
 }
@@ -63,13 +63,15 @@ TEST_P(LevelGoal, WhatIsLeftShowsBesideTheCounter) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelGoal,
     ::testing::Values(
-        GoalCase{1, nullptr, "", [] {}, ""},
-        GoalCase{3, "10 left", "ring", [] { GameManager::Instance().rings_collected = 3; }, "7 left"},
-        GoalCase{7, "3 left", "pad_marker", [] { play::playScript->int_Counter = 1; }, "2 left"},
-        GoalCase{9, "3 left", "pad_marker", [] { play::playScript->int_Counter = 3; }, "0 left"},
+        GoalCase{1, nullptr, "", [](sky::Engine&) {}, ""},
+        GoalCase{3, "10 left", "ring", [](sky::Engine& e) { GameManager::of(e.world()).rings_collected = 3; },
+                 "7 left"},
+        GoalCase{7, "3 left", "pad_marker",
+                 [](sky::Engine& e) { GameManager::of(e.world()).playScript->int_Counter = 1; }, "2 left"},
+        GoalCase{9, "3 left", "pad_marker",
+                 [](sky::Engine& e) { GameManager::of(e.world()).playScript->int_Counter = 3; }, "0 left"},
         GoalCase{10, "8 left", "turret",
-                 [] {
-                     sky::Engine& e = play::playScript->engine();
+                 [](sky::Engine& e) {
                      e.destroy(*e.findPath("Level10/Turret1"));
                      e.destroy(*e.findPath("Level10/Turret2"));
                  },
@@ -137,7 +139,7 @@ TEST_F(LevelTells, TheTaskScreenNamesTheLevelItsHazardsAndItsRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         engine.clearScene();
-        resetGameManager();
+        resetGameManager(engine);
         engine.prefs().setInt("BestTime" + std::to_string(c.level), c.best);
         engine.prefs().setInt("Tutorial", 1);
         engine.prefs().setInt("levelConditions", c.level);
@@ -197,13 +199,13 @@ TEST_F(LevelTells, AWinKeepsTheBestTimeAndTheEndScreensShowIt) {
 
     // Played again: a slower win keeps the best, and so does a loss.
     engine.clearScene();
-    resetGameManager();
+    resetGameManager(engine);
     play(1);
     win(70);
     EXPECT_EQ(result("level_complete_screen"), "Time left 1:10   Health 100%   Best 1:40");
     EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100);
     engine.clearScene();
-    resetGameManager();
+    resetGameManager(engine);
     play(1);
     hud().count = 150;
     p().GameOver();

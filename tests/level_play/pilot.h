@@ -147,9 +147,11 @@ inline sky::Vec3 offCourse(sky::Vec3 target, sky::Vec3 craft) {
 struct FlightLog {
     int level = 0;
     float startedAt = -1, wonAt = -1, leftAtWin = 0, healthAtWin = 0, lowest = 1;
+    bool lost = false;
     void tick(sky::Engine& e) {
-        const GameManager& gm = GameManager::Instance();
-        const play* p = play::playScript;
+        const GameManager& gm = GameManager::of(e.world());
+        lost = gm.game_over;
+        const play* p = gm.playScript;
         if (!p) return;
         if (startedAt < 0 && p->levelStarted) startedAt = e.time().time;
         if (p->UFOfilling && !gm.game_over && !gm.level_completed)
@@ -165,13 +167,12 @@ struct FlightLog {
         const char* file = std::getenv("PILOT_REPORT");
         if (!file || level == 0) return;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const GameManager& gm = GameManager::Instance();
         const sky::Vec3 o = courseOffset();
         std::ofstream out(file, std::ios::app);
         char buf[256];
         std::snprintf(buf, sizeof buf, "%d\t%s\t%g,%g,%g\t%s\t%.1f\t%.1f\t%.2f\t%.2f\n", level,
                       info ? info->name() : "?", o.x, o.y, o.z,
-                      wonAt >= 0 && !gm.game_over ? "won" : (gm.game_over ? "lost" : "unfinished"),
+                      wonAt >= 0 && !lost ? "won" : (lost ? "lost" : "unfinished"),
                       wonAt >= 0 ? wonAt - startedAt : -1.f, leftAtWin, healthAtWin, lowest);
         out << buf;
     }
@@ -206,7 +207,7 @@ struct Pilot : PlayFixture {
         engine.frame(kFrame);
         heli = obj("Helicopter");
         ASSERT_NE(heli, nullptr);
-        ASSERT_NE(play::playScript, nullptr);
+        ASSERT_NE(gm().playScript, nullptr);
         rec.line("scene playscreen");
         rec.line("frames 1");
         obj("UICamera/level_task_screen/StartButton")->getBehaviour<sky::Button>()->tap();

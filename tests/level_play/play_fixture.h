@@ -117,8 +117,8 @@ inline sky::Json playSceneJson() {
     return Json{{"objects", objects}};
 }
 
-inline void resetGameManager() {
-    GameManager& g = GameManager::Instance();
+inline void resetGameManager(sky::Engine& engine) {
+    GameManager& g = GameManager::of(engine.world());
     g.pause = g.game_over = g.level_completed = g.pressed = false;
     g.totalPickUps = g.rings_collected = g.rateUsCount = 0;
 }
@@ -127,7 +127,7 @@ struct PlayFixture : ::testing::Test {
     sky::Engine engine{quietOptions()};
     static constexpr float kFrame = 1.f / 60.f;
 
-    void SetUp() override { resetGameManager(); }
+    void SetUp() override { resetGameManager(engine); }
 
     // Builds the scene for `level` and runs its first frame (the level setup).
     void load(int level) {
@@ -152,9 +152,9 @@ struct PlayFixture : ::testing::Test {
         run(0.3f);
     }
 
-    play& p() { return *play::playScript; }
+    play& p() { return *GameManager::of(engine.world()).playScript; }
     HudCamera& hud() { return *obj("UICamera")->getBehaviour<HudCamera>(); }
-    GameManager& gm() { return GameManager::Instance(); }
+    GameManager& gm() { return GameManager::of(engine.world()); }
     sky::SceneObject* obj(const std::string& path) { return engine.findPath(path); }
     bool active(const std::string& path) {
         sky::SceneObject* o = obj(path);

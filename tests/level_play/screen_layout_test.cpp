@@ -160,8 +160,8 @@ void audit(const std::string& name, const std::string& script, const std::vector
     for (sky::Vec2 size :
          {sky::Vec2(800, 600), sky::Vec2(1280, 720), sky::Vec2(1920, 1080), sky::Vec2(720, 720)}) {
         SCOPED_TRACE(name + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
-        resetGameManager();
         sky::Engine engine{quietOptions()};
+        resetGameManager(engine);
         engine.input().setScreenSize(size);
         std::ostringstream log;
         sky::Driver driver(engine, log);

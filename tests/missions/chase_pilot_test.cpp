@@ -85,8 +85,7 @@ struct ChasePilot : Pilot {
         }
         if (sky::SceneObject* b = obj("UICamera/TopLeft/UFOfilling")) {
             const float w = hud::clipWidth(b);
-            if (w < lastBar - 0.005f && !gm().game_over && play::playScript &&
-                play::playScript->levelStarted) {
+            if (w < lastBar - 0.005f && !gm().game_over && gm().playScript && gm().playScript->levelStarted) {
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "%.3f", lastBar - 0.005f);
                 tell("hit",

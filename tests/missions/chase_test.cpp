@@ -515,6 +515,6 @@ TEST_F(Actors, LookAtEffectCirclesOnAWinBacksOffOnALossAndOnlyCirclesWithBoth) {
         EXPECT_NEAR(p.z, c.move.z * kFrame, 1e-4f);
         Vec3 f = obj("Cam")->transform().forward();
         EXPECT_GT(glm::dot(f, glm::normalize(Vec3(0, 0, 50) - p)), 0.9999f) << "looks at its target";
-        resetGameManager();
+        resetGameManager(engine);
     }
 }

@@ -119,7 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RingsAlone, ARingWithAnotherTagDoesNothing) {
     sky::Engine engine{quietOptions()};
-    resetGameManager();
     sky::SceneObject& r = engine.createObject("Ring (1)");
     auto& rc = r.addBehaviour<rings_collect>();
     sky::SceneObject& craft = engine.createObject("Craft");
@@ -128,7 +127,7 @@ TEST(RingsAlone, ARingWithAnotherTagDoesNothing) {
     engine.frame(1 / 60.f);
     rc.onTriggerEnter(col);
     EXPECT_TRUE(r.activeSelf());
-    EXPECT_EQ(GameManager::Instance().rings_collected, 0);
+    EXPECT_EQ(GameManager::of(engine.world()).rings_collected, 0);
 }
 
 TEST_F(PlayFixture, TheLevelSetupRestartsTheRingCount) {

@@ -158,4 +158,23 @@ TEST_F(ChildLookupTest, AnAnimatorPosesTheLimbThatNowHasTheName) {
     EXPECT_EQ(turned(oldArm), 0);
 }
 
+// A waiting figure hails the craft with its right arm while the left hangs; lifted, it
+// waves both over its head.
+TEST_F(ChildLookupTest, AWaitingFigureHailsWithOneArmAndALiftedOneWavesBoth) {
+    SceneObject& man = engine.createObject("Man");
+    SceneObject& left = engine.createObject("ArmL", &man);
+    SceneObject& right = engine.createObject("ArmR", &man);
+    auto& anim = man.addBehaviour<Animator>();
+    anim.pose = "wave";
+    for (int i = 0; i < 30; ++i) {
+        engine.frame(kFrame);
+        EXPECT_LT(turned(left), 15) << "frame " << i;
+        EXPECT_GT(turned(right), 100) << "frame " << i;
+    }
+    anim.setBool("Pick", true);
+    engine.frame(kFrame);
+    EXPECT_GT(turned(left), 100);
+    EXPECT_GT(turned(right), 100);
+}
+
 } // namespace

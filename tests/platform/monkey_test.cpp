@@ -146,7 +146,7 @@ struct Monkey {
             bool resume = b->sceneObject().name() == "Resume";
             b->call("Tap");
             step();
-            if (resume && e.time().timeScale != 1.f && !skylift::GameManager::Instance().pause)
+            if (resume && e.time().timeScale != 1.f && !skylift::GameManager::of(e.world()).pause)
                 note("time scale " + std::to_string(e.time().timeScale) + " after Resume");
             return;
         }
@@ -186,7 +186,7 @@ struct Monkey {
         for (const char* path : kEndScreens)
             if (SceneObject* s = e.findPath(path); s && s->activeInHierarchy()) ++shown;
         if (shown > 1) note(std::to_string(shown) + " end screens at once");
-        auto& gm = skylift::GameManager::Instance();
+        auto& gm = skylift::GameManager::of(e.world());
         if ((gm.game_over || gm.level_completed) && !ended) {
             ended = true;
             ++endings;
@@ -277,7 +277,7 @@ struct Monkey {
     // One frame of the monkey's pilot: the task screen's Start, the touch controls (and the
     // lift beam to rescue), then the stick towards the target as a player steers.
     void pilot() {
-        auto& gm = skylift::GameManager::Instance();
+        auto& gm = skylift::GameManager::of(e.world());
         SceneObject* heli = e.findPath("Helicopter");
         // As a player would: the task screen's Start once the scene has settled, then the
         // touch controls and, to rescue, the lift beam.
@@ -289,9 +289,9 @@ struct Monkey {
                         b->call("Tap");
                         break;
                     }
-        if (settled == 3 && skylift::play::playScript) {
+        if (skylift::play* flow = skylift::GameManager::of(e.world()).playScript; settled == 3 && flow) {
             if (SceneObject* in = e.findPath("Input")) in->sendMessage("ChangeCotroller");
-            if (flight == Flight::Rescue) skylift::play::playScript->ParticlesOnOff();
+            if (flight == Flight::Rescue) flow->ParticlesOnOff();
             briefed = true;
         }
         flown += kPilotFrame;

@@ -406,3 +406,39 @@ TEST(WorldServicesDeathTest, AServiceNeverProvidedIsNamed) {
     World bare(1);
     EXPECT_DEATH(bare.service<Physics>(), "Physics.*no such service was provided");
 }
+
+// What the game keeps for a run lives as long as its world: made on the first ask, the
+// same object after a scene is cleared, another in another world, gone with the world
+// (after the objects, whose on-destroy may still reach it).
+namespace {
+struct RunNote {
+    static inline int alive = 0;
+    int value = 0;
+    RunNote() { ++alive; }
+    ~RunNote() { --alive; }
+};
+class LeavesANote : public Behaviour {
+  public:
+    void onDestroy() override { world().lasting<RunNote>().value = 7; }
+};
+} // namespace
+SKY_CLASS(LeavesANote, r) {}
+
+TEST(WorldKeeps, ARunsObjectsAndSlotsLastAsLongAsTheirWorld) {
+    {
+        World a(1), b(1);
+        EXPECT_EQ(RunNote::alive, 0) << "nothing is made before it is asked for";
+        a.lasting<RunNote>().value = 3;
+        EXPECT_EQ(&a.lasting<RunNote>(), &a.lasting<RunNote>());
+        EXPECT_EQ(b.lasting<RunNote>().value, 0);
+        EXPECT_EQ(RunNote::alive, 2);
+        SceneObject& o = a.createObject("o");
+        o.addBehaviour<LeavesANote>();
+        EXPECT_EQ(a.slot<LeavesANote>(), nullptr);
+        a.slot<LeavesANote>() = o.getBehaviour<LeavesANote>();
+        EXPECT_EQ(b.slot<LeavesANote>(), nullptr);
+        a.clearScene();
+        EXPECT_EQ(a.lasting<RunNote>().value, 7);
+    }
+    EXPECT_EQ(RunNote::alive, 0);
+}

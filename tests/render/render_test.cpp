@@ -272,9 +272,9 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
     struct Case {
         const char* name;
         Vec3 extent;
-    } cases[] = {{"box", {1, 1, 1}},  {"sphere", {1, 1, 1}},        {"cylinder", {1, 1, 1}},
-                 {"cone", {1, 1, 1}}, {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}},
-                 {"plane", {1, 0, 1}}};
+    } cases[] = {{"box", {1, 1, 1}},   {"sphere", {1, 1, 1}},        {"cylinder", {1, 1, 1}},
+                 {"cone", {1, 1, 1}},  {"capsule", {0.5f, 1, 0.5f}}, {"torus", {1, 0.2f, 1}},
+                 {"plane", {1, 0, 1}}, {"wedge", {1, 1, 1}}};
     for (auto& c : cases) {
         MeshData m;
         ASSERT_TRUE(makePrimitive(c.name, m)) << c.name;
@@ -298,7 +298,7 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
 // same way (counter-clockwise seen from outside), has fewer triangles and says how much
 // farther it falls inside the true shape.
 TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
-    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "torus"}) {
+    for (const char* name : {"box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus"}) {
         size_t finerTriangles = SIZE_MAX;
         float finerGap = 0;
         for (int d = 0; d < kPrimitiveDetails; ++d) {

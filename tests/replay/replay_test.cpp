@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "level_play/game_manager.h"
 #include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "level_play/run_ghost.h"
@@ -284,10 +285,11 @@ TEST(Ghost, FollowsTheRecordedPathWithinAMillimetre) {
                 worstBetween = std::max(worstBetween, d);
             }
         }
-        if (!ghost && skylift::play::playScript && skylift::play::playScript->levelStarted) {
+        if (skylift::play* flow = skylift::GameManager::of(e.world()).playScript;
+            !ghost && flow && flow->levelStarted) {
             ghost = skylift::RunGhost::spawn(e, *craft, run);
             ASSERT_NE(ghost, nullptr);
-            ghost->begin(skylift::play::playScript->startedAt());
+            ghost->begin(flow->startedAt());
         }
     };
     while (e.replays().playing())

@@ -9,7 +9,9 @@
 
 namespace Aerokit::Controllers {
 
-GameController* GameController::runtime = nullptr;
+GameController*& GameController::runtime(sky::World& world) {
+    return world.slot<GameController>();
+}
 
 namespace {
 IPlayerGhost* ghost(sky::Behaviour* b) {
@@ -18,7 +20,7 @@ IPlayerGhost* ghost(sky::Behaviour* b) {
 } // namespace
 
 void GameController::awake() {
-    runtime = this;
+    runtime(world()) = this;
     sky::Engine& e = engine();
     if (!UiGameController) UiGameController = e.findBehaviour<::Aerokit::Controllers::UIGameController>();
     if (!InputController) InputController = e.findBehaviour<::Aerokit::InputModel::InputController>();
@@ -30,7 +32,7 @@ void GameController::awake() {
 }
 
 void GameController::onDestroy() {
-    if (runtime == this) runtime = nullptr;
+    if (runtime(world()) == this) runtime(world()) = nullptr;
     if (playerController) playerController->OnDestroyAction.remove(this);
 }
 

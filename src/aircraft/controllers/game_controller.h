@@ -14,7 +14,8 @@ namespace Aerokit::Controllers {
 class GameController : public sky::Behaviour {
   public:
     static constexpr float kRespawnDelay = 3;
-    static GameController* runtime;
+    // One slot per world.
+    static GameController*& runtime(sky::World& world);
 
     // The player template: an object of the scene (usually kept inactive), or, when
     // that is empty, the template file named by PlayerTemplate.

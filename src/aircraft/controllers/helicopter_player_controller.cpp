@@ -58,7 +58,7 @@ void HelicopterPlayerController::Visualize() {
         DustAirController->ProgressEngineValue(value);
         DustAirController->VisualizeDustGround(model->DistanceToGround(), model->PointToGround());
     }
-    if (UIGameController* hud = UIGameController::runtime)
+    if (UIGameController* hud = UIGameController::runtime(world()))
         telemetry(*hud, model->DistanceToGround(), force, model->CurrentHeightForce(),
                   sceneObject().transform().position().y);
 }

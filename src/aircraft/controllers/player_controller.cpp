@@ -9,7 +9,7 @@ namespace Aerokit::Controllers {
 using ::Aerokit::PhysicsModel::PlayerPhysicsModel;
 
 void PlayerController::Initialize() {
-    if (!InputController) InputController = ::Aerokit::InputModel::InputController::runtime;
+    if (!InputController) InputController = ::Aerokit::InputModel::InputController::runtime(world());
     if (InputController) {
         InputController->AcionPressed.add(this, [this](const ActionList& list) { OnKeyPressed(list); });
         subscribed_ = InputController;

@@ -12,7 +12,9 @@
 
 namespace Aerokit::Controllers {
 
-UIGameController* UIGameController::runtime = nullptr;
+UIGameController*& UIGameController::runtime(sky::World& world) {
+    return world.slot<UIGameController>();
+}
 
 int weaponIconIndex(int weaponType) {
     switch (weaponType) {
@@ -44,13 +46,13 @@ void show(sky::SceneObject* o, bool on) {
 } // namespace
 
 void UIGameController::awake() {
-    runtime = this;
+    runtime(world()) = this;
 }
 void UIGameController::start() {
     ShowInfoPanel(false);
 }
 void UIGameController::onDestroy() {
-    if (runtime == this) runtime = nullptr;
+    if (runtime(world()) == this) runtime(world()) = nullptr;
     unsubscribe();
 }
 

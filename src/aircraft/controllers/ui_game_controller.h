@@ -21,7 +21,8 @@ namespace Aerokit::Controllers {
 class UIGameController : public sky::Behaviour, public IPlayerGhost {
   public:
     // The last HUD that woke; cleared when it is destroyed.
-    static UIGameController* runtime;
+    // One slot per world.
+    static UIGameController*& runtime(sky::World& world);
 
     sky::Ref<sky::SceneObject> PlayerUI;
     sky::Ref<sky::SceneObject> UpDragView;

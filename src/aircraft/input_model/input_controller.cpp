@@ -6,15 +6,17 @@
 
 namespace Aerokit::InputModel {
 
-InputController* InputController::runtime = nullptr;
+InputController*& InputController::runtime(sky::World& world) {
+    return world.slot<InputController>();
+}
 
 void InputController::awake() {
-    if (!runtime) runtime = this;
+    if (!runtime(world())) runtime(world()) = this;
     ChangeControllers(isMobile);
 }
 
 void InputController::onDestroy() {
-    if (runtime == this) runtime = nullptr;
+    if (runtime(world()) == this) runtime(world()) = nullptr;
     AcionPressed.clear();
 }
 

@@ -13,7 +13,8 @@ class InputController : public sky::Behaviour {
   public:
     // The scene's controller; cleared when it is destroyed, so the next scene's
     // controller takes the slot.
-    static InputController* runtime;
+    // One slot per world.
+    static InputController*& runtime(sky::World& world);
 
     sky::Ref<::Aerokit::InputModel::InputModel> InputModel;
     bool isMobile = false;

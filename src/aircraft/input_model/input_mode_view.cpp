@@ -6,7 +6,7 @@
 #include "platform/input/input.h"
 
 void InputModeView::start() {
-    if (!InputController) InputController = Aerokit::InputModel::InputController::runtime;
+    if (!InputController) InputController = Aerokit::InputModel::InputController::runtime(world());
     applySetting();
     show();
 }

@@ -6,7 +6,7 @@
 namespace Aerokit::Radar {
 
 void RadarItem::start() {
-    if (RadarSystem::runtime) RadarSystem::runtime->AddTarget(this);
+    if (RadarSystem* radar = RadarSystem::runtime(world())) radar->AddTarget(this);
 }
 
 SKY_CLASS_NAMED(RadarItem, "RadarItem", r) {

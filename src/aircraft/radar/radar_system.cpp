@@ -36,7 +36,9 @@ void Codec<Aerokit::Radar::RadarIconInfo>::set(Aerokit::Radar::RadarIconInfo& v,
 namespace Aerokit::Radar {
 
 using sky::Vec3;
-RadarSystem* RadarSystem::runtime = nullptr;
+RadarSystem*& RadarSystem::runtime(sky::World& world) {
+    return world.slot<RadarSystem>();
+}
 
 namespace {
 float yawOf(const sky::Transform& t) {
@@ -48,14 +50,14 @@ sky::Quat aboutZ(float deg, float sign) {
 } // namespace
 
 void RadarSystem::awake() {
-    runtime = this;
+    runtime(world()) = this;
     if (!PlayerCamera)
         if (sky::Camera* c = sky::Camera::main(engine().drawLists())) PlayerCamera = &c->sceneObject();
     EnemyList.reserve(64);
 }
 
 void RadarSystem::onDestroy() {
-    if (runtime == this) runtime = nullptr;
+    if (runtime(world()) == this) runtime(world()) = nullptr;
     for (auto& t : EnemyList)
         if (t.object)
             if (auto* a = t.object->getBehaviour<::Aerokit::Controllers::AdventureBehaviour>())

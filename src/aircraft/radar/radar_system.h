@@ -32,7 +32,8 @@ struct EnemyMap {
 // at the rim pointing their way, turned with the player's heading.
 class RadarSystem : public sky::Behaviour, public ::Aerokit::Controllers::IPlayerGhost {
   public:
-    static RadarSystem* runtime;
+    // One slot per world.
+    static RadarSystem*& runtime(sky::World& world);
 
     sky::Ref<sky::SceneObject> PlayerTarget;
     sky::Ref<sky::SceneObject> PlayerCamera;

@@ -5,19 +5,22 @@
 
 namespace skylift {
 
-BgSoundController* BgSoundController::instance = nullptr;
+BgSoundController*& BgSoundController::slot(sky::World& world) {
+    return world.slot<BgSoundController>();
+}
 
 void BgSoundController::awake() {
-    if (instance && instance != this) {
+    BgSoundController*& live = slot(world());
+    if (live && live != this) {
         engine().destroy(sceneObject());
         return;
     }
-    instance = this;
+    live = this;
     engine().keepAcrossLoads(sceneObject());
 }
 
 void BgSoundController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (BgSoundController*& live = slot(world()); live == this) live = nullptr;
 }
 
 SKY_CLASS(BgSoundController, r) {}

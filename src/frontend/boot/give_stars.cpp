@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level_play/hud_camera.h"
+#include "level_play/stars.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 

@@ -150,7 +150,7 @@ void MainMenuEfftecs::btnFun() {
 void MainMenuEfftecs::btnRateUs() {
     if (btnPress) return;
     engine().prefs().setInt("rateUs", 1);
-    if (MobAdsNetwork::instance) MobAdsNetwork::instance->RateUs();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance(world())) ads->RateUs();
 }
 
 void MainMenuEfftecs::Exit() {
@@ -202,9 +202,10 @@ void MainMenuEfftecs::ConcentStatus(bool status) {
 }
 
 void MainMenuEfftecs::Banner_Ad() {
-    if (!MobAdsNetwork::instance) return;
-    MobAdsNetwork::instance->InitializeAds();
-    MobAdsNetwork::instance->ShowBanner();
+    MobAdsNetwork* ads = MobAdsNetwork::instance(world());
+    if (!ads) return;
+    ads->InitializeAds();
+    ads->ShowBanner();
 }
 
 SKY_CLASS(MainMenuEfftecs, r) {

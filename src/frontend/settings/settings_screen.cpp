@@ -357,7 +357,7 @@ void SettingsScreen::ResetBindings() {
 void SettingsScreen::ReopenConsent() {
     // The ad service's privacy options: the form shows even with an answer stored, and
     // the new answer counts.
-    MobAdsNetwork* ads = MobAdsNetwork::instance;
+    MobAdsNetwork* ads = MobAdsNetwork::instance(world());
     if (!ads) {
         engine().log().warning("settings: no ad service, so no consent form to show");
         return;

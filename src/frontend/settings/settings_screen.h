@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/settings/action_bindings.h"
+#include "aircraft/input_model/action_bindings.h"
 #include "platform/scene/behaviour.h"
 
 namespace sky {

@@ -34,6 +34,7 @@ int CarSelection::priceOf(int n) {
     }
 }
 
+// The saved keys of the locked vehicles keep their names on disk too.
 const char* CarSelection::lockKeyOf(int n) {
     switch (n) {
     case 2:
@@ -49,15 +50,21 @@ const char* CarSelection::lockKeyOf(int n) {
     }
 }
 
+namespace {
+// The vehicle shown last. The key keeps the name it has in every save ("Bike" from the
+// game's first vehicles), though the vehicles are helicopters now.
+constexpr const char* kChosenVehicle = "currentBike";
+} // namespace
+
 void CarSelection::start() {
     sky::Prefs& prefs = engine().prefs();
-    if (prefs.getInt("currentBike") == 0) prefs.setInt("currentBike", 1);
+    if (prefs.getInt(kChosenVehicle) == 0) prefs.setInt(kChosenVehicle, 1);
     if (prefs.getInt("Coins") == 0 && prefs.getInt("Once") == 0) {
         prefs.setInt("Coins", 100);
         prefs.setInt("Once", 1);
     }
     showCoins();
-    selectCounter = prefs.getInt("currentBike");
+    selectCounter = prefs.getInt(kChosenVehicle);
     showVehicle();
 }
 
@@ -134,7 +141,7 @@ void CarSelection::UnlockButton() {
 }
 
 void CarSelection::PlayButton() {
-    engine().prefs().setInt("currentBike", selectCounter);
+    engine().prefs().setInt(kChosenVehicle, selectCounter);
     engine().scenes().loadScene("levelselection");
 }
 

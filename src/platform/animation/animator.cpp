@@ -203,10 +203,13 @@ void Animator::update() {
     if (!pose.empty()) {
         phase_ += dt * poseSpeed;
         if (pose == "wave") {
+            // Lifted, both arms wave over the head; waiting, one arm hails the craft.
             const bool up = getBool(poseParameter);
-            const float swing = up ? 150.f + 25.f * std::sin(phase_ * 9.f) : 8.f * std::sin(phase_ * 2.f);
-            if (Transform* a = limb(ArmL)) a->setLocalEulerAngles({0, 0, -swing});
-            if (Transform* a = limb(ArmR)) a->setLocalEulerAngles({0, 0, swing});
+            const float both = 150.f + 25.f * std::sin(phase_ * 9.f);
+            const float hail = 155.f + 25.f * std::sin(phase_ * 6.f);
+            const float rest = 6.f + 4.f * std::sin(phase_ * 2.f);
+            if (Transform* a = limb(ArmL)) a->setLocalEulerAngles({0, 0, up ? -both : -rest});
+            if (Transform* a = limb(ArmR)) a->setLocalEulerAngles({0, 0, up ? both : hail});
         } else if (pose == "walk") {
             const float speed = getFloat(poseParameter);
             const float s =

@@ -22,7 +22,8 @@ class Animator : public Behaviour {
     Animator();
 
     // "" = none; "wave": children "ArmL"/"ArmR" swing up and wave while the bool
-    // `poseParameter` is true and hang while it is false; "walk": arms and "LegL"/"LegR"
+    // `poseParameter` is true; while it is false "ArmR" hails over the head and "ArmL"
+    // hangs (a different `poseSpeed` keeps neighbours out of step); "walk": arms and "LegL"/"LegR"
     // swing by the float `poseParameter` (speed); "character": the states below, chosen
     // from the parameters and cross-faded over `crossFade` seconds.
     std::string pose;

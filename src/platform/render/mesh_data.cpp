@@ -24,6 +24,14 @@ void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void addTri(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0, 0}, Vec4(1)});
+    m.vertices.push_back({b, n, {1, 0}, Vec4(1)});
+    m.vertices.push_back({c, n, {0.5f, 1}, Vec4(1)});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+}
+
 // A surface of revolution around y: profile points (radius, y) with normals (nr, ny).
 void lathe(MeshData& m, const std::vector<Vec4>& profile, int segments) {
     auto base = static_cast<uint32_t>(m.vertices.size());
@@ -121,6 +129,15 @@ bool makePrimitive(const std::string& name, MeshData& m, int detail) {
         addQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
         addQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
         addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    } else if (name == "wedge") {
+        // A gable roof's prism: the ridge along z at the top, the eaves at the bottom's sides.
+        const float h = 0.5f;
+        const Vec3 right = glm::normalize(Vec3(1, 0.5f, 0)), left = glm::normalize(Vec3(-1, 0.5f, 0));
+        addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+        addQuad(m, {h, -h, h}, {h, -h, -h}, {0, h, -h}, {0, h, h}, right);
+        addQuad(m, {-h, -h, -h}, {-h, -h, h}, {0, h, h}, {0, h, -h}, left);
+        addTri(m, {-h, -h, h}, {h, -h, h}, {0, h, h}, {0, 0, 1});
+        addTri(m, {h, -h, -h}, {-h, -h, -h}, {0, h, -h}, {0, 0, -1});
     } else if (name == "plane") {
         addQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
     } else if (name == "sphere") {

@@ -26,9 +26,10 @@ struct MeshData {
     void computeBounds();
 };
 
-// "box", "sphere", "cylinder", "cone", "capsule", "torus", "plane"; false for other names.
-// Box 1x1x1; sphere diameter 1; cylinder and cone diameter 1, height 1; capsule diameter
-// 0.5, height 1; torus outer diameter 1 in the xz plane; plane 1x1 in xz facing up.
+// "box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus", "plane"; false for
+// other names. Box 1x1x1; wedge 1x1x1, a prism whose ridge runs along z at the top;
+// sphere diameter 1; cylinder and cone diameter 1, height 1; capsule diameter 0.5, height
+// 1; torus outer diameter 1 in the xz plane; plane 1x1 in xz facing up.
 // `detail` 0 is the full mesh; the curved primitives also come coarser, at 1 and 2, for
 // things that cover only a few pixels.
 constexpr int kPrimitiveDetails = 3;

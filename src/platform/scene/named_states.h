@@ -2,8 +2,8 @@
 #pragma once
 // States the driver and tools reach by name ("GameManager", "Focus"): a reader that
 // answers the whole state as JSON and a writer of one field. Each engine holds its own
-// table; states that live for the whole program (the game state singleton) are declared
-// once and every engine starts with them.
+// table; states of the game that live as long as a world (the level session) are
+// declared once and bound to each world the engine makes.
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 namespace sky {
+
+class World;
 
 class NamedStates {
   public:
@@ -20,7 +22,13 @@ class NamedStates {
         std::function<bool(const std::string& field, const Json& value)> set;
     };
 
-    NamedStates() : states_(programStates()) {}
+    using Maker = std::function<State(World&)>;
+
+    // The declared states, reaching this world's objects.
+    void bindDeclared(World& world) {
+        for (const auto& [name, make] : declared())
+            states_[name] = make(world);
+    }
 
     void add(std::string name, State s) { states_[std::move(name)] = std::move(s); }
     void remove(const std::string& name) { states_.erase(name); }
@@ -29,16 +37,16 @@ class NamedStates {
         return it == states_.end() ? nullptr : &it->second;
     }
 
-    // A state of the whole program; engines made afterwards carry it. Returns true so
+    // A state every engine made afterwards carries, made for its world. Returns true so
     // that a file can declare it in a static initialiser.
-    static bool addProgramState(std::string name, State s) {
-        programStates()[std::move(name)] = std::move(s);
+    static bool declare(std::string name, Maker make) {
+        declared()[std::move(name)] = std::move(make);
         return true;
     }
 
   private:
-    static std::map<std::string, State>& programStates() {
-        static std::map<std::string, State> m;
+    static std::map<std::string, Maker>& declared() {
+        static std::map<std::string, Maker> m;
         return m;
     }
     std::map<std::string, State> states_;

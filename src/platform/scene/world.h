@@ -44,6 +44,18 @@ class World {
             missingService(__PRETTY_FUNCTION__); // names T, complete or not
         return *static_cast<T*>(services_[slot]);
     }
+    // An object of the caller's that lives as long as this world (the game's state of a
+    // whole run), made on the first ask. Each world has its own, so two engines in one
+    // process share nothing.
+    template <class T> T& lasting() {
+        const size_t slot = slotOf<T>();
+        if (lasting_.size() <= slot) lasting_.resize(slot + 1);
+        if (!lasting_[slot]) lasting_[slot] = std::make_shared<T>();
+        return *static_cast<T*>(lasting_[slot].get());
+    }
+    // The one object of T this world names (a scene-wide service of the game that
+    // registers itself, such as the ad service or the radar); empty until one does.
+    template <class T> T*& slot() { return lasting<Slot<T>>().live; }
     // Told, in this order, about each object that goes and each scene that is unloaded.
     void setModules(std::vector<EngineModule*> modules) { modules_ = std::move(modules); }
     const std::vector<EngineModule*>& modules() const { return modules_; }
@@ -130,6 +142,7 @@ class World {
     bool sceneUnloading() const { return unloading_; }
 
   private:
+    template <class T> struct Slot { T* live = nullptr; };
     // A behaviour asked for a service its world was never given: a wiring fault, found at
     // once and named rather than followed by a null reference.
     [[noreturn]] static void missingService(const char* asked);
@@ -152,6 +165,7 @@ class World {
     void returnList();
 
     std::vector<void*> services_;
+    std::vector<std::shared_ptr<void>> lasting_;
     std::vector<EngineModule*> modules_;
     Templates* templates_ = nullptr;
     Time time_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "frontend/settings/controls_text.h"
+#include "aircraft/input_model/controls_text.h"
 
-#include "frontend/settings/action_bindings.h"
+#include "aircraft/input_model/action_bindings.h"
 #include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"

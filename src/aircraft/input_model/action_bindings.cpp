@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frontend/settings/action_bindings.h"
+#include "aircraft/input_model/action_bindings.h"
 #include "platform/engine.h"
 
 #include "platform/ui/translator.h"
