@@ -522,7 +522,7 @@ def hud():
             texts=["Switch the lift beam on: the orange button on the right, or {Lift beam}.",
                    "Now hover low over a beacon and hold still until the rescue is drawn up into the craft.",
                    "Rescued! Fly on to the next beacon; the arrows on the screen's edge point the way."],
-            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.95, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.88, 0], [0, 1.05, 0], [0, 1.05, 0]],
             touchControls=C + "/heliUI/MobileControls", touchPlaces=[[-3.2, 1.0, 0], [-0.17, 1.05, 0], [-0.17, 1.05, 0]],
             deliveredFor=4)], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
