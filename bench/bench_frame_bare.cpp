@@ -134,21 +134,15 @@ void savePicture(const std::string& path, int w, int h) {
     std::fclose(f);
 }
 
-// The shaders' uniforms, looked up once.
-struct Programs {
-    GLuint mesh = 0, skyDome = 0, particles = 0, shadow = 0;
+// The mesh programs' uniforms, looked up once.
+struct MeshProgram {
+    GLuint id = 0;
     GLint mViewProj, mTime, mWave, mTex, mFlat, mCamPos, mSunDir, mSunColor, mSkyAmb, mGroundAmb, mFogColor,
         mFog, mPointCount, mPointPos, mPointColor, mDeep, mShadowMap, mShadowMatrix, mShadows, mShadowTexel,
-        mTerrain, mGround;
-    GLint sInvViewProj, sSky, sHorizon, sFogColor;
-    GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
-    GLint shViewProj, shWave;
-
-    void build() {
-        mesh = program(sky::shaders::kMeshVertex, sky::shaders::kMeshFragment);
-        skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
-        particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
-        shadow = program(sky::shaders::kMeshVertex, sky::shaders::kShadowFragment);
+        mGround;
+    void build(int variant) {
+        const GLuint mesh = id =
+            program(sky::shaders::meshVertex(variant).c_str(), sky::shaders::meshFragment(variant).c_str());
         auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         mViewProj = U(mesh, "uViewProj"), mTime = U(mesh, "uTime"), mWave = U(mesh, "uWave"),
         mTex = U(mesh, "uTex"), mFlat = U(mesh, "uFlat"), mCamPos = U(mesh, "uCamPos"),
@@ -157,10 +151,32 @@ struct Programs {
         mPointCount = U(mesh, "uPointCount"), mPointPos = U(mesh, "uPointPos"),
         mPointColor = U(mesh, "uPointColor"), mDeep = U(mesh, "uWaterDeep"),
         mShadowMap = U(mesh, "uShadowMap"), mShadowMatrix = U(mesh, "uShadowMatrix"),
-        mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"),
-        mTerrain = U(mesh, "uTerrain"), mGround = U(mesh, "uGround");
+        mShadows = U(mesh, "uShadows"), mShadowTexel = U(mesh, "uShadowTexel"), mGround = U(mesh, "uGround");
+    }
+};
+
+// The shaders' uniforms, looked up once.
+struct Programs {
+    MeshProgram meshes[sky::shaders::kMeshPrograms];
+    GLuint skyDome = 0, particles = 0, shadow = 0;
+    GLint sInvViewProj, sSky, sHorizon, sFogColor, sFog, sSunDir, sSunColor, sSkyAmb, sCamPos, sTime, sSea,
+        sSeaLevel;
+    GLint pViewProj, pRight, pUp, pCamPos, pFogColor, pFog, pAdditive;
+    GLint shViewProj, shWave;
+
+    void build() {
+        for (int i = 0; i < sky::shaders::kMeshPrograms; ++i)
+            meshes[i].build(i);
+        skyDome = program(sky::shaders::kSkyVertex, sky::shaders::kSkyFragment);
+        particles = program(sky::shaders::kParticleVertex, sky::shaders::kParticleFragment);
+        shadow = program(sky::shaders::meshVertex(sky::shaders::kMeshPlain * 2).c_str(),
+                         sky::shaders::kShadowFragment);
+        auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         sInvViewProj = U(skyDome, "uInvViewProj"), sSky = U(skyDome, "uSky"),
-        sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor");
+        sHorizon = U(skyDome, "uHorizon"), sFogColor = U(skyDome, "uFogColor"), sFog = U(skyDome, "uFog"),
+        sSunDir = U(skyDome, "uSunDir"), sSunColor = U(skyDome, "uSunColor"),
+        sSkyAmb = U(skyDome, "uSkyAmbient"), sCamPos = U(skyDome, "uCamPos"), sTime = U(skyDome, "uTime"),
+        sSea = U(skyDome, "uSea"), sSeaLevel = U(skyDome, "uSeaLevel");
         pViewProj = U(particles, "uViewProj"), pRight = U(particles, "uCamRight"),
         pUp = U(particles, "uCamUp"), pCamPos = U(particles, "uCamPos"),
         pFogColor = U(particles, "uFogColor"), pFog = U(particles, "uFog"),
@@ -351,21 +367,11 @@ class Replay {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
+    // The camera's clear: a colour, the depth alone, or nothing; the sky comes after the
+    // opaque draws (drawSky).
     void clearCamera(const fr::CameraState& cs) {
         if (cs.clear == fr::ClearSky) {
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(programs_.skyDome);
-            glUniformMatrix4fv(programs_.sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
-            glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
-            glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
-            glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++draws;
-            ++triangles;
         } else if (cs.clear == fr::ClearColor) {
             glClearColor(cs.background.r, cs.background.g, cs.background.b, cs.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -374,31 +380,55 @@ class Replay {
         }
     }
 
+    // Where the opaque draws left the far plane.
+    void drawSky(const fr::CameraState& cs) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(programs_.skyDome);
+        glUniformMatrix4fv(programs_.sInvViewProj, 1, GL_FALSE, &cs.invViewProj[0][0]);
+        glUniform3fv(programs_.sSky, 1, &cs.sky[0]);
+        glUniform3fv(programs_.sHorizon, 1, &cs.horizon[0]);
+        glUniform3fv(programs_.sFogColor, 1, &cs.fogColor[0]);
+        glUniform2f(programs_.sFog, cs.fog.x, cs.fog.y);
+        glUniform3fv(programs_.sSunDir, 1, &cs.sunDir[0]);
+        glUniform3fv(programs_.sSunColor, 1, &cs.sunColor[0]);
+        glUniform3fv(programs_.sSkyAmb, 1, &cs.ambient[0]);
+        glUniform3fv(programs_.sCamPos, 1, &cs.camPos[0]);
+        glUniform1f(programs_.sTime, cs.time);
+        glUniform4fv(programs_.sSea, 1, &cs.sea[0]);
+        glUniform1f(programs_.sSeaLevel, cs.fog.z);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++draws;
+        ++triangles;
+    }
+
     void setMeshUniforms(const fr::CameraState& cs) {
-        const Programs& p = programs_;
-        glUseProgram(p.mesh);
-        glUniformMatrix4fv(p.mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
-        glUniform1f(p.mTime, cs.time);
-        glUniform3f(p.mWave, 0, 1, 0);
-        glUniform4f(p.mDeep, 0, 0, 0, 0);
-        glUniform1i(p.mTex, 0);
-        glUniform3fv(p.mCamPos, 1, &cs.camPos[0]);
-        glUniform3fv(p.mSunDir, 1, &cs.sunDir[0]);
-        glUniform3fv(p.mSunColor, 1, &cs.sunColor[0]);
-        glUniform3fv(p.mSkyAmb, 1, &cs.ambient[0]);
-        glUniform3fv(p.mGroundAmb, 1, &cs.groundAmbient[0]);
-        glUniform3fv(p.mFogColor, 1, &cs.fogColor[0]);
-        glUniform2f(p.mFog, cs.fog.x, cs.fog.y);
-        glUniform1i(p.mPointCount, cs.pointCount);
-        if (cs.pointCount > 0) {
-            glUniform4fv(p.mPointPos, cs.pointCount, &cs.pointPos[0][0]);
-            glUniform4fv(p.mPointColor, cs.pointCount, &cs.pointColor[0][0]);
+        for (const MeshProgram& p : programs_.meshes) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.mViewProj, 1, GL_FALSE, &cs.viewProj[0][0]);
+            glUniform1f(p.mTime, cs.time);
+            glUniform3f(p.mWave, 0, 1, 0);
+            glUniform4f(p.mDeep, 0, 0, 0, 0);
+            glUniform1i(p.mTex, 0);
+            glUniform3fv(p.mCamPos, 1, &cs.camPos[0]);
+            glUniform3fv(p.mSunDir, 1, &cs.sunDir[0]);
+            glUniform3fv(p.mSunColor, 1, &cs.sunColor[0]);
+            glUniform3fv(p.mSkyAmb, 1, &cs.ambient[0]);
+            glUniform3fv(p.mGroundAmb, 1, &cs.groundAmbient[0]);
+            glUniform3fv(p.mFogColor, 1, &cs.fogColor[0]);
+            glUniform2f(p.mFog, cs.fog.x, cs.fog.y);
+            glUniform1i(p.mPointCount, cs.pointCount);
+            if (cs.pointCount > 0) {
+                glUniform4fv(p.mPointPos, cs.pointCount, &cs.pointPos[0][0]);
+                glUniform4fv(p.mPointColor, cs.pointCount, &cs.pointColor[0][0]);
+            }
+            glUniform1i(p.mShadows, cs.shadows);
+            glUniform1i(p.mShadowMap, 1);
+            glUniformMatrix4fv(p.mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
+            glUniform1f(p.mShadowTexel, cs.shadowTexel);
         }
-        glUniform1i(p.mShadows, cs.shadows);
-        glUniform1i(p.mShadowMap, 1);
-        glUniformMatrix4fv(p.mShadowMatrix, 1, GL_FALSE, &cs.shadowLookup[0][0]);
-        glUniform1f(p.mShadowTexel, cs.shadowTexel);
-        glUniform1i(p.mTerrain, 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -407,15 +437,33 @@ class Replay {
     // The camera's draws in order, changing blending, waves, texture, flat shading and the
     // ground's uniforms only where the next draw differs.
     void drawMeshes(const fr::CameraPass& c) {
-        const Programs& p = programs_;
         GLuint bound = 0;
         int flat = -1;
-        bool ground = false, blending = false, waving = false;
+        bool blending = false, waving = false;
+        int prog = -1;
+        bool sky = c.state.clear == fr::ClearSky;
+        bool culling = false;
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        glCullFace(GL_FRONT); // as the game: the view mirrors z
         for (const fr::Draw& d : c.draws) {
             const bool transparent = d.flags & fr::DrawTransparent, water = d.flags & fr::DrawWater,
                        terrain = d.flags & fr::DrawTerrain;
+            if (sky && transparent) {
+                glDisable(GL_CULL_FACE);
+                culling = false;
+                drawSky(c.state);
+                sky = false;
+                prog = -1;
+            }
+            const int want = sky::shaders::meshProgram(terrain, water, d.flags & fr::DrawShadowed);
+            if (want != prog) {
+                prog = want;
+                glUseProgram(programs_.meshes[prog].id);
+                flat = -1;
+                waving = true;
+            }
+            const MeshProgram& p = programs_.meshes[prog];
             if (transparent != blending) {
                 blending = transparent;
                 if (blending) {
@@ -441,13 +489,20 @@ class Replay {
                 flat = isFlat;
                 glUniform1i(p.mFlat, flat);
             }
-            if (terrain != ground) {
-                ground = terrain;
-                glUniform1i(p.mTerrain, ground ? 1 : 0);
-                if (ground) glUniform4fv(p.mGround, 1, &d.ground[0]);
+            if (terrain) glUniform4fv(p.mGround, 1, &d.ground[0]);
+            const bool cull = d.flags & fr::DrawCullBack;
+            if (cull != culling) {
+                culling = cull;
+                if (culling)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
             }
             drawInstanced(d);
         }
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        if (sky) drawSky(c.state);
     }
 
     // Alpha-blended particles, then additive ones.

@@ -7,8 +7,10 @@
 // BM_LevelSpeed reads the level's navigation mesh from a cache folder filled before its
 // first repetition (a second play of the level). BM_FirstPlay is a level's first play:
 // every repetition is a new engine with an empty cache folder of its own, and its figure
-// covers the course's first simulated minute after the climb, while the mesh is still
-// being built (the load starts it).
+// covers the course's first simulated minute after the climb, while the mesh is read
+// from those the build made with the game (the load starts it). BM_FirstPlayBuilt is the
+// same without them: the mesh is built while the level runs, as for ground the game was
+// not built with.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,8 +64,9 @@ const std::string& sharedCache() {
     return folder.dir;
 }
 
-EngineOptions opts(const std::string& cacheDir) {
+EngineOptions opts(const std::string& cacheDir, bool prebuilt = true) {
     EngineOptions o = testsupport::benchOptions("skylift-bench-level-speed");
+    o.prebuiltNavMeshes = prebuilt;
     o.cacheDir = cacheDir;
     return o;
 }
@@ -106,17 +109,18 @@ void warmCache(int level) {
     static bool warmed[11] = {};
     if (warmed[level]) return;
     warmed[level] = true;
-    Engine e(opts(sharedCache()));
+    Engine e(opts(sharedCache(), false));
     if (startCourse(e, level)) e.navigation().ensureBuilt();
 }
 
-void fly(benchmark::State& state, int level, int idle, bool firstPlay) {
+void fly(benchmark::State& state, int level, int idle, bool firstPlay, bool prebuilt = true) {
     std::optional<CacheFolder> fresh;
     if (firstPlay)
         fresh.emplace();
     else
         warmCache(level);
-    Engine e(opts(firstPlay ? fresh->dir : sharedCache()));
+    // A second play reads the mesh its first play left in the cache folder.
+    Engine e(firstPlay ? opts(fresh->dir, prebuilt) : opts(sharedCache(), false));
     if (!startCourse(e, level)) {
         state.SkipWithError("the course did not start");
         return;
@@ -142,6 +146,9 @@ void BM_LevelSpeed(benchmark::State& state) {
 }
 void BM_FirstPlay(benchmark::State& state) {
     fly(state, static_cast<int>(state.range(0)), 0, true);
+}
+void BM_FirstPlayBuilt(benchmark::State& state) {
+    fly(state, static_cast<int>(state.range(0)), 0, true, false);
 }
 void BM_IdleObjects(benchmark::State& state) {
     fly(state, 1, static_cast<int>(state.range(0)), false);
@@ -173,6 +180,15 @@ BENCHMARK(BM_FirstPlay)
     ->ComputeStatistics("min", minOf)
     ->ComputeStatistics("max", maxOf)
     ->ReportAggregatesOnly(false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayBuilt)
+    ->ArgName("level")
+    ->DenseRange(1, 10)
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleObjects)
     ->ArgName("idle")

@@ -9,12 +9,20 @@ set(PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 # Debian wants manual pages and the changelog compressed, without a time stamp.
 find_program(GZIP gzip REQUIRED)
 set(SKYLIFT_GZ_DIR ${CMAKE_BINARY_DIR}/packaging)
-foreach(pair "skylift.6|skylift.6.gz" "changelog|changelog.gz")
+# The manual page in each language (packaging/skylift.LANG.6) goes where man looks for
+# that language: PREFIX/share/man/LANG/man6/skylift.6.gz.
+set(SKYLIFT_MAN_LANGUAGES de es)
+set(SKYLIFT_GZ_PAIRS "skylift.6|skylift.6.gz" "changelog|changelog.gz")
+foreach(lang ${SKYLIFT_MAN_LANGUAGES})
+  list(APPEND SKYLIFT_GZ_PAIRS "skylift.${lang}.6|${lang}/skylift.6.gz")
+endforeach()
+foreach(pair ${SKYLIFT_GZ_PAIRS})
   string(REPLACE "|" ";" pair ${pair})
   list(GET pair 0 in)
   list(GET pair 1 out)
+  get_filename_component(out_dir ${SKYLIFT_GZ_DIR}/${out} DIRECTORY)
   add_custom_command(OUTPUT ${SKYLIFT_GZ_DIR}/${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${SKYLIFT_GZ_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${GZIP} -9nc ${PKG_DIR}/${in} > ${SKYLIFT_GZ_DIR}/${out}
     DEPENDS ${PKG_DIR}/${in} VERBATIM)
   list(APPEND SKYLIFT_GZ_FILES ${SKYLIFT_GZ_DIR}/${out})
@@ -26,10 +34,14 @@ set(SKYLIFT_INSTALL_BINDIR games CACHE STRING "Where the game's binary is instal
 install(TARGETS skylift RUNTIME DESTINATION ${SKYLIFT_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skylift)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/locale DESTINATION ${CMAKE_INSTALL_DATADIR}/skylift)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/navmesh DESTINATION ${CMAKE_INSTALL_DATADIR}/skylift FILES_MATCHING PATTERN "*.navmesh")
 install(FILES ${PKG_DIR}/${SKYLIFT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PKG_DIR}/${SKYLIFT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PKG_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${SKYLIFT_GZ_DIR}/skylift.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(lang ${SKYLIFT_MAN_LANGUAGES})
+  install(FILES ${SKYLIFT_GZ_DIR}/${lang}/skylift.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man6)
+endforeach()
 install(FILES ${PKG_DIR}/copyright ${SKYLIFT_GZ_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skylift)
 

@@ -38,18 +38,20 @@ def dust():
 
 
 def beam(name, color):
-    # The particles rise from under the belly; the lit cone reaches down to the ground.
+    # The particles rise from under the belly; the lit cone reaches down to the ground. The
+    # core and the particles stay faint, so that the one riding up the beam reads through
+    # them, lit by its glow, rather than as an outline in a white haze.
     def lit(part_name, kind, c, emit, scale, pos=None, smooth=True):
         fields = dict(mesh=kind, color=c, emission=True, emissionColor=emit, castShadows=False)
         if smooth:
             fields["flatShading"] = False
         return obj(part_name, pos=pos, scale=scale, behaviours=[beh("MeshRenderer", **fields)])
     return obj(name, active=False, pos=(0, -1.4, 0), rot=(180, 0, 0), behaviours=[beh(
-        "ParticleSystem", emissionRate=40, startColor=color + [0.55], endColor=color + [0], startSize=1.2, endSize=2.5,
+        "ParticleSystem", emissionRate=40, startColor=color + [0.3], endColor=color + [0], startSize=1.0, endSize=2.2,
         startSpeed=9, startLifetime=1.6, coneAngle=12, radius=0.8, additive=True, maxParticles=120)], children=[
         obj("Beam", pos=(0, 12.4, 0), rot=(180, 0, 0), children=[
             lit("Cone", "cone", [0.55, 0.9, 1.0, 0.16], [0.1, 0.26, 0.34, 1], (6.4, 24, 6.4)),
-            lit("Core", "cylinder", [0.8, 0.97, 1.0, 0.16], [0.18, 0.34, 0.4, 1], (1.1, 24, 1.1)),
+            lit("Core", "cylinder", [0.8, 0.97, 1.0, 0.07], [0.1, 0.2, 0.24, 1], (1.1, 24, 1.1)),
             lit("Foot", "cylinder", [0.6, 0.95, 1.0, 0.3], [0.2, 0.45, 0.55, 1], (6.6, 0.08, 6.6), pos=(0, -11.9, 0),
                 smooth=False),
             obj("Glow", pos=(0, 0, 0), behaviours=[beh("Light", type="Point", color=[0.5, 0.9, 1.0], intensity=1.4,

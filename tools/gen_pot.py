@@ -10,6 +10,9 @@ The texts come from two places:
 - the code (src/): the English literal of each `N_("...")` (a text handed to a label
   as it stands, translated when shown), `translate("...")`, `fill("...", ...)` (a text
   with {} for the values put in) and `plural("one", "many", n)`.
+- the help of each setting that has a command-line option (`flagSetting(..., "help")`
+  followed by `.withOption`), which the manual page shows;
+- the manual page's own text (tools/gen_man_page.py): the literal of each `_("...")`.
 A text without a letter in it ("2/4", "-") is not worth translating and is left out.
 Comments right above a call that start with "// TRANSLATORS:" travel with the text.
 
@@ -105,10 +108,47 @@ def scan_code(path, ref, cat):
         t = unquote(m.group(2))
         if worth(t):
             cat.add(t, ref, comment=comment_before(m.start()))
+    for help_text, pos in setting_helps(src):
+        cat.add(help_text, ref, comment="the help of a setting, for its command-line option in the manual page")
     for m in PLURAL.finditer(src):
         one, many = unquote(m.group(1)), unquote(m.group(2))
         if worth(one):
             cat.add(one, ref, plural=many, comment=comment_before(m.start()))
+
+
+SETTING = re.compile(r'\b(?:flag|whole|number|word|text|table)Setting\(')
+PY_CALL = re.compile(r'\b_\(\s*(' + LIT + r')')
+MANUAL = "tools/gen_man_page.py"
+MANUAL_NOTE = "the manual page (man skylift): <b>...</b> is set in bold, <i>...</i> in italics; keep the marks"
+
+
+def call_args(src, start):
+    """The top-level arguments of the call whose "(" is just before `start`, and where it ends."""
+    depth, args, begin, i = 1, [], start, start
+    while i < len(src) and depth:
+        c = src[i]
+        if c == '"':
+            i += 1
+            while src[i] != '"':
+                i += 2 if src[i] == "\\" else 1
+        elif c in "({[":
+            depth += 1
+        elif c in ")}]":
+            depth -= 1
+        elif c == "," and depth == 1:
+            args.append(src[begin:i].strip())
+            begin = i + 1
+        i += 1
+    args.append(src[begin:i - 1].strip())
+    return args, i
+
+
+def setting_helps(src):
+    """The help of each setting declared in `src` with a command-line option."""
+    for m in SETTING.finditer(src):
+        args, end = call_args(src, m.end())
+        if src[end:].lstrip().startswith(".withOption(") and re.fullmatch(LIT, args[-1]):
+            yield unquote(args[-1]), m.start()
 
 
 def po_string(s):
@@ -138,6 +178,9 @@ def collect(root=ROOT):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(base, name)
                 scan_code(path, os.path.relpath(path, root), cat)
+    with open(os.path.join(root, MANUAL), encoding="utf-8") as f:
+        for m in PY_CALL.finditer(f.read()):
+            cat.add(unquote(m.group(1)), MANUAL, comment=MANUAL_NOTE)
     return cat
 
 

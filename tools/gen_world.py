@@ -193,6 +193,11 @@ def scatter(hf, cx, cz, radius, count, min_gap, avoid, dry=True):
     return pts
 
 
+# Above this the hilltops are bare and wind-swept (the heath over the coastal cliffs among
+# them): no trees.
+TREE_LINE = 26.5
+
+
 def scenery(hf):
     out = []
     avoid = [(s[0], s[2]) for s in T.STARTS] + [p for v in T.LANDING_SPOTS.values() for p in v]
@@ -246,7 +251,7 @@ def scenery(hf):
         if any(math.hypot(x - a, z - b) < 30 for a, b in avoid):
             continue
         y = ground_y(hf, x, z)
-        if y > 30:
+        if y > TREE_LINE:
             continue
         t = tree(x, y - 0.2, z, rng.uniform(0.8, 1.5))
         if all(abs(x - a) > 7 or abs(z - b) > 7 for a, b in roads):

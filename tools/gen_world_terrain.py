@@ -163,7 +163,9 @@ def _cliff(h, x, z):
 
 
 def height(x, z):
-    return _flattened(_road_beds(_cliff(shaped_height(x, z), x, z), x, z), x, z)
+    # The landing spots are levelled before the cliffs are cut, so that a ledge at the top
+    # of the face keeps its drop instead of filling it in; the start pads last of all.
+    return _flattened_starts(_road_beds(_cliff(_flattened_spots(shaped_height(x, z), x, z), x, z), x, z), x, z)
 
 
 def _road_beds(h, x, z):
@@ -199,13 +201,17 @@ def shaped_height(x, z):
     return SEABED + (h - SEABED) * m
 
 
-def _flattened(h, x, z):
+def _flattened_starts(h, x, z):
     for i, (sx, sy, sz) in enumerate(STARTS):
         d = math.hypot(x - sx, z - sz)
         if d < PAD_RADIUS * 3.2:
             ground = pad_top(i) - PAD_HEIGHT + 0.05
             k = smoothstep(PAD_RADIUS * 1.3, PAD_RADIUS * 3.2, d)
             h = ground + (h - ground) * k
+    return h
+
+
+def _flattened_spots(h, x, z):
     for spots in LANDING_SPOTS.values():
         for sx, sz in spots:
             d = math.hypot(x - sx, z - sz)

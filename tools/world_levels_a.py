@@ -482,8 +482,9 @@ def cliff_rocks(hf, placed):
 CLIFF_FOOT_OUT = 9.0  # fallen rocks lie this far out from the top of the face
 
 
-# From each spot, where its crane stands (degrees, towards the cliff behind the ledge).
-CRANE_SIDES = [180.0, 200.0, 160.0]
+# From each spot, where its crane stands (degrees, inland, away from the face in front of
+# the ledge).
+CRANE_SIDES = [180.0, 200.0, 115.0]
 
 
 def level9(hf):

@@ -15,6 +15,8 @@ MESH = "meshes/marsh.obj"
 LIFT = 0.07          # the cover above the ground, so the ground never shows through it
 WET = 0.35           # ground this little above the water is mud
 SHALLOWS = 0.9       # the mud runs on under water this deep, seen through the shallows
+DRY = T.SEA_LEVEL + 3.0  # ground this high above the sea is dry land: the cover has ended
+FADE = 1.6           # the cover fades out over this much rise below that
 REEDS = ["#8a9a4a", "#a3a35a", "#6f8440", "#b5a866"]
 
 
@@ -60,13 +62,12 @@ def write(hf, assets):
             grass = (0.47, 0.55, 0.27) if rng.random() < 0.6 else (0.40, 0.50, 0.24)
             mud = (0.36, 0.31, 0.22) if above > 0 else (0.27, 0.26, 0.18)
             col = tuple(g + (m - g) * wet for g, m in zip(grass, mud))
-            # towards its edge the cover takes the colour of the ground beyond it (sand by
-            # the water, grass above), so it ends without a line
-            edge = smoothstep(1.0, 1.28, _inside(x, z))
-            beyond = (0.80, 0.73, 0.54) if y < T.SEA_LEVEL + 2.6 else (0.38, 0.60, 0.25)
-            col = tuple(c + (b - c) * edge for c, b in zip(col, beyond))
+            # Towards its edges (the marsh's bounds and the dry land rising out of it) the
+            # cover fades out over the ground beyond: its end follows the lie of the land,
+            # not the cells it is made of.
+            fade = smoothstep(1.28, 1.0, _inside(x, z)) * smoothstep(DRY, DRY - FADE, y)
             index[i, j] = len(verts)
-            verts.append((x, y + LIFT, z, col))
+            verts.append((x, y + LIFT, z, col, fade))
         return index[i, j]
     for j in range(j0, j1):
         for i in range(i0, i1):
@@ -75,15 +76,15 @@ def write(hf, assets):
                 continue
             corners = [(i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1)]
             hs = [hf.sample(T.ORIGIN[0] + a * cx, T.ORIGIN[2] + b * cz) for a, b in corners]
-            if max(hs) < water - SHALLOWS or min(hs) > T.SEA_LEVEL + 3.0:
+            if max(hs) < water - SHALLOWS or min(hs) > DRY:
                 continue  # under open water, or up on the dry land around the marsh
             a, b, c, d = (vertex(*p) for p in corners)
             tris += [(a, c, b), (b, c, d)]
     os.makedirs(os.path.join(assets, "meshes"), exist_ok=True)
     with open(os.path.join(assets, MESH), "w") as f:
-        f.write("# The marsh's wet grass and mud, written by tools/gen_world.py; do not edit.\n# v x y z r g b\n")
-        for x, y, z, (r, g, b) in verts:
-            f.write("v %.2f %.3f %.2f %.3f %.3f %.3f\n" % (x, y, z, r, g, b))
+        f.write("# The marsh's wet grass and mud, written by tools/gen_world.py; do not edit.\n# v x y z r g b a\n")
+        for x, y, z, (r, g, b), a in verts:
+            f.write("v %.2f %.3f %.2f %.3f %.3f %.3f %.3f\n" % (x, y, z, r, g, b, a))
         for a, b, c in tris:
             # faces up (+y) seen from above, as the water's
             f.write("f %d %d %d\n" % (a + 1, b + 1, c + 1))
@@ -95,7 +96,8 @@ def objects(hf, keep_clear):
     (the start pad, the runners and the animals)."""
     rng = random.Random("marsh")
     water = _water()
-    out = [P.obj("MarshCover", behaviours=[P.mesh(MESH, "#ffffff", castShadows=False)])]
+    # drawn blended (its alpha just under 1), so its faded edges show the ground beneath
+    out = [P.obj("MarshCover", behaviours=[P.mesh(MESH, "#fffffffe", castShadows=False)])]
     x0, z0, x1, z1 = _area()
 
     def free(x, z):

@@ -5,6 +5,7 @@
 #include "platform/ads/ads_config.h"
 #include "platform/core/setting_declaration.h"
 #include "platform/core/settings.h"
+#include "platform/ui/translator.h"
 
 #include <CLI/CLI.hpp>
 
@@ -105,8 +106,22 @@ std::string markdownCell(std::string s) {
 nlohmann::json manualJson(const CLI::App& app) {
     nlohmann::json options = nlohmann::json::array();
     for (const CLI::Option* o : app.get_options()) {
-        options.push_back(
-            {{"name", o->get_name()}, {"argument", o->get_type_name()}, {"help", o->get_description()}});
+        nlohmann::json option = {
+            {"name", o->get_name()}, {"argument", o->get_type_name()}, {"help", o->get_description()}};
+        // A setting's option has its help made from the setting's: the pieces go along, so
+        // that the page in another language can say it in that language's order.
+        for (const SettingDeclaration& d : sky::declaredSettings()) {
+            const bool on = o->get_name() == d.option,
+                       off = !d.offOption.empty() && o->get_name() == d.offOption;
+            if (!on && !off) continue;
+            option["setting"] = {{"help", d.help},
+                                 {"pointer", d.pointer},
+                                 {"default", d.shownDefault()},
+                                 {"switch", d.kind != SettingKind::Flag ? ""
+                                            : off                       ? "off"
+                                                                        : "on"}};
+        }
+        options.push_back(option);
     }
     nlohmann::json controls = nlohmann::json::array();
     ActionBindings defaults(sky::Settings::defaults()["input"]["bindings"]);
@@ -148,28 +163,37 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     std::string size;
     std::vector<std::string> ads;
     int benchFrames = 0;
-    app.add_flag("--help", help, "show this text and exit");
-    app.add_flag("--version", version, "show the version and exit");
-    app.add_flag("--headless", o.headless, "run without a window or audio device (same simulation)");
-    app.add_option("--data-dir", o.dataDir, "where saves and the log live (default ~/.local/share/skylift)")
+    app.add_flag("--help", help, sky::N_("show this text and exit"));
+    app.add_flag("--version", version, sky::N_("show the version and exit"));
+    app.add_flag("--headless", o.headless, sky::N_("run without a window or audio device (same simulation)"));
+    app.add_option("--data-dir", o.dataDir,
+                   sky::N_("where saves and the log live (default ~/.local/share/skylift)"))
         ->type_name("DIR");
-    app.add_option("--config-dir", o.configDir, "where settings.json lives (default ~/.config/skylift)")
+    app.add_option("--config-dir", o.configDir,
+                   sky::N_("where settings.json lives (default ~/.config/skylift)"))
         ->type_name("DIR");
-    app.add_option("--cache-dir", o.cacheDir,
-                   "where what the game can make again is kept (default ~/.cache/skylift; :memory: for none)")
+    app.add_option(
+           "--cache-dir", o.cacheDir,
+           sky::N_(
+               "where what the game can make again is kept (default ~/.cache/skylift; :memory: for none)"))
         ->type_name("DIR");
-    app.add_option("--assets", o.assetsDir, "read scenes, templates and media from DIR")->type_name("DIR");
+    app.add_option("--assets", o.assetsDir, sky::N_("read scenes, templates and media from DIR"))
+        ->type_name("DIR");
     std::string seed;
-    app.add_option("--seed", seed, "seed of the random generator (default 1)")->type_name("N");
-    app.add_option("--scene", out.scene, "start in scene NAME instead of the boot scene")->type_name("NAME");
-    app.add_option("--script", out.script, "obey the driver script FILE ('-' for standard input)")
+    app.add_option("--seed", seed, sky::N_("seed of the random generator (default 1)"))->type_name("N");
+    app.add_option("--scene", out.scene, sky::N_("start in scene NAME instead of the boot scene"))
+        ->type_name("NAME");
+    app.add_option("--script", out.script, sky::N_("obey the driver script FILE ('-' for standard input)"))
         ->type_name("FILE");
-    app.add_option("--screenshot", out.screenshotDir, "with --script: 'screenshot NAME' saves DIR/NAME.png")
+    app.add_option("--screenshot", out.screenshotDir,
+                   sky::N_("with --script: 'screenshot NAME' saves DIR/NAME.png"))
         ->type_name("DIR");
-    app.add_option("--replay", out.replay, "play the recorded run FILE (a .skyrun from the runs folder)")
+    app.add_option("--replay", out.replay,
+                   sky::N_("play the recorded run FILE (a .skyrun from the runs folder)"))
         ->type_name("FILE");
-    app.add_flag("--verify", out.verify,
-                 "with --replay: replay headless as fast as it goes; exit 0 when it ends as recorded");
+    app.add_flag(
+        "--verify", out.verify,
+        sky::N_("with --replay: replay headless as fast as it goes; exit 0 when it ends as recorded"));
     // The settings that have an option: flags by their on and off names, the others by value.
     std::map<std::string, std::string> values;
     bool ignored = false;
@@ -181,34 +205,38 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             app.add_option(d.option, values[d.option], optionHelp(d, false))->type_name(typeName(d));
         }
     }
-    app.add_option("--size", size, "window size in pixels, e.g. 1280x720: --width and --height at once")
+    app.add_option("--size", size,
+                   sky::N_("window size in pixels, e.g. 1280x720: --width and --height at once"))
         ->type_name("WxH");
     bool markdown = false, manual = false;
     app.add_flag("--print-settings-markdown", markdown, "print the settings as a Markdown table and exit");
     app.add_flag("--print-manual-json", manual,
                  "print the options and the default controls as JSON, for the manual page, and exit");
     app.footer(settingsFooter());
-    app.add_option("--ads", ads,
-                   "how the simulated ad networks behave: online, offline or nofill, then KEY=VALUE items "
+    app.add_option(
+           "--ads", ads,
+           sky::N_("how the simulated ad networks behave: online, offline or nofill, then KEY=VALUE items "
                    "(fill, nova.fill, vexa.fill, latency=MIN..MAX, showfail, expire, closedelay, consent, "
-                   "autoclose), comma-separated; repeatable")
+                   "autoclose), comma-separated; repeatable"))
         ->check([](const std::string& spec) {
             sky::AdsConfig probe;
             auto why = sky::applyAdsSpec(spec, probe);
             return why ? *why : std::string();
         })
         ->type_name("LIST");
-    app.add_option("--bench-frames", benchFrames, "render N frames, print frame-time figures and exit")
+    app.add_option("--bench-frames", benchFrames,
+                   sky::N_("render N frames, print frame-time figures and exit"))
         ->check(CLI::Range(1, 1000000))
         ->type_name("N");
     app.add_option("--bench-level", o.benchLevel,
-                   "with --bench-frames: fly level N on a fixed course instead of the showcase")
+                   sky::N_("with --bench-frames: fly level N on a fixed course instead of the showcase"))
         ->check(CLI::Range(1, 10))
         ->type_name("N");
     bool benchHud = false;
-    app.add_flag("--bench-hud", benchHud, "with --bench-level: draw the HUD too (it is left out by default)");
+    app.add_flag("--bench-hud", benchHud,
+                 sky::N_("with --bench-level: draw the HUD too (it is left out by default)"));
     app.add_option("--bench-dump", o.benchDump,
-                   "with --bench-frames: record what each frame draws to FILE, for bench_frame_bare")
+                   sky::N_("with --bench-frames: record what each frame draws to FILE, for bench_frame_bare"))
         ->type_name("FILE");
 
     std::vector<const char*> argv{"skylift"};

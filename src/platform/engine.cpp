@@ -2,6 +2,7 @@
 #include "platform/engine.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <csignal>
@@ -219,6 +220,10 @@ void Engine::frame(float realDelta, bool draw) {
     w.flushDestroys();
     const uint32_t generation = w.sceneGeneration();
     scenes_->applyPending();
+    // The scene that went leaves its memory free inside the allocator's heaps, between
+    // what stays; handed back to the system here, once a load, so that the menu after a
+    // level holds what the menu needs and a level's peak does not stack on the last one's.
+    if (w.sceneGeneration() != generation) ::malloc_trim(0);
     prefs_->retry(realDelta); // saves that could not reach the disk yet
     if (afterFrame) afterFrame();
 

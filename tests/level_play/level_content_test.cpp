@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Bad level content caught before it ships, on the generated play scene as each level
 // switches it on: the quota can be met, nobody waits inside a building or under water,
-// the landing spots stand on open ground, the safe points lie on the walkable mesh and
-// every runner can reach each of them, and a ring chain is whole and in order.
+// every figure stands with its feet on the ground, the landing spots stand on open ground, the safe points
+// lie on the walkable mesh and every runner can reach each of them, and a ring chain is whole and in order.
 #include "level_play/level_table.h"
 #include "level_play/pilot.h"
 #include "missions/chase_different_target.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 
@@ -76,6 +77,37 @@ TEST_P(LevelContent, EveryPickUpStandsInTheOpenOnDryGroundAndTheQuotaCanBeMet) {
         EXPECT_TRUE(inside.empty()) << o->path() << " at " << at(p) << " stands inside " << inside.front();
         EXPECT_FALSE(underWater(p + Vec3(0, 0.5f, 0))) << o->path() << " at " << at(p) << " stands in water";
     }
+}
+
+// On a slope an animal leans with the ground and each person of a group stands at the
+// height under their own feet: no hoof or foot hangs in the air or sinks into the hill.
+TEST_P(LevelContent, EveryFigureStandsWithItsFeetOnTheGround) {
+    float worst = 0;
+    for (sky::SceneObject* o : pickUps()) {
+        if (o->getBehaviour<sky::NavMeshAgent>()) continue; // runners: their agent carries them
+        std::vector<sky::Transform*> feet;
+        for (const char* name : {"Hoof0", "Hoof1", "Hoof2", "Hoof3", "Man1", "Man2"})
+            if (sky::Transform* t = o->transform().find(name)) feet.push_back(t);
+        ASSERT_FALSE(feet.empty()) << o->path() << " has no feet to stand on";
+        // Some stand a little over what their roof's collider is: the feet stand as the pivot does.
+        sky::RaycastHit under;
+        ASSERT_TRUE(groundUnder(o->transform().position(), under)) << o->path();
+        const float lift = o->transform().position().y - under.point.y;
+        for (sky::Transform* f : feet) {
+            // a hoof's sole lies half its height under its centre; a person stands on their pivot
+            const bool hoof = f->sceneObject().name().rfind("Hoof", 0) == 0;
+            const Vec3 sole = f->position() - (hoof ? f->up() * (0.5f * f->localScale().y) : Vec3(0));
+            sky::RaycastHit hit;
+            ASSERT_TRUE(groundUnder(sole, hit)) << o->path();
+            const float gap = sole.y - hit.point.y - lift;
+            worst = std::max(worst, std::abs(gap));
+            EXPECT_NEAR(gap, 0.f, 0.12f)
+                << f->sceneObject().path() << " at " << at(sole) << ", ground at " << at(hit.point);
+        }
+        // the pick-up itself stays where it was placed, upright
+        EXPECT_NEAR(o->transform().up().y, 1.f, 1e-4f) << o->path();
+    }
+    std::printf("level %d: the feet furthest from the ground: %.3f m\n", level(), worst);
 }
 
 TEST_P(LevelContent, EveryLandingSpotIsOpenGroundWithTheSkyAboveIt) {

@@ -23,9 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The player's cache folder alone: the meshes made with the game would serve the levels.
 EngineOptions cached(const std::string& dir) {
     EngineOptions o = testsupport::quietOptions();
     o.cacheDir = dir;
+    o.prebuiltNavMeshes = false;
     return o;
 }
 

@@ -80,10 +80,13 @@ TEST_F(FrontEnd, CullsAgainstTheViewAndKeepsCastersInsideTheSunsVolume) {
         bool seen, inShadow;
     };
     // At z = 10 the view is 10.3 wide either side; the shadow square is 140 across around
-    // a point 38 ahead of the camera.
+    // a point 38 ahead of the camera. The sun shines down towards +x and +z: a caster
+    // behind the camera is drawn into the map only when its shadow can fall into the view,
+    // reaching down to the lowest thing in the map.
     const Case cases[] = {
         {"ahead", {1, 0, 10}, 1, true, true},
-        {"behind, inside the sun's square", {2, 0, -10}, 1, false, true},
+        {"behind, its shadow short of the view", {2, 0, -10}, 1, false, false},
+        {"behind and high, its shadow in the view", {-6, 20, -10}, 1, false, true},
         {"off to the side, far", {300, 0, 10}, 1, false, false},
         {"straddling the right edge", {12, 0, 10}, 4, true, true},
         {"just outside the right edge", {13, 0, 10}, 1, false, true},
@@ -101,7 +104,8 @@ TEST_F(FrontEnd, CullsAgainstTheViewAndKeepsCastersInsideTheSunsVolume) {
         EXPECT_EQ(has(seen, c.position.x), c.seen) << c.name;
         EXPECT_EQ(has(cast, c.position.x), c.inShadow) << c.name;
     }
-    EXPECT_EQ(out.culled, 4);
+    EXPECT_EQ(out.culled, 5);
+    EXPECT_EQ(out.castersLeftOut, 1);
 }
 
 TEST_F(FrontEnd, ShadowPassDropsNonCastersAndTransparentOnesAndStopsWithoutASun) {
@@ -146,6 +150,109 @@ TEST_F(FrontEnd, OpaqueBatchesByStateNearFirstAndTransparentGoesFarFirst) {
     EXPECT_EQ(boxes, (std::vector<float>{3, 7, 1}));
     // Transparent: far to near whatever the mesh, then the lake.
     EXPECT_EQ(cameraX(0, RenderPass::Transparent), (std::vector<float>{5, 6, 4, 0}));
+}
+
+// The state camera 0 drew the instance at x with; null when it did not draw it.
+const DrawState* drawnWith(const FrameCommands& out, float x) {
+    const CameraPass& cp = out.cameras.at(0);
+    for (uint32_t d = cp.firstDraw; d < cp.firstDraw + cp.drawCount; ++d)
+        for (uint32_t i = out.draws[d].firstInstance;
+             i < out.draws[d].firstInstance + out.draws[d].instanceCount; ++i)
+            if (std::abs(out.instances[i].model[3].x - x) < 1e-3f) return out.draws[d].state;
+    return nullptr;
+}
+
+// The ground is drawn after everything else that is opaque (which hides some of it), its
+// chunks near first, whatever their meshes' order in the library.
+TEST_F(FrontEnd, TheGroundComesAfterTheOtherOpaqueThingsNearChunkFirst) {
+    build(std::string(kCamera) + "," + box("box", {1, 0, 30}) + "," +
+          box("sphere", {2, 0, 60}, 1, R"({"mesh": "sphere"})") +
+          R"(, {"name": "Ground", "position": [-300, -5, -20], "behaviours": [{"class": "Terrain",
+        "fields": {"size": [600, 10, 900], "resolution": 129, "generator": "valley"}}]})");
+    frame();
+    const CameraPass& cp = out.cameras.at(0);
+    std::vector<float> groundDepths;
+    bool groundBegun = false;
+    for (uint32_t d = cp.firstDraw; d < cp.firstDraw + cp.drawCount; ++d) {
+        const DrawCommand& c = out.draws[d];
+        if (c.pass != RenderPass::Opaque) continue;
+        const bool ground = c.state->mesh != lib.meshId("box") && c.state->mesh != lib.meshId("sphere");
+        EXPECT_TRUE(ground || !groundBegun) << "an object after the ground, draw " << d;
+        groundBegun = groundBegun || ground;
+        if (ground) groundDepths.push_back(lib.entry(c.state->mesh).centre.z);
+    }
+    ASSERT_GE(groundDepths.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(groundDepths.begin(), groundDepths.end()));
+}
+
+// Something whose bounding sphere is under 0.6 pixels in radius covers a pixel or none: a
+// perspective view leaves it out, an orthographic one (a map, say) keeps it.
+TEST_F(FrontEnd, ThingsUnderAPixelAreLeftOutOfPerspectiveViewsOnly) {
+    struct Case {
+        const char* name;
+        Vec3 position;
+        float scale;
+        bool drawn;
+    };
+    // 620 pixels a unit at one unit away; a unit box's sphere has a radius of 0.87.
+    const Case cases[] = {
+        {"near", {1, 0, 10}, 1, true},
+        {"a pixel and more, far", {2, 0, 800}, 1, true},
+        {"just under a pixel, by the far plane", {3, 0, 990}, 1, false},
+        {"a small thing near", {4, 0, 50}, 0.1f, true},
+        {"a small thing farther", {5, 0, 100}, 0.1f, false},
+    };
+    std::string objects = kCamera;
+    for (const Case& c : cases)
+        objects += "," + box(c.name, c.position, c.scale);
+    build(objects);
+    frame();
+    for (const Case& c : cases)
+        EXPECT_EQ(drawnWith(out, c.position.x) != nullptr, c.drawn) << c.name;
+    EXPECT_EQ(out.tooSmall, 2);
+    e.findPath("Cam")->getBehaviour<Camera>()->orthographic = true;
+    frame();
+    EXPECT_EQ(out.tooSmall, 0);
+    for (const Case& c : cases)
+        EXPECT_NE(drawnWith(out, c.position.x), nullptr) << c.name << ", orthographic";
+}
+
+// Only what lies inside the sun's map is drawn with the program that takes its taps; the
+// rest is lit throughout anyway.
+TEST_F(FrontEnd, OnlyWhatTheSunsMapCoversIsShadedWithIt) {
+    build(std::string(kCamera) + "," + box("near", {1, 0, 10}) + "," + box("far", {2, 0, 500}) + "," +
+          box("glass near", {3, 0, 12}, 1, R"({"color": [1, 1, 1, 0.5]})") + "," +
+          box("glass far", {4, 0, 400}, 1, R"({"color": [1, 1, 1, 0.5]})"));
+    frame();
+    ASSERT_TRUE(out.shadow);
+    for (auto [x, shadowed] : {std::pair{1.f, true}, {2.f, false}, {3.f, true}, {4.f, false}}) {
+        const DrawState* s = drawnWith(out, x);
+        ASSERT_NE(s, nullptr) << x;
+        EXPECT_EQ(s->shadowed, shadowed) << x;
+    }
+    EXPECT_NE(drawnWith(out, 1), drawnWith(out, 2)) << "one mesh, two draws: one with the map, one without";
+    e.findPath("Sun")->setActive(false);
+    frame();
+    for (float x : {1.f, 2.f, 3.f, 4.f})
+        EXPECT_FALSE(drawnWith(out, x)->shadowed) << x << ", no sun";
+}
+
+// The back faces of a closed opaque mesh hide behind its front ones, so they are culled;
+// not so for glass (its far side shows through), a plane, or a mesh a mirroring scale
+// turned inside out.
+TEST_F(FrontEnd, BackFacesAreCulledOnlyWhereTheyCannotShow) {
+    build(std::string(kCamera) + "," + box("box", {1, 0, 10}) + "," +
+          box("ball", {2, 0, 10}, 1, R"({"mesh": "sphere"})") + "," +
+          box("glass", {3, 0, 10}, 1, R"({"color": [1, 1, 1, 0.5]})") + "," +
+          box("plane", {4, 0, 10}, 1, R"({"mesh": "plane"})") +
+          R"(, {"name": "mirrored", "position": [5, 0, 10], "scale": [-1, 1, 1],
+          "behaviours": [{"class": "MeshRenderer"}]})");
+    frame();
+    for (auto [x, culled] : {std::pair{1.f, true}, {2.f, true}, {3.f, false}, {4.f, false}, {5.f, false}}) {
+        const DrawState* s = drawnWith(out, x);
+        ASSERT_NE(s, nullptr) << x;
+        EXPECT_EQ(s->cullBack, culled) << x;
+    }
 }
 
 TEST_F(FrontEnd, EachCameraDrawsTheLayersOfItsMask) {
@@ -203,7 +310,7 @@ TEST_F(FrontEnd, WhatLeftTheDrawListsIsNotDrawn) {
 TEST_F(FrontEnd, SmallFarSpheresAreDrawnWithFewerFacetsAndNearOnesInFull) {
     const std::string sphere = R"({"mesh": "sphere"})";
     build(std::string(kCamera) + "," + box("Near", {0, 0, 10}, 1, sphere) + "," +
-          box("Middle", {3, 0, 40}, 1, sphere) + "," + box("Far", {6, 0, 600}, 1, sphere) + "," +
+          box("Middle", {3, 0, 60}, 1, sphere) + "," + box("Far", {6, 0, 600}, 1, sphere) + "," +
           box("Big", {-9, 0, 600}, 60, sphere));
     frame();
     const int full = lib.meshId("sphere");
@@ -221,7 +328,7 @@ TEST_F(FrontEnd, SmallFarSpheresAreDrawnWithFewerFacetsAndNearOnesInFull) {
     };
     // 720 pixels over 60 degrees: about 620 pixels a unit at one unit away.
     EXPECT_EQ(meshAt(0), full) << "70 pixels across";
-    EXPECT_EQ(meshAt(3), medium) << "16 pixels across";
+    EXPECT_EQ(meshAt(3), medium) << "10 pixels across";
     EXPECT_EQ(meshAt(6), low) << "a pixel across";
     EXPECT_EQ(meshAt(-9), full) << "as big on screen as the near one";
 }

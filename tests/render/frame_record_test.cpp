@@ -39,6 +39,8 @@ struct Commands {
     Commands(int mesh, float x) {
         plain.mesh = mesh;
         plain.texture = 5;
+        plain.shadowed = true; // drawn with the shadow map's program; the water without
+        plain.cullBack = true;
         water.mesh = mesh;
         water.water = true;
         water.flat = false;
@@ -136,7 +138,7 @@ TEST(FrameRecord, WhatIsWrittenIsRead) {
     EXPECT_FLOAT_EQ(c.state.shadowTexel, 1.f / 2048);
     ASSERT_EQ(c.draws.size(), 2u);
     EXPECT_EQ(c.draws[0].texture, 5);
-    EXPECT_EQ(c.draws[0].flags, uint32_t(fr::DrawFlat));
+    EXPECT_EQ(c.draws[0].flags, uint32_t(fr::DrawFlat | fr::DrawShadowed | fr::DrawCullBack));
     EXPECT_EQ(c.draws[1].flags, uint32_t(fr::DrawWater));
     EXPECT_EQ(c.draws[1].wave, glm::vec4(0.5f, 8, 1, 0));
     EXPECT_EQ(c.draws[1].firstInstance, 2u);

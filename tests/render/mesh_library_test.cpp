@@ -38,6 +38,33 @@ TEST(MeshLibrary, ALazyMeshIsBuiltOnlyWhenTheBackEndFirstTakesIt) {
     EXPECT_EQ(lib.entry(id).version, version);
 }
 
+// A terrain world kept for the next level lets the back end drop the chunks it drew; a
+// chunk drawn again is made again, and one never drawn has nothing to drop.
+TEST(MeshLibrary, ARestedLazyMeshIsDroppedByTheBackEndAndMadeAgainAtItsNextDraw) {
+    MeshLibrary lib("", nullptr);
+    int builds = 0;
+    int owner = 0, other = 0;
+    auto make = [&](MeshData& m) {
+        ++builds;
+        quad(m);
+    };
+    const int drawn = lib.lazyOwnedMesh(&owner, 0, Vec3(0), Vec3(1), 6, make);
+    const int never = lib.lazyOwnedMesh(&owner, 1, Vec3(0), Vec3(1), 6, make);
+    const int others = lib.lazyOwnedMesh(&other, 0, Vec3(0), Vec3(1), 6, make);
+    lib.takeGeometry(drawn);
+    lib.takeGeometry(others);
+    const uint64_t version = lib.entry(drawn).version;
+    lib.restLazy(&owner);
+    EXPECT_EQ(lib.takeEvicted(), std::vector<int>{drawn}) << "only what the back end holds, of that owner";
+    EXPECT_TRUE(lib.takeEvicted().empty()) << "said once";
+    EXPECT_GT(lib.entry(drawn).version, version) << "the back end uploads it again at its next draw";
+    EXPECT_EQ(lib.takeGeometry(drawn).indices.size(), 6u);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(lib.entry(never).indexCount, 6u) << "bounds and size stay for the culling";
+    lib.releaseOwner(&other);
+    EXPECT_EQ(lib.takeEvicted(), std::vector<int>{others}) << "a released mesh's buffers go too";
+}
+
 TEST(MeshLibrary, AReleasedOwnersWaitingGeometryGoesAndItsIdsServeTheNext) {
     MeshLibrary lib("", nullptr);
     int gone = 0, next = 0, builds = 0;

@@ -295,10 +295,12 @@ TEST(Meshes, PrimitivesAreUnitSizedAndCentred) {
 }
 
 // Things a few pixels across are drawn at a coarser detail: it keeps the size, winds the
-// same way (counter-clockwise seen from outside), has fewer triangles and says how much
-// farther it falls inside the true shape.
+// same way (counter-clockwise seen from outside), has fewer triangles and falls farther
+// inside the full mesh. The curved kinds have coarser details, the box and wedge none.
 TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
     for (const char* name : {"box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus"}) {
+        MeshData full;
+        ASSERT_TRUE(makePrimitive(name, full)) << name;
         size_t finerTriangles = SIZE_MAX;
         float finerGap = 0;
         for (int d = 0; d < kPrimitiveDetails; ++d) {
@@ -316,15 +318,58 @@ TEST(Meshes, CoarserPrimitivesKeepTheirShapeWithFewerTriangles) {
                                 m.vertices[m.indices[t + 2]].normal;
                 ASSERT_GT(glm::dot(n, vn), 0) << name << " detail " << d << " triangle " << t / 3;
             }
-            const bool details = primitiveHasDetails(name);
-            if (details && d > 0) {
+            const float gap = meshGap(full, m);
+            if (d == 0) {
+                EXPECT_NEAR(gap, 0, 1e-5f) << name;
+            }
+            const bool flat = std::string(name) == "box" || std::string(name) == "wedge";
+            if (d > 0 && flat) {
+                EXPECT_EQ(m.indices.size() / 3, finerTriangles) << name << " has no coarser detail";
+            } else if (d > 0) {
                 EXPECT_LT(m.indices.size() / 3, finerTriangles) << name << " detail " << d;
-                EXPECT_GT(primitiveGap(name, d), finerGap) << name << " detail " << d;
+                EXPECT_GT(gap, finerGap) << name << " detail " << d;
+                EXPECT_LT(gap, 0.1f) << name << " detail " << d << " still has the shape";
             }
             finerTriangles = m.indices.size() / 3;
-            finerGap = primitiveGap(name, d);
+            finerGap = gap;
         }
     }
+}
+
+// The gap is measured from the geometry, so any kind of mesh has one: a cube's corner is
+// sqrt(3)/2 from the centre, and a box shrunk to half falls a quarter inside on its faces.
+TEST(Meshes, AMeshGapIsTheFarthestVertexFromTheCoarserSurface) {
+    MeshData box, half;
+    makePrimitive("box", box);
+    makePrimitive("box", half);
+    for (MeshVertex& v : half.vertices)
+        v.position *= 0.5f;
+    EXPECT_NEAR(meshGap(box, half), std::sqrt(3.f) / 4, 1e-4f) << "a corner to the shrunk corner";
+    EXPECT_NEAR(meshGap(box, box), 0, 1e-6f);
+    MeshData empty;
+    EXPECT_EQ(meshGap(empty, box), 0);
+}
+
+// Back faces are culled only for a closed mesh wound outward: every primitive but the
+// plane at every detail, not one with a face missing, nor one turned inside out.
+TEST(Meshes, OnlyClosedMeshesWoundOutwardHaveTheirBackFacesCulled) {
+    for (const char* name : {"box", "wedge", "sphere", "cylinder", "cone", "capsule", "torus"})
+        for (int d = 0; d < kPrimitiveDetails; ++d) {
+            MeshData m;
+            makePrimitive(name, m, d);
+            EXPECT_TRUE(closedOutward(m)) << name << " detail " << d;
+        }
+    MeshData plane, open, inside;
+    makePrimitive("plane", plane);
+    EXPECT_FALSE(closedOutward(plane));
+    makePrimitive("box", open);
+    open.indices.resize(open.indices.size() - 6);
+    EXPECT_FALSE(closedOutward(open)) << "a face missing";
+    makePrimitive("box", inside);
+    for (size_t t = 0; t < inside.indices.size(); t += 3)
+        std::swap(inside.indices[t + 1], inside.indices[t + 2]);
+    EXPECT_FALSE(closedOutward(inside)) << "inside out";
+    EXPECT_FALSE(closedOutward(MeshData{}));
 }
 
 TEST(Meshes, TerrainColoursByHeightAndSlopeUnlessItHasItsOwn) {

@@ -4,6 +4,7 @@
 // every label in the player's language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,76 @@ TEST_F(TextShaping, WrappingBreaksAtSpacesAndKeepsLongWordsWhole) {
     EXPECT_EQ(l.lines, 1) << "a word longer than the line stays whole";
     font.layout(l, "one\n\ntwo", st, 24);
     EXPECT_EQ(l.lines, 3) << "an empty line counts";
+}
+
+TEST_F(TextShaping, PlainTextTakesTheShortcutToWhatTheShaperGives) {
+    // The game's own texts (every one of the catalog's template) and the awkward cases:
+    // kerned pairs, figures, runs of spaces, empty lines, wrapping and every alignment.
+    std::vector<std::string> texts = {"AV",
+                                      "AVA To Wa",
+                                      "LT. Y'all",
+                                      "2/4",
+                                      "12 m",
+                                      "1:05",
+                                      "12m AV7",
+                                      "  two  spaces  ",
+                                      "a\n\nb\n",
+                                      "\n",
+                                      "Tv, Yo. P.A.W.",
+                                      "Fly to a beacon and switch the lift beam on (orange button, or B)."};
+    std::ifstream pot(std::filesystem::path(SKYLIFT_SOURCE_ASSETS).parent_path() / "po" / "skylift.pot");
+    ASSERT_TRUE(pot.good());
+    for (std::string line; std::getline(pot, line);)
+        if (line.rfind("msgid \"", 0) == 0 && line.size() > 8)
+            texts.push_back(line.substr(7, line.size() - 8));
+    ASSERT_GT(texts.size(), 300u);
+    Font shaper(engine.ui(), engine.log());
+    ASSERT_TRUE(shaper.load(kSans));
+    shaper.setPlainShortcut(false);
+    size_t plain = 0;
+    for (const std::string& text : texts) {
+        // DejaVu Sans joins "ff", "fi" and "fl" into ligatures: such words are the shaper's.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c != '\\'; }) &&
+                           text.find("ff") == std::string::npos && text.find("fi") == std::string::npos &&
+                           text.find("fl") == std::string::npos;
+        plain += ascii;
+        for (int px : {11, 18, 24, 40}) {
+            for (int align : {0, 4, 8}) {
+                TextStyle st;
+                st.size = 0.3f;
+                st.alignment = static_cast<TextAlignment>(align);
+                st.maxWidth = align == 4 ? 2.5f : 0;
+                TextLayout fast, slow;
+                const uint64_t before = font.plainLayouts();
+                font.layout(fast, text, st, px);
+                shaper.layout(slow, text, st, px);
+                if (ascii) {
+                    EXPECT_EQ(font.plainLayouts(), before + 1) << text << " takes the shortcut";
+                }
+                ASSERT_EQ(fast.quads.size(), slow.quads.size()) << text;
+                EXPECT_EQ(fast.width, slow.width) << text;
+                EXPECT_EQ(fast.lines, slow.lines) << text;
+                for (size_t i = 0; i < fast.quads.size(); ++i) {
+                    const auto &a = fast.quads[i], &b = slow.quads[i];
+                    EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+                                a.gw == b.gw && a.gh == b.gh)
+                        << text << " at " << px << " px, glyph " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(plain, 150u) << "most of the game's texts are plain";
+    // The ligature stays: "fl" is one glyph, as the shaper sets it.
+    TextLayout fl;
+    font.layout(fl, "fl", TextStyle{}, 24);
+    EXPECT_EQ(fl.quads.size(), 1u);
+    // The shortcut still kerns: "AV" is set narrower than its letters apart.
+    TextStyle st;
+    TextLayout av, a, v;
+    font.layout(av, "AV", st, 24);
+    font.layout(a, "A", st, 24);
+    font.layout(v, "V", st, 24);
+    EXPECT_LT(av.width, a.width + v.width);
 }
 
 // The catalogs the build compiled: every label shown in the chosen language, looked up

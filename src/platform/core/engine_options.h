@@ -18,6 +18,9 @@ struct EngineOptions {
     // saves in memory, which keep nothing on disk; ":memory:" = no cache.
     std::string cacheDir;
     std::string assetsDir; // empty = the build's source assets
+    // Navigation meshes the build made ahead for the levels (ASSETS/navmesh/, or the
+    // build's own folder when the assets have none) are read before the cache folder.
+    bool prebuiltNavMeshes = true;
     uint64_t seed = 1;
     float headlessFrame = 1.f / 60.f;
     bool logToStderr = true;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -593,17 +594,30 @@ uint64_t settingsKey(const NavSettings& s) {
 // The tiles of the geometry from the disk cache when it holds them, built otherwise (and
 // then kept there). `notes` gets the warnings for the log, which only the game's thread
 // writes to.
-bool obtainTiles(const Geometry& g, const NavSettings& s, uint64_t key, const std::string& cacheDir,
-                 dtNavMesh*& mesh, int& tiles, std::string& why, const std::atomic<bool>* abandon,
-                 bool& fromDisk, std::vector<std::string>& notes) {
+bool obtainTiles(const Geometry& g, const NavSettings& s, uint64_t key, const std::string& prebuiltDir,
+                 const std::string& cacheDir, dtNavMesh*& mesh, int& tiles, std::string& why,
+                 const std::atomic<bool>* abandon, bool& fromDisk, bool& fromPrebuilt,
+                 std::vector<std::string>& notes) {
     fromDisk = false;
+    fromPrebuilt = false;
     NavMeshCache::Key k;
     k.geometry = key;
     k.settings = settingsKey(s);
     k.vertices = static_cast<uint32_t>(g.verts.size() / 3);
     k.triangles = static_cast<uint32_t>(g.tris.size() / 3);
-    const NavMeshCache cache(cacheDir, k);
     std::string refused;
+    // The meshes made with the game come first: they are named by the same key, so one
+    // of other ground or settings is never found, and they are only ever read.
+    const NavMeshCache prebuilt(prebuiltDir, k);
+    if (prebuilt.load(mesh, tiles, refused)) {
+        fromDisk = fromPrebuilt = true;
+        return true;
+    }
+    if (!refused.empty())
+        notes.push_back("navigation: the prebuilt mesh " + prebuilt.path() + " " + refused +
+                        "; the cache folder serves instead");
+    refused.clear();
+    const NavMeshCache cache(cacheDir, k);
     if (cache.load(mesh, tiles, refused)) {
         fromDisk = true;
         return true;
@@ -648,8 +662,10 @@ struct Navigation::Impl::Prebuild {
     int tiles = 0;
     std::string why;
     bool fromDisk = false;
+    bool fromPrebuilt = false;
     std::vector<std::string> notes;
     std::string cacheDir;
+    std::string prebuiltDir;
     std::string assetsDir;
 
     ~Prebuild() {
@@ -665,6 +681,7 @@ void Navigation::Impl::startPrebuild() {
     p->since = wantedSince;
     p->handOver = world.time().frameCount + kHandOverFrames;
     p->cacheDir = opts.cacheDir;
+    p->prebuiltDir = prebuiltDir();
     p->assetsDir = opts.assetsDir;
     p->keptKey = cachedKey;
     p->kept = cachedMesh != nullptr;
@@ -678,9 +695,11 @@ void Navigation::Impl::startPrebuild() {
         if (!walkable(q->geometry)) return; // the build at the hand-over says why
         q->key = geometryKey(q->geometry, q->settings);
         // A replay over the same ground takes the kept mesh.
-        if (q->kept && q->key == q->keptKey) return;
-        q->ok = obtainTiles(q->geometry, q->settings, q->key, q->cacheDir, q->mesh, q->tiles, q->why,
-                            &q->abandon, q->fromDisk, q->notes);
+        if (!(q->kept && q->key == q->keptKey))
+            q->ok = obtainTiles(q->geometry, q->settings, q->key, q->prebuiltDir, q->cacheDir, q->mesh,
+                                q->tiles, q->why, &q->abandon, q->fromDisk, q->fromPrebuilt, q->notes);
+        // Some tens of megabytes on a big level, not needed once the tiles are there.
+        q->geometry = Geometry{};
     });
     prebuild = std::move(p);
 }
@@ -702,6 +721,7 @@ bool Navigation::Impl::build() {
     };
     lastAhead = false;
     lastFromDisk = false;
+    lastPrebuilt = false;
     std::unique_ptr<Prebuild> ahead = std::move(prebuild);
     if (ahead && ahead->started && ahead->sources.signature == src.signature) {
         ahead->thread.join();
@@ -718,6 +738,7 @@ bool Navigation::Impl::build() {
             lastFromCache = false;
             lastAhead = true;
             lastFromDisk = ahead->fromDisk;
+            lastPrebuilt = ahead->fromPrebuilt;
             if (cachedMesh) dtFreeNavMesh(cachedMesh);
             cachedMesh = nullptr;
             cachedKey = ahead->key;
@@ -745,8 +766,8 @@ bool Navigation::Impl::build() {
     dtNavMesh* fresh = nullptr;
     int freshTiles = 0;
     std::vector<std::string> notes;
-    const bool ok =
-        obtainTiles(g, s, key, opts.cacheDir, fresh, freshTiles, why, nullptr, lastFromDisk, notes);
+    const bool ok = obtainTiles(g, s, key, prebuiltDir(), opts.cacheDir, fresh, freshTiles, why, nullptr,
+                                lastFromDisk, lastPrebuilt, notes);
     for (const std::string& note : notes)
         log.warning(note);
     if (!ok) return fail(why);
@@ -756,6 +777,14 @@ bool Navigation::Impl::build() {
     mesh = fresh;
     tiles = freshTiles;
     return finishBuild(t0, s);
+}
+
+std::string Navigation::Impl::prebuiltDir() const {
+    if (!opts.prebuiltNavMeshes) return {};
+    // Installed, they sit among the assets; in the build tree the build made them.
+    std::error_code ec;
+    if (std::filesystem::is_directory(opts.assetsDir + "/navmesh", ec)) return opts.assetsDir;
+    return SKYLIFT_BUILD_DIR;
 }
 
 bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s) {
@@ -778,7 +807,10 @@ bool Navigation::Impl::finishBuild(std::chrono::steady_clock::time_point t0, con
              std::string(lastFromCache  ? "took "
                          : lastFromDisk ? "loaded "
                                         : "built ") +
-             std::to_string(tiles) + (lastFromDisk ? " tiles from the cache in " : " tiles in ") +
+             std::to_string(tiles) +
+             (lastPrebuilt   ? " prebuilt tiles in "
+              : lastFromDisk ? " tiles from the cache in "
+                             : " tiles in ") +
              std::to_string(static_cast<int>(buildSeconds * 1000)) + " ms");
     return true;
 }
@@ -920,6 +952,9 @@ bool Navigation::lastBuildFromCache() const {
 }
 bool Navigation::lastBuildFromDisk() const {
     return impl_->lastFromDisk;
+}
+bool Navigation::lastBuildPrebuilt() const {
+    return impl_->lastPrebuilt;
 }
 bool Navigation::lastBuildAhead() const {
     return impl_->lastAhead;

@@ -8,7 +8,8 @@
 // holding up the frames), if the scene's geometry is still the same (built then,
 // otherwise); direct questions (a path,
 // a point on the mesh) take it at once. Built tiles are kept in the engine's cache folder
-// and read back, instead of built, by the next run over that ground.
+// and read back, instead of built, by the next run over that ground; the meshes made with
+// the game for its levels are read before that folder.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,8 @@ class Navigation : public EngineModule {
     // The last build read its tiles from the cache folder (built before, in this run or
     // another, from the same geometry and settings).
     bool lastBuildFromDisk() const;
+    // The tiles it read were among those made with the game (see EngineOptions).
+    bool lastBuildPrebuilt() const;
     // The last build took the mesh built ahead on other threads.
     bool lastBuildAhead() const;
     int tileCount() const;

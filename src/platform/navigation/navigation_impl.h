@@ -31,6 +31,8 @@ struct Navigation::Impl {
     bool awaited() const;
     // The query and the mesh's search box once the tiles are in.
     bool finishBuild(std::chrono::steady_clock::time_point t0, const NavSettings& s);
+    // Where the meshes made with the game are (its DIR/navmesh/); empty when not used.
+    std::string prebuiltDir() const;
     // Straight-path corners from `from` to `to` (or the nearest reachable point) into
     // `corners` (xyz each); returns their count, 0 when `from` is off the mesh.
     int plan(const float* from, const float* to, float* corners, int maxCorners, bool& complete);
@@ -59,6 +61,7 @@ struct Navigation::Impl {
     bool lastFromCache = false;
     bool lastAhead = false;
     bool lastFromDisk = false;
+    bool lastPrebuilt = false;
     float cellHeight = 0.25f; // the mesh floats up to this much above the ground it covers
     int tiles = 0;
     // Search box around a point, half sizes.

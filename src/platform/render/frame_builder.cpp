@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/draw/draw_lists.h"
 #include "platform/effects/particle_system.h"
@@ -25,14 +26,22 @@ Vec3 rgb(Color c) {
 }
 
 // Key layout. Opaque: state in the bits above kDepthBits, then the distance, near first.
-// Transparent: the top bit, water after the rest, then the distance far first, then state.
+// The ground: bit 62, then the distance near first, then state; it goes after the other
+// opaque things, which hide some of it, and near first across its chunks, so that the
+// depth test spares the shading of what lies behind a hill. Transparent: the top bit,
+// water after the rest, then the distance far first, then state.
 constexpr int kDepthBits = 22;
 constexpr uint64_t kDepthMax = (uint64_t(1) << kDepthBits) - 1;
 constexpr uint64_t kTransparent = uint64_t(1) << 63;
 constexpr uint64_t kWater = uint64_t(1) << 62;
+constexpr uint64_t kGround = uint64_t(1) << 62;
+constexpr uint64_t kShadowed = uint64_t(1) << 1;
+constexpr uint64_t kCullBack = uint64_t(1) << 2;
+constexpr uint64_t kStateBits = (uint64_t(1) << 40) - 1;
 
 uint64_t stateKey(const DrawState& s) {
-    return (uint64_t(s.mesh & 0xffff) << 24) | (uint64_t(s.texture & 0xffff) << 8) | uint64_t(s.flat);
+    return (uint64_t(s.mesh & 0xffff) << 24) | (uint64_t(s.texture & 0xffff) << 8) |
+           (s.shadowed ? kShadowed : 0) | (s.cullBack ? kCullBack : 0) | uint64_t(s.flat);
 }
 
 uint64_t depthBits(float distance, float farClip) {
@@ -145,7 +154,7 @@ void FrameBuilder::gather(const FrameInput& in) {
         const float scale = std::sqrt(s2), radius = me.radius * scale;
         if (me.coarser >= 0 && mainPixelsAtUnit_ > 0) {
             // A curved primitive a few pixels across is drawn with fewer facets where its
-            // coarser mesh stays within half a pixel of the finer one's outline.
+            // coarser mesh stays within kMaxGapPixels of the full one.
             const float distance = std::max(glm::length(centre - mainEye_) - radius, 1e-3f);
             const float pixelsPerUnit = scale * mainPixelsAtUnit_ / distance;
             for (int c = me.coarser; c >= 0; c = meshes_.entry(c).coarser) {
@@ -153,7 +162,11 @@ void FrameBuilder::gather(const FrameInput& in) {
                 s.mesh = c;
             }
         }
+        // Its back faces hide behind its front ones, unless a mirroring scale turns it inside out.
+        s.cullBack =
+            meshes_.entry(s.mesh).closed && !s.transparent && glm::determinant(glm::mat3(inst.model)) > 0;
         push(s, mr->sceneObject().layer(), mr->castShadows && !s.transparent, inst, centre, radius);
+        items_.back().small = true;
     }
     gatherTerrain(in);
     for (Behaviour* b : lists.tracked(Drawable::Water)) {
@@ -279,7 +292,9 @@ bool FrameBuilder::preparingTerrain(bool wait) {
 void FrameBuilder::terrainRemoved(const void* terrain) {
     for (size_t i = 0; i < terrainViews_.size(); ++i)
         if (terrainViews_[i].terrain == terrain) {
-            if (terrainViews_[i].world) --terrainViews_[i].world->users;
+            TerrainWorld* w = terrainViews_[i].world;
+            // Kept for the next level, the world holds only the chunks that level draws.
+            if (w && --w->users == 0) meshes_.restLazy(w);
             terrainViews_.erase(terrainViews_.begin() + static_cast<long>(i));
             return;
         }
@@ -334,6 +349,7 @@ void FrameBuilder::gatherTerrain(const FrameInput& in) {
                  glm::length(hi - lo) * 0.5f);
             Item& it = items_.back();
             it.boxed = true;
+            it.ground = true;
             it.boxMin = lo;
             it.boxMax = hi;
         }
@@ -390,11 +406,57 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     out.shadowViewProj = sv.viewProj;
     out.shadowLookup = sv.lookup;
     const ViewFrustum fr(sv.viewProj);
+    // What lies inside the map's box receives its shadows (a little more, for the shader's
+    // offset along the normal); the rest is lit throughout and drawn without the map's
+    // taps. The lowest of the receivers bounds how far down a shadow can fall.
+    constexpr float kReceiverMargin = 0.25f;
+    float lowest = std::numeric_limits<float>::max();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        Item& it = items_[i];
+        if (!fr.sphereVisible(it.centre, it.radius + kReceiverMargin)) continue;
+        if (it.boxed && !fr.boxVisible(it.boxMin - kReceiverMargin, it.boxMax + kReceiverMargin)) continue;
+        states_[i].shadowed = true;
+        it.state |= kShadowed;
+        lowest = std::min(lowest, it.boxed ? it.boxMin.y : it.centre.y - it.radius);
+    }
+    // A caster counts only when its shadow can fall where a camera looks: the sphere swept
+    // away from the sun down to the lowest receiver must reach into some camera's view.
+    viewPlanes_.clear();
+    for (Behaviour* b : in.lists->tracked(Drawable::Camera)) {
+        const auto* cam = static_cast<const Camera*>(b);
+        const Vec4 vp = cam->viewportPixels(in.width, in.height);
+        if (vp.z < 1 || vp.w < 1) continue;
+        const ViewFrustum view(cameraViewProj(in, *cam));
+        auto& planes = viewPlanes_.emplace_back();
+        for (int k = 0; k < 6; ++k) {
+            const Vec4 p = view.planes()[k];
+            const float len = glm::length(Vec3(p));
+            planes[static_cast<size_t>(k)] = len > 0 ? p / len : p;
+        }
+    }
+    auto shadowSeen = [&](const Item& it) {
+        const float drop = std::max(0.f, (it.boxed ? it.boxMax.y : it.centre.y + it.radius) - lowest);
+        const Vec3 far = it.centre - out.sunDir * (drop / out.sunDir.y);
+        for (const auto& planes : viewPlanes_) {
+            bool inside = true;
+            for (const Vec4& p : planes)
+                if (std::max(glm::dot(Vec3(p), it.centre), glm::dot(Vec3(p), far)) + p.w < -it.radius - 1) {
+                    inside = false;
+                    break;
+                }
+            if (inside) return true;
+        }
+        return false;
+    };
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (!it.casts || !main->draws(it.layer) || !fr.sphereVisible(it.centre, it.radius)) continue;
         if (it.boxed && !fr.boxVisible(it.boxMin, it.boxMax)) continue;
+        if (!shadowSeen(it)) {
+            ++out.castersLeftOut;
+            continue;
+        }
         // One draw per mesh: the depth pass needs neither texture nor shading.
         order_.emplace_back(it.state >> 24 << 24, i);
     }
@@ -402,6 +464,19 @@ void FrameBuilder::shadowPass(const FrameInput& in, bool haveSun, FrameCommands&
     out.firstShadowDraw = static_cast<uint32_t>(out.draws.size());
     emit(RenderPass::Shadow, ~((uint64_t(1) << 24) - 1), 0, order_.size(), out);
     out.shadowDrawCount = static_cast<uint32_t>(out.draws.size()) - out.firstShadowDraw;
+}
+
+Mat4 FrameBuilder::cameraViewProj(const FrameInput& in, const Camera& cam) const {
+    const Vec4 vp = cam.viewportPixels(in.width, in.height);
+    // A camera carried by a physics-driven rig is drawn from its blended pose too.
+    Mat4 view = cam.viewMatrix() * glm::inverse(blended(cam.transform()));
+    // A vibration shakes the main camera's picture only; the simulation never sees it.
+    if (in.shake > 0 && &cam == in.shaken) {
+        const float t = in.unscaledTime;
+        const Vec3 jitter(std::sin(t * 71.f), std::sin(t * 53.f + 1.3f), 0.f);
+        view = glm::translate(Mat4(1), jitter * (0.18f * in.shake)) * view;
+    }
+    return cam.projectionMatrix(vp.z / std::max(vp.w, 1.f)) * view;
 }
 
 void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameCommands& out) {
@@ -413,16 +488,8 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     cp.viewport[1] = static_cast<int>(vp.y);
     cp.viewport[2] = static_cast<int>(vp.z);
     cp.viewport[3] = static_cast<int>(vp.w);
-    // A camera carried by a physics-driven rig is drawn from its blended pose too.
     const Mat4 camBlend = blended(cam.transform());
-    Mat4 view = cam.viewMatrix() * glm::inverse(camBlend);
-    // A vibration shakes the main camera's picture only; the simulation never sees it.
-    if (in.shake > 0 && &cam == in.shaken) {
-        const float t = in.unscaledTime;
-        const Vec3 jitter(std::sin(t * 71.f), std::sin(t * 53.f + 1.3f), 0.f);
-        view = glm::translate(Mat4(1), jitter * (0.18f * in.shake)) * view;
-    }
-    cp.viewProj = cam.projectionMatrix(vp.z / vp.w) * view;
+    cp.viewProj = cameraViewProj(in, cam);
     cp.invViewProj = glm::inverse(cp.viewProj);
     cp.position = Vec3(camBlend * Vec4(cam.transform().position(), 1));
     cp.right = cam.transform().right();
@@ -435,6 +502,11 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
     // what is behind it, the water surfaces last of all.
     const ViewFrustum fr(cp.viewProj);
     const Vec3 forward = cam.transform().forward();
+    // Pixels a unit spans one unit away (0 for an orthographic view: nothing left out).
+    const float pixelsAtUnit =
+        cam.orthographic
+            ? 0.f
+            : vp.w / (2 * std::tan(std::clamp(cam.fieldOfView, 1.f, 179.f) * 0.5f * math::kDeg2Rad));
     order_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
@@ -443,21 +515,31 @@ void FrameBuilder::cameraPass(const FrameInput& in, const Camera& cam, FrameComm
             ++out.culled;
             continue;
         }
+        if (it.small && pixelsAtUnit > 0 &&
+            it.radius * pixelsAtUnit < kMinRadiusPixels * glm::length(it.centre - cp.position)) {
+            ++out.tooSmall;
+            continue;
+        }
         const uint64_t d = depthBits(glm::dot(it.centre - cp.position, forward), cam.farClip);
         uint64_t key;
         if (it.state & kTransparent)
-            key = (it.state & (kTransparent | kWater)) | ((kDepthMax - d) << 40) |
-                  (it.state & ((uint64_t(1) << 40) - 1));
+            key = (it.state & (kTransparent | kWater)) | ((kDepthMax - d) << 40) | (it.state & kStateBits);
+        else if (it.ground)
+            key = kGround | (d << 40) | (it.state & kStateBits);
         else
             key = (it.state << kDepthBits) | d;
         order_.emplace_back(key, i);
     }
     std::sort(order_.begin(), order_.end());
     cp.firstDraw = static_cast<uint32_t>(out.draws.size());
-    size_t split = 0;
+    size_t ground = 0;
+    while (ground < order_.size() && !(order_[ground].first & (kTransparent | kGround)))
+        ++ground;
+    size_t split = ground;
     while (split < order_.size() && !(order_[split].first & kTransparent))
         ++split;
-    emit(RenderPass::Opaque, ~kDepthMax, 0, split, out);
+    emit(RenderPass::Opaque, ~kDepthMax, 0, ground, out);
+    emit(RenderPass::Opaque, ~uint64_t(0), ground, split, out);
     emit(RenderPass::Transparent, ~(kDepthMax << 40), split, order_.size(), out);
     cp.drawCount = static_cast<uint32_t>(out.draws.size()) - cp.firstDraw;
 

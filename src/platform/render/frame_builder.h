@@ -4,6 +4,7 @@
 // lights, particles, cameras), culls it against each camera's frustum and the sun's
 // shadow volume, sorts it (opaque by state then front to back, transparent back to front)
 // and writes the frame's command list. No GL: it runs and is tested without a window.
+#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -71,7 +72,9 @@ class FrameBuilder {
         Vec3 centre{0};
         float radius = 0;
         InstanceData inst;
-        bool boxed = false; // culled by its box too (terrain chunks, whose spheres are loose)
+        bool boxed = false;  // culled by its box too (terrain chunks, whose spheres are loose)
+        bool ground = false; // a terrain chunk: drawn after the rest of the opaque, near first
+        bool small = false;  // may be left out where it covers less than a pixel
         Vec3 boxMin{0}, boxMax{0};
     };
     // The chunk meshes of one heightfield, kept by its content: every level shares one
@@ -114,13 +117,19 @@ class FrameBuilder {
     // The brightest directional light into `out`; false without one (the default sun).
     bool findSun(const DrawLists& lists, FrameCommands& out);
     void shadowPass(const FrameInput& in, bool haveSun, FrameCommands& out);
+    // World to clip space of a camera as its pass draws it (blended pose, shake).
+    Mat4 cameraViewProj(const FrameInput& in, const Camera& cam) const;
     void cameraPass(const FrameInput& in, const Camera& cam, FrameCommands& out);
     // Appends the draws of order_[begin, end) (sorted keys with item indices): neighbours
     // whose keys agree under `stateMask` (water aside) share one instanced draw.
     void emit(RenderPass pass, uint64_t stateMask, size_t begin, size_t end, FrameCommands& out);
 
-    // The most a coarser primitive's outline may fall inside its true shape, in pixels.
-    static constexpr float kMaxGapPixels = 0.5f;
+    // The most a coarser primitive's facets may fall inside the full mesh, in pixels (at
+    // the worst point, a facet's middle; its outline stays within about half a pixel).
+    static constexpr float kMaxGapPixels = 0.7f;
+    // A thing whose bounding sphere is less than this many pixels across (radius) in a
+    // perspective view is left out of it: it would cover a pixel or none.
+    static constexpr float kMinRadiusPixels = 0.6f;
 
     MeshLibrary& meshes_;
     Vec3 mainEye_{0};
@@ -131,6 +140,7 @@ class FrameBuilder {
     std::vector<std::pair<const SceneObject*, Mat4>> blends_;
     std::vector<const Camera*> cameras_;
     std::vector<const Light*> points_;
+    std::vector<std::array<Vec4, 6>> viewPlanes_; // of the cameras, for the shadow casters
     std::vector<std::unique_ptr<TerrainWorld>> worlds_;
     std::vector<PendingWorld> pendingWorlds_;
     std::vector<TerrainView> terrainViews_;

@@ -17,7 +17,7 @@ namespace sky::framerecord {
 
 inline constexpr char kMagic[8] = {'S', 'K', 'Y', 'F', 'R', 'E', 'C', '\n'};
 // Bumped whenever a record's layout changes; an older record is refused, not misread.
-inline constexpr uint32_t kVersion = 4;
+inline constexpr uint32_t kVersion = 6;
 
 enum Tag : uint8_t { TagMesh = 'M', TagTexture = 'T', TagFrame = 'F', TagEnd = 'E' };
 
@@ -29,7 +29,15 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 96);
 
-enum DrawFlags : uint32_t { DrawFlat = 1, DrawTransparent = 2, DrawWater = 4, DrawTerrain = 8 };
+// DrawShadowed: drawn with the mesh program that takes the sun's shadow map.
+enum DrawFlags : uint32_t {
+    DrawFlat = 1,
+    DrawTransparent = 2,
+    DrawWater = 4,
+    DrawTerrain = 8,
+    DrawShadowed = 16,
+    DrawCullBack = 32 // back faces culled
+};
 
 // One instanced draw of a whole mesh, with the state it is drawn in.
 struct Draw {
@@ -54,7 +62,8 @@ struct CameraState {
     glm::vec4 camPos{0}, camRight{1, 0, 0, 0}, camUp{0, 1, 0, 0};
     glm::vec4 sunDir{0, 1, 0, 0}, sunColor{1};
     glm::vec4 sky{0}, horizon{0}, fogColor{0}, ambient{0}, groundAmbient{0};
-    glm::vec4 fog{150, 900, 0, 0}; // start, end
+    glm::vec4 sea{0};              // the sea the sky carries on: colour and alpha, 0 when none
+    glm::vec4 fog{150, 900, 0, 0}; // start, end, the sea's level
     float time = 0;
     int32_t pointCount = 0;
     glm::vec4 pointPos[8]{}, pointColor[8]{};
@@ -65,7 +74,7 @@ struct CameraState {
     uint32_t firstParticle = 0, alphaParticles = 0, additiveParticles = 0;
 };
 static_assert(sizeof(CameraState) ==
-              4 * (4 + 1 + 4 + 32 + 3 * 4 + 2 * 4 + 5 * 4 + 4 + 2 + 64 + 1 + 16 + 1 + 3));
+              4 * (4 + 1 + 4 + 32 + 3 * 4 + 2 * 4 + 6 * 4 + 4 + 2 + 64 + 1 + 16 + 1 + 3));
 
 struct CameraPass {
     CameraState state;

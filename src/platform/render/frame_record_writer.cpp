@@ -21,7 +21,7 @@ glm::vec4 rgb(Color c) {
     return {c.r, c.g, c.b, 1};
 }
 
-fr::Draw drawOf(const DrawCommand& c) {
+fr::Draw drawOf(const DrawCommand& c, bool shadow) {
     const DrawState& s = *c.state;
     fr::Draw d;
     d.mesh = s.mesh;
@@ -29,7 +29,8 @@ fr::Draw drawOf(const DrawCommand& c) {
     d.firstInstance = c.firstInstance;
     d.instanceCount = c.instanceCount;
     d.flags = (s.flat ? fr::DrawFlat : 0u) | (s.transparent ? fr::DrawTransparent : 0u) |
-              (s.water ? fr::DrawWater : 0u) | (s.terrain ? fr::DrawTerrain : 0u);
+              (s.water ? fr::DrawWater : 0u) | (s.terrain ? fr::DrawTerrain : 0u) |
+              (s.shadowed && shadow ? fr::DrawShadowed : 0u) | (s.cullBack ? fr::DrawCullBack : 0u);
     d.ground = s.ground;
     d.wave = glm::vec4(s.wave, 0);
     d.deep = s.deep;
@@ -96,7 +97,7 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
     auto putDraws = [&](uint32_t first, uint32_t count) {
         draws_.clear();
         for (uint32_t i = 0; i < count; ++i)
-            draws_.push_back(drawOf(f.draws[first + i]));
+            draws_.push_back(drawOf(f.draws[first + i], f.shadow));
         put(static_cast<uint32_t>(draws_.size()));
         put(draws_.data(), draws_.size() * sizeof(fr::Draw));
     };
@@ -136,7 +137,9 @@ void FrameRecordWriter::frame(const FrameCommands& f, const RenderSettings& rs, 
         s.fogColor = rgb(rs.fogColor);
         s.ambient = rgb(rs.ambient);
         s.groundAmbient = rgb(rs.groundAmbient);
-        s.fog = glm::vec4(rs.fogStart, rs.fogEnd, 0, 0);
+        const SeaView sea = seaInView(f, cp);
+        s.sea = sea.color;
+        s.fog = glm::vec4(rs.fogStart, rs.fogEnd, sea.level, 0);
         s.time = f.time;
         s.pointCount = cp.pointCount;
         for (int i = 0; i < cp.pointCount && i < 8; ++i) {

@@ -131,16 +131,19 @@ struct GlBackend::State {
     Log* log = nullptr;
     std::string assetsDir;
     bool ready = false, failed = false;
-    GLuint meshProg = 0, skyProg = 0, particleProg = 0, uiProg = 0, shadowProg = 0;
-    struct {
+    GLuint skyProg = 0, particleProg = 0, uiProg = 0, shadowProg = 0;
+    // The mesh programs (shaders::meshProgram) and where their uniforms are.
+    struct MeshUniforms {
         GLint viewProj, time, wave, tex, flat, camPos, sunDir, sunColor, skyAmb, groundAmb, fogColor, fog,
             pointCount, pointPos, pointColor, waterDeep, shadowMap, shadowMatrix, shadows, shadowTexel,
-            terrain, ground;
-    } mu{};
+            ground;
+    };
+    GLuint meshProgs[shaders::kMeshPrograms] = {};
+    MeshUniforms mus[shaders::kMeshPrograms] = {};
     GLint shadowViewProj = -1, shadowWave = -1;
     GLuint shadowFbo = 0, shadowTex = 0;
     struct {
-        GLint invViewProj, sky, horizon, fogColor;
+        GLint invViewProj, sky, horizon, fogColor, fog, sunDir, sunColor, skyAmb, camPos, time, sea, seaLevel;
     } su{};
     struct {
         GLint viewProj, camRight, camUp, camPos, fogColor, fog, additive;
@@ -181,7 +184,9 @@ struct GlBackend::State {
                     FrameStats& stats);
     void clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
     void setMeshUniforms(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs);
-    void drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats);
+    void drawMeshes(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                    FrameStats& stats);
+    void drawSky(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
     void drawParticles(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats);
 };
 
@@ -309,29 +314,30 @@ bool GlBackend::State::init() {
 // The shaders and where their uniforms are.
 void GlBackend::State::buildPrograms(Log& log) {
     State& g = *this;
-    g.meshProg = program(shaders::kMeshVertex, shaders::kMeshFragment, log);
+    for (int i = 0; i < shaders::kMeshPrograms; ++i)
+        g.meshProgs[i] = program(shaders::meshVertex(i).c_str(), shaders::meshFragment(i).c_str(), log);
     g.skyProg = program(shaders::kSkyVertex, shaders::kSkyFragment, log);
     g.particleProg = program(shaders::kParticleVertex, shaders::kParticleFragment, log);
     g.uiProg = program(shaders::kUiVertex, shaders::kUiFragment, log);
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    g.mu = {U(g.meshProg, "uViewProj"),      U(g.meshProg, "uTime"),     U(g.meshProg, "uWave"),
-            U(g.meshProg, "uTex"),           U(g.meshProg, "uFlat"),     U(g.meshProg, "uCamPos"),
-            U(g.meshProg, "uSunDir"),        U(g.meshProg, "uSunColor"), U(g.meshProg, "uSkyAmbient"),
-            U(g.meshProg, "uGroundAmbient"), U(g.meshProg, "uFogColor"), U(g.meshProg, "uFog"),
-            U(g.meshProg, "uPointCount"),    U(g.meshProg, "uPointPos"), U(g.meshProg, "uPointColor"),
-            U(g.meshProg, "uWaterDeep")};
-    g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"), U(g.skyProg, "uHorizon"),
-            U(g.skyProg, "uFogColor")};
+    for (int i = 0; i < shaders::kMeshPrograms; ++i) {
+        const GLuint m = g.meshProgs[i];
+        g.mus[i] = {U(m, "uViewProj"),   U(m, "uTime"),          U(m, "uWave"),       U(m, "uTex"),
+                    U(m, "uFlat"),       U(m, "uCamPos"),        U(m, "uSunDir"),     U(m, "uSunColor"),
+                    U(m, "uSkyAmbient"), U(m, "uGroundAmbient"), U(m, "uFogColor"),   U(m, "uFog"),
+                    U(m, "uPointCount"), U(m, "uPointPos"),      U(m, "uPointColor"), U(m, "uWaterDeep"),
+                    U(m, "uShadowMap"),  U(m, "uShadowMatrix"),  U(m, "uShadows"),    U(m, "uShadowTexel"),
+                    U(m, "uGround")};
+    }
+    g.su = {U(g.skyProg, "uInvViewProj"), U(g.skyProg, "uSky"),        U(g.skyProg, "uHorizon"),
+            U(g.skyProg, "uFogColor"),    U(g.skyProg, "uFog"),        U(g.skyProg, "uSunDir"),
+            U(g.skyProg, "uSunColor"),    U(g.skyProg, "uSkyAmbient"), U(g.skyProg, "uCamPos"),
+            U(g.skyProg, "uTime"),        U(g.skyProg, "uSea"),        U(g.skyProg, "uSeaLevel")};
     g.pu = {U(g.particleProg, "uViewProj"), U(g.particleProg, "uCamRight"), U(g.particleProg, "uCamUp"),
             U(g.particleProg, "uCamPos"),   U(g.particleProg, "uFogColor"), U(g.particleProg, "uFog"),
             U(g.particleProg, "uAdditive")};
-    g.mu.shadowMap = U(g.meshProg, "uShadowMap");
-    g.mu.shadowMatrix = U(g.meshProg, "uShadowMatrix");
-    g.mu.shadows = U(g.meshProg, "uShadows");
-    g.mu.shadowTexel = U(g.meshProg, "uShadowTexel");
-    g.mu.terrain = U(g.meshProg, "uTerrain");
-    g.mu.ground = U(g.meshProg, "uGround");
-    g.shadowProg = program(shaders::kMeshVertex, shaders::kShadowFragment, log);
+    g.shadowProg =
+        program(shaders::meshVertex(shaders::kMeshPlain * 2).c_str(), shaders::kShadowFragment, log);
     g.shadowViewProj = U(g.shadowProg, "uViewProj");
     g.shadowWave = U(g.shadowProg, "uWave");
     g.uiScreen = U(g.uiProg, "uScreen");
@@ -512,7 +518,7 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     setMeshUniforms(f, cp, rs);
-    drawMeshes(f, cp, stats);
+    drawMeshes(f, cp, rs, stats);
     drawParticles(cp, rs, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -520,23 +526,12 @@ void GlBackend::State::drawCamera(const FrameCommands& f, const CameraPass& cp, 
     ++stats.counts().cameras;
 }
 
-// The camera's clear: the sky drawn, a colour, the depth alone, or nothing.
-void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings& rs, FrameStats& stats) {
-    State& g = *this;
+// The camera's clear: a colour, the depth alone, or nothing. The sky is drawn after the
+// opaque things (drawSky), only where they left the far plane.
+void GlBackend::State::clearCamera(const CameraPass& cp, const RenderSettings&, FrameStats&) {
     switch (cp.clear) {
     case ClearKind::Skybox:
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(g.skyProg);
-        glUniformMatrix4fv(g.su.invViewProj, 1, GL_FALSE, &cp.invViewProj[0][0]);
-        glUniform3fv(g.su.sky, 1, &rgb(rs.sky)[0]);
-        glUniform3fv(g.su.horizon, 1, &rgb(rs.horizon)[0]);
-        glUniform3fv(g.su.fogColor, 1, &rgb(rs.fogColor)[0]);
-        glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.counts().drawCalls;
-        ++stats.counts().triangles;
         break;
     case ClearKind::SolidColor:
         glClearColor(cp.background.r, cp.background.g, cp.background.b, cp.background.a);
@@ -555,47 +550,101 @@ void GlBackend::State::setMeshUniforms(const FrameCommands& f, const CameraPass&
     State& g = *this;
     const Mat4& viewProj = cp.viewProj;
     const Vec3 camPos = cp.position;
-    glUseProgram(g.meshProg);
-    glUniformMatrix4fv(g.mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1f(g.mu.time, f.time);
-    glUniform3f(g.mu.wave, 0, 1, 0);
-    glUniform4f(g.mu.waterDeep, 0, 0, 0, 0);
-    glUniform1i(g.mu.tex, 0);
-    glUniform3fv(g.mu.camPos, 1, &camPos[0]);
-    glUniform3fv(g.mu.sunDir, 1, &f.sunDir[0]);
-    glUniform3fv(g.mu.sunColor, 1, &f.sunColor[0]);
-    glUniform3fv(g.mu.skyAmb, 1, &rgb(rs.ambient)[0]);
-    glUniform3fv(g.mu.groundAmb, 1, &rgb(rs.groundAmbient)[0]);
-    glUniform3fv(g.mu.fogColor, 1, &rgb(rs.fogColor)[0]);
-    glUniform2f(g.mu.fog, rs.fogStart, rs.fogEnd);
-    glUniform1i(g.mu.pointCount, static_cast<GLint>(cp.pointCount));
-    if (cp.pointCount > 0) {
-        glUniform4fv(g.mu.pointPos, static_cast<GLsizei>(cp.pointCount), &cp.pointPos[0][0]);
-        glUniform4fv(g.mu.pointColor, static_cast<GLsizei>(cp.pointCount), &cp.pointColor[0][0]);
+    // The camera's uniforms go to every mesh program; its draws then switch among them.
+    for (int i = 0; i < shaders::kMeshPrograms; ++i) {
+        const MeshUniforms& mu = g.mus[i];
+        glUseProgram(g.meshProgs[i]);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1f(mu.time, f.time);
+        glUniform3f(mu.wave, 0, 1, 0);
+        glUniform4f(mu.waterDeep, 0, 0, 0, 0);
+        glUniform1i(mu.tex, 0);
+        glUniform3fv(mu.camPos, 1, &camPos[0]);
+        glUniform3fv(mu.sunDir, 1, &f.sunDir[0]);
+        glUniform3fv(mu.sunColor, 1, &f.sunColor[0]);
+        glUniform3fv(mu.skyAmb, 1, &rgb(rs.ambient)[0]);
+        glUniform3fv(mu.groundAmb, 1, &rgb(rs.groundAmbient)[0]);
+        glUniform3fv(mu.fogColor, 1, &rgb(rs.fogColor)[0]);
+        glUniform2f(mu.fog, rs.fogStart, rs.fogEnd);
+        glUniform1i(mu.pointCount, static_cast<GLint>(cp.pointCount));
+        if (cp.pointCount > 0) {
+            glUniform4fv(mu.pointPos, static_cast<GLsizei>(cp.pointCount), &cp.pointPos[0][0]);
+            glUniform4fv(mu.pointColor, static_cast<GLsizei>(cp.pointCount), &cp.pointColor[0][0]);
+        }
+        glUniform1i(mu.shadows, f.shadow ? 1 : 0);
+        glUniform1i(mu.shadowMap, 1);
+        glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, &f.shadowLookup[0][0]);
+        glUniform1f(mu.shadowTexel, 1.f / static_cast<float>(ShadowMapSize::kTexels));
     }
-    glUniform1i(g.mu.shadows, f.shadow ? 1 : 0);
-    glUniform1i(g.mu.shadowMap, 1);
-    glUniformMatrix4fv(g.mu.shadowMatrix, 1, GL_FALSE, &f.shadowLookup[0][0]);
-    glUniform1f(g.mu.shadowTexel, 1.f / static_cast<float>(ShadowMapSize::kTexels));
-    glUniform1i(g.mu.terrain, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE0);
 }
 
+// The sky over what the opaque draws left at the far plane: its full-screen triangle lies
+// on it, so the depth test spares the shading of every pixel the ground covers.
+void GlBackend::State::drawSky(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                               FrameStats& stats) {
+    State& g = *this;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(g.skyProg);
+    glUniformMatrix4fv(g.su.invViewProj, 1, GL_FALSE, &cp.invViewProj[0][0]);
+    glUniform3fv(g.su.sky, 1, &rgb(rs.sky)[0]);
+    glUniform3fv(g.su.horizon, 1, &rgb(rs.horizon)[0]);
+    glUniform3fv(g.su.fogColor, 1, &rgb(rs.fogColor)[0]);
+    glUniform2f(g.su.fog, rs.fogStart, rs.fogEnd);
+    glUniform3fv(g.su.sunDir, 1, &f.sunDir[0]);
+    glUniform3fv(g.su.sunColor, 1, &f.sunColor[0]);
+    glUniform3fv(g.su.skyAmb, 1, &rgb(rs.ambient)[0]);
+    glUniform3fv(g.su.camPos, 1, &cp.position[0]);
+    glUniform1f(g.su.time, f.time);
+    const SeaView sea = seaInView(f, cp);
+    glUniform4fv(g.su.sea, 1, &sea.color[0]);
+    glUniform1f(g.su.seaLevel, sea.level);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.counts().drawCalls;
+    ++stats.counts().triangles;
+}
+
 // The camera's draws in order, changing blending, waves, texture, flat shading and the
-// ground's uniforms only where the next draw differs.
-void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, FrameStats& stats) {
+// ground's uniforms only where the next draw differs; the sky between the opaque draws and
+// the transparent ones.
+void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, const RenderSettings& rs,
+                                  FrameStats& stats) {
     State& g = *this;
     GLuint boundTex = 0;
     int flat = -1;
-    bool ground = false;
     bool blending = false, waving = false;
+    int prog = -1;
+    bool sky = cp.clear == ClearKind::Skybox;
+    bool culling = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    // The view mirrors z (our +z forward is OpenGL's -z), so a face wound counter-clockwise
+    // seen from outside turns clockwise on screen: the faces turned away are GL's front.
+    glCullFace(GL_FRONT);
     for (uint32_t i = 0; i < cp.drawCount; ++i) {
         const DrawCommand& c = f.draws[cp.firstDraw + i];
         const DrawState& it = *c.state;
+        if (sky && it.transparent) {
+            glDisable(GL_CULL_FACE);
+            culling = false;
+            drawSky(f, cp, rs, stats);
+            sky = false;
+            prog = -1;
+        }
+        const int want = shaders::meshProgram(it.terrain, it.water, it.shadowed && f.shadow);
+        if (want != prog) {
+            // The draw uniforms below are the program's own: set afresh in the next one.
+            prog = want;
+            glUseProgram(g.meshProgs[prog]);
+            flat = -1;
+            waving = true;
+        }
+        const MeshUniforms& mu = g.mus[prog];
         if (it.transparent != blending) {
             blending = it.transparent;
             if (blending) {
@@ -607,8 +656,8 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         if (it.water || waving) {
             const Vec3 still(0, 1, 0);
             const Vec4 none(0);
-            glUniform3fv(g.mu.wave, 1, it.water ? &it.wave[0] : &still[0]);
-            glUniform4fv(g.mu.waterDeep, 1, it.water ? &it.deep[0] : &none[0]);
+            glUniform3fv(mu.wave, 1, it.water ? &it.wave[0] : &still[0]);
+            glUniform4fv(mu.waterDeep, 1, it.water ? &it.deep[0] : &none[0]);
             waving = it.water;
         }
         const GLuint tex = texture(it.texture);
@@ -618,12 +667,15 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         }
         if (int(it.flat) != flat) {
             flat = int(it.flat);
-            glUniform1i(g.mu.flat, flat);
+            glUniform1i(mu.flat, flat);
         }
-        if (it.terrain != ground) {
-            ground = it.terrain;
-            glUniform1i(g.mu.terrain, ground ? 1 : 0);
-            if (ground) glUniform4fv(g.mu.ground, 1, &it.ground[0]);
+        if (it.terrain) glUniform4fv(mu.ground, 1, &it.ground[0]);
+        if (it.cullBack != culling) {
+            culling = it.cullBack;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
         }
         const GpuMesh& gm = mesh(it.mesh);
         glBindVertexArray(gm.vao);
@@ -633,6 +685,9 @@ void GlBackend::State::drawMeshes(const FrameCommands& f, const CameraPass& cp, 
         stats.addDraw(static_cast<int>(c.instanceCount), gm.count / 3);
         g.batches.drawn(static_cast<uint64_t>(gm.count / 3) * c.instanceCount);
     }
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (sky) drawSky(f, cp, rs, stats);
 }
 
 // Particles: soft billboards, blended over everything, no depth writes; alpha-blended
@@ -693,6 +748,22 @@ bool GlBackend::hasShadowMap() const {
 void GlBackend::execute(const FrameCommands& f, const RenderSettings& rs, int W, int H, Ui& ui,
                         FrameStats& stats) {
     State& g = *g_;
+    // Meshes rested or released since the last frame give their memory back (with a
+    // software renderer it is the game's own); one drawn again is uploaded again.
+    const std::vector<int> evicted = g.library->takeEvicted();
+    for (const int id : evicted) {
+        if (static_cast<size_t>(id) >= g.meshes.size()) continue;
+        GpuMesh& gm = g.meshes[static_cast<size_t>(id)];
+        if (!gm.vao) continue;
+        // The element buffer's binding is the vertex array's own.
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+        glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gm.version = 0;
+        gm.count = 0;
+    }
+    if (!evicted.empty()) glBindVertexArray(0);
     // Every instance of the frame in one upload; the passes point into it.
     if (!f.instances.empty()) {
         const size_t bytes = f.instances.size() * sizeof(InstanceData);

@@ -2,9 +2,12 @@
 #include "platform/render/mesh_data.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <string_view>
 
 #include "platform/terrain/terrain.h"
@@ -97,25 +100,69 @@ constexpr Detail kCapsule[kPrimitiveDetails] = {{12, 4}, {8, 3}, {6, 2}};
 constexpr Detail kTorus[kPrimitiveDetails] = {
     {18, 8}, {12, 6}, {8, 4}}; // sides round the tube, not a quarter
 
-// How far a polygon of n sides falls inside the circle of radius r through its corners.
-float chordGap(float r, int n) {
-    return r * (1 - std::cos(kPi / static_cast<float>(n)));
+// The closest point to p on the triangle abc (by its Voronoi regions).
+Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const Vec3 bp = p - b;
+    const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const Vec3 cp = p - c;
+    const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
 }
 } // namespace
 
-bool primitiveHasDetails(const std::string& name) {
-    return name == "sphere" || name == "cylinder" || name == "cone" || name == "capsule" || name == "torus";
+bool closedOutward(const MeshData& m) {
+    if (m.indices.size() < 12) return false;
+    // Vertices welded by position: the seams of a primitive's texture coordinates split them.
+    std::map<std::array<int64_t, 3>, uint32_t> weld;
+    std::vector<uint32_t> id(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3 p = m.vertices[i].position * 1e4f;
+        const std::array<int64_t, 3> k{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
+        id[i] = weld.emplace(k, static_cast<uint32_t>(weld.size())).first->second;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, int> edges; // directed: +1 a to b, -1 b to a
+    float volume = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t v[3] = {id[m.indices[t]], id[m.indices[t + 1]], id[m.indices[t + 2]]};
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue; // a pole's sliver
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = v[e], b = v[(e + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+        }
+        const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                   c = m.vertices[m.indices[t + 2]].position;
+        volume += glm::dot(a, glm::cross(b, c));
+    }
+    for (const auto& [e, balance] : edges)
+        if (balance != 0) return false;
+    return volume > 0;
 }
 
-float primitiveGap(const std::string& name, int detail) {
-    const int d = std::clamp(detail, 0, kPrimitiveDetails - 1);
-    if (name == "sphere")
-        return std::max(chordGap(0.5f, kSphere[d].around), chordGap(0.5f, 4 * kSphere[d].quarter));
-    if (name == "cylinder" || name == "cone") return chordGap(0.5f, kRound[d].around);
-    if (name == "capsule")
-        return std::max(chordGap(0.25f, kCapsule[d].around), chordGap(0.25f, 4 * kCapsule[d].quarter));
-    if (name == "torus") return std::max(chordGap(0.5f, kTorus[d].around), chordGap(0.1f, kTorus[d].quarter));
-    return 0;
+float meshGap(const MeshData& fine, const MeshData& coarse) {
+    float gap = 0;
+    for (const MeshVertex& v : fine.vertices) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t t = 0; t + 2 < coarse.indices.size(); t += 3) {
+            const Vec3 q = closestOnTriangle(v.position, coarse.vertices[coarse.indices[t]].position,
+                                             coarse.vertices[coarse.indices[t + 1]].position,
+                                             coarse.vertices[coarse.indices[t + 2]].position);
+            nearest = std::min(nearest, glm::length(q - v.position));
+        }
+        gap = std::max(gap, nearest);
+    }
+    return gap;
 }
 
 bool makePrimitive(const std::string& name, MeshData& m, int detail) {

@@ -30,15 +30,17 @@ struct MeshData {
 // other names. Box 1x1x1; wedge 1x1x1, a prism whose ridge runs along z at the top;
 // sphere diameter 1; cylinder and cone diameter 1, height 1; capsule diameter 0.5, height
 // 1; torus outer diameter 1 in the xz plane; plane 1x1 in xz facing up.
-// `detail` 0 is the full mesh; the curved primitives also come coarser, at 1 and 2, for
-// things that cover only a few pixels.
+// `detail` 0 is the full mesh; a primitive may also come coarser, at 1 and 2, for things
+// that cover only a few pixels (a kind that has no coarser meshes gives the same mesh).
 constexpr int kPrimitiveDetails = 3;
 bool makePrimitive(const std::string& name, MeshData& out, int detail = 0);
-// True for the primitives that come at several details.
-bool primitiveHasDetails(const std::string& name);
-// The largest gap, in the primitive's own units, between its mesh at `detail` and the
-// true curved shape: what a coarser detail is weighed by against its size on screen.
-float primitiveGap(const std::string& name, int detail);
+// The farthest a vertex of `fine` lies from the surface of `coarse`, in mesh units: how far
+// a coarser detail's facets fall inside the full mesh, weighed against its size on screen.
+float meshGap(const MeshData& fine, const MeshData& coarse);
+// True for a closed surface wound counter-clockwise seen from outside: every edge (by
+// position) is shared by two triangles running it in opposite directions, and the volume
+// it encloses is positive. Seen from outside, its back faces always lie behind its front.
+bool closedOutward(const MeshData& m);
 // Heights and colours of a terrain in its local space (origin at its object).
 // Without colours of its own, grass, rock, sand and snow by height and slope.
 void makeTerrainMesh(const Terrain& t, MeshData& out);

@@ -38,6 +38,7 @@ void MeshLibrary::set(int id, MeshData&& data) {
     e.indexCount = static_cast<uint32_t>(data.indices.size());
     e.data = std::move(data);
     e.build = nullptr;
+    e.lazy = false;
     ++e.version;
 }
 
@@ -75,18 +76,26 @@ int MeshLibrary::meshId(const std::string& name) {
     // Named meshes never go, so their ids are never reused by owned ones.
     int id = static_cast<int>(meshes_.size());
     meshes_.emplace_back();
+    meshes_[static_cast<size_t>(id)].closed = closedOutward(data);
     set(id, std::move(data));
     names_.emplace_back(name, id);
-    if (ok && primitiveHasDetails(name)) {
-        meshes_[static_cast<size_t>(id)].gap = primitiveGap(name, 0);
+    // A primitive's coarser details, each drawn where its facets stay close enough to the
+    // full mesh's outline; any kind that makes fewer triangles at a coarser detail has them.
+    if (ok && makePrimitive(name, data)) {
+        const MeshData full = data;
         int finer = id;
+        size_t finerIndices = full.indices.size();
         for (int d = 1; d < kPrimitiveDetails; ++d) {
             MeshData coarse;
             makePrimitive(name, coarse, d);
+            if (coarse.indices.empty() || coarse.indices.size() >= finerIndices) break;
+            finerIndices = coarse.indices.size();
+            const float gap = meshGap(full, coarse);
             const int c = static_cast<int>(meshes_.size());
             meshes_.emplace_back();
+            meshes_[static_cast<size_t>(c)].closed = closedOutward(coarse);
             set(c, std::move(coarse));
-            meshes_[static_cast<size_t>(c)].gap = primitiveGap(name, d);
+            meshes_[static_cast<size_t>(c)].gap = gap;
             meshes_[static_cast<size_t>(finer)].coarser = c;
             finer = c;
         }
@@ -131,15 +140,38 @@ int MeshLibrary::lazyOwnedMesh(const void* owner, int part, Vec3 boundsMin, Vec3
     e.indexCount = indexCount;
     e.data = MeshData{};
     e.build = std::move(build);
+    e.lazy = true;
     ++e.version;
     owned_.push_back({owner, part, 0, id});
     return id;
 }
 
+void MeshLibrary::restLazy(const void* owner) {
+    for (const Owned& o : owned_) {
+        if (o.owner != owner) continue;
+        Entry& e = meshes_[static_cast<size_t>(o.mesh)];
+        if (!e.lazy || !e.uploaded) continue;
+        e.uploaded = false;
+        ++e.version;
+        evicted_.push_back(o.mesh);
+    }
+}
+
+std::vector<int> MeshLibrary::takeEvicted() {
+    std::vector<int> out;
+    out.swap(evicted_);
+    return out;
+}
+
 MeshData MeshLibrary::takeGeometry(int id) {
     Entry& e = meshes_[static_cast<size_t>(id)];
     MeshData out;
-    if (e.build) {
+    const bool held = e.uploaded;
+    e.uploaded = true;
+    if (e.lazy) {
+        // Made once per upload: again only after a rest.
+        if (!held && e.build) e.build(out);
+    } else if (e.build) {
         e.build(out);
         e.build = nullptr;
     } else {
@@ -155,6 +187,9 @@ void MeshLibrary::releaseOwner(const void* owner) {
             Entry& e = meshes_[static_cast<size_t>(owned_[i].mesh)];
             e.data = MeshData{};
             e.build = nullptr;
+            e.lazy = false;
+            if (e.uploaded) evicted_.push_back(owned_[i].mesh);
+            e.uploaded = false;
             freeIds_.push_back(owned_[i].mesh);
             owned_.erase(owned_.begin() + static_cast<long>(i));
         } else {

@@ -26,8 +26,12 @@ class MeshLibrary {
         // facets fall inside the true shape, in mesh units.
         int coarser = -1;
         float gap = 0;
+        // A closed surface wound outward (closedOutward): drawn without its back faces.
+        bool closed = false;
         // Builds `data` when the back end first wants it (a lazy mesh); empty otherwise.
         std::function<void(MeshData&)> build;
+        bool lazy = false;     // `build` stays, to make the geometry again after a rest
+        bool uploaded = false; // the back end took its geometry and holds it
     };
 
     // `assetsDir` is where "meshes/NAME.obj" are read from; `log` (optional) hears of a
@@ -56,9 +60,16 @@ class MeshLibrary {
     // The owner went: its meshes' ids go to the next owned meshes, and their geometry
     // still waiting for the back end goes now.
     void releaseOwner(const void* owner);
+    // The owner's lazy meshes that the back end holds go back to waiting for their first
+    // draw: the back end lets go of their buffers, and a mesh drawn again is made again.
+    // A terrain world kept for the next level holds only what that level draws.
+    void restLazy(const void* owner);
     // The geometry of mesh `id` for the back end to upload, built first if it is lazy; the
     // library lets go of it, keeping bounds and size.
     MeshData takeGeometry(int id);
+    // The ids whose buffers the back end should let go of (rested or released meshes)
+    // since it last asked.
+    std::vector<int> takeEvicted();
 
     const Entry& entry(int id) const { return meshes_[static_cast<size_t>(id)]; }
     Entry& entry(int id) { return meshes_[static_cast<size_t>(id)]; }
@@ -82,6 +93,7 @@ class MeshLibrary {
     };
     std::vector<Owned> owned_;
     std::vector<int> freeIds_;
+    std::vector<int> evicted_;
     static constexpr int kWaterGrids = 4;
     static constexpr int kWaterCells[kWaterGrids] = {96, 48, 24, 12};
     int waterMesh_[kWaterGrids] = {-1, -1, -1, -1};

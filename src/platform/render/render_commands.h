@@ -3,6 +3,7 @@
 // One frame as the renderer's front end hands it to the back end: plain data, no GL. The
 // back end uploads `instances` once and walks the passes in order: the sun's shadow map,
 // then each camera (clear, meshes, particles), then the UI on top.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +32,14 @@ struct DrawState {
     bool transparent = false;
     bool water = false;   // waves: one surface per draw, its waves are uniforms
     bool terrain = false; // ground coloured by height and slope
-    Vec4 ground{0};       // water level, beach top, field top, rock slope
-    Vec3 wave{0};         // height, length, speed
-    Vec4 deep{0};         // the water's colour seen straight down
+    // Some of it may lie inside the sun's shadow map: only then does it pay for the map's
+    // taps (set by the front end's shadow pass each frame).
+    bool shadowed = false;
+    // A closed mesh seen from outside, opaque and not mirrored: its back faces are culled.
+    bool cullBack = false;
+    Vec4 ground{0}; // water level, beach top, field top, rock slope
+    Vec3 wave{0};   // height, length, speed
+    Vec4 deep{0};   // the water's colour seen straight down
 };
 
 struct DrawCommand {
@@ -71,6 +77,8 @@ struct FrameCommands {
     const std::vector<UiQuad>* ui = nullptr; // drawn in order over everything
     float time = 0;                          // waves
     int culled = 0;                          // items the cameras' frustums dropped
+    int tooSmall = 0;                        // items too small on screen to be drawn
+    int castersLeftOut = 0;                  // in the shadow map, but their shadows reach no view
 
     void clear() {
         shadow = false;
@@ -81,7 +89,34 @@ struct FrameCommands {
         particles.clear();
         ui = nullptr;
         culled = 0;
+        tooSmall = 0;
+        castersLeftOut = 0;
     }
 };
+
+// The first water surface a camera sees, which its sky carries on to the horizon: its
+// colour and alpha (all 0 when the camera sees none) and its level, the ground's water level
+// where the camera sees ground, else the surface's own height.
+struct SeaView {
+    Vec4 color{0};
+    float level = 0;
+};
+inline SeaView seaInView(const FrameCommands& f, const CameraPass& cp) {
+    SeaView sea;
+    bool level = false;
+    for (uint32_t i = 0; i < cp.drawCount; ++i) {
+        const DrawCommand& c = f.draws[cp.firstDraw + i];
+        if (c.state->terrain && !level) {
+            sea.level = c.state->ground.x;
+            level = true;
+        }
+        if (c.state->water && c.instanceCount > 0 && sea.color.w == 0) {
+            const InstanceData& water = f.instances[c.firstInstance];
+            sea.color = Vec4(Vec3(water.color), std::max(water.color.w, 0.01f));
+            if (!level) sea.level = water.model[3].y;
+        }
+    }
+    return sea;
+}
 
 } // namespace sky

@@ -576,8 +576,16 @@ SceneManager::Parsed SceneManager::parseFile(const std::string& file) {
     return p;
 }
 
+void SceneManager::forgetLargeBesides(const std::string& file) {
+    // A big world parsed is some four times its file (the play scene's 3 MB, 11 MB): kept
+    // while its scene is loaded again (a replay, the next level), not behind the menu. The
+    // screens of the menu are small and come back often; they stay.
+    std::erase_if(docs_, [&](const ParsedScene& d) { return d.file != file && d.size > kKeptLargeFile; });
+}
+
 bool SceneManager::keepParsed(const std::string& file, Parsed&& p, std::shared_ptr<const Json>& doc,
                               std::string& why) {
+    forgetLargeBesides(file);
     std::erase_if(docs_, [&](const ParsedScene& d) { return d.file == file; });
     if (!p.doc) {
         why = p.why;
@@ -589,6 +597,7 @@ bool SceneManager::keepParsed(const std::string& file, Parsed&& p, std::shared_p
 }
 
 bool SceneManager::readScene(const std::string& file, std::shared_ptr<const Json>& doc, std::string& why) {
+    forgetLargeBesides(file);
     if (const ParsedScene* c = cached(file)) {
         doc = c->doc;
         return true;

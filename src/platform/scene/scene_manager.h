@@ -88,7 +88,10 @@ class SceneManager {
     bool switchNow(const std::string& name, std::string* error = nullptr);
     // The parsed scene file; parsed once and kept while the file stays as it was, so that
     // a level that is loaded again (replay, the next level) does not read the world again.
+    // A large one is let go when another scene is read (forgetLargeBesides).
     bool readScene(const std::string& file, std::shared_ptr<const Json>& doc, std::string& why);
+    void forgetLargeBesides(const std::string& file);
+    static constexpr std::uintmax_t kKeptLargeFile = 1 << 20;
     struct ParsedScene {
         std::string file;
         std::uintmax_t size = 0;

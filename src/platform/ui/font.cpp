@@ -3,11 +3,13 @@
 
 #include <fontconfig/fontconfig.h>
 #include <fribidi.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/log/log.h"
 
@@ -112,6 +114,34 @@ struct Font::Face {
     }
 };
 
+// Printable ASCII, ' ' to '~'.
+constexpr int kPlainFirst = 0x20, kPlainCount = 0x7F - 0x20;
+constexpr int32_t kKernUnknown = INT32_MIN, kKernUnsafe = INT32_MIN + 1;
+
+struct Font::Plain {
+    // Each character's glyph and advance, as the shaper gives them alone, and whether the
+    // shortcut may set it: no substitution and no positioning by context touches its glyph.
+    std::array<uint32_t, kPlainCount> glyph{};
+    std::array<int32_t, kPlainCount> advance{};
+    std::array<bool, kPlainCount> ok{};
+    // What the shaper adds to the first of a pair's advance; worked out as pairs come.
+    std::vector<int32_t> kern = std::vector<int32_t>(kPlainCount * kPlainCount, kKernUnknown);
+    // The baked glyph of each character, per pixel size, as of a glyph texture generation.
+    struct Size {
+        uint64_t generation = 0;
+        std::array<const Glyph*, kPlainCount> glyphs{};
+    };
+    std::vector<Size> sizes;
+    // Scratch of a layout: each character's advance with its kerning, and the pieces.
+    std::vector<int32_t> advances;
+    struct Piece {
+        size_t begin, end;
+        bool space;
+        float width;
+    };
+    std::vector<Piece> pieces;
+};
+
 Font::Font(Ui& ui, Log& log) : ui_(ui), log_(log) {
     // Coverage only: a quarter of the memory of white pixels with an alpha, here and in the driver.
     UiTexture& t = ui.addTexture(kTextureWidth, kInitialHeight, true);
@@ -157,6 +187,7 @@ bool Font::load(const std::string& path) {
     fallbackFor_.clear();
     words_.clear();
     figures_.fill(nullptr);
+    plain_.reset();
     clearCache();
     return addFace(path, true) == 0;
 }
@@ -365,6 +396,242 @@ const std::vector<Font::Shaped>& Font::shape(std::string_view word, bool rtl) {
     return out;
 }
 
+void Font::preparePlain() {
+    plain_ = std::make_unique<Plain>();
+    Plain& p = *plain_;
+    if (!loaded()) return;
+    hb_face_t* face = faces_[0]->face;
+    hb_font_t* font = faces_[0]->font;
+    // The lookups the shaper applies to left-to-right Latin and common text. A lookup
+    // without context (a ligature, a single substitution, pair kerning) shows itself when
+    // a character is shaped alone or in a pair, which every character and pair is before
+    // the shortcut sets it; one that looks at plain characters around its glyphs could
+    // act on longer runs, so the glyphs it changes are left to the shaper. (Lookups whose
+    // context is only other characters, such as accents after an "i", cannot act on
+    // plain text.)
+    hb_set_t* gsub = hb_set_create();
+    hb_set_t* gpos = hb_set_create();
+    for (hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON}) {
+        hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+        props.direction = HB_DIRECTION_LTR;
+        props.script = script;
+        props.language = hb_language_get_default();
+        hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, nullptr, 0, nullptr);
+        hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, gsub);
+        hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, gpos);
+        hb_shape_plan_destroy(plan);
+    }
+    hb_set_t* ascii = hb_set_create();
+    for (int c = kPlainFirst; c < kPlainFirst + kPlainCount; ++c) {
+        hb_codepoint_t g;
+        if (hb_font_get_nominal_glyph(font, static_cast<hb_codepoint_t>(c), &g)) hb_set_add(ascii, g);
+    }
+    auto reaches = [&](hb_set_t* context) {
+        hb_set_t* both = hb_set_copy(context);
+        hb_set_intersect(both, ascii);
+        const bool plain = !hb_set_is_empty(both);
+        hb_set_destroy(both);
+        return plain;
+    };
+    hb_set_t* touched = hb_set_create();
+    hb_set_t* before = hb_set_create();
+    hb_set_t* input = hb_set_create();
+    hb_set_t* after = hb_set_create();
+    for (auto [table, lookups] : {std::pair{HB_OT_TAG_GSUB, gsub}, std::pair{HB_OT_TAG_GPOS, gpos}}) {
+        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
+        while (hb_set_next(lookups, &lookup)) {
+            for (hb_set_t* set : {before, input, after})
+                hb_set_clear(set);
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, before, input, after, nullptr);
+            const bool context = !hb_set_is_empty(before) || !hb_set_is_empty(after);
+            const bool plainContext =
+                (hb_set_is_empty(before) || reaches(before)) && (hb_set_is_empty(after) || reaches(after));
+            if (context && plainContext) {
+                hb_set_union(touched, before);
+                hb_set_union(touched, input);
+                hb_set_union(touched, after);
+            }
+        }
+    }
+    if (!hb_) hb_ = hb_buffer_create();
+    for (int i = 0; i < kPlainCount; ++i) {
+        const char c = static_cast<char>(kPlainFirst + i);
+        hb_codepoint_t g;
+        if (!hb_font_get_nominal_glyph(font, static_cast<hb_codepoint_t>(c), &g) || hb_set_has(touched, g))
+            continue;
+        hb_buffer_clear_contents(hb_);
+        hb_buffer_add_utf8(hb_, &c, 1, 0, 1);
+        hb_buffer_set_direction(hb_, HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(hb_);
+        hb_shape(font, hb_, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb_, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb_, &n);
+        if (n != 1 || info[0].codepoint != g || pos[0].x_offset != 0 || pos[0].y_offset != 0) continue;
+        p.glyph[static_cast<size_t>(i)] = g;
+        p.advance[static_cast<size_t>(i)] = pos[0].x_advance;
+        p.ok[static_cast<size_t>(i)] = true;
+    }
+    for (hb_set_t* set : {gsub, gpos, ascii, touched, before, input, after})
+        hb_set_destroy(set);
+}
+
+bool Font::plainKern(unsigned char a, unsigned char b, int32_t& kern) {
+    Plain& p = *plain_;
+    const size_t ia = a - kPlainFirst, ib = b - kPlainFirst;
+    int32_t& k = p.kern[ia * kPlainCount + ib];
+    if (k == kKernUnknown) {
+        // The pair as the shaper sets it: the same two glyphs, the second unmoved.
+        const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+        hb_buffer_clear_contents(hb_);
+        hb_buffer_add_utf8(hb_, pair, 2, 0, 2);
+        hb_buffer_set_direction(hb_, HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(hb_);
+        hb_shape(faces_[0]->font, hb_, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb_, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb_, &n);
+        const bool same = n == 2 && info[0].codepoint == p.glyph[ia] && info[1].codepoint == p.glyph[ib] &&
+                          pos[0].x_offset == 0 && pos[0].y_offset == 0 && pos[1].x_offset == 0 &&
+                          pos[1].y_offset == 0 && pos[1].x_advance == p.advance[ib];
+        k = same ? pos[0].x_advance - p.advance[ia] : kKernUnsafe;
+    }
+    kern = k;
+    return k != kKernUnsafe;
+}
+
+bool Font::layoutPlain(TextLayout& out, std::string_view text, const TextStyle& st, int px) {
+    if (!plainShortcut_ || !loaded()) return false;
+    if (!plain_) preparePlain();
+    Plain& p = *plain_;
+    // Each character's advance, kerned with the next of its piece as the shaper would:
+    // words and runs of spaces are shaped apart, and a number's figures and signs one by
+    // one (see shape()).
+    p.advances.resize(text.size());
+    p.pieces.clear();
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            p.pieces.push_back({i, i, false, -1}); // a paragraph's end
+            ++i;
+            continue;
+        }
+        const bool space = c == ' ';
+        size_t j = i;
+        bool digits = false, figures = true;
+        while (j < text.size() && text[j] != '\n' && (text[j] == ' ') == space) {
+            const unsigned char d = static_cast<unsigned char>(text[j]);
+            if (d < kPlainFirst || d >= kPlainFirst + kPlainCount || !p.ok[d - kPlainFirst]) return false;
+            digits = digits || (d >= '0' && d <= '9');
+            figures = figures && ((d >= '0' && d <= '9') || std::strchr(":/.,-+%[]()", d));
+            ++j;
+        }
+        const bool kerned = !(digits && figures);
+        for (size_t k = i; k < j; ++k) {
+            int32_t a = p.advance[static_cast<unsigned char>(text[k]) - kPlainFirst], kern = 0;
+            if (kerned && k + 1 < j &&
+                !plainKern(static_cast<unsigned char>(text[k]), static_cast<unsigned char>(text[k + 1]),
+                           kern))
+                return false;
+            p.advances[k] = a + kern;
+        }
+        p.pieces.push_back({i, j, space, 0});
+        i = j;
+    }
+    useScales(px);
+    const float s0 = scale(0, px);
+    for (Plain::Piece& piece : p.pieces)
+        if (piece.width == 0)
+            for (size_t k = piece.begin; k < piece.end; ++k)
+                piece.width += static_cast<float>(p.advances[k]) * s0;
+    // Lines as setParagraphs() breaks them.
+    const float unit = st.size / static_cast<float>(px);
+    const float maxPx = st.maxWidth > 0 ? st.maxWidth / unit : 0;
+    lines_.clear();
+    auto endLine = [&](size_t from, size_t to) {
+        while (to > from && p.pieces[to - 1].space)
+            --to;
+        float w = 0;
+        for (size_t k = from; k < to; ++k)
+            w += p.pieces[k].width;
+        lines_.push_back({from, to, w});
+    };
+    for (size_t first = 0; first <= p.pieces.size();) {
+        size_t last = first;
+        while (last < p.pieces.size() && p.pieces[last].width >= 0)
+            ++last;
+        if (first == last) {
+            lines_.push_back({first, last, 0});
+        } else {
+            size_t lineStart = first;
+            float width = 0;
+            for (size_t i = first; i < last;) {
+                const Plain::Piece& piece = p.pieces[i];
+                if (maxPx > 0 && !piece.space && width + piece.width > maxPx && i > lineStart) {
+                    size_t cut = i;
+                    while (cut > lineStart && !p.pieces[cut - 1].space)
+                        --cut;
+                    if (cut == lineStart) cut = i;
+                    endLine(lineStart, cut);
+                    lineStart = i = cut;
+                    width = 0;
+                    continue;
+                }
+                width += piece.width;
+                ++i;
+            }
+            endLine(lineStart, last);
+        }
+        first = last + 1;
+    }
+    if (p.sizes.size() <= static_cast<size_t>(px)) p.sizes.resize(static_cast<size_t>(px) + 1);
+    Plain::Size& size = p.sizes[static_cast<size_t>(px)];
+    const int align = static_cast<int>(st.alignment);
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint64_t gen = generation_;
+        if (size.generation != gen) {
+            size.glyphs.fill(nullptr);
+            size.generation = gen;
+        }
+        out.quads.clear();
+        out.width = 0;
+        const float lineH = st.size * st.lineSpacing;
+        const float blockH = lineH * static_cast<float>(lines_.size() - 1) + st.size;
+        const int col = align % 3, row = align / 3;
+        const float top = row == 0 ? 0 : row == 1 ? blockH * 0.5f : blockH;
+        const float asc = ascent(px) * unit;
+        const float s = s0 * unit;
+        for (size_t li = 0; li < lines_.size(); ++li) {
+            const Line& l = lines_[li];
+            const float lineW = l.width * unit;
+            out.width = std::max(out.width, lineW);
+            float x = col == 0 ? 0 : col == 1 ? -lineW * 0.5f : -lineW;
+            const float baseline = top - asc - lineH * static_cast<float>(li);
+            for (size_t k = l.first; k < l.last; ++k) {
+                const Plain::Piece& piece = p.pieces[k];
+                for (size_t i = piece.begin; i < piece.end; ++i) {
+                    if (!piece.space) {
+                        const size_t c = static_cast<unsigned char>(text[i]) - kPlainFirst;
+                        const Glyph*& g = size.glyphs[c];
+                        if (!g) g = glyph(0, p.glyph[c], px);
+                        if (g->w > 0) {
+                            const float gx0 = x + g->xoff * unit;
+                            const float gy1 = baseline - g->yoff * unit;
+                            out.quads.push_back(
+                                {gx0, gy1 - g->h * unit, gx0 + g->w * unit, gy1, g->x, g->y, g->w, g->h});
+                        }
+                    }
+                    x += static_cast<float>(p.advances[i]) * s;
+                }
+            }
+        }
+        out.lines = static_cast<int>(lines_.size());
+        if (gen == generation_) break;
+    }
+    ++plainLayouts_;
+    return true;
+}
+
 void Font::pieces(std::string_view text, int px) {
     // Levels: all 0 for text with nothing right to left in it, else FriBiDi's for the
     // paragraph, per character.
@@ -527,7 +794,8 @@ void Font::layout(TextLayout& out, std::string_view text, const TextStyle& st, i
     // Baking a glyph can fill the texture and clear it, which moves the glyphs placed
     // before; a second pass then finds them all in the fresh texture.
     std::vector<size_t>& order = order_;
-    for (int pass = 0; pass < 2; ++pass) {
+    const bool plain = !text.empty() && st.size > 0 && px > 0 && layoutPlain(out, text, st, px);
+    for (int pass = 0; pass < 2 && !plain; ++pass) {
         const uint64_t gen = generation_;
         out.quads.clear();
         out.width = 0;

@@ -112,6 +112,13 @@ class Font {
     // the text is shaped and ordered, for tests and tools.
     std::vector<Shaped> visualLine(std::string_view text, int pixels);
 
+    // Plain text (printable ASCII the font's own face draws glyph for glyph, moved only by
+    // pair kerning) is set from tables instead of through the shaper, to the same result.
+    // Off: every text goes through the shaper (tests compare the two).
+    void setPlainShortcut(bool on) { plainShortcut_ = on; }
+    // How many layouts took the shortcut so far.
+    uint64_t plainLayouts() const { return plainLayouts_; }
+
   private:
     struct Face;
     // A word or a space of a paragraph, shaped, in logical order.
@@ -141,6 +148,10 @@ class Font {
     void pieces(std::string_view paragraph, int pixels);
     void visualOrder(const Line& line, std::vector<size_t>& order) const;
     void setParagraphs(std::string_view text, int pixels, float maxPx);
+    struct Plain;
+    void preparePlain();
+    bool plainKern(unsigned char a, unsigned char b, int32_t& kern);
+    bool layoutPlain(TextLayout& out, std::string_view text, const TextStyle& style, int pixels);
 
     Ui& ui_;
     Log& log_;
@@ -176,6 +187,10 @@ class Font {
     int scalePixels_ = -1;
     uint64_t generation_ = 1; // grows whenever the glyph texture is cleared
     TextLayout scratch_;      // for draw(): one-off texts and the last one drawn
+    // What plain text is set from, worked out once per font (null until first asked).
+    std::unique_ptr<Plain> plain_;
+    bool plainShortcut_ = true;
+    uint64_t plainLayouts_ = 0;
 };
 
 // Pixel height at which text of `size` local units is baked for the placement xf.
