@@ -50,7 +50,8 @@ void ResultLine::onEnable() {
     const auto w = LevelBest::last(e);
     const bool weighed = won && w && w->level == p->level;
     const int best = weighed ? w->before : LevelBest::get(e.prefs(), p->level);
-    const bool newBest = weighed && w->isNew();
+    // A first win has no best to beat; the line under it already says it is the best so far.
+    const bool newBest = weighed && w->isNew() && w->before > 0;
     sky::setObjectText(label ? label.get() : &sceneObject(),
                        line(e.ui().translator(), timeLeft, health, best, newBest));
 }
