@@ -97,6 +97,40 @@ std::string fontconfigFile(const std::string& pattern, uint32_t cp) {
     FcPatternDestroy(pat);
     return path;
 }
+
+// Breaks the pieces [first, last) of one paragraph into lines at most maxPx wide (0: no
+// limit) at the last space before the overflow (a word longer than a line stands alone),
+// each line without its trailing spaces, which are not drawn. The shaper's layout and the
+// plain-text shortcut must break alike, so both come here.
+template <class Pieces, class Lines>
+void breakLines(const Pieces& pieces, size_t first, size_t last, float maxPx, Lines& lines) {
+    auto endLine = [&](size_t from, size_t to) {
+        while (to > from && pieces[to - 1].space)
+            --to;
+        float w = 0;
+        for (size_t k = from; k < to; ++k)
+            w += pieces[k].width;
+        lines.push_back({from, to, w});
+    };
+    size_t lineStart = first;
+    float width = 0;
+    for (size_t i = first; i < last;) {
+        const auto& piece = pieces[i];
+        if (maxPx > 0 && !piece.space && width + piece.width > maxPx && i > lineStart) {
+            size_t cut = i;
+            while (cut > lineStart && !pieces[cut - 1].space)
+                --cut;
+            if (cut == lineStart) cut = i;
+            endLine(lineStart, cut);
+            lineStart = i = cut;
+            width = 0;
+            continue;
+        }
+        width += piece.width;
+        ++i;
+    }
+    endLine(lineStart, last);
+}
 } // namespace
 
 struct Font::Face {
@@ -548,14 +582,6 @@ bool Font::layoutPlain(TextLayout& out, std::string_view text, const TextStyle& 
     const float unit = st.size / static_cast<float>(px);
     const float maxPx = st.maxWidth > 0 ? st.maxWidth / unit : 0;
     lines_.clear();
-    auto endLine = [&](size_t from, size_t to) {
-        while (to > from && p.pieces[to - 1].space)
-            --to;
-        float w = 0;
-        for (size_t k = from; k < to; ++k)
-            w += p.pieces[k].width;
-        lines_.push_back({from, to, w});
-    };
     for (size_t first = 0; first <= p.pieces.size();) {
         size_t last = first;
         while (last < p.pieces.size() && p.pieces[last].width >= 0)
@@ -563,24 +589,7 @@ bool Font::layoutPlain(TextLayout& out, std::string_view text, const TextStyle& 
         if (first == last) {
             lines_.push_back({first, last, 0});
         } else {
-            size_t lineStart = first;
-            float width = 0;
-            for (size_t i = first; i < last;) {
-                const Plain::Piece& piece = p.pieces[i];
-                if (maxPx > 0 && !piece.space && width + piece.width > maxPx && i > lineStart) {
-                    size_t cut = i;
-                    while (cut > lineStart && !p.pieces[cut - 1].space)
-                        --cut;
-                    if (cut == lineStart) cut = i;
-                    endLine(lineStart, cut);
-                    lineStart = i = cut;
-                    width = 0;
-                    continue;
-                }
-                width += piece.width;
-                ++i;
-            }
-            endLine(lineStart, last);
+            breakLines(p.pieces, first, last, maxPx, lines_);
         }
         first = last + 1;
     }
@@ -700,35 +709,7 @@ void Font::setParagraphs(std::string_view text, int px, float maxPx) {
         if (first == last) {
             lines_.push_back({first, last, 0});
         } else {
-            // A line of the pieces [from, to), its trailing spaces left out (not drawn).
-            auto endLine = [&](size_t from, size_t to) {
-                while (to > from && pieces_[to - 1].space)
-                    --to;
-                float w = 0;
-                for (size_t k = from; k < to; ++k)
-                    w += pieces_[k].width;
-                lines_.push_back({from, to, w});
-            };
-            size_t lineStart = first;
-            float width = 0;
-            size_t i = first;
-            while (i < last) {
-                const Piece& p = pieces_[i];
-                if (maxPx > 0 && !p.space && width + p.width > maxPx && i > lineStart) {
-                    // Back to the last space of the line; without one the line ends here.
-                    size_t cut = i;
-                    while (cut > lineStart && !pieces_[cut - 1].space)
-                        --cut;
-                    if (cut == lineStart) cut = i;
-                    endLine(lineStart, cut);
-                    lineStart = i = cut;
-                    width = 0;
-                    continue;
-                }
-                width += p.width;
-                ++i;
-            }
-            endLine(lineStart, last);
+            breakLines(pieces_, first, last, maxPx, lines_);
         }
         begin = end + 1;
     }
