@@ -53,6 +53,11 @@ class UiFocus {
     NamedStates& states_;
     std::vector<Ref<FocusScope>> scopes_;
     std::vector<Button*> candidates_; // this frame's buttons of the scope in charge
+    struct Owned {
+        Button* button;
+        FocusScope* scope;
+    };
+    std::vector<Owned> owned_; // this frame's pressable buttons and their scopes
     Ref<Button> focused_;
     Ref<FocusScope> scope_;
     bool suspended_ = false;
