@@ -101,6 +101,15 @@ Button* UiFocus::nearest(Vec2 dir) const {
     return nullptr;
 }
 
+// Whether an element is a button goes by its class: one dynamic_cast per class.
+Button* UiFocus::asButton(UiElement* e) {
+    if (!e) return nullptr;
+    const size_t i = e->classInfo().index;
+    if (i >= buttonClass_.size()) buttonClass_.resize(i + 1, 0);
+    if (!buttonClass_[i]) buttonClass_[i] = dynamic_cast<Button*>(e) ? 1 : 2;
+    return buttonClass_[i] == 1 ? static_cast<Button*>(e) : nullptr;
+}
+
 bool UiFocus::anyScope() const {
     for (const auto& r : scopes_)
         if (const FocusScope* s = r.get(); s && s->isActiveAndEnabled()) return true;
@@ -124,8 +133,7 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
             if (!listed) {
                 listed = true;
                 for (auto& e : interactive)
-                    if (auto* b = dynamic_cast<Button*>(e.get()); b && candidate(*b))
-                        owned_.push_back({b, scopeOf(*b)});
+                    if (Button* b = asButton(e.get()); b && candidate(*b)) owned_.push_back({b, scopeOf(*b)});
             }
             const bool any =
                 std::any_of(owned_.begin(), owned_.end(), [s](const Owned& o) { return o.scope == s; });
