@@ -100,12 +100,31 @@ void RadarSystem::RadarDraw() {
     if (Backgroung)
         if (auto* s = Backgroung->getBehaviour<sky::Sprite>()) w = s->size.x;
     const Vec3 playerPos = player.position();
+    // The radar's own transform is moved once per enemy, so what the moves read from above
+    // it (the parent's inverse matrix and rotation) is found once. Each step below is the
+    // one the transform's own setters and getters take, so every value comes out the same.
+    sky::Transform& self = transform();
+    const sky::Transform* parent = self.parent();
+    const sky::Mat4 toParent = parent ? parent->worldToLocal() : sky::Mat4(1);
+    const sky::Quat fromParent = parent ? glm::inverse(parent->rotation()) : sky::Quat(1, 0, 0, 0);
+    auto toLocal = [&](sky::Quat world) { return parent ? fromParent * world : world; };
+    auto worldOf = [&](sky::Quat local) {
+        for (const sky::Transform* a = parent; a; a = a->parent())
+            local = a->localRotation() * local;
+        return local;
+    };
+    // An arrow turns the radar to its enemy and back to the angles it had: that round trip
+    // lands on the same rotation each time it starts from the same one.
+    bool restoreKnown = false;
+    sky::Quat restoreFrom(1, 0, 0, 0), restoreTo(1, 0, 0, 0);
     for (auto& t : EnemyList) {
         sky::SceneObject* obj = t.object.get();
         if (!obj) continue;
         const Vec3 p = obj->transform().position();
-        transform().setPosition(Vec3(playerPos.x, p.y + RadarDistance, playerPos.z));
-        const float d = sky::math::distance(transform().position(), p);
+        const Vec3 at(playerPos.x, p.y + RadarDistance, playerPos.z);
+        self.setLocalPosition(parent ? Vec3(toParent * sky::Vec4(at, 1)) : at);
+        const Vec3 radarPos = self.position();
+        const float d = sky::math::distance(radarPos, p);
         sky::SceneObject* point = t.map.EnemyPoint.get();
         sky::SceneObject* arrow = t.map.EnemyArrow.get();
         if (d < 1.05f * RadarDistance) {
@@ -120,10 +139,22 @@ void RadarSystem::RadarDraw() {
             if (arrow && arrow->activeSelf()) arrow->setActive(false);
             if (point && !point->activeSelf()) point->setActive(true);
         } else {
-            Vec3 keep = transform().eulerAngles();
-            transform().lookAt(p);
-            if (arrow) arrow->transform().setLocalRotation(aboutZ(yawOf(transform()) - playerYaw, -1));
-            transform().setEulerAngles(keep);
+            const sky::Quat before = self.localRotation();
+            if (!restoreKnown || before != restoreFrom) {
+                restoreKnown = true;
+                restoreFrom = before;
+                restoreTo = toLocal(sky::math::euler(sky::math::eulerAngles(worldOf(before))));
+            }
+            if (arrow) {
+                // Where the radar would face looking at the enemy.
+                const Vec3 toEnemy = p - radarPos;
+                const sky::Quat facing =
+                    glm::length(toEnemy) < 1e-6f
+                        ? worldOf(before)
+                        : worldOf(glm::normalize(toLocal(sky::math::lookRotation(toEnemy, Vec3(0, 1, 0)))));
+                arrow->transform().setLocalRotation(aboutZ(sky::math::eulerAngles(facing).y - playerYaw, -1));
+            }
+            self.setLocalRotation(restoreTo);
             if (arrow && !arrow->activeSelf()) arrow->setActive(true);
             if (point && point->activeSelf()) point->setActive(false);
         }

@@ -174,9 +174,11 @@ void Animator::setIKRotationWeight(AvatarIKGoal g, float w) {
 }
 void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) {
     goals_[idx(g)].position = p;
+    placed_ |= 1u << idx(g);
 }
 void Animator::setIKRotation(AvatarIKGoal g, Quat q) {
     goals_[idx(g)].rotation = q;
+    placed_ |= 16u << idx(g);
 }
 
 void Animator::addIkListener(Behaviour& b) {
@@ -298,17 +300,35 @@ void Animator::applyPose(const Pose& p) {
 
 void Animator::ikPass() {
     // Goals start each pass where the pose put the hands and feet, so that a goal given a
-    // weight but no place holds the limb where it is.
-    for (int i = 0; i < 4; ++i)
-        if (Transform* end = ends_[i].get(transform())) {
-            goals_[i].position = end->position();
-            goals_[i].rotation = end->rotation();
-        }
+    // weight but no place holds the limb where it is. Most figures never reach for
+    // anything: without a listener or a weighted goal the hands and feet are looked up
+    // only for a goal that a behaviour of the figure weights in this pass, after it ran
+    // (its callback reads the world and sets goals; it does not move the limbs).
+    bool weighted = false;
+    for (const Goal& g : goals_)
+        weighted = weighted || g.posWeight > 0 || g.rotWeight > 0;
+    const bool early = weighted || !ikListeners_.empty();
+    if (early)
+        for (int i = 0; i < 4; ++i)
+            if (Transform* end = ends_[i].get(transform())) {
+                goals_[i].position = end->position();
+                goals_[i].rotation = end->rotation();
+            }
+    placed_ = 0;
     for (auto& b : sceneObject().behaviours())
         if (b.get() != this && b->isActiveAndEnabled()) b->onAnimatorIk(0);
     for (auto& l : ikListeners_)
         if (Behaviour* b = l.get(); b && b->isActiveAndEnabled() && &b->sceneObject() != &sceneObject())
             b->onAnimatorIk(0);
+    if (!early)
+        for (int i = 0; i < 4; ++i) {
+            Goal& g = goals_[i];
+            if (g.posWeight <= 0 && g.rotWeight <= 0) continue;
+            if (Transform* end = ends_[i].get(transform())) {
+                if (!(placed_ & (1u << i))) g.position = end->position();
+                if (!(placed_ & (16u << i))) g.rotation = end->rotation();
+            }
+        }
     for (AvatarIKGoal g :
          {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand})
         solveLimb(g);

@@ -54,7 +54,8 @@ class Animator : public Behaviour {
     bool hasParameter(std::string_view name) const;
 
     // IK goals: weights 0..1 blend the posed limb towards the goal. They keep their
-    // values from frame to frame until set again.
+    // values from frame to frame until set again. A goal that has a weight starts each
+    // IK pass where the pose put its hand or foot; one without keeps the place it last had.
     void setIKPositionWeight(AvatarIKGoal g, float w);
     void setIKRotationWeight(AvatarIKGoal g, float w);
     void setIKPosition(AvatarIKGoal g, Vec3 p);
@@ -109,6 +110,7 @@ class Animator : public Behaviour {
     float shootLeft_ = 0;
     Pose from_{}, current_{};
     Goal goals_[4];
+    unsigned placed_ = 0; // goals given a place (bits 0-3) or a rotation (bits 4-7) this pass
     std::vector<Ref<Behaviour>> ikListeners_;
     // Found once, not searched for every frame: the posed limbs and the hands and feet.
     ChildLookup limbs_[kLimbCount];

@@ -64,6 +64,8 @@ class Behaviour {
     void setEnabled(bool e);
     bool isActiveAndEnabled() const { return enabledCalled_; }
     bool started() const { return started_; }
+    // Destroyed, its removal waiting for the frame's end (lookups no longer find it).
+    bool destroyPending() const { return destroyed_; }
 
     template <class T> T* getBehaviour() const { return object_->getBehaviour<T>(); }
     template <class T> T* getBehaviourInChildren(bool includeInactive = false) const {

@@ -244,6 +244,13 @@ Ui::Role Ui::roleOf(const Behaviour& b) {
     return r;
 }
 
+HudCanvas* Ui::canvasAbove(const SceneObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (auto& b : t->sceneObject().behaviours())
+            if (isCanvas(*b) && !b->destroyPending()) return static_cast<HudCanvas*>(b.get());
+    return nullptr;
+}
+
 UiElement* Ui::elementOf(Behaviour& b) {
     return static_cast<UiElement*>(&b);
 }

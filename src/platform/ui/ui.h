@@ -154,6 +154,9 @@ class Ui : public EngineModule {
     // one dynamic_cast per class, not one per behaviour per frame.
     UiElement* asElement(Behaviour& b) { return roleOf(b) == Role::Element ? elementOf(b) : nullptr; }
     bool isCanvas(Behaviour& b) { return roleOf(b) == Role::Canvas; }
+    // The canvas an object is drawn under, as getBehaviourInParent<HudCanvas>() finds it,
+    // told by class (an anchor asks every layout).
+    HudCanvas* canvasAbove(const SceneObject& o);
 
     void beginFrame() override;
     void endFrame() override;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ui/ui_anchor.h"
 
+#include "platform/scene/world.h"
 #include "platform/ui/hud_canvas.h"
+#include "platform/ui/ui.h"
 
 namespace sky {
 
 void UiAnchor::modify(const UiXform& parent, UiXform& self) {
-    HudCanvas* canvas = getBehaviourInParent<HudCanvas>();
+    HudCanvas* canvas = world().service<Ui>().canvasAbove(sceneObject());
     if (!canvas) return;
     Vec2 h = canvas->halfExtents();
     Vec2 d{0};

@@ -101,6 +101,15 @@ Button* UiFocus::nearest(Vec2 dir) const {
     return nullptr;
 }
 
+// Whether an element is a button goes by its class: one dynamic_cast per class.
+Button* UiFocus::asButton(UiElement* e) {
+    if (!e) return nullptr;
+    const size_t i = e->classInfo().index;
+    if (i >= buttonClass_.size()) buttonClass_.resize(i + 1, 0);
+    if (!buttonClass_[i]) buttonClass_[i] = dynamic_cast<Button*>(e) ? 1 : 2;
+    return buttonClass_[i] == 1 ? static_cast<Button*>(e) : nullptr;
+}
+
 bool UiFocus::anyScope() const {
     for (const auto& r : scopes_)
         if (const FocusScope* s = r.get(); s && s->isActiveAndEnabled()) return true;
@@ -113,25 +122,27 @@ void UiFocus::update(const std::vector<Ref<UiElement>>& interactive, bool overla
     FocusScope* top = nullptr;
     // An ad or consent form over the game takes its own keys.
     if (!overlayUp) {
+        // Each pressable button with its scope, found once: a scope's walk up the tree
+        // costs as much as the rest of the frame's focus work.
+        owned_.clear();
+        bool listed = false;
         for (auto& r : scopes_) {
             FocusScope* s = r.get();
             if (!s || !s->isActiveAndEnabled()) continue;
             if (top && s->priority < top->priority) continue;
-            bool any = false;
-            for (auto& e : interactive) {
-                auto* b = dynamic_cast<Button*>(e.get());
-                if (b && candidate(*b) && scopeOf(*b) == s) {
-                    any = true;
-                    break;
-                }
+            if (!listed) {
+                listed = true;
+                for (auto& e : interactive)
+                    if (Button* b = asButton(e.get()); b && candidate(*b)) owned_.push_back({b, scopeOf(*b)});
             }
+            const bool any =
+                std::any_of(owned_.begin(), owned_.end(), [s](const Owned& o) { return o.scope == s; });
             // Equal priorities: the scope enabled last is the one just opened.
             if (any) top = s;
         }
         if (top)
-            for (auto& e : interactive)
-                if (auto* b = dynamic_cast<Button*>(e.get()); b && candidate(*b) && scopeOf(*b) == top)
-                    candidates_.push_back(b);
+            for (const Owned& o : owned_)
+                if (o.scope == top) candidates_.push_back(o.button);
     }
     in.setMuted(top && top->modal);
     if (scope_.get() != top) {

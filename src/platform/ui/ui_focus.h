@@ -45,6 +45,7 @@ class UiFocus {
 
   private:
     FocusScope* scopeOf(const Button& b) const;
+    Button* asButton(UiElement* e);
     bool candidate(const Button& b) const;
     Button* nearest(Vec2 dir) const;
 
@@ -53,6 +54,12 @@ class UiFocus {
     NamedStates& states_;
     std::vector<Ref<FocusScope>> scopes_;
     std::vector<Button*> candidates_; // this frame's buttons of the scope in charge
+    struct Owned {
+        Button* button;
+        FocusScope* scope;
+    };
+    std::vector<Owned> owned_;         // this frame's pressable buttons and their scopes
+    std::vector<uint8_t> buttonClass_; // by class index: 0 not asked, 1 a button, 2 not
     Ref<Button> focused_;
     Ref<FocusScope> scope_;
     bool suspended_ = false;
