@@ -237,7 +237,7 @@ def menu():
     hud = canvas("Canvas", [
         obj("Logo", pos=(-9, 3, 0), layer=5, children=[
             text("Title", "SKYLIFT", 1.25, color=ACCENT),
-            text("Subtitle", "helicopter rescue", 0.36, pos=(0, -0.8, 0), bold=False),
+            text("Subtitle", "helicopter rescue", 0.36, pos=(0, -0.84, 0), bold=False),
         ]),
         button("Play", "button_round", (2.3, 2.3), "Menu", "btnPlay", pos=(9, -0.9, 0), icon="play", color=GREEN,
                sliced=False, extra=[b("ScaleBtnEffect")]),
@@ -255,12 +255,14 @@ def menu():
                    label="Training", icon="fire", color=[0.85, 0.35, 0.2, 1], label_size=0.3,
                    extra=[b("SceneButton", scene="training")]),
         ]),
+        # below the ad banner's height (the banner sits at the top, in the middle, and
+        # Credits reaches under it)
         anchored("TopRight", "TopRight", [
-            button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.7, 0), icon="close",
+            button("Quit", "button_round", (0.9, 0.9), "Menu", "Exit", pos=(-0.7, -0.95, 0), icon="close",
                    color=RED, sliced=False),
-            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.7, 0),
+            button("Settings", "button", (2.4, 0.8), "Canvas/TopRight/Settings", "Open", pos=(-2.6, -0.95, 0),
                    label="Settings", color=SKY_BLUE, label_size=0.3, extra=[b("OpenSettings")]),
-            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.7, 0),
+            button("Credits", "button", (2.4, 0.8), "Canvas/TopRight/Credits", "Open", pos=(-5.2, -0.95, 0),
                    label="Credits", color=[0.45, 0.5, 0.6, 1], label_size=0.3, extra=[b("OpenCredits")]),
         ]),
         privacy,

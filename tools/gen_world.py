@@ -420,15 +420,22 @@ def panel(name, size, title, children, pos=(0, HIDDEN), active=False, title_colo
 
 # Each level's story on its task screen.
 TASKS = level_data.TASKS
+TASK_COLUMN = 0.75  # the middle of the task screen's column of words, right of the map
 
 
 def hud():
     C = "UICamera"
     P = "play"
     # task screen: the ten task texts, only the level's own is shown
-    task_texts = [text("Task%d" % (i + 1), TASKS[i], 0.15, (0, 0.2), max_width=4.0, active=False) for i in range(10)]
-    task = panel("level_task_screen", (4.6, 2.9), "MISSION", task_texts + [
-        button("StartButton", "START", P, "start_level", (0, -1.0), size=(1.6, 0.42), face="#27ae60", icon="play"),
+    # in the right-hand column; the level's map on the left
+    task_texts = [text("Task%d" % (i + 1), TASKS[i], 0.15, (TASK_COLUMN, 0.2), max_width=3.3, active=False)
+                  for i in range(10)]
+    task_map = sprite("Map", "panel_dark", (1.75, 1.75), (-2.0, -0.05), sliced=True, color=[0.05, 0.08, 0.12, 1])
+    task_map["behaviours"].append(beh("TaskMap", frame=C + "/level_task_screen/Map", target="Helicopter",
+                                      screen=C + "/level_task_screen"))
+    task = panel("level_task_screen", (6.0, 2.9), "MISSION", task_texts + [task_map,
+        button("StartButton", "START", P, "start_level", (TASK_COLUMN, -1.0), size=(1.6, 0.42), face="#27ae60",
+               icon="play"),
     ], active=True)
 
     def end_buttons(y, replay=True, next_=False, menu_op="goto_menu", more=()):
@@ -459,15 +466,16 @@ def hud():
                active=False) for i in range(3)])
     # the run just flown against the level's best one, and its replay from the start
     def run_rows():
-        return [text("BestGain", "", 0.12, (0, -0.48), color="#9be7ff"),
-                button("Watch", "WATCH REPLAY", P, "watch_replay", (0, -1.27), size=(2.0, 0.34), face="#8e44ad",
+        # under the line of figures (Result, at -0.38), over the buttons
+        return [text("BestGain", "", 0.12, (0, -0.57), color="#9be7ff"),
+                button("Watch", "WATCH REPLAY", P, "watch_replay", (0, -1.28), size=(2.0, 0.34), face="#8e44ad",
                        icon="play", label_size=0.12)]
     complete = panel("level_complete_screen", (4.6, 3.0), "LEVEL COMPLETE", [
-        slots, stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.25))] + end_buttons(-0.85, next_=True)
+        slots, stars, text("Sub", "Everyone is safe.", 0.15, (0, -0.16))] + end_buttons(-0.91, next_=True)
         + run_rows(), title_color="#ffd21f")
     game_complete = panel("game_complete_screen", (4.6, 3.0), "ALL TEN LEVELS COMPLETE", [
-        json.loads(json.dumps(slots)), json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.25))]
-        + end_buttons(-0.85, replay=True, menu_op="game_finished") + run_rows(), title_color="#ffd21f")
+        json.loads(json.dumps(slots)), json.loads(json.dumps(stars)), text("Sub", "You are the island's hero.", 0.15, (0, -0.16))]
+        + end_buttons(-0.91, replay=True, menu_op="game_finished") + run_rows(), title_color="#ffd21f")
     over_time = panel("game_over_screen", (4.2, 2.3), "TIME IS UP", [
         sprite("Clock", "clock", (0.55, 0.55), (0, 0.25), color="#ff6b6b"),
         text("Sub", "The countdown ran out.", 0.15, (0, -0.2))] + end_buttons(-0.7), title_color="#ff6b6b")
@@ -510,7 +518,8 @@ def hud():
         text("Sub", "Check your connection and try later.", 0.14, (0, -0.15))], pos=(0, 0), dim=False)
     # Stepped through the first rescue. The beam step sits above the beam button (with the
     # touch pads up, beside them on the left); the hover and delivery steps low in the
-    # middle, between the stick and the pads and above the key help: the craft flies in the upper half of the view, and the rescue below it
+    # middle (with the pads up, in the middle of the gap between the stick and the pads,
+    # which lies left of the screen's), above the key help: the craft flies in the upper half of the view, and the rescue below it
     # must stay in sight. The countdown holds while it is up.
     tutorial = obj("Tutorial", pos=(0, 1.05, 0), active=False, behaviours=[
         beh("UiAnchor", anchor="Bottom"),
@@ -518,8 +527,8 @@ def hud():
             texts=["Switch the lift beam on: the orange button on the right, or {Lift beam}.",
                    "Now hover low over a beacon and hold still until the rescue is drawn up into the craft.",
                    "Rescued! Fly on to the next beacon; the arrows on the screen's edge point the way."],
-            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.95, 0], [0, 1.05, 0], [0, 1.05, 0]],
-            touchControls=C + "/heliUI/MobileControls", touchPlaces=[[-3.2, 1.0, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            anchors=["BottomRight", "Bottom", "Bottom"], places=[[-1.45, 1.88, 0], [0, 1.05, 0], [0, 1.05, 0]],
+            touchControls=C + "/heliUI/MobileControls", touchPlaces=[[-3.2, 1.0, 0], [-0.17, 1.05, 0], [-0.17, 1.05, 0]],
             deliveredFor=4)], children=[
         obj("Panel", behaviours=[beh("SlicedSprite", sprite="panel_dark", size=[2.7, 0.8],
                                      color=[0.1, 0.14, 0.2, 0.85], borderScale=BORDER)]),
@@ -623,7 +632,7 @@ def hud():
         beh("HudCanvas", pixelsPerUnit=PPU, sortingOrder=0, largeTextScale=1.3),
         beh("HudCamera", timer="UICamera/TopRow/timer", horns=["HornSound1", "HornSound2"],
             RewardPopup="UICamera/RewardTimePopup", NoInternetPopup="UICamera/NoInternetTime")],
-        children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.8, 0), behaviours=[beh("UiAnchor", anchor="Top")],
+        children=[heli_ui, top_left, right, obj("TopRow", pos=(0, -1.83, 0), behaviours=[beh("UiAnchor", anchor="Top")],
                                                   children=[timer, notice]), landing, tutorial, task, complete, game_complete, over_time,
                   over, pause, rate, time_offer, time_none, health_offer, health_none, loading, loading_ad, fade])
     hud_tells.apply(sys.modules[__name__], root)
@@ -661,7 +670,8 @@ def helicopter():
     # The kit's craft with our lift zone below it and the capture zone at its belly.
     have_template = os.path.exists(os.path.join(ASSETS, "templates", "Helicopter.json"))
     craft = obj("Helicopter", template="Helicopter" if have_template else None,
-                behaviours=[beh("CollisionScript"), beh("MotionInterpolator")], children=[
+                behaviours=[beh("CollisionScript"), beh("MotionInterpolator"), beh("CraftWreck", cameraRig="CameraRig")],
+                children=[
         obj("LiftZone", layer=TRIGGER, pos=(0, -13.5, 0), behaviours=[
             box_collider((7, 25, 7), trigger=True), beh("LiftIt"),
             beh("LiftModeTag", effects=["Helicopter/P", "Helicopter/P2"])]),
@@ -701,7 +711,8 @@ def scene(hf):
     objects.append(helicopter())
     objects.append(obj("CameraRig", pos=T.STARTS[0], behaviours=[
         # Swings behind the craft within about half a second of the end of a turn.
-        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8),
+        beh("FollowTargetCamera", Target="Helicopter", PositionFolowForce=5, RotationFolowForce=8,
+            SnapDistance=60),
         beh("MotionInterpolator")], children=[
         obj("MainCamera", tag="MainCamera", pos=(0, 7, -17), rot=(30, 0, 0), behaviours=[
             beh("Camera", fieldOfView=60, near=0.3, far=1600, clearFlags="Skybox"), beh("AudioListener"),

@@ -57,9 +57,11 @@ def apply(W, hud_root):
     ]))
 
     # what else the level asks, beside the counter: rings, landings or turrets left
+    # Both show with the flight controls only: not over the task, pause or end screens.
     kids.append(W.obj("GoalTell", behaviours=[
         W.beh("LevelGoalCounter", panel=C + "/TopLeft/Goal", label=C + "/TopLeft/Goal/Count",
-              icon=C + "/TopLeft/Goal/Icon", combat="Combat")]))
+              icon=C + "/TopLeft/Goal/Icon", combat="Combat", flying=C + "/heliUI"),
+        W.beh("ShowWhileActive", source=C + "/heliUI", shown=C + "/TopLeft/PickUps")]))
     top_left["children"].append(W.obj("Goal", pos=(2.67, -1.93, 0), active=False, children=[
         W.obj("Back", behaviours=[W.beh("SlicedSprite", sprite="panel_dark", size=[0.95, 0.32],
                                         color=[0.08, 0.1, 0.14, 0.8], borderScale=W.BORDER)]),
@@ -125,7 +127,7 @@ def apply(W, hud_root):
         if row:
             kids_t.append(W.obj("Hazards", pos=(0, -0.5, 0), children=row))
     # the record sits over the stories: the stars the best time earns, and that time
-    task["children"].append(W.obj("Record", pos=(0, 0.78, 0), behaviours=[
+    task["children"].append(W.obj("Record", pos=(W.TASK_COLUMN, 0.78, 0), behaviours=[
         W.beh("TaskRecord", line=C + "/level_task_screen/Record/Line",
               stars=[C + "/level_task_screen/Record/Star%d" % (k + 1) for k in range(3)])], children=[
         W.sprite("Slot%d" % (k + 1), "star_empty", (0.2, 0.2), (-1.05 + k * 0.24, 0), color=[1, 1, 1, 0.5])
@@ -136,7 +138,7 @@ def apply(W, hud_root):
             W.beh("TextMesh", text="", fontSize=0.12, alignment="MiddleLeft", color="#cfd8e3")])]))
 
     # every end screen: the time and health left and the level's best time
-    for screen, y in [("level_complete_screen", -0.5), ("game_complete_screen", -0.5), ("game_over_screen", -0.42),
+    for screen, y in [("level_complete_screen", -0.38), ("game_complete_screen", -0.38), ("game_over_screen", -0.42),
                       ("game_over_screen_1", -0.42)]:
         find(hud_root, screen)["children"].append(W.obj("Result", pos=(0, y, 0), behaviours=[
             W.beh("TextMesh", text="", fontSize=0.12, color="#cfd8e3"), W.beh("ResultLine")]))

@@ -130,18 +130,24 @@ ROAD_BEDS = [((478.0, -398.0), (672.0, -398.0)), ((672.0, -398.0), (672.0, -372.
 ROAD_BED_HALF, ROAD_BED_EDGE = 5.0, 11.0
 
 
-# The coastal cliffs: a rock face along this line (west to east, then north up the flank
+# The coastal cliffs: a rock face along this line (from out in the sea west to east, then north up the flank
 # of the hill east of the beach) with the beach at its foot on its north and west side;
 # the land behind it, where level 9's first two ledges stand, keeps its height.
-CLIFF = [(-118.0, -204.0), (-80.0, -210.0), (-45.0, -209.0), (0.0, -200.0), (30.0, -194.0), (55.0, -189.0),
+CLIFF = [(-175.0, -200.0), (-118.0, -204.0), (-80.0, -210.0), (-45.0, -209.0), (0.0, -200.0), (30.0, -194.0), (55.0, -189.0),
          (63.0, -172.0), (60.0, -150.0), (52.0, -128.0)]
-CLIFF_FOOT = -8.0   # the beach below: sand, just above the sea
+CLIFF_FOOT = -8.6   # the beach below: low enough to lie in the sand's band, two metres over the sea
 CLIFF_FACE = 7.0    # the width of the face, from its top to its foot
 CLIFF_BEACH = 40.0  # how far out the beach runs level before the land rises as it was
+# The beach is open to the sea on its west: from SHORE_TOP westwards the sand falls gently
+# under the water and on to the seabed, so the sea laps it and the cliff stands as the
+# land's edge instead of the south wall of a pit. The cut reaches north from the cliff to
+# SHORE_NORTH, fading out over SHORE_FADE there and east of SHORE_TOP.
+SHORE_TOP, SHORE_OUT = -98.0, -185.0
+SHORE_NORTH, SHORE_FADE = -150.0, 30.0
 
 
 def _cliff(h, x, z):
-    if not (-150 < x < 95 and -240 < z < -100):
+    if not (-200 < x < 95 and -240 < z < -100):
         return h
     best, side, along = 1e9, 0.0, 0.0
     total = 0.0
@@ -155,11 +161,15 @@ def _cliff(h, x, z):
     u = best * side
     if u < -2:
         return h
-    # the face fades out at the line's two ends
+    # the face fades out at the line's two ends, the western one out at sea
     ends = smoothstep(0, 30, along) * smoothstep(total, total - 30, along)
     beach = min(h, CLIFF_FOOT + (h - CLIFF_FOOT) * smoothstep(CLIFF_BEACH - 15, CLIFF_BEACH + 10, u))
-    low = h + (beach - h) * smoothstep(-2, CLIFF_FACE, u)
-    return h + (low - h) * ends
+    beach = h + (beach - h) * ends
+    # the open shore, down to the cliff's foot, where the headland meets the sea
+    shore = min(h, CLIFF_FOOT + (SEABED - CLIFF_FOOT) * smoothstep(SHORE_TOP, SHORE_OUT, x))
+    reach = smoothstep(SHORE_TOP + SHORE_FADE, SHORE_TOP, x) * smoothstep(SHORE_NORTH + SHORE_FADE, SHORE_NORTH, z)
+    beach = min(beach, h + (shore - h) * reach)
+    return h + (beach - h) * smoothstep(-2, CLIFF_FACE, u)
 
 
 def height(x, z):

@@ -471,6 +471,8 @@ def cliff_rocks(hf, placed):
             x, z = ax + (bx - ax) * t + nx * out, az + (bz - az) * t + nz * out
             if any(math.hypot(x - px, z - pz) < r for px, pz, r in keep_off):
                 continue
+            if P.ground_y(hf, x, z) < T.SEA_LEVEL - 1.0:
+                continue  # the face runs out into the sea; rocks stop in the surf
             size = rocks_rng.uniform(2.5, 5.5)
             n += 1
             kids.append(world_rocks.rock("FallenRock%d" % n, (x, P.ground_y(hf, x, z) + size * 0.3, z),
@@ -492,8 +494,8 @@ def level9(hf):
     sx, _, sz = T.STARTS[8]
 
     def on_beach(x, z):
-        # the beach below the cliffs, out of the cranes' sweep
-        return P.ground_y(hf, x, z) < 3.0 and z > -176 and all(
+        # the beach below the cliffs, out of the cranes' sweep and back from the water's edge
+        return T.SEA_LEVEL + 1.5 < P.ground_y(hf, x, z) < 3.0 and z > -176 and all(
             math.hypot(x - px, z - pz) > CRANE_SET + CRANE_REACH + 8 for px, pz in spots)
 
     def build(placed):

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/collision_script.h"
 
+#include "level_play/craft_wreck.h"
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/play.h"
@@ -67,6 +68,7 @@ void CollisionScript::crash(const sky::SceneObject& hit) {
         splashPrefab = sky::Ref<sky::SceneObject>(e.templates().load("SplashParticles"));
     sky::SceneObject* burst = water && splashPrefab ? splashPrefab.get() : blastPrefab.get();
     if (burst) e.instantiate(*burst, transform().position(), sky::Quat(1, 0, 0, 0));
+    if (auto* wreck = getBehaviour<CraftWreck>()) wreck->breakUp(water);
     e.device().vibrate();
     if (play* p = GameManager::of(world()).playScript) p->HideControlles();
     invoke("CallGameOver", 1.5f);

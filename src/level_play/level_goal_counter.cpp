@@ -54,7 +54,6 @@ void LevelGoalCounter::update() {
         sky::SceneObject* set = i < p->levels_hurdles.size() ? p->levels_hurdles[i].get() : nullptr;
         ringTotal_ = set ? ringsIn(set->transform()) : 0;
         landings_ = sky::Ref<LandingPhase>(set ? set->getBehaviour<LandingPhase>() : nullptr);
-        if (panel) panel->setActive(part_ != 0);
         if (sky::SceneObject* i = icon.get())
             if (auto* s = i->getBehaviour<sky::Sprite>())
                 s->sprite = (part_ & level_hud::Rings)    ? "ring"
@@ -62,6 +61,9 @@ void LevelGoalCounter::update() {
                                                           : "turret";
         left = -2; // written below
     }
+    // Shown with the flight controls only (not over the task, pause or end screens).
+    const bool shown = part_ != 0 && (!flying || flying->activeInHierarchy());
+    if (panel && panel->activeSelf() != shown) panel->setActive(shown);
     const int n = count();
     const sky::Translator& tr = engine().ui().translator();
     if (n == left && tr.generation() == generation_) return;
@@ -77,6 +79,7 @@ SKY_CLASS(LevelGoalCounter, r) {
     r.field("label", &LevelGoalCounter::label);
     r.field("icon", &LevelGoalCounter::icon);
     r.field("combat", &LevelGoalCounter::combat);
+    r.field("flying", &LevelGoalCounter::flying);
     r.field("left", &LevelGoalCounter::left);
 }
 

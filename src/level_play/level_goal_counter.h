@@ -16,11 +16,12 @@ class LandingPhase;
 
 class LevelGoalCounter : public sky::Behaviour {
   public:
-    sky::Ref<sky::SceneObject> panel; // shown only where the level asks for something
-    sky::Ref<sky::SceneObject> label; // "3 left"
-    sky::Ref<sky::SceneObject> icon;  // a sprite: the ring, the pad or the turret
-    sky::Ref<CraftCombat> combat;     // counts the turrets still standing
-    int left = -1;                    // what the label shows (-1: nothing asked)
+    sky::Ref<sky::SceneObject> panel;  // shown only where the level asks for something
+    sky::Ref<sky::SceneObject> label;  // "3 left"
+    sky::Ref<sky::SceneObject> icon;   // a sprite: the ring, the pad or the turret
+    sky::Ref<CraftCombat> combat;      // counts the turrets still standing
+    sky::Ref<sky::SceneObject> flying; // the flight controls: the panel shows with them
+    int left = -1;                     // what the label shows (-1: nothing asked)
 
     void update() override;
 

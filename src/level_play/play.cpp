@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/play.h"
 
+#include "level_play/craft_wreck.h"
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/level_table.h"
@@ -171,6 +172,8 @@ void play::update() {
     if (gm.game_over || gm.level_completed || gm.pause) return;
     hud::setClip(UFOfilling.get(), 0, 0, 0, 1);
     gm.loseLevel();
+    if (heli)
+        if (auto* wreck = heli->getBehaviour<CraftWreck>()) wreck->breakUp(false); // shot down
     GameOver();
 }
 

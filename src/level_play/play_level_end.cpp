@@ -3,11 +3,13 @@
 // screens, and the ways out of the level (again, watch the run, next, menu).
 #include "level_play/play.h"
 
+#include <optional>
 #include <string>
 
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
+#include "level_play/level_best.h"
 #include "level_play/level_table.h"
 #include "level_play/run_ghost.h"
 #include "level_play/run_keeper.h"
@@ -86,6 +88,14 @@ void play::levelComplete() {
     completionDeferred_ = false;
     const bool watched = e.replays().playing();
     endRun(true);
+    // The win against the level's best; a replay being watched changes no best.
+    std::optional<LevelBest::Win> win;
+    if (watched) {
+        LevelBest::forget(e);
+    } else if (SceneObject* ui = e.find("UICamera")) {
+        if (const auto* hc = ui->getBehaviour<HudCamera>())
+            win = LevelBest::record(e, level, hc->count, e.replays().lastRun());
+    }
     if (e.prefs().getInt("rateUs") == 0) ActiveRateUs();
     HideControlles();
     e.audio().setPaused(true);
@@ -98,12 +108,7 @@ void play::levelComplete() {
         screen->setActive(true);
         hud::slideY(screen, 0, 0.2f, 0, "chartAdd", &sceneObject());
         // The run just flown against the best before it; a replay being watched says nothing.
-        std::string gain;
-        if (!watched) {
-            auto g = RunKeeper::lastGain(e);
-            gain = g ? RunKeeper::gainText(e.ui().translator(), *g)
-                     : sky::N_("Your best run of this level so far");
-        }
+        const std::string gain = win ? LevelBest::gainText(e.ui().translator(), *win) : std::string();
         if (sky::Transform* t = screen->transform().find("BestGain"))
             sky::setObjectText(&t->sceneObject(), gain);
         const sky::RunFile* last = e.replays().lastRun();

@@ -8,9 +8,9 @@
 #include "level_play/game_manager.h"
 #include "level_play/hud_access.h"
 #include "level_play/hud_camera.h"
+#include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "platform/engine.h"
-#include "platform/prefs/prefs.h"
 #include "platform/ui/object_text.h"
 #include "platform/ui/translator.h"
 #include "platform/ui/ui.h"
@@ -43,13 +43,15 @@ void ResultLine::onEnable() {
     if (sky::SceneObject* ui = e.find("UICamera"))
         if (const auto* hc = ui->getBehaviour<HudCamera>()) timeLeft = std::max(0.f, hc->count);
     const float health = p->UFOfilling ? hud::clipWidth(p->UFOfilling.get()) : 0.f;
-    const std::string key = "BestTime" + std::to_string(p->level);
-    const int best = e.prefs().getInt(key);
+    // A win was weighed against the best as it ended (LevelBest::record); a loss, or a
+    // replay being watched, shows the best as it stands.
     const GameManager& gm = GameManager::of(world());
     const bool won = gm.level_completed && !gm.game_over;
-    const int now = static_cast<int>(std::floor(timeLeft));
-    const bool newBest = won && now > best;
-    if (newBest) e.prefs().setInt(key, now);
+    const auto w = LevelBest::last(e);
+    const bool weighed = won && w && w->level == p->level;
+    const int best = weighed ? w->before : LevelBest::get(e.prefs(), p->level);
+    // A first win has no best to beat; the line under it already says it is the best so far.
+    const bool newBest = weighed && w->isNew() && w->before > 0;
     sky::setObjectText(label ? label.get() : &sceneObject(),
                        line(e.ui().translator(), timeLeft, health, best, newBest));
 }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The end screens' line of figures: the time left on the clock, the health left, and the
-// level's best time (the most time ever left at a win, kept in the saved key "BestTime"
-// and the level's number, e.g. "BestTime3"). A win that beats it says so and keeps it.
+// level's best (LevelBest: the most time ever left at a win). A win that beat it says so.
 // Written each time the screen shows.
 #include <string>
 

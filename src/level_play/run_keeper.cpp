@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "level_play/run_keeper.h"
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -13,45 +11,29 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/replay/replays.h"
-#include "platform/ui/translator.h"
 
 namespace skylift {
 
 namespace {
 
-// What one engine keeps between its runs: the bests of saves in memory, the last gain.
+// What one engine keeps between its runs: the bests of saves in memory.
 struct Kept {
     uint64_t serial = 0;
     std::map<int, sky::RunFile> bests;
-    std::optional<float> gain;
 };
 Kept& kept(const sky::Engine& e) {
     static Kept k;
-    if (k.serial != e.serial()) k = Kept{e.serial(), {}, {}};
+    if (k.serial != e.serial()) k = Kept{e.serial(), {}};
     return k;
 }
 
 void finished(sky::Engine& e, const sky::RunFile& run) {
-    Kept& k = kept(e);
-    k.gain.reset();
     const std::string dir = RunKeeper::folder(e);
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     std::string why;
-    if (!dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (!run.save(RunKeeper::lastPath(e), why)) e.log().warning("replay: the run was not kept: " + why);
-    }
-    if (!run.won()) return;
-    std::optional<sky::RunFile> old = RunKeeper::best(e, run.level);
-    if (old && old->won()) k.gain = old->seconds - run.seconds;
-    if (old && !run.betterThan(*old)) return;
-    if (dir.empty()) {
-        k.bests[run.level] = run;
-        return;
-    }
-    if (!run.save(RunKeeper::bestPath(e, run.level), why))
-        e.log().warning("replay: the best run of level " + std::to_string(run.level) +
-                        " was not kept: " + why);
+    if (!run.save(RunKeeper::lastPath(e), why)) e.log().warning("replay: the run was not kept: " + why);
 }
 
 } // namespace
@@ -107,17 +89,18 @@ std::optional<sky::RunFile> RunKeeper::best(sky::Engine& e, int level) {
     return run;
 }
 
-std::optional<float> RunKeeper::lastGain(const sky::Engine& e) {
-    return kept(e).gain;
-}
-
-std::string RunKeeper::gainText(const sky::Translator& tr, float gain) {
-    char buf[32];
-    float a = std::fabs(gain);
-    if (a < 0.05f) return tr.translate("as fast as your best");
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(a));
-    return gain > 0 ? tr.fill("{} s faster than your best", {buf})
-                    : tr.fill("{} s slower than your best", {buf});
+void RunKeeper::keepBest(sky::Engine& e, const sky::RunFile& run) {
+    const std::string dir = folder(e);
+    if (dir.empty()) {
+        kept(e).bests[run.level] = run;
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string why;
+    if (!run.save(bestPath(e, run.level), why))
+        e.log().warning("replay: the best run of level " + std::to_string(run.level) +
+                        " was not kept: " + why);
 }
 
 const sky::RunFile* RunKeeper::lastRun(sky::Engine& e) {

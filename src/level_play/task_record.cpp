@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level_play/game_manager.h"
+#include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "level_play/result_line.h"
 #include "level_play/stars.h"
@@ -19,7 +20,7 @@ void TaskRecord::update() {
     const play* p = GameManager::of(world()).playScript;
     if (!p || p->level == shownFor_ || p->level <= 0) return;
     shownFor_ = p->level;
-    const int best = engine().prefs().getInt("BestTime" + std::to_string(p->level));
+    const int best = LevelBest::get(engine().prefs(), p->level);
     const int earned = best > 0 ? starsFor(best) : 0;
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->setActive(static_cast<int>(i) < earned);

@@ -184,7 +184,7 @@ TEST(FlightHudLayout, TheTaskAndEndScreensKeepTheirPartsApart) {
     const Screen screens[] = {
         {"UICamera/level_task_screen",
          {t5 + "Heading", task + "Record", "UICamera/level_task_screen/Task5", t5 + "Hazards", t5 + "Quota",
-          task + "StartButton/Label"}},
+          task + "StartButton/Label", task + "Map"}},
         {"UICamera/level_complete_screen",
          {"UICamera/level_complete_screen/Sub", "UICamera/level_complete_screen/Result",
           "UICamera/level_complete_screen/Replay/Label", "UICamera/level_complete_screen/Next/Label",

@@ -194,7 +194,10 @@ TEST_F(LevelTells, AWinKeepsTheBestTimeAndTheEndScreensShowIt) {
     };
     setBar(0.5f);
     win(100.4f);
-    EXPECT_EQ(result("level_complete_screen"), "Time left 1:40   Health 50%   New best time!");
+    // The first win says once that it is the best so far.
+    EXPECT_EQ(result("level_complete_screen"), "Time left 1:40   Health 50%");
+    EXPECT_EQ(obj("UICamera/level_complete_screen/BestGain")->getBehaviour<sky::TextMesh>()->text,
+              "Your best run of this level so far");
     EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100);
 
     // Played again: a slower win keeps the best, and so does a loss.
@@ -212,6 +215,14 @@ TEST_F(LevelTells, AWinKeepsTheBestTimeAndTheEndScreensShowIt) {
     run(0.5f);
     EXPECT_EQ(result("game_over_screen_1"), "Time left 2:30   Health 100%   Best 1:40");
     EXPECT_EQ(engine.prefs().getInt("BestTime1"), 100) << "a loss sets no best";
+
+    // Beating the best says so.
+    engine.clearScene();
+    resetGameManager(engine);
+    play(1);
+    win(120.2f);
+    EXPECT_EQ(result("level_complete_screen"), "Time left 2:00   Health 100%   New best time!");
+    EXPECT_EQ(engine.prefs().getInt("BestTime1"), 120);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "level_play/game_manager.h"
+#include "level_play/level_best.h"
 #include "level_play/play.h"
 #include "level_play/run_ghost.h"
 #include "level_play/run_keeper.h"
@@ -303,8 +304,9 @@ TEST(Ghost, FollowsTheRecordedPathWithinAMillimetre) {
         << "the longest step of the craft was " << longestStep;
 }
 
-TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
-    // Finished runs handed to the keeper one after another, in a data folder on disk.
+TEST(RunKeeper, KeepsTheLastRunAndTheRunOfEachLevelsBestWinOnDisk) {
+    // Finished runs handed to the keeper one after another, in a data folder on disk, each
+    // win then weighed by its time left, as its end screen does.
     EngineOptions o = testsupport::quietOptions();
     o.dataDir = testsupport::testDir("data");
     Engine e(o);
@@ -321,41 +323,50 @@ TEST(RunKeeper, KeepsTheLastRunAndTheBestWinOfEachLevelOnDisk) {
     };
     struct Step {
         RunFile finished;
-        float bestAfter; // seconds of level 3's best run afterwards; 0 = none
-        float healthAfter;
-        const char* gain; // the end screen's comparison; "" = none
+        float timeLeft;   // on the clock at its end
+        int bestAfter;    // the saved best of level 3 afterwards; 0 = none
+        float runAfter;   // seconds of level 3's best run afterwards; 0 = none
+        const char* gain; // the end screen's comparison; "" = a loss, none
     } steps[] = {
-        {run(3, false, 20, 0), 0, 0, ""},       // a loss is no best
-        {run(3, true, 60, 0.5f), 60, 0.5f, ""}, // the first win is the best
-        {run(3, true, 58.2f, 0.1f), 58.2f, 0.1f, "1.8 s faster than your best"},
-        {run(3, true, 59.f, 1.f), 58.2f, 0.1f, "0.8 s slower than your best"}, // slower: kept
-        {run(3, true, 58.2f, 0.4f), 58.2f, 0.4f, "as fast as your best"},      // a tie, more health
-        {run(4, true, 10, 1), 58.2f, 0.4f, ""},                                // another level's own
+        {run(3, false, 20, 0), 100, 0, 0, ""},                                         // a loss is no best
+        {run(3, true, 60, 0.5f), 60.7f, 60, 60, "Your best run of this level so far"}, // the first win
+        {run(3, true, 58, 0.1f), 62.2f, 62, 58, "2 s more time left than your best"},
+        {run(3, true, 59, 1.f), 61.9f, 62, 58, "1 s less time left than your best"}, // kept
+        {run(3, true, 57, 0.4f), 62.5f, 62, 58, "as much time left as your best"},   // a tie keeps it
+        {run(4, true, 10, 1), 90, 62, 58, "Your best run of this level so far"},     // another level's own
     };
     for (const Step& s : steps) {
+        SCOPED_TRACE(s.finished.seconds);
         e.replays().onRunFinished(s.finished);
+        std::string gain;
+        if (s.finished.won())
+            gain = skylift::LevelBest::gainText(
+                e.ui().translator(),
+                skylift::LevelBest::record(e, s.finished.level, s.timeLeft, &s.finished));
+        EXPECT_EQ(gain, s.gain);
+        EXPECT_EQ(skylift::LevelBest::get(e.prefs(), 3), s.bestAfter);
+        EXPECT_EQ(e.prefs().getInt("BestTime3"), s.bestAfter) << "the key saved as it always was";
         auto best = skylift::RunKeeper::best(e, 3);
-        EXPECT_EQ(best.has_value(), s.bestAfter > 0) << s.finished.seconds;
+        EXPECT_EQ(best.has_value(), s.runAfter > 0);
         if (best) {
-            EXPECT_EQ(best->seconds, s.bestAfter);
-            EXPECT_EQ(best->health, s.healthAfter);
+            EXPECT_EQ(best->seconds, s.runAfter);
         }
-        auto gain = skylift::RunKeeper::lastGain(e);
-        EXPECT_EQ(gain ? skylift::RunKeeper::gainText(e.ui().translator(), *gain) : std::string(), s.gain)
-            << s.finished.seconds;
         RunFile last;
         std::string why;
         ASSERT_TRUE(RunFile::load(skylift::RunKeeper::lastPath(e), last, why)) << why;
         EXPECT_EQ(last.level, s.finished.level);
         EXPECT_EQ(last.seconds, s.finished.seconds);
     }
-    // A damaged best, or one of another version, counts as none: the next win replaces it.
+    // A damaged best run, or one of another version, counts as none: the next win's run
+    // replaces it though it sets no new best.
     std::ofstream(skylift::RunKeeper::bestPath(e, 4), std::ios::binary) << "SKYRUN\x01\x05";
     EXPECT_FALSE(skylift::RunKeeper::best(e, 4).has_value());
     EXPECT_TRUE(e.log().contains("is not used"));
-    e.replays().onRunFinished(run(4, true, 30, 1));
+    const RunFile slower = run(4, true, 30, 1);
+    EXPECT_FALSE(skylift::LevelBest::record(e, 4, 20, &slower).isNew());
     ASSERT_TRUE(skylift::RunKeeper::best(e, 4).has_value());
     EXPECT_EQ(skylift::RunKeeper::best(e, 4)->seconds, 30);
+    EXPECT_EQ(skylift::LevelBest::get(e.prefs(), 4), 90);
     RunFile other = run(4, true, 5, 1, "0.0.9");
     std::string why;
     ASSERT_TRUE(other.save(skylift::RunKeeper::bestPath(e, 4), why)) << why;

@@ -27,8 +27,14 @@ void FollowTargetCamera::fixedUpdate() {
     if (heading == sky::Vec3(0)) heading = sky::Vec3(0, 0, 1);
 
     sky::Vec3 pos = self.position();
-    pos += (t.position() - pos) * m::clamp01(PositionFolowForce * dt);
     sky::Quat goal = m::lookRotation(heading, sky::Vec3(0, 1, 0));
+    // A target put down far off (a level's start, a new craft on its pad) is met there at
+    // once, behind it, rather than flown to across the map.
+    if (SnapDistance > 0 && glm::length(t.position() - pos) > SnapDistance) {
+        self.setPositionAndRotation(t.position(), goal);
+        return;
+    }
+    pos += (t.position() - pos) * m::clamp01(PositionFolowForce * dt);
     sky::Quat rot = glm::slerp(self.rotation(), goal, m::clamp01(RotationFolowForce * dt));
     self.setPositionAndRotation(pos, rot);
 }
@@ -37,4 +43,5 @@ SKY_CLASS(FollowTargetCamera, r) {
     r.field("Target", &FollowTargetCamera::Target);
     r.field("PositionFolowForce", &FollowTargetCamera::PositionFolowForce);
     r.field("RotationFolowForce", &FollowTargetCamera::RotationFolowForce);
+    r.field("SnapDistance", &FollowTargetCamera::SnapDistance);
 }

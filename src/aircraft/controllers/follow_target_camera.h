@@ -9,6 +9,7 @@ class FollowTargetCamera : public sky::Behaviour, public Aerokit::Controllers::I
     sky::Ref<sky::SceneObject> Target;
     float PositionFolowForce = 5;
     float RotationFolowForce = 5;
+    float SnapDistance = 0; // farther than this the rig jumps to the target; 0: never
 
     void SetPlayer(Aerokit::Controllers::PlayerController* player) override;
     void DeletePlayer(Aerokit::Controllers::PlayerController* player) override;

@@ -3,10 +3,9 @@
 
 #include "frontend/orientation.h"
 
-#include <cstdio>
 #include <string>
 
-#include "level_play/run_keeper.h"
+#include "level_play/level_best.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -36,18 +35,11 @@ void LevelController::start() {
         if (i >= static_cast<int>(levelsLock.size())) break;
         if (sky::SceneObject* lock = levelsLock[static_cast<size_t>(i)].get()) lock->setActive(false);
     }
-    // The best run of each level won so far: its time, to the tenth of a second.
-    for (size_t i = 0; i < levelsBest.size(); ++i) {
-        sky::SceneObject* label = levelsBest[i].get();
-        if (!label) continue;
-        std::string shown;
-        if (auto best = RunKeeper::best(engine(), static_cast<int>(i) + 1); best && best->won()) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(best->seconds));
-            shown = engine().ui().translator().fill("Best {} s", {buf});
-        }
-        sky::setObjectText(label, shown);
-    }
+    // Each level's best win so far, as the task and end screens show it.
+    for (size_t i = 0; i < levelsBest.size(); ++i)
+        if (sky::SceneObject* label = levelsBest[i].get())
+            sky::setObjectText(label, LevelBest::shortText(engine().ui().translator(),
+                                                           LevelBest::get(prefs, static_cast<int>(i) + 1)));
     // A locked level cannot be chosen, so the focus keys pass it by.
     for (size_t i = 0; i < levelsHighliter.size(); ++i)
         if (sky::Button* b = levelButton(i)) b->focusable = static_cast<int>(i) < prefs.getInt("Level");
