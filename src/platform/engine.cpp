@@ -51,6 +51,12 @@ std::string findAssets() {
 } // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
+    // Blocks of 256 KB and more (a level's buffers; with a software renderer its meshes,
+    // textures and binned triangles) get pages of their own, handed back when freed. Left
+    // to itself the allocator raises that bound as such blocks are freed, and they then
+    // come from the heap, where what they leave stacks onto a level's peak (4 MB of it).
+    static const bool ownPages = ::mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)ownPages;
     if (opts_.dataDir.empty()) opts_.dataDir = xdgDir("XDG_DATA_HOME", ".local/share");
     if (opts_.configDir.empty()) opts_.configDir = xdgDir("XDG_CONFIG_HOME", ".config");
     if (opts_.cacheDir.empty())

@@ -44,7 +44,7 @@ std::vector<SettingDeclaration> engineSettings() {
         flagSetting("/window/vsync", true, "draw with the display's refresh").withOption("", "--no-vsync"),
         flagSetting("/window/pauseOnFocusLoss", true,
                     "pause and mute the game while its window is not in front"),
-        wholeSetting("/graphics/batchTriangles", 40000, 0, 10'000'000,
+        wholeSetting("/graphics/batchTriangles", 15000, 0, 10'000'000,
                      "triangles handed to the graphics driver at a time; less memory with a software "
                      "renderer; 0: a whole frame at once")
             .notWritten(),

@@ -3,7 +3,8 @@
 // Hands a frame to the GL driver in batches of triangles. A software rasteriser bins the
 // whole of what it is given before it draws any of it, keeping every binned triangle with
 // all its varyings (some 0.3 KB each): a frame of 150,000 triangles held some 40 MB at
-// once. After each batch the driver is told to start drawing, and before the next one
+// once, and batches of 40,000 still some 13 MB more than batches of 15,000 (a level's
+// peak of 208 MB against 195). After each batch the driver is told to start drawing, and before the next one
 // goes out the batch before last must be done, so at most two batches are held while the
 // driver draws one and takes the next. On a graphics card the batch before last is long
 // drawn by then and the wait costs nothing. Header only: the bare frame benchmark draws
@@ -16,7 +17,7 @@ namespace sky {
 
 class DrawBatches {
   public:
-    static constexpr uint32_t kDefaultTriangles = 40000;
+    static constexpr uint32_t kDefaultTriangles = 15000;
 
     // `triangles` 0: the whole frame at once.
     void begin(uint32_t triangles) {
