@@ -161,45 +161,30 @@ double maxOf(const std::vector<double>& v) {
     return *std::max_element(v.begin(), v.end());
 }
 
+// Every row: five repetitions, with their min and max beside the mean and median, in ms.
+void repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)
+        ->ComputeStatistics("min", minOf)
+        ->ComputeStatistics("max", maxOf)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void eachLevel(benchmark::internal::Benchmark* b) {
+    b->ArgName("level")->DenseRange(1, 10);
+}
+
 } // namespace
 
-BENCHMARK(BM_LevelSpeed)
-    ->ArgName("level")
-    ->DenseRange(1, 10)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPlay)
-    ->ArgName("level")
-    ->DenseRange(1, 10)
-    ->Iterations(60)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->ReportAggregatesOnly(false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPlayBuilt)
-    ->ArgName("level")
-    ->DenseRange(1, 10)
-    ->Iterations(60)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSpeed)->Apply(eachLevel)->Apply(repeated)->Iterations(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstPlay)->Apply(eachLevel)->Apply(repeated)->Iterations(60)->ReportAggregatesOnly(false);
+BENCHMARK(BM_FirstPlayBuilt)->Apply(eachLevel)->Apply(repeated)->Iterations(60)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdleObjects)
     ->ArgName("idle")
     ->Arg(0)
     ->Arg(1000)
     ->Arg(4000)
+    ->Apply(repeated)
     ->Iterations(20)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
